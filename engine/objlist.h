@@ -52,7 +52,9 @@ void ObjListPool_Trim(uint32_t spare);
 //
 // A list of max(capacity, 2) cells whose count is `count` (the caller fills
 // the items); 0 and *handle = 0 when out of memory, when capacity passes
-// kObjListMaxItems or when count passes the capacity.
+// kObjListMaxItems or when count passes the capacity. Only items below the
+// count are safe across a later allocation: when first fit fails, every
+// list's spare capacity beyond count + 4 is trimmed away.
 int ObjList_New(uint32_t capacity, uint32_t count, ObjList* handle);
 void ObjList_Free(ObjList* handle);
 int ObjList_Append(ObjList* handle, void* item);
