@@ -62,7 +62,7 @@ testing::AssertionResult PoolIsSound(std::vector<Segment>* segments = nullptr) {
     seen.push_back(s);
     pos += uint64_t{s.size} + 1;
   }
-  if (pos != total) return testing::AssertionFailure() << "last piece overruns the pool";
+  if (pos != total) return testing::AssertionFailure() << "last segment overruns the pool";
   if (nextRun != chain.size()) return testing::AssertionFailure() << "chained run not in the walk";
   if (segments) *segments = seen;
   return testing::AssertionSuccess();
