@@ -145,6 +145,10 @@ int32_t Obj_CheckStoredObject(const CreationDescriptor* d, SketchObject* const* 
   for (uint32_t i = 0; i < count; ++i) {
     if (!parents[i]) return kStatusDamaged;
   }
+  // A parent is read as the geometry its class promises.
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!Obj_ClassFitsKind(parents[i]->objClass, parents[i]->kind)) return kStatusSkip;
+  }
   const ConstructionType& row = ConstructionTypeTable[d->type];
   const int32_t start = row.requirementIndex;
   const bool countByRule = start != kRequirementVariable && Entry(start) == kReqByCount &&
