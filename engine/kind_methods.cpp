@@ -1,6 +1,5 @@
 // The small kind methods and predicates shared by every object kind.
 #include <algorithm>
-#include <cmath>
 
 #include "engine/ctype.h"
 #include "engine/kind_records.h"
@@ -56,14 +55,6 @@ int32_t Obj_MethodNothing(SketchObject*, char*, const MarkupWriteOptions*) {
 
 namespace {
 
-constexpr int32_t kPixelLimit = 30000;
-
-int32_t RoundToPixel(double v) {
-  if (!(v > -kPixelLimit)) return v != v ? 0 : -kPixelLimit;
-  if (v >= kPixelLimit) return kPixelLimit;
-  return static_cast<int32_t>(std::floor(v + 0.5));
-}
-
 int16_t ClampShort(int32_t v) {
   return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX));
 }
@@ -77,8 +68,8 @@ void Obj_MapTextBoxPosition(SketchObject* source, SketchObject* image, const Xfo
   double mapped[2] = {centre[0], centre[1]};
   mapping(centre, mapped, 1, params);
   ShortRect& b = image->bounds;
-  const int32_t dx = RoundToPixel(mapped[0] - (b.left + b.right) / 2.0);
-  const int32_t dy = RoundToPixel(mapped[1] - (b.top + b.bottom) / 2.0);
+  const int32_t dx = Geom_ToPixel(mapped[0] - (b.left + b.right) / 2.0);
+  const int32_t dy = Geom_ToPixel(mapped[1] - (b.top + b.bottom) / 2.0);
   // Saturate rather than wrap a box pushed past the 16-bit range.
   b.left = ClampShort(b.left + dx);
   b.right = ClampShort(b.right + dx);
@@ -167,8 +158,7 @@ void Obj_AutoPlaceIn(ShortPoint* position, int32_t kind, const ShortRect* visibl
     return;
   }
   for (SketchObject* o = newest; o && o != kObjUnlinked; o = o->prev) {
-    if (PlacementOf(o) != placement || !IsShown(o) ||
-        !Overlaps(o->bounds, visible->left, visible->top, visible->right, visible->bottom)) {
+    if (PlacementOf(o) != placement || !IsShown(o) || !Geom_RectsOverlap(&o->bounds, visible)) {
       continue;
     }
     ShortPoint below = {o->bounds.left, ClampShort(o->bounds.bottom + row->gap)};

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "engine/geom_types.h"
+#include "engine/geom.h"
 #include "engine/object.h"
 #include "text/text_style.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/geom_types.h"
+#include "engine/geom.h"
 #include "engine/kind_table.h"
 #include "engine/path_class.h"
 

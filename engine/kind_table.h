@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "engine/ctype.h"
-#include "engine/geom_types.h"
+#include "engine/geom.h"
 
 struct SketchObject;
 struct RecordTransfer;

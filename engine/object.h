@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/geom_types.h"
+#include "engine/geom.h"
 #include "engine/objlist.h"
 #include "text/label_block.h"
 #include "text/text_style.h"

@@ -44,7 +44,7 @@ TEST_F(ObjectHeaderAllocation, SetsTheValuesOfANewObject) {
   EXPECT_EQ(o->givenIndex, -1);
   EXPECT_EQ(o->label.state, 0);
   EXPECT_EQ(o->label.length, 0);
-  EXPECT_TRUE(ShortRect_IsEmpty(o->bounds));
+  EXPECT_TRUE(Geom_RectIsEmpty(&o->bounds));
   // The whole kind record is there to write.
   Obj_KindRecord<StraightObject>(o)->geometry.visibleEnds[1].y = 7;
   Mem_Free(o);
