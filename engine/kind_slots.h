@@ -9,14 +9,6 @@
 #include "engine/kind_table.h"
 #include "engine/path_class.h"
 
-struct SketchObject;
-struct RecordTransfer;
-struct ViewContext;
-struct XformParams;
-struct TextStyle;
-struct ValueTextTable;
-struct MarkupWriteOptions;
-
 // Text operations of the text-like kinds (0, 7, 11) and of tables.
 extern const TextObjectOps TextBox_TextOps;
 extern const TextObjectOps Table_TextOps;
