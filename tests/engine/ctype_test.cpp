@@ -38,7 +38,9 @@ TEST(ObjClass, CommonClass) {
                {22, 0, 22}, {14, 14, 14}, {24, 26, 23}, {59, 54, 54}, {4, 17, 1}};
   for (const auto& t : cases) {
     EXPECT_EQ(Obj_CommonClass(t.a, t.b), t.expected) << t.a << ", " << t.b;
-    if (t.b) EXPECT_EQ(Obj_CommonClass(t.b, t.a), t.expected);
+    if (t.b) {
+      EXPECT_EQ(Obj_CommonClass(t.b, t.a), t.expected);
+    }
   }
   EXPECT_EQ(Obj_ClassFromFileId(23), 20);
   EXPECT_EQ(Obj_ClassFromFileId(20), kClassUnknown);

@@ -259,7 +259,9 @@ TEST_F(ValueTextDeferral, DependsOnDepthVisibilityAndReaders) {
     Obj_SampleDepth = c.depth;
     int32_t stale = -1;
     EXPECT_EQ(Obj_DeferValueText(c.object, &stale), c.defer) << c.depth;
-    if (c.defer) EXPECT_EQ(stale, c.stale);
+    if (c.defer) {
+      EXPECT_EQ(stale, c.stale);
+    }
   }
   // A hidden text that reads the value, read in turn by a shown text.
   SketchObject* hiddenReader = Make(77, kKindTextBox, 1);

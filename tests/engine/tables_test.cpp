@@ -88,7 +88,9 @@ TEST(ConstructionTypes, ColumnsInRange) {
       for (uint8_t role : mode) EXPECT_LE(role, kDragRoleNoDependency);
     }
     EXPECT_GE(row.minParents, 0);
-    if (row.coordSysParent) EXPECT_LE(row.coordSysParent, row.minParents);
+    if (row.coordSysParent) {
+      EXPECT_LE(row.coordSysParent, row.minParents);
+    }
   }
 }
 
@@ -221,7 +223,9 @@ TEST(ObjectClasses, HierarchyAndColumns) {
     if (c < kClassFirstUnion) {
       EXPECT_TRUE(c == kClassAny ? row.parent == 0 : Obj_ClassValid(row.parent));
       EXPECT_TRUE(Obj_ClassIsA(c, row.shapeClass)) << "shape must be the class or an ancestor";
-      if (row.pathClass != kPathClassNone) EXPECT_TRUE(Obj_ClassIsA(c, kClassPath));
+      if (row.pathClass != kPathClassNone) {
+        EXPECT_TRUE(Obj_ClassIsA(c, kClassPath));
+      }
       EXPECT_FALSE(ObjectClassTable[Obj_GeneralClass(c)].flags & kClassFlagSpecific);
     } else {
       EXPECT_TRUE(Obj_ClassValid(row.parent));
