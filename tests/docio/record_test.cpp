@@ -106,8 +106,12 @@ TEST_F(RecordTest, OddBodiesArePaddedOnFileStreamsOnly) {
       ASSERT_EQ(Stream_ReadRecord(source.handle(), &tag, &length, &read), kErrNone);
       EXPECT_EQ(tag, 100 + n);
       EXPECT_EQ(length, n);
-      if (n == 0) EXPECT_EQ(read, nullptr);
-      if (n) EXPECT_EQ(0, std::memcmp(read, body.data(), n));
+      if (n == 0) {
+        EXPECT_EQ(read, nullptr);
+      }
+      if (n) {
+        EXPECT_EQ(0, std::memcmp(read, body.data(), n));
+      }
     }
     uint32_t tag = 1;
     uint8_t* read = nullptr;
@@ -160,7 +164,9 @@ TEST_F(RecordTest, ReadIntoABufferOfAnotherSize) {
     EXPECT_EQ(tag, 42u);
     EXPECT_EQ(length, c.length);
     const uint32_t filled = std::min(c.length, c.buffer);
-    if (filled) EXPECT_EQ(0, std::memcmp(buffer.data(), body.data(), filled));
+    if (filled) {
+      EXPECT_EQ(0, std::memcmp(buffer.data(), body.data(), filled));
+    }
     for (uint32_t i = filled; i < c.buffer; ++i) EXPECT_EQ(buffer[i], 0xEE) << "untouched " << i;
     // The stream stands after the whole record.
     uint8_t next[2];

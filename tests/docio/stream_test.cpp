@@ -133,7 +133,9 @@ TEST_F(StreamTest, ClosedMemoryStreamKeepsItsBytesUntilTaken) {
     void* taken = Stream_TakeMemory(h, &length);
     ASSERT_NE(taken, nullptr);
     EXPECT_EQ(length, n);
-    if (n) EXPECT_EQ(0, std::memcmp(taken, data.data(), n));
+    if (n) {
+      EXPECT_EQ(0, std::memcmp(taken, data.data(), n));
+    }
     EXPECT_EQ(Stream_Kind(h), kStreamFree);
     Mem_Free(taken);
   }
