@@ -26,6 +26,20 @@ bool BodyFits(const StreamSlot* s, uint64_t padded) {
   return s->position <= s->size && padded <= s->size - s->position;
 }
 
+// Reads a record header and checks that the body is in the stream; *padded
+// is the body to read next.
+ErrorCode StartBody(StreamHandle h, uint32_t* tag, uint32_t* length, uint64_t* padded) {
+  uint32_t n = 0;
+  const ErrorCode code = Stream_ReadRecordHeader(h, tag, &n, nullptr);
+  if (length) *length = n;
+  if (code != kErrNone) return code;
+  StreamSlot* s = Stream_Slot(h);
+  *padded = Padded(s, n);
+  if (!BodyFits(s, *padded)) return BodyBeyondEnd(s);
+  RaiseLargest(s, static_cast<uint32_t>(*padded));
+  return kErrNone;
+}
+
 }  // namespace
 
 uint32_t Stream_PaddedLength(StreamHandle h, uint32_t length) {
@@ -88,15 +102,9 @@ ErrorCode Stream_ReadRecordHeader(StreamHandle h, uint32_t* tag, uint32_t* lengt
 
 ErrorCode Stream_ReadRecord(StreamHandle h, uint32_t* tag, uint32_t* length, uint8_t** body) {
   *body = nullptr;
-  uint32_t n = 0;
-  const ErrorCode code = Stream_ReadRecordHeader(h, tag, &n, nullptr);
-  if (length) *length = n;
-  if (code != kErrNone) return code;
-  StreamSlot* s = Stream_Slot(h);
-  const uint64_t padded = Padded(s, n);
-  if (!BodyFits(s, padded)) return BodyBeyondEnd(s);
-  RaiseLargest(s, static_cast<uint32_t>(padded));
-  if (n == 0) return kErrNone;
+  uint64_t padded = 0;
+  const ErrorCode code = StartBody(h, tag, length, &padded);
+  if (code != kErrNone || padded == 0) return code;
   uint8_t* bytes = nullptr;
   const ErrorCode read = Stream_ReadScratch(h, &bytes, static_cast<uint32_t>(padded));
   if (read == kErrNone) *body = bytes;
@@ -106,16 +114,13 @@ ErrorCode Stream_ReadRecord(StreamHandle h, uint32_t* tag, uint32_t* length, uin
 ErrorCode Stream_ReadRecordInto(StreamHandle h, uint32_t* tag, uint32_t* length, void* buffer,
                                 uint32_t bufferSize) {
   uint32_t n = 0;
-  ErrorCode code = Stream_ReadRecordHeader(h, tag, &n, nullptr);
+  uint64_t padded = 0;
+  ErrorCode code = StartBody(h, tag, &n, &padded);
   if (length) *length = n;
   if (code != kErrNone) return code;
-  StreamSlot* s = Stream_Slot(h);
-  const uint64_t padded = Padded(s, n);
-  if (!BodyFits(s, padded)) return BodyBeyondEnd(s);
-  RaiseLargest(s, static_cast<uint32_t>(padded));
   // The body length, not the padded one, is compared with the buffer, so an
-  // odd-length record read into a buffer of its size is no longer record and
-  // the pad byte never lands in the buffer.
+  // odd-length record read into a buffer of its size does not count as
+  // longer, and the pad byte never lands in the buffer.
   const uint32_t take = n < bufferSize ? n : bufferSize;
   ErrorCode result = kErrNone;
   if (n > bufferSize) result = kErrLongRecord;

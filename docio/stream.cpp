@@ -445,18 +445,32 @@ ErrorCode Stream_Seek(StreamHandle h, int64_t offset, int32_t mode) {
   return kErrNone;
 }
 
+namespace {
+
+// The file position, or the file length when toEnd is set (the position is
+// kept); the failure becomes the stream's status.
+ErrorCode MeasureFile(StreamSlot* s, bool toEnd, uint32_t* out) {
+  const int64_t at = FileOp_Tell(s->file);
+  if (at < 0) return Fail(s, ErrnoCode());
+  int64_t value = at;
+  if (toEnd) {
+    if (FileOp_Seek(s->file, 0, SEEK_END) != 0) return Fail(s, ErrnoCode());
+    value = FileOp_Tell(s->file);
+    if (value < 0 || FileOp_Seek(s->file, at, SEEK_SET) != 0) return Fail(s, ErrnoCode());
+  }
+  if (static_cast<uint64_t>(value) > kMaxStreamBytes) return Fail(s, kErrIoOther);
+  *out = static_cast<uint32_t>(value);
+  return kErrNone;
+}
+
+}  // namespace
+
 ErrorCode Stream_Tell(StreamHandle h, uint32_t* position) {
   *position = 0;
   StreamSlot* s = Stream_Slot(h);
   if (!s) return kErrBadHandle;
   if (s->status != kErrNone) return s->status;
-  if (s->kind == kStreamFile) {
-    const int64_t at = FileOp_Tell(s->file);
-    if (at < 0) return Fail(s, ErrnoCode());
-    if (static_cast<uint64_t>(at) > kMaxStreamBytes) return Fail(s, kErrIoOther);
-    *position = static_cast<uint32_t>(at);
-    return kErrNone;
-  }
+  if (s->kind == kStreamFile) return MeasureFile(s, false, position);
   *position = s->position;
   return kErrNone;
 }
@@ -466,15 +480,7 @@ ErrorCode Stream_Size(StreamHandle h, uint32_t* size) {
   StreamSlot* s = Stream_Slot(h);
   if (!s) return kErrBadHandle;
   if (s->status != kErrNone) return s->status;
-  if (s->kind == kStreamFile) {
-    const int64_t at = FileOp_Tell(s->file);
-    if (at < 0 || FileOp_Seek(s->file, 0, SEEK_END) != 0) return Fail(s, ErrnoCode());
-    const int64_t end = FileOp_Tell(s->file);
-    if (end < 0 || FileOp_Seek(s->file, at, SEEK_SET) != 0) return Fail(s, ErrnoCode());
-    if (static_cast<uint64_t>(end) > kMaxStreamBytes) return Fail(s, kErrIoOther);
-    *size = static_cast<uint32_t>(end);
-    return kErrNone;
-  }
+  if (s->kind == kStreamFile) return MeasureFile(s, true, size);
   *size = s->size;
   return kErrNone;
 }
