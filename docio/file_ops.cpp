@@ -1,0 +1,131 @@
+// The only file of the storage layer that uses POSIX calls: fsync and a
+// folder sync have no standard counterpart, and access() tells a read-only
+// target from an absent one without opening it.
+#include "docio/file_ops.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "docio/stream.h"
+
+namespace {
+
+uint32_t g_opMask = 0;
+int64_t g_opCalls = 0;
+int64_t g_failFrom = 0;  // 0: no hook
+int64_t g_failCount = 0;
+int g_failErrno = 0;
+
+// One file operation, counted for the test hook when its kind is watched.
+// True when it must fail; errno is then already set.
+bool Refused(uint32_t kind) {
+  errno = 0;
+  if (!(g_opMask & kind)) return false;
+  ++g_opCalls;
+  if (g_failFrom <= 0 || g_opCalls < g_failFrom) return false;
+  if (g_failCount >= 0 && g_opCalls >= g_failFrom + g_failCount) return false;
+  errno = g_failErrno;
+  return true;
+}
+
+}  // namespace
+
+void Stream_TestFailFileOps(uint32_t opMask, int64_t failFrom, int64_t failCount,
+                            int errnoValue) {
+  g_opMask = opMask;
+  g_opCalls = 0;
+  g_failFrom = failFrom;
+  g_failCount = failCount;
+  g_failErrno = errnoValue;
+}
+
+void Stream_TestFailFileOpsReset() { Stream_TestFailFileOps(0, 0, 0, 0); }
+
+int64_t Stream_TestFileOpCount() { return g_opCalls; }
+
+FILE* FileOp_Open(const char* path, const char* mode) {
+  if (Refused(kFileOpOpen)) return nullptr;
+  return std::fopen(path, mode);
+}
+
+size_t FileOp_Read(void* buffer, size_t n, FILE* file) {
+  if (Refused(kFileOpRead)) return 0;
+  return std::fread(buffer, 1, n, file);
+}
+
+size_t FileOp_Write(const void* bytes, size_t n, FILE* file) {
+  if (Refused(kFileOpWrite)) return 0;
+  return std::fwrite(bytes, 1, n, file);
+}
+
+int FileOp_Seek(FILE* file, int64_t offset, int whence) {
+  if (Refused(kFileOpSeek)) return -1;
+  return std::fseek(file, static_cast<long>(offset), whence);
+}
+
+int64_t FileOp_Tell(FILE* file) {
+  if (Refused(kFileOpTell)) return -1;
+  return std::ftell(file);
+}
+
+int FileOp_Flush(FILE* file) {
+  if (Refused(kFileOpFlush)) return EOF;
+  return std::fflush(file);
+}
+
+int FileOp_Sync(FILE* file) {
+  if (Refused(kFileOpSync)) return -1;
+  return fsync(fileno(file));
+}
+
+int FileOp_Close(FILE* file) {
+  if (Refused(kFileOpClose)) {
+    const int injected = errno;
+    std::fclose(file);
+    errno = injected;
+    return EOF;
+  }
+  return std::fclose(file);
+}
+
+int FileOp_Remove(const char* path) {
+  if (Refused(kFileOpRemove)) return -1;
+  return std::remove(path);
+}
+
+int FileOp_Rename(const char* from, const char* to) {
+  if (Refused(kFileOpRename)) return -1;
+  return std::rename(from, to);
+}
+
+int FileOp_CheckWritable(const char* path) {
+  if (Refused(kFileOpCheck)) return -1;
+  return access(path, W_OK);
+}
+
+int FileOp_CopyPermissions(const char* from, const char* to) {
+  if (Refused(kFileOpPermissions)) return -1;
+  std::error_code ec;
+  const auto perms = std::filesystem::status(from, ec).permissions();
+  if (!ec) std::filesystem::permissions(to, perms, ec);
+  if (ec) {
+    errno = ec.value();
+    return -1;
+  }
+  return 0;
+}
+
+void FileOp_SyncFolderOf(const char* path) {
+  if (Refused(kFileOpSyncFolder)) return;
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  if (folder.empty()) folder = ".";
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}

@@ -1,0 +1,32 @@
+// The C library and system calls under file streams and safe saves, kept in
+// one place so that tests can make any one of them fail (see
+// Stream_TestFailFileOps in docio/stream.h). Each call clears errno first and
+// leaves the failure's errno behind. Internal to docio.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+FILE* FileOp_Open(const char* path, const char* mode);
+size_t FileOp_Read(void* buffer, size_t n, FILE* file);
+size_t FileOp_Write(const void* bytes, size_t n, FILE* file);
+// 0 on success.
+int FileOp_Seek(FILE* file, int64_t offset, int whence);
+// -1 on failure.
+int64_t FileOp_Tell(FILE* file);
+int FileOp_Flush(FILE* file);
+// Forces the file's bytes to the disk.
+int FileOp_Sync(FILE* file);
+// Always releases the FILE, even when it reports a failure.
+int FileOp_Close(FILE* file);
+int FileOp_Remove(const char* path);
+// Replaces `to` atomically when it exists.
+int FileOp_Rename(const char* from, const char* to);
+// 0 when the path may be written (or does not exist: errno ENOENT then).
+int FileOp_CheckWritable(const char* path);
+// Gives `to` the permission bits of `from`.
+int FileOp_CopyPermissions(const char* from, const char* to);
+// Makes a rename in the folder of `path` durable; failures are not reported
+// (the rename itself has already happened).
+void FileOp_SyncFolderOf(const char* path);

@@ -1,0 +1,124 @@
+#include "docio/safe_save.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "docio/file_ops.h"
+#include "docio/stream_internal.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t kTempNames = 0x10000;  // four hexadecimal digits
+
+// The file a save to `target` replaces: a symbolic link is followed to the
+// file it names, so that the link survives and the linked file gets the new
+// contents.
+std::string ResolveTarget(const char* target) {
+  std::error_code ec;
+  if (fs::is_symlink(fs::symlink_status(target, ec))) {
+    const fs::path resolved = fs::weakly_canonical(target, ec);
+    if (!ec) return resolved.string();
+  }
+  return target;
+}
+
+// A start for the temporary names that differs between calls.
+uint32_t NameSeed() {
+  static uint32_t calls = 0;
+  const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+  return static_cast<uint32_t>(ticks) ^ (++calls * 0x9E37u);
+}
+
+void HexName(std::string* out, const std::string& folder, uint32_t number) {
+  static const char kHex[] = "0123456789ABCDEF";
+  char digits[5];
+  for (int i = 0; i < 4; ++i) digits[i] = kHex[(number >> (12 - 4 * i)) & 0xF];
+  digits[4] = 0;
+  *out = folder;
+  *out += "tmp";
+  *out += digits;
+  *out += ".TMP";
+}
+
+}  // namespace
+
+ErrorCode Stream_OpenTempForWrite(const char* target, char* tempPath, StreamHandle* h) {
+  *h = 0;
+  tempPath[0] = 0;
+  if (!target || !*target) return kErrInvalidName;
+  const std::string resolved = ResolveTarget(target);
+
+  if (FileOp_CheckWritable(resolved.c_str()) != 0) {
+    switch (errno) {
+      case ENOENT:
+        break;  // a new file
+      case EACCES:
+      case EPERM:
+      case EROFS:
+      case ETXTBSY:
+        return kErrAccessDenied;
+      default: {
+        const ErrorCode code = Stream_ErrnoToCode(errno);
+        return code == kErrInvalidArgument ? kErrInvalidName : code;
+      }
+    }
+  }
+  std::error_code ec;
+  if (fs::is_directory(resolved, ec)) return kErrAccessDenied;
+
+  std::string folder = fs::path(resolved).parent_path().string();
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+
+  std::string name;
+  const uint32_t seed = NameSeed();
+  for (uint32_t i = 0; i < kTempNames; ++i) {
+    HexName(&name, folder, (seed + i) % kTempNames);
+    if (name.size() >= kStreamPathSize) return kErrInvalidName;
+    // "x": created here or not at all, so two saves never share a file.
+    FILE* file = FileOp_Open(name.c_str(), "wbx");
+    if (!file) {
+      if (errno == EEXIST) continue;
+      const ErrorCode code = Stream_ErrnoToCode(errno);
+      return code == kErrInvalidArgument ? kErrInvalidName : code;
+    }
+    const ErrorCode code = Stream_AdoptWriteFile(file, 1, h);
+    if (code != kErrNone) {
+      FileOp_Close(file);
+      FileOp_Remove(name.c_str());
+      return code;
+    }
+    std::memcpy(tempPath, name.c_str(), name.size() + 1);
+    return kErrNone;
+  }
+  return kErrAccessDenied;
+}
+
+ErrorCode Win_CommitTempFile(const char* target, const char* tempPath) {
+  if (!target || !*target || !tempPath || !*tempPath) return kErrAccessDenied;
+  const std::string resolved = ResolveTarget(target);
+  std::error_code ec;
+  const fs::file_status status = fs::status(resolved, ec);
+  if (ec && status.type() != fs::file_type::not_found) return kErrAccessDenied;
+  if (fs::exists(status) && FileOp_CopyPermissions(resolved.c_str(), tempPath) != 0) {
+    return kErrAccessDenied;
+  }
+  // rename replaces the target in one step: there is no moment without it.
+  if (FileOp_Rename(tempPath, resolved.c_str()) != 0) return kErrAccessDenied;
+  FileOp_SyncFolderOf(resolved.c_str());
+  return kErrNone;
+}
+
+ErrorCode Stream_FinishSafeSave(StreamHandle h, const char* target, const char* tempPath,
+                                ErrorCode status) {
+  ErrorCode worst = status;
+  if (h != 0) Rec_KeepWorstStatus(&worst, Stream_Close(h, nullptr));
+  if (!Rec_IsFatalStatus(worst)) Rec_KeepWorstStatus(&worst, Win_CommitTempFile(target, tempPath));
+  if (Rec_IsFatalStatus(worst)) Stream_DeleteFile(tempPath);
+  return worst;
+}

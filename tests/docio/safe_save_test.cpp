@@ -1,0 +1,207 @@
+#include "docio/safe_save.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "docio/record.h"
+#include "tests/docio/docio_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using SafeSaveTest = DocioTest;
+
+const std::vector<uint8_t> kOld = {'o', 'l', 'd', ' ', 'f', 'i', 'l', 'e'};
+
+// One save as the document writer does it: records through a temporary file,
+// then commit or discard.
+ErrorCode Save(const std::string& target, int records = 3) {
+  char temp[kStreamPathSize];
+  StreamHandle h = 0;
+  ErrorCode status = Stream_OpenTempForWrite(target.c_str(), temp, &h);
+  if (status != kErrNone) return status;
+  const std::vector<uint8_t> body = Pattern(5000);
+  for (int i = 0; i < records; ++i) {
+    Rec_KeepWorstStatus(&status, Stream_WriteRecord(h, 5000 - i, 100 + i, body.data()));
+  }
+  return Stream_FinishSafeSave(h, target.c_str(), temp, status);
+}
+
+std::vector<uint8_t> Expected(int records = 3) {
+  TempFolder folder;
+  const std::string path = folder.File("expected");
+  StreamHandle h = 0;
+  EXPECT_EQ(Stream_OpenFileWrite(path.c_str(), &h), kErrNone);
+  const std::vector<uint8_t> body = Pattern(5000);
+  for (int i = 0; i < records; ++i) Stream_WriteRecord(h, 5000 - i, 100 + i, body.data());
+  Stream_Close(h, nullptr);
+  return ReadWholeFile(path);
+}
+
+// True when the process may write files whose permissions forbid it.
+bool Privileged(const TempFolder& folder) {
+  const std::string probe = folder.File("probe");
+  WriteWholeFile(probe, {1});
+  fs::permissions(probe, fs::perms::owner_read);
+  FILE* f = std::fopen(probe.c_str(), "r+b");
+  if (f) std::fclose(f);
+  fs::remove(probe);
+  return f != nullptr;
+}
+
+TEST_F(SafeSaveTest, SaveReplacesTheOldFileAndKeepsItsPermissions) {
+  TempFolder folder;
+  const std::string target = folder.File("doc.trv");
+  WriteWholeFile(target, kOld);
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+  char temp[kStreamPathSize];
+  StreamHandle h = 0;
+  ASSERT_EQ(Stream_OpenTempForWrite(target.c_str(), temp, &h), kErrNone);
+  // tmp, hexadecimal digits, .TMP, beside the target.
+  const fs::path tempPath(temp);
+  EXPECT_EQ(tempPath.parent_path(), folder.Path());
+  const std::string name = tempPath.filename().string();
+  ASSERT_EQ(name.size(), 11u);
+  EXPECT_EQ(name.substr(0, 3), "tmp");
+  EXPECT_EQ(name.substr(7), ".TMP");
+  EXPECT_EQ(name.find_first_not_of("0123456789ABCDEF", 3), 7u);
+  EXPECT_TRUE(fs::exists(tempPath));
+  EXPECT_EQ(ReadWholeFile(target), kOld);  // untouched while writing
+
+  // A second save at the same time gets a file of its own.
+  char other[kStreamPathSize];
+  StreamHandle h2 = 0;
+  ASSERT_EQ(Stream_OpenTempForWrite(target.c_str(), other, &h2), kErrNone);
+  EXPECT_NE(std::string(other), std::string(temp));
+  EXPECT_EQ(Stream_FinishSafeSave(h2, target.c_str(), other, kErrDamaged), kErrDamaged);
+  EXPECT_EQ(ReadWholeFile(target), kOld);
+
+  const std::vector<uint8_t> body = Pattern(100);
+  ASSERT_EQ(Stream_WriteRecord(h, 100, 7, body.data()), kErrNone);
+  EXPECT_EQ(Stream_FinishSafeSave(h, target.c_str(), temp, kErrLongRecord), kErrLongRecord);
+  EXPECT_EQ(ReadWholeFile(target).size(), 108u);
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"doc.trv"});
+}
+
+TEST_F(SafeSaveTest, SaveCreatesANewFile) {
+  TempFolder folder;
+  const std::string target = folder.File("new.trv");
+  ASSERT_EQ(Save(target), kErrNone);
+  EXPECT_EQ(ReadWholeFile(target), Expected());
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"new.trv"});
+}
+
+// Whichever step of the save fails (creating, writing, flushing, syncing,
+// closing, carrying permissions, renaming), the old file stays exactly as it
+// was and no temporary file is left. Only the folder sync after the rename
+// may fail without failing the save, because the new file is then in place.
+TEST_F(SafeSaveTest, FailureAtAnyStepLeavesTheOldFile) {
+  TempFolder folder;
+  const std::string target = folder.File("doc.trv");
+  WriteWholeFile(target, kOld);
+  Stream_TestFailFileOps(kFileOpAll, 0, 0, 0);
+  ASSERT_EQ(Save(target), kErrNone);
+  const int64_t steps = Stream_TestFileOpCount();
+  ASSERT_GT(steps, 8);
+  const std::vector<uint8_t> saved = ReadWholeFile(target);
+  ASSERT_EQ(saved, Expected());
+
+  for (int err : {EIO, ENOSPC}) {
+    int succeeded = 0;
+    for (int64_t step = 1; step <= steps; ++step) {
+      WriteWholeFile(target, kOld);
+      Stream_TestFailFileOps(kFileOpAll, step, 1, err);
+      const ErrorCode code = Save(target);
+      Stream_TestFailFileOpsReset();
+      if (Rec_IsFatalStatus(code)) {
+        EXPECT_EQ(ReadWholeFile(target), kOld) << "step " << step;
+      } else {
+        ++succeeded;
+        EXPECT_EQ(step, steps) << "only the last step may fail unseen";
+        EXPECT_EQ(ReadWholeFile(target), saved);
+      }
+      EXPECT_EQ(folder.Entries(), std::vector<std::string>{"doc.trv"}) << "step " << step;
+    }
+    EXPECT_EQ(succeeded, 1);
+  }
+  EXPECT_EQ(Stream_OpenCount(), 0);
+}
+
+// The disk fills up at the N-th write-side operation and stays full.
+TEST_F(SafeSaveTest, DiskFullLeavesTheOldFile) {
+  TempFolder folder;
+  const std::string target = folder.File("doc.trv");
+  const uint32_t writing = kFileOpWrite | kFileOpFlush | kFileOpSync | kFileOpClose;
+  WriteWholeFile(target, kOld);
+  Stream_TestFailFileOps(writing, 0, 0, 0);
+  ASSERT_EQ(Save(target, 40), kErrNone);
+  const int64_t writes = Stream_TestFileOpCount();
+  for (int64_t n = 1; n <= writes; ++n) {
+    WriteWholeFile(target, kOld);
+    Stream_TestFailFileOps(writing, n, -1, ENOSPC);
+    EXPECT_EQ(Save(target, 40), kErrDiskFull) << "write " << n;
+    Stream_TestFailFileOpsReset();
+    EXPECT_EQ(ReadWholeFile(target), kOld);
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"doc.trv"});
+  }
+}
+
+// A target that may not be written is refused with access denied before a
+// temporary file is made.
+TEST_F(SafeSaveTest, RefusedWriteCheckStopsTheSave) {
+  TempFolder folder;
+  const std::string target = folder.File("locked.trv");
+  WriteWholeFile(target, kOld);
+  Stream_TestFailFileOps(kFileOpCheck, 1, 1, EACCES);
+  EXPECT_EQ(Save(target), kErrAccessDenied);
+  Stream_TestFailFileOps(kFileOpCheck, 1, 1, EROFS);
+  EXPECT_EQ(Save(target), kErrAccessDenied);
+  Stream_TestFailFileOpsReset();
+  EXPECT_EQ(ReadWholeFile(target), kOld);
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"locked.trv"});
+}
+
+TEST_F(SafeSaveTest, ReadOnlyTargetIsRefused) {
+  TempFolder folder;
+  if (Privileged(folder)) GTEST_SKIP() << "the process may write read-only files";
+  const std::string target = folder.File("locked.trv");
+  WriteWholeFile(target, kOld);
+  fs::permissions(target, fs::perms::owner_read);
+  EXPECT_EQ(Save(target), kErrAccessDenied);
+  EXPECT_EQ(ReadWholeFile(target), kOld);
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"locked.trv"});
+}
+
+TEST_F(SafeSaveTest, TargetsThatCannotBeSaved) {
+  TempFolder folder;
+  EXPECT_EQ(Save(""), kErrInvalidName);
+  EXPECT_EQ(Save(folder.File("missing/doc.trv")), kErrNoSuchFile);
+  fs::create_directory(folder.File("folder.trv"));
+  EXPECT_EQ(Save(folder.File("folder.trv")), kErrAccessDenied);
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"folder.trv"});
+}
+
+// Saving through a link updates the file it names and keeps the link.
+TEST_F(SafeSaveTest, SymbolicLinkIsFollowed) {
+  TempFolder folder;
+  fs::create_directory(folder.File("real"));
+  const std::string real = folder.File("real/doc.trv");
+  const std::string link = folder.File("link.trv");
+  WriteWholeFile(real, kOld);
+  fs::create_symlink(real, link);
+  ASSERT_EQ(Save(link), kErrNone);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadWholeFile(real), Expected());
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"link.trv", "real"}));
+}
+
+}  // namespace
