@@ -309,8 +309,6 @@ void Ray_ParameterRange(SketchObject* path, const ShortRect* rect, double* inter
 // Line_
 void Line_ParameterRange(SketchObject* path, const ShortRect* rect, double* interval);
 
-// Rec_
-int32_t Rec_StreamStoredParameter(RecordTransfer* transfer);
 
 // LocusPath_
 int32_t LocusPath_EndKind(SketchObject* object);

@@ -611,11 +611,6 @@ void Line_ParameterRange(SketchObject*, const ShortRect*, double* interval) {
   interval[1] = 1;
 }
 
-// Rec_
-int32_t Rec_StreamStoredParameter(RecordTransfer*) {
-  return kStubRecordStatus;
-}
-
 // LocusPath_
 int32_t LocusPath_EndKind(SketchObject*) {
   return 0;

@@ -4,6 +4,8 @@
 #include "engine/kind_slots.h"
 #include "engine/path_class.h"
 
+#include "docio/record_transfer.h"
+
 int32_t Path_EndKindClosed(SketchObject*) {
   return kPathClosed;
 }
