@@ -93,6 +93,8 @@ int32_t Idle_TaskCount() {
   return n;
 }
 
+const IdleTask* Idle_FirstTask() { return g_head; }
+
 void Idle_ResetForTests() {
   g_head = nullptr;
   g_passes = nullptr;

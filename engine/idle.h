@@ -40,8 +40,10 @@ void Idle_FinishTask(IdleTask* task);
 // removed. Answers nonzero while the list is not empty.
 int32_t Idle_RunRound();
 
-// Whether the task is in the list; how many tasks are (for checks).
+// Whether the task is in the list; how many tasks are; the first one (for
+// checks).
 int32_t Idle_IsListed(const IdleTask* task);
 int32_t Idle_TaskCount();
+const IdleTask* Idle_FirstTask();
 // Forgets the whole list without touching the tasks (test isolation only).
 void Idle_ResetForTests();
