@@ -57,23 +57,10 @@ int32_t TakeColorPalette() {
 
 void ReleaseColorPalette() { Win_SetColorPalette(nullptr); }
 
-int32_t TakeStatusHints() {
-  EngineStub_StatusInit();
-  return 1;
-}
-
-int32_t TakeExitRequestCleared() {
-  Engine_ClearExitRequest();
-  return 1;
-}
-
-int32_t TakePrintLayout() {
-  EngineStub_PrintResetLayout();
-  return 1;
-}
-
-int32_t TakeToolFolderScan() {
-  EngineStub_StartToolFolderScan();
+// A step that cannot fail.
+template <void (*Do)()>
+int32_t Always() {
+  Do();
   return 1;
 }
 
@@ -98,11 +85,11 @@ constexpr EngineStep kSteps[] = {
     {"preferences", EngineStub_PrefsLoad, EngineStub_PrefsFree},
     {"start counter", EngineStub_PrefsCountStart, nullptr},
     {"drawing metrics", EngineStub_SetDrawingMetrics, nullptr},
-    {"status hints", TakeStatusHints, EngineStub_StatusFree},
-    {"exit request", TakeExitRequestCleared, nullptr},
-    {"print layout", TakePrintLayout, nullptr},
+    {"status hints", Always<EngineStub_StatusInit>, EngineStub_StatusFree},
+    {"exit request", Always<Engine_ClearExitRequest>, nullptr},
+    {"print layout", Always<EngineStub_PrintResetLayout>, nullptr},
     {"type-name forms", EngineStub_DescInitTypeNameForms, EngineStub_DescFreeTypeNameForms},
-    {"tool-folder scan", TakeToolFolderScan, ReleaseToolFolder},
+    {"tool-folder scan", Always<EngineStub_StartToolFolderScan>, ReleaseToolFolder},
 };
 constexpr int32_t kStepCount = static_cast<int32_t>(sizeof kSteps / sizeof kSteps[0]);
 

@@ -33,9 +33,13 @@ TEST(StringTable, SortedUniqueAndInsideTheGroups) {
   ASSERT_GT(m->stringCount, 0u);
   for (uint32_t i = 0; i < m->stringCount; ++i) {
     const uint32_t id = m->strings[i].id;
-    if (i > 0) EXPECT_LT(m->strings[i - 1].id, id) << "not sorted at " << id;
+    if (i > 0) {
+      EXPECT_LT(m->strings[i - 1].id, id) << "not sorted at " << id;
+    }
     // Strings outside the groups are addressed by number and lie below them.
-    if (GroupOf(id) < 0) EXPECT_LT(id, kStringGroups[0].first) << id;
+    if (GroupOf(id) < 0) {
+      EXPECT_LT(id, kStringGroups[0].first) << id;
+    }
     ASSERT_NE(m->strings[i].utf8, nullptr) << id;
   }
 }
@@ -58,7 +62,9 @@ TEST(StringTable, EveryTextHasItsBytesInTheCodePageAndFitsItsBuffer) {
 TEST(StringTable, GroupTableEncodesTheRangesInOrder) {
   for (int g = 0; g < kStringGroupCount; ++g) {
     EXPECT_LE(kStringGroups[g].first, kStringGroups[g].last) << g;
-    if (g > 0) EXPECT_GT(kStringGroups[g].first, kStringGroups[g - 1].last) << g;
+    if (g > 0) {
+      EXPECT_GT(kStringGroups[g].first, kStringGroups[g - 1].last) << g;
+    }
   }
   const ResourceData* d = Res_FindData(Res_ProgramModule(), kResDataStringGroups);
   ASSERT_NE(d, nullptr);
@@ -92,7 +98,9 @@ TEST_F(ResourceTablesTest, AlertRowsNameTextsThatExist) {
     EXPECT_FALSE(Load(kStrAlerts, row.messageItem).empty()) << row.code;
     EXPECT_TRUE(row.okButton == 0 || row.okButton == 1) << row.code;
     EXPECT_TRUE(row.helpTopic >= 0 && row.helpTopic < topics) << row.code;
-    if (row.helpTopic) EXPECT_FALSE(Load(kStrHelpTopics, row.helpTopic).empty()) << row.code;
+    if (row.helpTopic) {
+      EXPECT_FALSE(Load(kStrHelpTopics, row.helpTopic).empty()) << row.code;
+    }
     // Titles are short captions, messages are sentences.
     EXPECT_LT(Load(kStrAlerts, row.titleItem).size(), 60u) << row.code;
     const std::string message = Load(kStrAlerts, row.messageItem);
