@@ -28,14 +28,18 @@ UiSymbols g_symbols = {"", "", 0, "", 0};
 // ---- start steps: each takes what it needs (1) or fails having taken
 // nothing (0); the release undoes a taken step.
 
-int32_t TakeMemoryReserve() { return Mem_Init(); }
+int32_t TakeMemoryReserve() {
+  return Mem_Init();
+}
 
 int32_t TakeTextScriptCode() {
   g_textScriptCode = Host_GetTextScriptCode();
   return 1;
 }
 
-void ForgetTextScriptCode() { g_textScriptCode = 3; }
+void ForgetTextScriptCode() {
+  g_textScriptCode = 3;
+}
 
 void ForgetUiSymbols() {
   std::memset(g_symbolBuffer, 0, sizeof g_symbolBuffer);
@@ -55,7 +59,9 @@ int32_t TakeColorPalette() {
   return 1;
 }
 
-void ReleaseColorPalette() { Win_SetColorPalette(nullptr); }
+void ReleaseColorPalette() {
+  Win_SetColorPalette(nullptr);
+}
 
 // A step that cannot fail.
 template <void (*Do)()>
@@ -135,7 +141,9 @@ void Engine_Shutdown() {
   g_started = false;
 }
 
-int32_t Engine_IsStarted() { return g_started ? 1 : 0; }
+int32_t Engine_IsStarted() {
+  return g_started ? 1 : 0;
+}
 
 void Engine_RequestExit(int32_t savePreferences, int32_t second) {
   g_exitPending = true;
@@ -162,9 +170,13 @@ int32_t Engine_LowMemoryAlert() {
   return 1;
 }
 
-int32_t Engine_TextScriptCode() { return g_textScriptCode; }
+int32_t Engine_TextScriptCode() {
+  return g_textScriptCode;
+}
 
-const UiSymbols* Engine_GetUiSymbols() { return &g_symbols; }
+const UiSymbols* Engine_GetUiSymbols() {
+  return &g_symbols;
+}
 
 int32_t Engine_LoadUiSymbols() {
   char* cursor = g_symbolBuffer;
@@ -195,8 +207,14 @@ int32_t Fmt_CheckResourceTag() {
   return std::strcmp(tag, kResourceBuildTag) == 0 ? 1 : 0;
 }
 
-void Engine_TestFailStep(int32_t step) { g_failStep = step; }
+void Engine_TestFailStep(int32_t step) {
+  g_failStep = step;
+}
 
-void Engine_TestObserveSteps(EngineStepObserver observer) { g_observer = observer; }
+void Engine_TestObserveSteps(EngineStepObserver observer) {
+  g_observer = observer;
+}
 
-int32_t Engine_StepCount() { return kStepCount; }
+int32_t Engine_StepCount() {
+  return kStepCount;
+}

@@ -15,7 +15,9 @@ uint32_t g_hintKey = 0;
 IdleTask g_scanTask = {nullptr, nullptr, 0, 0};
 
 // The tool folder is not scanned yet: the scan ends at its first step.
-int32_t ScanStep(IdleTask*, int32_t) { return 0; }
+int32_t ScanStep(IdleTask*, int32_t) {
+  return 0;
+}
 
 }  // namespace
 
@@ -29,7 +31,9 @@ void EngineStub_StreamFreeSlots() {
   g_streamSlots = nullptr;
 }
 
-int32_t EngineStub_StreamSlotsHeld() { return g_streamSlots ? 1 : 0; }
+int32_t EngineStub_StreamSlotsHeld() {
+  return g_streamSlots ? 1 : 0;
+}
 
 void EngineStub_UiFreeRegistry() {}
 
@@ -43,34 +47,48 @@ void EngineStub_PrefsFree() {
   g_prefs = nullptr;
 }
 
-int32_t EngineStub_PrefsHeld() { return g_prefs ? 1 : 0; }
+int32_t EngineStub_PrefsHeld() {
+  return g_prefs ? 1 : 0;
+}
 
 int32_t EngineStub_PrefsCountStart() {
   ++g_startCount;
   return 1;
 }
 
-int32_t EngineStub_PrefsStartCount() { return g_startCount; }
+int32_t EngineStub_PrefsStartCount() {
+  return g_startCount;
+}
 
-void EngineStub_PrefsSaveFile() { ++g_prefsSaves; }
+void EngineStub_PrefsSaveFile() {
+  ++g_prefsSaves;
+}
 
-int32_t EngineStub_PrefsSaveCount() { return g_prefsSaves; }
+int32_t EngineStub_PrefsSaveCount() {
+  return g_prefsSaves;
+}
 
-int32_t EngineStub_SetDrawingMetrics() { return 1; }
+int32_t EngineStub_SetDrawingMetrics() {
+  return 1;
+}
 
 void EngineStub_StatusInit() {
   g_hintText = nullptr;
   g_hintKey = 0;
 }
 
-void EngineStub_StatusFree() { EngineStub_StatusInit(); }
+void EngineStub_StatusFree() {
+  EngineStub_StatusInit();
+}
 
 void EngineStub_StatusSetHint(StatusTextCallback text, uint32_t key, int32_t) {
   g_hintText = text;
   g_hintKey = key;
 }
 
-void EngineStub_StatusClearHint(int32_t) { EngineStub_StatusInit(); }
+void EngineStub_StatusClearHint(int32_t) {
+  EngineStub_StatusInit();
+}
 
 StatusTextCallback EngineStub_StatusHintCallback(uint32_t* key) {
   if (key) *key = g_hintKey;
@@ -99,13 +117,19 @@ void EngineStub_StopToolFolderScan() {
 
 void EngineStub_ToolMenuFreeFolderList() {}
 
-int32_t EngineStub_ToolFolderScanPending() { return Idle_IsListed(&g_scanTask); }
+int32_t EngineStub_ToolFolderScanPending() {
+  return Idle_IsListed(&g_scanTask);
+}
 
 void EngineStub_ScriptStopStepping() {}
 
-ColorRef EngineStub_CurrentPageBackground() { return Win_Rgb(255, 255, 255); }
+ColorRef EngineStub_CurrentPageBackground() {
+  return Win_Rgb(255, 255, 255);
+}
 
-int32_t EngineStub_CurrentPageIsActive() { return 0; }
+int32_t EngineStub_CurrentPageIsActive() {
+  return 0;
+}
 
 void EngineStub_ResetForTests() {
   EngineStub_StreamFreeSlots();

@@ -93,7 +93,9 @@ int32_t Idle_TaskCount() {
   return n;
 }
 
-const IdleTask* Idle_FirstTask() { return g_head; }
+const IdleTask* Idle_FirstTask() {
+  return g_head;
+}
 
 void Idle_ResetForTests() {
   g_head = nullptr;

@@ -19,7 +19,7 @@ struct IdleTask {
 
 // Priorities in use.
 enum : int32_t {
-  kIdleRedraw = 0,          // per-sketch redraw tasks: every pass
+  kIdleRedraw = 0,  // per-sketch redraw tasks: every pass
   kIdleToolFolderScan = 2,
   kIdleViewExtents = 5,
   kIdleLocusCheck = 10,

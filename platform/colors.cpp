@@ -38,7 +38,9 @@ ColorRef g_menuColors[kMenuColorCount] = {
 bool g_hasSelectionColor = false;
 ColorRef g_selectionColor = 0;
 
-uint32_t ChannelSum(ColorRef c) { return Win_Red(c) + Win_Green(c) + Win_Blue(c); }
+uint32_t ChannelSum(ColorRef c) {
+  return Win_Red(c) + Win_Green(c) + Win_Blue(c);
+}
 
 // 2400 / d or 1200 / d for a hue distance on the 240-step circle.
 int32_t HueScore(int32_t numerator, int32_t candidateHue, int32_t hue) {
@@ -66,7 +68,9 @@ ColorPalette* Win_NewPalette(uint32_t count) {
   return palette;
 }
 
-void Win_FreePalette(ColorPalette* palette) { Mem_Free(palette); }
+void Win_FreePalette(ColorPalette* palette) {
+  Mem_Free(palette);
+}
 
 ColorPalette* Win_NewDefaultPalette() {
   ColorPalette* palette = Win_NewPalette(kMenuColorCount);
@@ -80,9 +84,13 @@ void Win_SetColorPalette(ColorPalette* palette) {
   if (palette) Win_CopyColors(palette->colors, g_menuColors, palette->count);
 }
 
-ColorPalette* Win_GetColorPalette() { return g_installed; }
+ColorPalette* Win_GetColorPalette() {
+  return g_installed;
+}
 
-const ColorRef* Win_MenuColors() { return g_menuColors; }
+const ColorRef* Win_MenuColors() {
+  return g_menuColors;
+}
 
 void Win_CopyColors(const ColorRef* source, ColorRef* destination, uint32_t count) {
   if (count > kMenuColorCount) count = kMenuColorCount;
@@ -186,10 +194,11 @@ void Win_WriteColor(uint8_t bytes[3], ColorRef color) {
   bytes[2] = static_cast<uint8_t>(Win_Blue(color));
 }
 
-int Win_SameColor(ColorRef a, ColorRef b) { return ((a ^ b) & 0xFFFFFF) == 0 ? 1 : 0; }
+int Win_SameColor(ColorRef a, ColorRef b) {
+  return ((a ^ b) & 0xFFFFFF) == 0 ? 1 : 0;
+}
 
-void Win_ColorToStyleChannels(const ColorRef* color, int16_t* red, int16_t* green,
-                              int16_t* blue) {
+void Win_ColorToStyleChannels(const ColorRef* color, int16_t* red, int16_t* green, int16_t* blue) {
   *red = static_cast<int16_t>(Win_Red(*color) + 1);
   *green = static_cast<int16_t>(Win_Green(*color) + 1);
   *blue = static_cast<int16_t>(Win_Blue(*color) + 1);
@@ -206,7 +215,8 @@ void Win_BlendColorOver(ColorRef* color, int32_t weight, int32_t extreme, ColorR
   if (extreme) target = ChannelSum(background) > 256 ? Win_Rgb(255, 255, 255) : Win_Rgb(0, 0, 0);
   const int32_t w = weight;
   auto mix = [w](uint32_t t, uint32_t c) {
-    return static_cast<uint32_t>((static_cast<int32_t>(t) * (256 - w) + static_cast<int32_t>(c) * w) >> 8);
+    return static_cast<uint32_t>(
+        (static_cast<int32_t>(t) * (256 - w) + static_cast<int32_t>(c) * w) >> 8);
   };
   *color = Win_Rgb(mix(Win_Red(target), Win_Red(*color)), mix(Win_Green(target), Win_Green(*color)),
                    mix(Win_Blue(target), Win_Blue(*color))) |

@@ -10,9 +10,15 @@ using ColorRef = uint32_t;
 constexpr ColorRef Win_Rgb(uint32_t red, uint32_t green, uint32_t blue) {
   return (red & 0xFF) | ((green & 0xFF) << 8) | ((blue & 0xFF) << 16);
 }
-constexpr uint32_t Win_Red(ColorRef c) { return c & 0xFF; }
-constexpr uint32_t Win_Green(ColorRef c) { return (c >> 8) & 0xFF; }
-constexpr uint32_t Win_Blue(ColorRef c) { return (c >> 16) & 0xFF; }
+constexpr uint32_t Win_Red(ColorRef c) {
+  return c & 0xFF;
+}
+constexpr uint32_t Win_Green(ColorRef c) {
+  return (c >> 8) & 0xFF;
+}
+constexpr uint32_t Win_Blue(ColorRef c) {
+  return (c >> 16) & 0xFF;
+}
 
 // What Win_StyleChannelsToColor answers for a style without a colour.
 constexpr ColorRef kNoStyleColor = 0x10000;
@@ -67,8 +73,7 @@ int Win_SameColor(ColorRef a, ColorRef b);  // 1 when the low 24 bits agree
 
 // Text styles keep each channel plus 1; a red field of 0 or below means no
 // colour of its own.
-void Win_ColorToStyleChannels(const ColorRef* color, int16_t* red, int16_t* green,
-                              int16_t* blue);
+void Win_ColorToStyleChannels(const ColorRef* color, int16_t* red, int16_t* green, int16_t* blue);
 ColorRef Win_StyleChannelsToColor(int16_t red, int16_t green, int16_t blue);
 
 // Moves each channel c of *color to (target * (256 - w) + c * w) >> 8, w in

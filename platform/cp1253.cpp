@@ -81,14 +81,22 @@ uint32_t UpperCodePoint(uint32_t cp) {
   if (cp == 0x03C2) return 0x03A3;  // final sigma
   if (cp >= 0x03B1 && cp <= 0x03CB) return cp - 0x20;
   switch (cp) {
-    case 0x03AC: return 0x0386;
-    case 0x03AD: return 0x0388;
-    case 0x03AE: return 0x0389;
-    case 0x03AF: return 0x038A;
-    case 0x03CC: return 0x038C;
-    case 0x03CD: return 0x038E;
-    case 0x03CE: return 0x038F;
-    default: return cp;
+    case 0x03AC:
+      return 0x0386;
+    case 0x03AD:
+      return 0x0388;
+    case 0x03AE:
+      return 0x0389;
+    case 0x03AF:
+      return 0x038A;
+    case 0x03CC:
+      return 0x038C;
+    case 0x03CD:
+      return 0x038E;
+    case 0x03CE:
+      return 0x038F;
+    default:
+      return cp;
   }
 }
 
@@ -96,14 +104,22 @@ uint32_t LowerCodePoint(uint32_t cp) {
   if (cp >= 'A' && cp <= 'Z') return cp + 0x20;
   if (cp >= 0x0391 && cp <= 0x03AB && cp != 0x03A2) return cp + 0x20;
   switch (cp) {
-    case 0x0386: return 0x03AC;
-    case 0x0388: return 0x03AD;
-    case 0x0389: return 0x03AE;
-    case 0x038A: return 0x03AF;
-    case 0x038C: return 0x03CC;
-    case 0x038E: return 0x03CD;
-    case 0x038F: return 0x03CE;
-    default: return cp;
+    case 0x0386:
+      return 0x03AC;
+    case 0x0388:
+      return 0x03AD;
+    case 0x0389:
+      return 0x03AE;
+    case 0x038A:
+      return 0x03AF;
+    case 0x038C:
+      return 0x03CC;
+    case 0x038E:
+      return 0x03CD;
+    case 0x038F:
+      return 0x03CE;
+    default:
+      return cp;
   }
 }
 
@@ -172,8 +188,12 @@ std::string Cp1253_ToUtf8String(std::string_view text) {
   return out;
 }
 
-uint8_t Cp1253_ToUpper(uint8_t byte) { return MapByte(byte, UpperCodePoint); }
-uint8_t Cp1253_ToLower(uint8_t byte) { return MapByte(byte, LowerCodePoint); }
+uint8_t Cp1253_ToUpper(uint8_t byte) {
+  return MapByte(byte, UpperCodePoint);
+}
+uint8_t Cp1253_ToLower(uint8_t byte) {
+  return MapByte(byte, LowerCodePoint);
+}
 
 int Cp1253_CompareNoCase(const char* a, const char* b) {
   for (;; ++a, ++b) {

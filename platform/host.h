@@ -21,10 +21,10 @@ struct UiItem;
 struct ResourceModule;
 
 // Desktop objects the engine holds only as handles.
-struct HostDoc;              // the host document of a container or sketch
-struct HostWindow;           // a window of the desktop
-struct HostProgressWindow;   // the progress window of a long operation
-struct HostScriptViewBar;    // the custom-tool script view bar
+struct HostDoc;             // the host document of a container or sketch
+struct HostWindow;          // a window of the desktop
+struct HostProgressWindow;  // the progress window of a long operation
+struct HostScriptViewBar;   // the custom-tool script view bar
 
 struct HostPoint {
   int32_t x;
@@ -98,8 +98,8 @@ int32_t Host_AskQuestion(const char* caption, const char* text, int32_t buttons,
                          int32_t allowIdle);
 // As Host_AskQuestion with the caption loaded from a string group. Needs no
 // desktop of its own (platform/host_common.cpp).
-int32_t Host_AskWithGroupCaption(int32_t group, int32_t index, const char* text,
-                                 int32_t buttons, int32_t allowIdle);
+int32_t Host_AskWithGroupCaption(int32_t group, int32_t index, const char* text, int32_t buttons,
+                                 int32_t allowIdle);
 
 // -------------------------------------------------------------------- dialogs
 

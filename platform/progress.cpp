@@ -12,7 +12,7 @@ namespace {
 int32_t g_continue = 1;
 int32_t g_busy = 0;
 
-constexpr uint64_t kHintDelay = 500;    // ms before the status hint
+constexpr uint64_t kHintDelay = 500;     // ms before the status hint
 constexpr uint64_t kWindowDelay = 1000;  // ms before the window
 
 }  // namespace
@@ -68,8 +68,14 @@ char* Win_ProgressStatusText(uint32_t message) {
   return copy;
 }
 
-void Win_CancelProgress() { g_continue = 0; }
+void Win_CancelProgress() {
+  g_continue = 0;
+}
 
-int32_t Win_ProgressContinues() { return g_continue; }
+int32_t Win_ProgressContinues() {
+  return g_continue;
+}
 
-int32_t Win_ProgressBusy() { return g_busy; }
+int32_t Win_ProgressBusy() {
+  return g_busy;
+}

@@ -11,9 +11,9 @@
 struct HostProgressWindow;
 
 struct ProgressState {
-  Deadline start;        // clock time when the operation began
-  uint32_t message;      // item of string group 19 (low 16 bits used)
-  int32_t range;         // of the progress bar; 0 or less: no bar
+  Deadline start;    // clock time when the operation began
+  uint32_t message;  // item of string group 19 (low 16 bits used)
+  int32_t range;     // of the progress bar; 0 or less: no bar
   int32_t cancellable;
   int32_t hintShown;
   HostProgressWindow* window;  // null until opened

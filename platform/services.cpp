@@ -54,9 +54,13 @@ int32_t Win_DeadlinePassed(Deadline deadline) {
   return deadline == 0 || Host_GetTickCount() >= deadline ? 1 : 0;
 }
 
-char Win_DecimalSeparator() { return g_decimalSeparator; }
+char Win_DecimalSeparator() {
+  return g_decimalSeparator;
+}
 
-void Win_SetDecimalSeparator(char separator) { g_decimalSeparator = separator; }
+void Win_SetDecimalSeparator(char separator) {
+  g_decimalSeparator = separator;
+}
 
 const char* Win_FormatRange(double low, double high) {
   char* out = g_rangeText;
@@ -79,7 +83,9 @@ const char* Win_FormatRange(double low, double high) {
   return g_rangeText;
 }
 
-const char* Win_RangeText() { return g_rangeText; }
+const char* Win_RangeText() {
+  return g_rangeText;
+}
 
 void Win_NoOp() {}
 
@@ -96,19 +102,33 @@ uint32_t Win_CopyDoubles(double* destination, const double* source, uint16_t cou
   return static_cast<uint32_t>(count) * 8;
 }
 
-void Win_Beep() { Host_Beep(); }
+void Win_Beep() {
+  Host_Beep();
+}
 
-int32_t Win_IsShiftDown() { return Host_IsShiftDown() ? 1 : 0; }
+int32_t Win_IsShiftDown() {
+  return Host_IsShiftDown() ? 1 : 0;
+}
 
-int32_t Win_IsTabletPC() { return 0; }
+int32_t Win_IsTabletPC() {
+  return 0;
+}
 
-void Win_ResetFpuControlWord() { std::fesetenv(FE_DFL_ENV); }
+void Win_ResetFpuControlWord() {
+  std::fesetenv(FE_DFL_ENV);
+}
 
-void Win_RefreshMotionControl(int32_t index) { Host_RefreshMotionControl(index); }
+void Win_RefreshMotionControl(int32_t index) {
+  Host_RefreshMotionControl(index);
+}
 
-void Win_CmdFileNew() { StopSteppingAndSend(kFrameCmdNew); }
+void Win_CmdFileNew() {
+  StopSteppingAndSend(kFrameCmdNew);
+}
 
-void Win_CmdFileOpen() { StopSteppingAndSend(kFrameCmdOpen); }
+void Win_CmdFileOpen() {
+  StopSteppingAndSend(kFrameCmdOpen);
+}
 
 void Win_CmdFileSave(int32_t kind) {
   if (kind == 0) {
@@ -120,11 +140,17 @@ void Win_CmdFileSave(int32_t kind) {
   }
 }
 
-void Win_CmdPrint() { Host_SendFrameCommand(kFrameCmdPrint); }
+void Win_CmdPrint() {
+  Host_SendFrameCommand(kFrameCmdPrint);
+}
 
-void Win_CmdPrintPreview() { Host_SendFrameCommand(kFrameCmdPrintPreview); }
+void Win_CmdPrintPreview() {
+  Host_SendFrameCommand(kFrameCmdPrintPreview);
+}
 
-void Win_CmdPrintSetup() { Host_SendFrameCommand(kFrameCmdPrintSetup); }
+void Win_CmdPrintSetup() {
+  Host_SendFrameCommand(kFrameCmdPrintSetup);
+}
 
 void Win_CmdRedrawViews() {
   Host_InvalidateCurrentViews();
@@ -137,11 +163,13 @@ int32_t Host_IsFinite(double value) {
   return ((bits >> 52) & 0x7FF) != 0x7FF ? 1 : 0;
 }
 
-int32_t Host_AskWithGroupCaption(int32_t group, int32_t index, const char* text,
-                                 int32_t buttons, int32_t allowIdle) {
+int32_t Host_AskWithGroupCaption(int32_t group, int32_t index, const char* text, int32_t buttons,
+                                 int32_t allowIdle) {
   char caption[kGroupStringSize];
   Win_LoadGroupString(group, index, caption);
   return Host_AskQuestion(caption, text, buttons, 0, allowIdle);
 }
 
-int32_t ShellDoc_ReturnZero() { return 0; }
+int32_t ShellDoc_ReturnZero() {
+  return 0;
+}

@@ -7,7 +7,9 @@
 
 namespace {
 
-uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t ReadU16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 
 // The table of the host's current module. It is looked up each time (a
 // search among a few blocks) so that a module the host swaps is never read
@@ -54,7 +56,9 @@ int32_t Win_LoadGroupStringN(int32_t group, int32_t item, char* buffer, int32_t 
   return Res_LoadString(id, buffer, size);
 }
 
-size_t Win_StrLen(const char* text) { return std::strlen(text); }
+size_t Win_StrLen(const char* text) {
+  return std::strlen(text);
+}
 
 char* Win_ClearString(char* buffer) {
   buffer[0] = '\0';

@@ -8,16 +8,16 @@
 
 // The groups of the table.
 enum : int32_t {
-  kStrTypeNames = 0,        // class names of objects, with their case forms
-  kStrCommandLabels = 1,    // menu texts
+  kStrTypeNames = 0,      // class names of objects, with their case forms
+  kStrCommandLabels = 1,  // menu texts
   kStrMenuTitles = 2,
-  kStrInterfaceWords = 3,   // shortcut letters, symbols, formats
-  kStrCommandHints = 4,     // command descriptions for the status line
+  kStrInterfaceWords = 3,  // shortcut letters, symbols, formats
+  kStrCommandHints = 4,    // command descriptions for the status line
   kStrAboutTexts = 5,
-  kStrMeasureLabels = 6,    // label templates of measurements (markup)
-  kStrValueWords = 7,       // value words and unit names
+  kStrMeasureLabels = 6,  // label templates of measurements (markup)
+  kStrValueWords = 7,     // value words and unit names
   kStrUndoActions = 8,
-  kStrAlerts = 9,           // alert captions and messages
+  kStrAlerts = 9,  // alert captions and messages
   kStrLabelAlphabets = 10,
   kStrDescriptions = 11,
   kStrNonExistence = 12,

@@ -23,4 +23,6 @@ const ResourceModule kProgramModule = {
 
 }  // namespace
 
-const ResourceModule* Res_ProgramModule() { return &kProgramModule; }
+const ResourceModule* Res_ProgramModule() {
+  return &kProgramModule;
+}

@@ -3,7 +3,8 @@
 #include "platform/resource.h"
 #include "resources/string_groups.h"
 
-// Sorted by number; the tests check it.
+// Sorted by number; the tests check it. One text per line, however long.
+// clang-format off
 const ResourceString kProgramStrings[] = {
     {1390, "Εργαλείο #%i"},  // proposed name of a new tool
     // Group 3: assorted interface words.
@@ -234,3 +235,4 @@ const ResourceString kProgramStrings[] = {
 };
 
 const uint32_t kProgramStringCount = sizeof kProgramStrings / sizeof kProgramStrings[0];
+// clang-format on

@@ -172,7 +172,7 @@ TEST_F(EngineStartTest, TheTextScriptCodeComesFromResourceData280) {
     int32_t expected;
   };
   const Case cases[] = {
-      {{5, 0}, true, 5}, {{7, 0}, true, 7}, {{8, 0}, true, 3}, {{0, 1}, true, 3},
+      {{5, 0}, true, 5}, {{7, 0}, true, 7},    {{8, 0}, true, 3}, {{0, 1}, true, 3},
       {{5}, true, 3},    {{5, 0, 0}, true, 3}, {{}, false, 3},
   };
   for (const Case& c : cases) {

@@ -66,8 +66,7 @@ TEST_F(IdleTest, InsertionKeepsZeroFirstThenDecreasingPriorityNewestFirst) {
   Add("e0", 0);
   Add("f20", 20);
   Add("g10", 10);
-  EXPECT_EQ(ListOrder(),
-            (std::vector<std::string>{"e0", "b0", "f20", "c20", "g10", "d5", "a5"}));
+  EXPECT_EQ(ListOrder(), (std::vector<std::string>{"e0", "b0", "f20", "c20", "g10", "d5", "a5"}));
 }
 
 TEST_F(IdleTest, PassRunsPriorityZeroAndOnlyTheHighestActiveLevel) {
@@ -147,7 +146,9 @@ TEST_F(IdleTest, RemovingATaskThatIsNotListedOnlyDeactivatesIt) {
 // Callbacks change the list while a pass walks it.
 Probe* g_victim = nullptr;
 
-void RemoveVictim(Probe*) { Idle_RemoveTask(&g_victim->task); }
+void RemoveVictim(Probe*) {
+  Idle_RemoveTask(&g_victim->task);
+}
 
 void RemoveAndFreeSelf(Probe* self) {
   Idle_RemoveTask(&self->task);

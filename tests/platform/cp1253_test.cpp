@@ -41,13 +41,13 @@ TEST(Cp1253, CharactersOutsideTheCodePageAndBrokenUtf8BecomeQuestionMarks) {
     size_t replaced;
   };
   const Case cases[] = {
-      {"a\u2260b", "a?b", 1},          // not-equal sign: no byte
-      {"\xCE", "?", 1},                // sequence cut short
-      {"\xC0\x80", "??", 2},           // overlong NUL
-      {"\xED\xA0\x80x", "???x", 3},    // surrogate
+      {"a\u2260b", "a?b", 1},           // not-equal sign: no byte
+      {"\xCE", "?", 1},                 // sequence cut short
+      {"\xC0\x80", "??", 2},            // overlong NUL
+      {"\xED\xA0\x80x", "???x", 3},     // surrogate
       {"\xF4\x90\x80\x80", "????", 4},  // beyond U+10FFFF
-      {"\x80z", "?z", 1},              // stray continuation byte
-      {"\U0001F600", "?", 1},          // outside the basic plane
+      {"\x80z", "?z", 1},               // stray continuation byte
+      {"\U0001F600", "?", 1},           // outside the basic plane
   };
   for (const Case& c : cases) {
     size_t replaced = 0;

@@ -31,7 +31,7 @@ TEST_F(ServicesTest, FormatRangeGivesEachValueTheDecimalsItNeeds) {
       {0.001, 0.1, "0.0010...0.10"},
       {-1, 1, "-1.0000...1.0"},  // negative values take the most decimals
       {0, 10, "0.0...10.0"},
-      {7, 7.00005, "7.0"},       // closer than 0.0001: low alone
+      {7, 7.00005, "7.0"},  // closer than 0.0001: low alone
       {0.00001, 0.00002, "0.0000"},
       {2, 1, "2.0"},
   };

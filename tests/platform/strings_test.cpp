@@ -32,8 +32,8 @@ TEST_F(StringsTest, ItemsAreNumberedFromTheirGroupsFirstString) {
 }
 
 TEST_F(StringsTest, GreekTextsArriveAsSingleByteStrings) {
-  EXPECT_EQ(Load(kStrInterfaceWords, 31), "\xF0");                // π
-  EXPECT_EQ(Load(kStrAlerts, 0), "\xCC\xED\xDE\xEC\xE7");         // Μνήμη
+  EXPECT_EQ(Load(kStrInterfaceWords, 31), "\xF0");                           // π
+  EXPECT_EQ(Load(kStrAlerts, 0), "\xCC\xED\xDE\xEC\xE7");                    // Μνήμη
   EXPECT_EQ(Load(kStrInterfaceWords, 7), "\xC1\xED\xFE\xED\xF5\xEC\xEF%d");  // Ανώνυμο%d
   const std::string deriving = Load(kStrProgress, 0);
   EXPECT_EQ(fake::Utf8(deriving), "Εκτελείται παραγώγιση...");
@@ -67,7 +67,8 @@ TEST_F(StringsTest, LoadingIsCutToTheBuffer) {
 TEST_F(StringsTest, ADamagedOrMissingGroupTableLoadsNothingOutOfBounds) {
   const auto table = EncodeStringGroupTable();
   // Cut after group 1's entry, though the count still says 24.
-  fake::SetResourceData(kResDataStringGroups, std::vector<uint8_t>(table.begin(), table.begin() + 11));
+  fake::SetResourceData(kResDataStringGroups,
+                        std::vector<uint8_t>(table.begin(), table.begin() + 11));
   EXPECT_EQ(Win_LoadStringGroups(), 1);
   EXPECT_EQ(Win_GroupFirstId(1), 3248);
   EXPECT_EQ(Win_GroupFirstId(2), -1);

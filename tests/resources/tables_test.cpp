@@ -78,7 +78,8 @@ TEST(StringTable, GroupTableEncodesTheRangesInOrder) {
 using ResourceTablesTest = HostTest;
 
 TEST_F(ResourceTablesTest, GroupLookupsReadTheTableTheProgramCarries) {
-  for (int g = 0; g < kStringGroupCount; ++g) EXPECT_EQ(Win_GroupFirstId(g), kStringGroups[g].first);
+  for (int g = 0; g < kStringGroupCount; ++g)
+    EXPECT_EQ(Win_GroupFirstId(g), kStringGroups[g].first);
   const ResourceData* script = Res_FindData(Res_ProgramModule(), kResDataTextScript);
   ASSERT_NE(script, nullptr);
   EXPECT_EQ(Host_GetTextScriptCode(), 3);
@@ -86,7 +87,8 @@ TEST_F(ResourceTablesTest, GroupLookupsReadTheTableTheProgramCarries) {
 
 TEST_F(ResourceTablesTest, AlertRowsNameTextsThatExist) {
   const int32_t alertItems = kStringGroups[kStrAlerts].last - kStringGroups[kStrAlerts].first + 1;
-  const int32_t topics = kStringGroups[kStrHelpTopics].last - kStringGroups[kStrHelpTopics].first + 1;
+  const int32_t topics =
+      kStringGroups[kStrHelpTopics].last - kStringGroups[kStrHelpTopics].first + 1;
   std::set<int32_t> codes;
   for (const AlertRow& row : kAlertTable) {
     EXPECT_TRUE(codes.insert(row.code).second) << "code twice: " << row.code;

@@ -48,9 +48,13 @@ void RebuildModule() {
   g_overridden = true;
 }
 
-void Called(const char* name) { g_host.calls.emplace_back(name); }
+void Called(const char* name) {
+  g_host.calls.emplace_back(name);
+}
 
-std::string Text(const char* text) { return text ? std::string(text) : std::string(); }
+std::string Text(const char* text) {
+  return text ? std::string(text) : std::string();
+}
 
 // Resets before every test, whether or not it uses the fixture.
 class ResetListener : public ::testing::EmptyTestEventListener {
@@ -67,7 +71,9 @@ const bool g_listenerInstalled = [] {
 
 }  // namespace
 
-Host& Fake() { return g_host; }
+Host& Fake() {
+  return g_host;
+}
 
 void Reset() {
   g_host = Host();
@@ -92,7 +98,9 @@ void ResetEngine() {
   Win_SetDecimalSeparator('.');
 }
 
-void AdvanceClock(uint64_t milliseconds) { g_host.now += milliseconds; }
+void AdvanceClock(uint64_t milliseconds) {
+  g_host.now += milliseconds;
+}
 
 void OverrideString(uint32_t id, const std::string& utf8) {
   g_host.stringOverrides[id] = utf8;
@@ -114,8 +122,12 @@ void RemoveResourceData(uint32_t id) {
   RebuildModule();
 }
 
-std::string Utf8(const std::string& cp1253) { return Cp1253_ToUtf8String(cp1253); }
-std::string Cp1253(const std::string& utf8) { return Cp1253_FromUtf8String(utf8); }
+std::string Utf8(const std::string& cp1253) {
+  return Cp1253_ToUtf8String(cp1253);
+}
+std::string Cp1253(const std::string& utf8) {
+  return Cp1253_FromUtf8String(utf8);
+}
 
 bool GroupInvalidated(int32_t group) {
   const auto& g = g_host.invalidatedGroups;
@@ -134,7 +146,9 @@ using fake::Text;
 
 // ------------------------------------------------------------- clock, input
 
-uint64_t Host_GetTickCount() { return g_host.now; }
+uint64_t Host_GetTickCount() {
+  return g_host.now;
+}
 
 int32_t Host_PollInterrupt(int32_t bits) {
   Called("Host_PollInterrupt");
@@ -155,16 +169,22 @@ int32_t Host_ReadArrowKeys(int32_t, int16_t* dx, int16_t* dy) {
   return *dx != 0 || *dy != 0;
 }
 
-int32_t Host_IsShiftDown() { return g_host.shiftDown ? 1 : 0; }
+int32_t Host_IsShiftDown() {
+  return g_host.shiftDown ? 1 : 0;
+}
 
 void Host_Beep() {
   Called("Host_Beep");
   ++g_host.beeps;
 }
 
-void Host_SetCursorShape(int32_t cursor) { g_host.cursorShapes.push_back(cursor); }
+void Host_SetCursorShape(int32_t cursor) {
+  g_host.cursorShapes.push_back(cursor);
+}
 
-void Host_GetCursorLogicalPoint(HostPoint* out) { *out = g_host.cursor; }
+void Host_GetCursorLogicalPoint(HostPoint* out) {
+  *out = g_host.cursor;
+}
 
 // ------------------------------------------------------ application, resources
 
@@ -173,9 +193,13 @@ const ResourceModule* Host_GetResourceModule() {
   return fake::g_overridden ? &fake::g_module : Res_ProgramModule();
 }
 
-HostWindow* Host_GetMainWindow() { return g_host.mainWindow; }
+HostWindow* Host_GetMainWindow() {
+  return g_host.mainWindow;
+}
 
-ColorRef Host_GetWindowColor() { return g_host.windowColor; }
+ColorRef Host_GetWindowColor() {
+  return g_host.windowColor;
+}
 
 void Host_SendFrameCommand(uint32_t commandId) {
   Called("Host_SendFrameCommand");
@@ -277,7 +301,9 @@ int32_t Host_UpdateVisibleRect(HostDoc*) {
   return g_host.updateVisibleRectResult;
 }
 
-void Host_StepTraceFade(HostDoc*) { Called("Host_StepTraceFade"); }
+void Host_StepTraceFade(HostDoc*) {
+  Called("Host_StepTraceFade");
+}
 
 ViewContext* Host_GetViewContext(Sketch* sketch) {
   const auto it = g_host.viewContexts.find(sketch);
@@ -306,8 +332,12 @@ void Host_ScheduleViewExtents() {
 
 // ------------------------------------------------------------ palettes, bars
 
-void Host_SyncToolboxTool() { Called("Host_SyncToolboxTool"); }
-int32_t Host_IsToolboxVisible() { return g_host.toolboxVisible ? 1 : 0; }
+void Host_SyncToolboxTool() {
+  Called("Host_SyncToolboxTool");
+}
+int32_t Host_IsToolboxVisible() {
+  return g_host.toolboxVisible ? 1 : 0;
+}
 
 void Host_ShowToolbox(int32_t hide) {
   Called("Host_ShowToolbox");
@@ -319,14 +349,18 @@ void Host_ShowMotionController(int32_t hide) {
   g_host.motionControllerVisible = !hide;
 }
 
-int32_t Host_IsMotionControllerVisible() { return g_host.motionControllerVisible ? 1 : 0; }
+int32_t Host_IsMotionControllerVisible() {
+  return g_host.motionControllerVisible ? 1 : 0;
+}
 
 void Host_RefreshMotionControl(int32_t index) {
   Called("Host_RefreshMotionControl");
   g_host.motionControlRefreshes.push_back(index);
 }
 
-int32_t Host_HasMotionControllerCommand() { return g_host.hasMotionControllerCommand ? 1 : 0; }
+int32_t Host_HasMotionControllerCommand() {
+  return g_host.hasMotionControllerCommand ? 1 : 0;
+}
 
 int32_t Host_ShowSymbolPalette(int32_t show) {
   Called("Host_ShowSymbolPalette");
@@ -342,7 +376,9 @@ int32_t Host_ShowTextPalette(int32_t show) {
   return before;
 }
 
-int32_t Host_IsTextPaletteVisible() { return g_host.textPaletteVisible ? 1 : 0; }
+int32_t Host_IsTextPaletteVisible() {
+  return g_host.textPaletteVisible ? 1 : 0;
+}
 
 int32_t Host_SyncTextPaletteItem(UiItem*, int32_t, int32_t, int32_t, int32_t, int32_t) {
   Called("Host_SyncTextPaletteItem");
@@ -383,8 +419,12 @@ int32_t Host_IsDocNameFree(const char* name) {
   return 1;
 }
 
-int32_t Host_IsDocPathWritable() { return g_host.docPathWritable; }
-void Host_RefreshClipboardState() { Called("Host_RefreshClipboardState"); }
+int32_t Host_IsDocPathWritable() {
+  return g_host.docPathWritable;
+}
+void Host_RefreshClipboardState() {
+  Called("Host_RefreshClipboardState");
+}
 
 void CScribbleDoc_ClearTraceLayers(HostDoc* doc) {
   Called("CScribbleDoc_ClearTraceLayers");
@@ -436,7 +476,9 @@ void Host_EndProgress(HostProgressWindow* window) {
 
 // ------------------------------------------------------------ script view bar
 
-HostScriptViewBar* Host_GetScriptViewBar() { return g_host.scriptViewBar.get(); }
+HostScriptViewBar* Host_GetScriptViewBar() {
+  return g_host.scriptViewBar.get();
+}
 
 int32_t Host_IsScriptViewVisible() {
   return g_host.scriptViewBar && g_host.scriptViewVisible ? 1 : 0;
@@ -467,7 +509,9 @@ char* Host_GetScriptComment() {
   return copy;
 }
 
-void Host_RefreshScriptStatus() { Called("Host_RefreshScriptStatus"); }
+void Host_RefreshScriptStatus() {
+  Called("Host_RefreshScriptStatus");
+}
 
 void Host_UpdateScriptSteps(int32_t stepCount, int32_t) {
   Called("Host_UpdateScriptSteps");
@@ -476,8 +520,12 @@ void Host_UpdateScriptSteps(int32_t stepCount, int32_t) {
 
 // --------------------------------------------------------- command executors
 
-void Host_CmdCloseWindow() { Called("Host_CmdCloseWindow"); }
-void Host_CmdArcInterior() { Called("Host_CmdArcInterior"); }
+void Host_CmdCloseWindow() {
+  Called("Host_CmdCloseWindow");
+}
+void Host_CmdArcInterior() {
+  Called("Host_CmdArcInterior");
+}
 
 // ---------------------------------------------------- interface update groups
 

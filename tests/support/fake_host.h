@@ -103,12 +103,12 @@ struct PageSwitch {
 };
 
 enum class RedrawKind {
-  kDocViews,        // Host_InvalidateDocViews(doc, a = dirty area only, b = flush)
-  kPendingRegion,   // Host_RedrawPendingRegion(doc, a = update now)
-  kCurrentViews,    // Host_InvalidateCurrentViews()
-  kClearTraces,     // CScribbleDoc_ClearTraceLayers(doc)
-  kScroll,          // Host_ScrollSketchTo(a, b)
-  kViewExtents,     // Host_ScheduleViewExtents()
+  kDocViews,       // Host_InvalidateDocViews(doc, a = dirty area only, b = flush)
+  kPendingRegion,  // Host_RedrawPendingRegion(doc, a = update now)
+  kCurrentViews,   // Host_InvalidateCurrentViews()
+  kClearTraces,    // CScribbleDoc_ClearTraceLayers(doc)
+  kScroll,         // Host_ScrollSketchTo(a, b)
+  kViewExtents,    // Host_ScheduleViewExtents()
 };
 
 struct Redraw {
@@ -129,7 +129,7 @@ struct Host {
   std::deque<DialogAnswer> dialogAnswers;  // Host_RunDialog; default Cancel
   std::deque<int32_t> calculatorAnswers;   // default Cancel
   std::deque<ToolNameAnswer> toolNameAnswers;
-  std::deque<int32_t> interrupts;  // Host_PollInterrupt results; default 0
+  std::deque<int32_t> interrupts;                     // Host_PollInterrupt results; default 0
   std::deque<std::pair<int16_t, int16_t>> arrowKeys;  // Host_ReadArrowKeys
   int32_t openLinkResult = 0;
   bool shiftDown = false;
@@ -138,12 +138,12 @@ struct Host {
   HostWindow* mainWindow = nullptr;
 
   // ---- documents and views the desktop would have.
-  std::vector<std::string> openDocumentNames;  // 1253, for Host_IsDocNameFree
+  std::vector<std::string> openDocumentNames;                    // 1253, for Host_IsDocNameFree
   std::vector<std::pair<DocContainer*, Sketch*>> openDocuments;  // Host_ForEachOpenDocument
   int32_t docPathWritable = 1;
-  std::map<Sketch*, ViewContext*> viewContexts;   // Host_GetViewContext
-  ViewContext* currentViewContext = nullptr;      // Host_GetCurrentViewContext
-  std::map<Sketch*, HostWindow*> viewWindows;     // Host_GetSketchViewWindow
+  std::map<Sketch*, ViewContext*> viewContexts;  // Host_GetViewContext
+  ViewContext* currentViewContext = nullptr;     // Host_GetCurrentViewContext
+  std::map<Sketch*, HostWindow*> viewWindows;    // Host_GetSketchViewWindow
   int32_t freeViewBuffersResult = 0;
   int32_t updateVisibleRectResult = 1;
   int32_t redrawPendingResult = 1;
@@ -168,16 +168,16 @@ struct Host {
   std::vector<Alert> alerts;
   std::vector<Question> questions;
   std::vector<DialogRun> dialogs;
-  std::vector<int32_t> calculatorRuns;    // title indexes
+  std::vector<int32_t> calculatorRuns;     // title indexes
   std::vector<int32_t> invalidatedGroups;  // Ui_InvalidateGroup, in order
   std::vector<PageSwitch> pageSwitches;
   std::vector<Redraw> redraws;
-  std::vector<std::string> links;          // Host_OpenLink
-  std::vector<uint32_t> frameCommands;     // Host_SendFrameCommand
-  std::vector<int32_t> cursorShapes;       // Host_SetCursorShape
+  std::vector<std::string> links;       // Host_OpenLink
+  std::vector<uint32_t> frameCommands;  // Host_SendFrameCommand
+  std::vector<int32_t> cursorShapes;    // Host_SetCursorShape
   std::vector<int32_t> motionControlRefreshes;
-  std::string statusText;                  // last Host_SetStatusText / ShowStatusHint
-  std::vector<int32_t> statusRefreshes;    // Host_RefreshStatusHint(now)
+  std::string statusText;                // last Host_SetStatusText / ShowStatusHint
+  std::vector<int32_t> statusRefreshes;  // Host_RefreshStatusHint(now)
   int32_t beeps = 0;
   std::vector<DocContainer*> fittedContainers;
   std::vector<std::string> calls;  // the name of every host call, in order
