@@ -4,16 +4,7 @@
 
 #include <cstdint>
 
-// ErrorCode values used across the engine.
-enum : int32_t {
-  kErrNone = 0,
-  kErrLastWarning = 16,  // 1..16 warnings in file work, above fatal
-  kErrOutOfMemory = 100,
-  kErrNothingToUndo = 101,
-  kErrReported = 104,  // already reported, or needs no message
-  kErrNoSuchPage = 400,
-  kErrNoSuchButton = 402,
-};
+#include "engine/error_code.h"
 
 // One row: title and message are items of string group 9, the help topic an
 // item of group 21 (0 none); okButton chooses an OK button (1) or a Cancel
