@@ -305,6 +305,8 @@ void Stream_FreeSlots() {
   g_hint = 1;
 }
 
+int Stream_SlotsExist() { return g_slots ? 1 : 0; }
+
 ErrorCode Stream_ErrnoToCode(int err) {
   switch (err) {
     case ENOENT:

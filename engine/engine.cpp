@@ -5,6 +5,7 @@
 #include "engine/alert.h"
 #include "engine/engine_stubs.h"
 #include "engine/mem.h"
+#include "docio/stream.h"
 #include "platform/colors.h"
 #include "platform/host.h"
 #include "platform/strings.h"
@@ -30,6 +31,10 @@ UiSymbols g_symbols = {"", "", 0, "", 0};
 
 int32_t TakeMemoryReserve() {
   return Mem_Init();
+}
+
+int32_t TakeStreamSlots() {
+  return Stream_InitSlots();
 }
 
 int32_t TakeTextScriptCode() {
@@ -84,7 +89,7 @@ struct EngineStep {
 // The start order. Exit and a failed start release in reverse order.
 constexpr EngineStep kSteps[] = {
     {"memory reserve", TakeMemoryReserve, Mem_FreeReserve},
-    {"stream slots", EngineStub_StreamInitSlots, EngineStub_StreamFreeSlots},
+    {"stream slots", TakeStreamSlots, Stream_FreeSlots},
     {"text script code", TakeTextScriptCode, ForgetTextScriptCode},
     {"ui symbols", TakeUiSymbols, ForgetUiSymbols},
     {"colour palette", TakeColorPalette, ReleaseColorPalette},

@@ -2,10 +2,10 @@
 
 #include "engine/idle.h"
 #include "engine/mem.h"
+#include "docio/stream.h"
 
 namespace {
 
-void* g_streamSlots = nullptr;
 void* g_prefs = nullptr;
 int32_t g_startCount = 0;
 int32_t g_prefsSaves = 0;
@@ -20,20 +20,6 @@ int32_t ScanStep(IdleTask*, int32_t) {
 }
 
 }  // namespace
-
-int32_t EngineStub_StreamInitSlots() {
-  if (!g_streamSlots) g_streamSlots = Mem_Alloc(64, kMemZero | kMemNoReserve);
-  return g_streamSlots ? 1 : 0;
-}
-
-void EngineStub_StreamFreeSlots() {
-  Mem_Free(g_streamSlots);
-  g_streamSlots = nullptr;
-}
-
-int32_t EngineStub_StreamSlotsHeld() {
-  return g_streamSlots ? 1 : 0;
-}
 
 void EngineStub_UiFreeRegistry() {}
 
@@ -132,7 +118,7 @@ int32_t EngineStub_CurrentPageIsActive() {
 }
 
 void EngineStub_ResetForTests() {
-  EngineStub_StreamFreeSlots();
+  Stream_FreeSlots();
   EngineStub_PrefsFree();
   EngineStub_DescFreeTypeNameForms();
   EngineStub_StatusInit();

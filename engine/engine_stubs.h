@@ -12,11 +12,6 @@
 
 #include "platform/colors.h"
 
-// Stream slots (Stream_InitSlots, Stream_FreeSlots): 1, or 0 out of memory.
-int32_t EngineStub_StreamInitSlots();
-void EngineStub_StreamFreeSlots();
-int32_t EngineStub_StreamSlotsHeld();
-
 // Registry of UI items (Ui_FreeRegistry).
 void EngineStub_UiFreeRegistry();
 

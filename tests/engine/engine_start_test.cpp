@@ -8,6 +8,7 @@
 
 #include "engine/engine_stubs.h"
 #include "engine/mem.h"
+#include "docio/stream.h"
 #include "platform/colors.h"
 #include "platform/resource.h"
 #include "resources/string_groups.h"
@@ -33,7 +34,7 @@ class EngineStartTest : public HostTest {
   void ExpectNothingHeld() {
     EXPECT_FALSE(Mem_HasReserveA());
     EXPECT_FALSE(Mem_HasReserveB());
-    EXPECT_EQ(EngineStub_StreamSlotsHeld(), 0);
+    EXPECT_EQ(Stream_SlotsExist(), 0);
     EXPECT_EQ(Win_GetColorPalette(), nullptr);
     EXPECT_EQ(EngineStub_PrefsHeld(), 0);
     EXPECT_EQ(EngineStub_ToolFolderScanPending(), 0);
@@ -53,7 +54,7 @@ TEST_F(EngineStartTest, StartTakesEveryStepInOrderAndShutdownReleasesInReverse) 
   EXPECT_EQ(g_steps.back(), "+" + std::to_string(n) + " tool-folder scan");
 
   EXPECT_TRUE(Mem_HasReserveA() && Mem_HasReserveB());
-  EXPECT_EQ(EngineStub_StreamSlotsHeld(), 1);
+  EXPECT_EQ(Stream_SlotsExist(), 1);
   ASSERT_NE(Win_GetColorPalette(), nullptr);
   EXPECT_EQ(Win_GetColorPalette()->count, kMenuColorCount);
   EXPECT_EQ(EngineStub_PrefsHeld(), 1);
@@ -103,7 +104,7 @@ TEST_F(EngineStartTest, ABuildTagThatDoesNotMatchStopsTheStartAndFreesSlotsAndRe
   fake::OverrideString(StrId(23, 4), "Win_0599_");
   EXPECT_EQ(Engine_Start(), 0);
   EXPECT_FALSE(Mem_HasReserveA());
-  EXPECT_EQ(EngineStub_StreamSlotsHeld(), 0);
+  EXPECT_EQ(Stream_SlotsExist(), 0);
   ExpectNothingHeld();
 
   fake::RemoveString(StrId(23, 4));
