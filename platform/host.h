@@ -218,3 +218,42 @@ void Host_CmdArcInterior();
 // again in idle time. Provided by the host until the interaction layer's
 // update groups exist.
 void Ui_InvalidateGroup(int32_t group);
+
+// ------------------------------------------- interaction layer, for the pages
+
+// The operations of the interaction layer (motions, action buttons, custom
+// tools and the script view) that the document and sketch code call.
+// Provided by the host until the interaction layer exists.
+struct SketchObject;
+struct ToolList;
+
+// A document's tool list and the entry being added to it; the list may move.
+struct ToolListAddRecord {
+  ToolList* list;
+  const void* entry;
+};
+
+// Carries the running and paused mode bits over to the new active sketch.
+void Motion_SyncModeWithSketch(Sketch* oldActive, Sketch* newActive);
+// Ends every interaction mode whose bit is not in the mask.
+void Motion_CancelModesExcept(int32_t mask);
+// One motion or drag frame of the current sketch; nonzero while more are due.
+int32_t Motion_Tick();
+// Stops the current sketch's motions (bit 2: those of the selection).
+void Motion_Stop(int32_t flags);
+// Performs an action button as if pressed.
+void Button_Perform(SketchObject* button);
+// The button id of an action button (0 for other objects).
+int32_t Button_GetId(SketchObject* object);
+// Polls the running buttons of the current sketch.
+void Button_PollRunning();
+// A new, empty tool list of the container, or null when out of memory.
+ToolList* Script_NewToolList(int32_t zero, DocContainer* container);
+void Script_FreeToolList(ToolList* list);
+// Nonzero when the entry was appended.
+int32_t ToolSel_AddToList(ToolListAddRecord* record, int32_t* status, int32_t zero);
+// Releases the current custom tool when it belongs to the list.
+void ToolSel_ReleaseForList(ToolList* list, int32_t* wasCurrent);
+void Toolbox_DropCustomToolEntry();
+// Retitles the script view when it shows the sketch's tool.
+void Script_SetViewTitle(Sketch* sketch, int32_t zero);

@@ -178,3 +178,28 @@ void Host_CmdCloseWindow() {}
 void Host_CmdArcInterior() {}
 
 void Ui_InvalidateGroup(int32_t) {}
+
+// No interaction layer yet: nothing moves, no button acts, no tool list.
+void Motion_SyncModeWithSketch(Sketch*, Sketch*) {}
+void Motion_CancelModesExcept(int32_t) {}
+int32_t Motion_Tick() {
+  return 0;
+}
+void Motion_Stop(int32_t) {}
+void Button_Perform(SketchObject*) {}
+int32_t Button_GetId(SketchObject*) {
+  return 0;
+}
+void Button_PollRunning() {}
+ToolList* Script_NewToolList(int32_t, DocContainer*) {
+  return nullptr;
+}
+void Script_FreeToolList(ToolList*) {}
+int32_t ToolSel_AddToList(ToolListAddRecord*, int32_t*, int32_t) {
+  return 0;
+}
+void ToolSel_ReleaseForList(ToolList*, int32_t* wasCurrent) {
+  *wasCurrent = 0;
+}
+void Toolbox_DropCustomToolEntry() {}
+void Script_SetViewTitle(Sketch*, int32_t) {}

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/doc.h"
 #include "engine/engine.h"
 #include "engine/engine_stubs.h"
 #include "engine/idle.h"
 #include "engine/mem.h"
+#include "engine/prefs.h"
+#include "engine/sketch_standins.h"
 #include "platform/colors.h"
 #include "platform/cp1253.h"
 #include "platform/progress.h"
@@ -91,6 +94,9 @@ void ResetEngine() {
   Engine_ClearExitRequest();
   Idle_ResetForTests();
   EngineStub_ResetForTests();
+  Doc_ResetForTests();
+  Prefs_SetMinimalDefaults(&g_Prefs, Win_Rgb(255, 255, 255));
+  StandIn_SetObserver(nullptr);
   // Installing a default palette puts the default menu colours back.
   Win_SetColorPalette(Win_NewDefaultPalette());
   Win_SetColorPalette(nullptr);
@@ -532,4 +538,93 @@ void Host_CmdArcInterior() {
 void Ui_InvalidateGroup(int32_t group) {
   Called("Ui_InvalidateGroup");
   g_host.invalidatedGroups.push_back(group);
+}
+
+// ------------------------------------------- interaction layer, for the pages
+
+namespace {
+
+// The fake's tool lists: only their identity matters to the engine.
+struct FakeToolList {
+  int32_t entries = 0;
+};
+
+}  // namespace
+
+void Motion_SyncModeWithSketch(Sketch* oldActive, Sketch* newActive) {
+  Called("Motion_SyncModeWithSketch");
+  g_host.modeSyncs.emplace_back(oldActive, newActive);
+}
+
+void Motion_CancelModesExcept(int32_t mask) {
+  Called("Motion_CancelModesExcept");
+  g_host.cancelledModeMasks.push_back(mask);
+}
+
+int32_t Motion_Tick() {
+  Called("Motion_Tick");
+  auto& answers = g_host.motionTickAnswers;
+  if (answers.empty()) return 0;
+  const int32_t answer = answers.front();
+  answers.pop_front();
+  return answer;
+}
+
+void Motion_Stop(int32_t flags) {
+  Called("Motion_Stop");
+  g_host.motionStops.push_back(flags);
+}
+
+void Button_Perform(SketchObject* button) {
+  Called("Button_Perform");
+  g_host.buttonPresses.push_back(button);
+  if (g_host.onButtonPerform) g_host.onButtonPerform(button);
+}
+
+int32_t Button_GetId(SketchObject* object) {
+  const auto found = g_host.buttonIds.find(object);
+  return found == g_host.buttonIds.end() ? 0 : found->second;
+}
+
+void Button_PollRunning() {
+  Called("Button_PollRunning");
+}
+
+ToolList* Script_NewToolList(int32_t, DocContainer*) {
+  Called("Script_NewToolList");
+  if (!g_host.toolListsCreate) return nullptr;
+  ++g_host.toolListsHeld;
+  return reinterpret_cast<ToolList*>(new FakeToolList);
+}
+
+void Script_FreeToolList(ToolList* list) {
+  Called("Script_FreeToolList");
+  if (!list) return;
+  --g_host.toolListsHeld;
+  delete reinterpret_cast<FakeToolList*>(list);
+}
+
+int32_t ToolSel_AddToList(ToolListAddRecord* record, int32_t* status, int32_t) {
+  Called("ToolSel_AddToList");
+  if (!g_host.toolAddResult) {
+    *status = 100;
+    return 0;
+  }
+  ++reinterpret_cast<FakeToolList*>(record->list)->entries;
+  g_host.toolEntries.push_back(record->entry);
+  return g_host.toolAddResult;
+}
+
+void ToolSel_ReleaseForList(ToolList*, int32_t* wasCurrent) {
+  Called("ToolSel_ReleaseForList");
+  *wasCurrent = g_host.toolReleaseWasCurrent;
+}
+
+void Toolbox_DropCustomToolEntry() {
+  Called("Toolbox_DropCustomToolEntry");
+}
+
+void Script_SetViewTitle(Sketch* sketch, int32_t) {
+  Called("Script_SetViewTitle");
+  g_host.viewTitles.push_back(sketch);
 }
