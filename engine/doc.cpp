@@ -239,8 +239,11 @@ int Doc_RemoveItem(DocContainer* container, int32_t index, int32_t kind, int fre
     if (index < 0 || index >= pages.count) return 0;
     Sketch* page = Doc_Pages(container)[index];
     if (page == g_ActiveSketch) {
-      Doc_SetCurrentSketch(nullptr, nullptr);
+      // No page stays active; another sketch that was current stays current.
+      Sketch* previous = nullptr;
+      Doc_SetCurrentSketch(nullptr, &previous);
       Doc_ActivateSketch();
+      if (previous != page) Doc_SetCurrentSketch(previous, nullptr);
     }
     if (page->firstObject || page->undoNewestDone != page->undoSavedDone)
       DocFile_SetModified(container, 1);

@@ -71,10 +71,17 @@ std::string Doc_FitName(std::string text, int32_t size) {
 void Doc_MakeUntitledName(char* buffer, int32_t size) {
   if (!buffer || size <= 0) return;
   const std::string format = Doc_LoadFormat(kUntitledFormatItem);
-  do {
+  std::string name;
+  for (;;) {
     ++g_UntitledCounter;
-    Doc_StoreName(Doc_FormatName(format, std::string(), 0, g_UntitledCounter), buffer, size);
-  } while (!Host_IsDocNameFree(buffer) && g_UntitledCounter < INT32_MAX);
+    const std::string next =
+        Doc_FitName(Doc_FormatName(format, std::string(), 0, g_UntitledCounter), size);
+    // A buffer too small to show the number gives the same name every time.
+    const bool repeated = next == name;
+    name = next;
+    if (repeated || Host_IsDocNameFree(name.c_str()) || g_UntitledCounter == INT32_MAX) break;
+  }
+  Doc_StoreName(name, buffer, size);
 }
 
 void Doc_MakeCopyName(char* name, int32_t size) {
@@ -102,9 +109,12 @@ void Doc_MakeCopyName(char* name, int32_t size) {
         --precision;
         nextDigit *= 10;
       }
-      candidate =
+      const std::string next =
           Doc_FitName(Doc_FormatName(numbered, base, precision, number) + extension, size);
-      if (Host_IsDocNameFree(candidate.c_str()) || number == INT32_MAX) break;
+      // A buffer too small to show the number gives the same name every time.
+      const bool repeated = next == candidate;
+      candidate = next;
+      if (repeated || Host_IsDocNameFree(candidate.c_str()) || number == INT32_MAX) break;
     }
   }
   Doc_StoreName(candidate, name, size);
