@@ -1,5 +1,6 @@
 #include "engine/engine_stubs.h"
 
+#include "engine/doc.h"
 #include "engine/idle.h"
 #include "engine/mem.h"
 #include "docio/stream.h"
@@ -114,7 +115,7 @@ ColorRef EngineStub_CurrentPageBackground() {
 }
 
 int32_t EngineStub_CurrentPageIsActive() {
-  return 0;
+  return g_CurrentIsActive;
 }
 
 void EngineStub_ResetForTests() {

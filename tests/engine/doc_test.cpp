@@ -160,7 +160,7 @@ TEST_F(DocTest, FreeReleasesObjectsNamesToolDataAndPool) {
     ASSERT_TRUE(ObjList_Append(&o->parents, o));
     order.insert(order.begin(), o);
   }
-  ASSERT_EQ(Sketch_SetName(s, "Σελίδα"), 0);
+  ASSERT_EQ(Sketch_SetName(s, fake::Cp1253("Σελίδα").c_str()), 0);
   s->toolObjects = static_cast<SketchObject**>(Mem_Alloc(4 * sizeof(SketchObject*), 0));
   s->toolGivens = static_cast<SketchToolGiven*>(Mem_Alloc(2 * sizeof(SketchToolGiven), 0));
   s->toolComment = static_cast<char*>(Mem_Alloc(8, 0));
@@ -194,7 +194,7 @@ TEST_F(DocTest, SketchCreationFailsCleanlyWithoutMemory) {
   EXPECT_EQ(Doc_AddNewPage(c, nullptr, 1, nullptr), 100);
   EXPECT_EQ(Doc_AddExtraRecord(c, "x", 1), 100);
   Sketch* page = Doc_GetPage(c, 0);
-  EXPECT_EQ(Sketch_SetName(page, "Όνομα"), 100);
+  EXPECT_EQ(Sketch_SetName(page, fake::Cp1253("Όνομα").c_str()), 100);
   EXPECT_EQ(page->name, nullptr);
   Mem_TestFailReset();
   EXPECT_EQ(Doc_PageCount(c), 1);

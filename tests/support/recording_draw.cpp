@@ -19,6 +19,10 @@ RecordingDraw::RecordingDraw() {
     if (kind.drawForPrint) kind.drawForPrint = Print;
     kind.destroy = Destroy;
   }
+  Install();
+}
+
+void RecordingDraw::Install() {
   g_recorder = this;
   Sketch_SetKindTable(kinds);
   StandIn_SetObserver(Observe);

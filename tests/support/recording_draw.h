@@ -8,6 +8,9 @@
 //   rec.Name(point, "A");
 //   Sketch_Draw(nullptr, &area);
 //   EXPECT_EQ(rec.Drawing(), (std::vector<std::string>{"draw A", "label A"}));
+//
+// HostTest::SetUp resets the engine: a RecordingDraw that is a fixture
+// member must be installed again after it (rec.Install()).
 #pragma once
 
 #include <cstdint>
@@ -30,6 +33,9 @@ class RecordingDraw {
 
   RecordingDraw();
   ~RecordingDraw();
+  // Installs the recording again (a fixture member must, after the engine
+  // reset of HostTest::SetUp).
+  void Install();
   RecordingDraw(const RecordingDraw&) = delete;
   RecordingDraw& operator=(const RecordingDraw&) = delete;
 
