@@ -156,7 +156,8 @@ int32_t Doc_ReserveItems(DocContainer* container, int32_t kind, int32_t n) {
       int64_t capacity = col.capacity + grow;
       if (capacity > limit) capacity = wanted;
       void* items = col.items;
-      if (!Mem_Realloc(&items, static_cast<size_t>(capacity) * row.elementSize, 0)) return kErrOutOfMemory;
+      if (!Mem_Realloc(&items, static_cast<size_t>(capacity) * row.elementSize, 0))
+        return kErrOutOfMemory;
       col.items = items;
       col.capacity = static_cast<int32_t>(capacity);
     }

@@ -53,7 +53,7 @@ extern int32_t g_CurrentIsActive;  // current sketch is the active one and not n
 extern int32_t g_RedrawDelay;      // adaptive redraw delay in milliseconds
 extern int32_t g_RedrawLate;       // a redraw step came late in this idle pass
 extern int32_t g_UntitledCounter;
-extern DrawHook* g_DrawHooks;      // newest first
+extern DrawHook* g_DrawHooks;  // newest first
 
 // Forgets the globals without freeing anything (test isolation only).
 void Doc_ResetForTests();

@@ -11,8 +11,8 @@
 namespace {
 
 constexpr int32_t kNameStringGroup = kStrInterfaceWords;
-constexpr int32_t kUntitledFormatItem = 7;   // "Ανώνυμο%d"
-constexpr int32_t kCopyFormatItem = 8;       // "%.*s -αντίγραφο"
+constexpr int32_t kUntitledFormatItem = 7;      // "Ανώνυμο%d"
+constexpr int32_t kCopyFormatItem = 8;          // "%.*s -αντίγραφο"
 constexpr int32_t kNumberedCopyFormatItem = 9;  // "%.*s -αντίγραφο %d"
 
 std::string Doc_LoadFormat(int32_t item) {
@@ -23,8 +23,8 @@ std::string Doc_LoadFormat(int32_t item) {
 
 // Expands the name formats of the string table: "%.*s" (the text cut to the
 // precision), "%s", "%d" and "%%"; anything else is copied as it stands.
-std::string Doc_FormatName(const std::string& format, const std::string& text,
-                           int32_t precision, int32_t number) {
+std::string Doc_FormatName(const std::string& format, const std::string& text, int32_t precision,
+                           int32_t number) {
   std::string out;
   for (size_t i = 0; i < format.size(); ++i) {
     if (format[i] != '%') {

@@ -22,7 +22,7 @@ struct SketchObject;
 struct ViewContext;
 struct TextStyle;
 
-constexpr int kSketchLayerCount = 12;   // drawing layers 0..11; 0 is not drawn
+constexpr int kSketchLayerCount = 12;  // drawing layers 0..11; 0 is not drawn
 constexpr int kSketchMarkSlotCount = 21;
 constexpr int kSketchBitMarkCount = 6;  // bit marks 21..26
 constexpr uint32_t kSketchDefaultPoolWords = 1024;
@@ -67,19 +67,19 @@ struct SketchRedrawTask {
 };
 
 struct Sketch {
-  int32_t objectCount;       // written when the page is stored
-  ShortRect visibleRect;     // the part shown in its view
-  DisplayPrefs prefs;        // copy of the document display preferences
-  uint16_t pageId;           // bit 15 set for ids the container drew
+  int32_t objectCount;    // written when the page is stored
+  ShortRect visibleRect;  // the part shown in its view
+  DisplayPrefs prefs;     // copy of the document display preferences
+  uint16_t pageId;        // bit 15 set for ids the container drew
   uint32_t snapPoints;
   SketchObject* firstObject;  // construction order
   SketchObject* lastObject;
-  SketchObject* selection;   // most recently selected; chained by next-selected
+  SketchObject* selection;  // most recently selected; chained by next-selected
   SketchObject* layerHeads[kSketchLayerCount];
   SketchObject* layerLastSelected[kSketchLayerCount];
   ShortRect dirtyRect;
-  ShortRect extents;         // everything shown
-  ObjListPool* pool;         // refreshed whenever the sketch stops being current
+  ShortRect extents;  // everything shown
+  ObjListPool* pool;  // refreshed whenever the sketch stops being current
   SketchMarkSlot marks[kSketchMarkSlotCount];
   int32_t bitMarkCounts[kSketchBitMarkCount];
   uint32_t selectionChanges;
@@ -89,15 +89,15 @@ struct Sketch {
   UndoRecord* undoNextRedo;
   UndoRecord* undoSavedDone;  // newest done group at the last save
   LabelCounter labelCounters[kLabelCounterCount];
-  int32_t hiddenCount;       // objects hidden by the user
-  HostDoc* hostDocument;     // the shell's document that shows the sketch
-  ShortRect traceBounds;     // drawn into the trace layer since the last erase
+  int32_t hiddenCount;    // objects hidden by the user
+  HostDoc* hostDocument;  // the shell's document that shows the sketch
+  ShortRect traceBounds;  // drawn into the trace layer since the last erase
   XformParamBlock xform;
   SketchRedrawTask redraw;
   int32_t activity;
   SketchObject* runningButtons;
   DocContainer* owner;
-  char* name;                // heap string (1253) or null
+  char* name;  // heap string (1253) or null
   TextEditor* captionEditor;
   PrintLayout printLayout;
   int32_t buttonFade[2];

@@ -137,11 +137,11 @@ void Sketch_ApplyTextStyle(const TextStyle* change, int step, int keepDefaults) 
   bool sizeSeen = false;
   int32_t commonSize = -1;  // -1 while the sizes differ
   for (SketchObject* object = sketch->selection; object && object != kObjUnlinked;
-         object = object->nextSelected) {
+       object = object->nextSelected) {
     const ObjectKind& kind = Sketch_Kind(object);
     const int32_t layoutClass = kind.layoutClass;
-    const bool visible = kind.hasLabel && kind.hasLabel(object) ? object->label.shown != 0
-                                                                : layoutClass < 5;
+    const bool visible =
+        kind.hasLabel && kind.hasLabel(object) ? object->label.shown != 0 : layoutClass < 5;
     if (!visible) continue;
     Obj_ApplyTextStyleChange(object, change, step);
     if (!keepDefaults && layoutClass >= 0 && layoutClass < kPrefsTextStyleCount)

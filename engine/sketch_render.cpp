@@ -105,7 +105,8 @@ void Sketch_Render(ViewContext* context, const ShortRect* area, int32_t mode, do
       if (selected) metSelected = true;
       if (selected && highlightMode == 2) {
         // Its highlight stands in for it.
-      } else if ((object->colourState & kColourStateHighlighted) && deferredCount < kDeferredPerLayer) {
+      } else if ((object->colourState & kColourStateHighlighted) &&
+                 deferredCount < kDeferredPerLayer) {
         deferred[deferredCount++] = object;
       } else if (kind.draw) {
         kind.draw(context, object);

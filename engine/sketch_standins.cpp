@@ -72,8 +72,9 @@ void Obj_AddBoundsToRect(ShortRect* rect, SketchObject* object) {
 void Obj_ApplyTextStyleChange(SketchObject* object, const TextStyle* change, int step) {
   StandIn_Note("Obj_ApplyTextStyleChange", object, step);
   TextStyle_Overlay(&object->textStyle, change);
-  if (step) object->textStyle.pointSize = static_cast<int16_t>(
-                Obj_StepTextSize(object->textStyle.pointSize, step));
+  if (step)
+    object->textStyle.pointSize =
+        static_cast<int16_t>(Obj_StepTextSize(object->textStyle.pointSize, step));
 }
 
 int Label_GetRect(SketchObject* object, ShortRect* rect) {
@@ -91,11 +92,10 @@ void Label_Draw(ViewContext*, SketchObject* object) {
 }
 
 void TextStyle_Overlay(TextStyle* target, const TextStyle* style) {
-  int16_t* const to[10] = {&target->font,      &target->pointSize, &target->bold,
-                           &target->italic,    &target->underline, &target->decoration,
-                           &target->width,     &target->red,       &target->green,
-                           &target->blue};
-  const int16_t from[10] = {style->font,      style->pointSize, style->bold,  style->italic,
+  int16_t* const to[10] = {&target->font,      &target->pointSize,  &target->bold,  &target->italic,
+                           &target->underline, &target->decoration, &target->width, &target->red,
+                           &target->green,     &target->blue};
+  const int16_t from[10] = {style->font,      style->pointSize,  style->bold,  style->italic,
                             style->underline, style->decoration, style->width, style->red,
                             style->green,     style->blue};
   for (int i = 0; i < 10; ++i)
@@ -116,8 +116,8 @@ void Locus_ScheduleSelectionCheck(int32_t delay, int32_t flags) {
 }
 
 void Render_SetLayerHighlightPen(ViewContext* context, int32_t layer, int begin) {
-  StandIn_Note(begin ? "Render_SetLayerHighlightPen(1)" : "Render_SetLayerHighlightPen(0)",
-               context, layer);
+  StandIn_Note(begin ? "Render_SetLayerHighlightPen(1)" : "Render_SetLayerHighlightPen(0)", context,
+               layer);
 }
 
 void Win_BeginMetafileGroup(ViewContext* context, int32_t, const ShortRect*) {

@@ -42,7 +42,7 @@ struct MotionBlock {
 struct LabelCounter {
   int32_t position;  // index of the next letter
   int32_t round;
-  int32_t number;    // next placeholder number
+  int32_t number;  // next placeholder number
 };
 constexpr int kLabelCounterCount = 19;
 

@@ -458,9 +458,9 @@ TEST_F(DocTest, CopyNamesFitTheirBuffer) {
       {"Abcdefgh.trv", 20, {"Abcd -αντίγραφο.trv"}, "Ab -αντίγραφο 2.trv"},
       {"Abcdefgh.trv",
        20,
-       {"Abcd -αντίγραφο.trv", "Ab -αντίγραφο 2.trv", "Ab -αντίγραφο 3.trv",
-        "Ab -αντίγραφο 4.trv", "Ab -αντίγραφο 5.trv", "Ab -αντίγραφο 6.trv",
-        "Ab -αντίγραφο 7.trv", "Ab -αντίγραφο 8.trv", "Ab -αντίγραφο 9.trv"},
+       {"Abcd -αντίγραφο.trv", "Ab -αντίγραφο 2.trv", "Ab -αντίγραφο 3.trv", "Ab -αντίγραφο 4.trv",
+        "Ab -αντίγραφο 5.trv", "Ab -αντίγραφο 6.trv", "Ab -αντίγραφο 7.trv", "Ab -αντίγραφο 8.trv",
+        "Ab -αντίγραφο 9.trv"},
        "A -αντίγραφο 10.trv"},
       // Too small for the format's own text: cut, never overrun.
       {"Abcdefgh.trv", 10, {}, " -αντίγρα"},

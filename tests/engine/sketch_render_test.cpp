@@ -9,29 +9,15 @@ namespace {
 
 using Drawing = std::vector<std::string>;
 
-class RenderTest : public SketchTest {
+class RenderTest : public CurrentSketchTest {
  protected:
-  void SetUp() override {
-    SketchTest::SetUp();
-    rec.Install();
-    s = NewSketch();
-    s->visibleRect = {0, 0, 500, 500};
-    Doc_SetCurrentSketch(s, nullptr);
-    Doc_ActivateSketch();
-  }
-  void TearDown() override {
-    Doc_SetCurrentSketch(nullptr, nullptr);
-    SketchTest::TearDown();
-  }
-
-  SketchObject* Add(const char* name, int32_t kind, int32_t layer, ShortRect bounds = {10, 10, 20, 20}) {
+  SketchObject* Add(const char* name, int32_t kind, int32_t layer,
+                    ShortRect bounds = {10, 10, 20, 20}) {
     SketchObject* o = AddObject(s, kind, layer, bounds);
     rec.Name(o, name);
     return o;
   }
 
-  RecordingDraw rec;
-  Sketch* s = nullptr;
   const ShortRect everywhere = {0, 0, 500, 500};
 };
 
@@ -58,26 +44,27 @@ TEST_F(RenderTest, ScreenDrawsLayerByLayerWithDeferredHighlights) {
 
   Sketch_Draw(nullptr, &everywhere);
   EXPECT_EQ(rec.Drawing(), (Drawing{
-                               "draw P1", "draw P2", "pen+ 2", "look P1", "pen- 2",  // mode 1
-                               "pen+ 5", "look A1", "pen- 5", "draw A1", "draw A2",  // mode 0
-                               "draw T2", "pen+ 7", "look T1", "pen- 7",             // mode 2
-                               "label X", "draw Z", "draw W", "trace W", "label W",  // X, Y wait
-                               "draw Y", "draw X",
+                               "draw P1", "draw P2", "pen+ 2",  "look P1", "pen- 2",   // mode 1
+                               "pen+ 5",  "look A1", "pen- 5",  "draw A1", "draw A2",  // mode 0
+                               "draw T2", "pen+ 7",  "look T1", "pen- 7",              // mode 2
+                               "label X", "draw Z",  "draw W",  "trace W", "label W",  // X, Y wait
+                               "draw Y",  "draw X",
                            }));
 }
 
 TEST_F(RenderTest, OnlyObjectsMeetingTheGrownAreaAreDrawn) {
-  Add("near", kKindPoint, 11, {80, 80, 94, 94});    // within 7 pixels of the area
-  Add("apart", kKindPoint, 11, {80, 80, 93, 93});   // just outside the grown area
+  Add("near", kKindPoint, 11, {80, 80, 94, 94});   // within 7 pixels of the area
+  Add("apart", kKindPoint, 11, {80, 80, 93, 93});  // just outside the grown area
   SketchObject* labelled = Add("labelled", kKindPoint, 11, {300, 300, 310, 310});
-  ShowLabel(labelled, {-200, -200, 10, 10});        // its label lies in the area
+  ShowLabel(labelled, {-200, -200, 10, 10});  // its label lies in the area
   Add("hidden", kKindPoint, 11, {150, 150, 160, 160})->hiddenState = kHiddenByUser;
   Add("undefined", kKindPoint, 11, {150, 150, 160, 160})->exists = 0;
   Add("inside", kKindPoint, 11, {150, 150, 160, 160});
 
   const ShortRect area = {100, 100, 200, 200};
   Sketch_Draw(nullptr, &area);
-  EXPECT_EQ(rec.Drawing(), (Drawing{"draw near", "draw labelled", "label labelled", "draw inside"}));
+  EXPECT_EQ(rec.Drawing(),
+            (Drawing{"draw near", "draw labelled", "label labelled", "draw inside"}));
 
   // The extents cover every shown object and label, wherever the area was.
   EXPECT_EQ(s->extents.left, 80);

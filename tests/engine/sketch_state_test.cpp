@@ -11,24 +11,12 @@
 
 namespace {
 
-class SketchStateTest : public SketchTest {
+class SketchStateTest : public CurrentSketchTest {
  protected:
   void SetUp() override {
-    SketchTest::SetUp();
-    rec.Install();
-    s = NewSketch();
-    s->visibleRect = {0, 0, 500, 500};
-    Doc_SetCurrentSketch(s, nullptr);
-    Doc_ActivateSketch();
+    CurrentSketchTest::SetUp();
     host.invalidatedGroups.clear();
   }
-  void TearDown() override {
-    Doc_SetCurrentSketch(nullptr, nullptr);
-    SketchTest::TearDown();
-  }
-
-  RecordingDraw rec;
-  Sketch* s = nullptr;
 };
 
 bool Same(const ShortRect& a, const ShortRect& b) {
@@ -46,7 +34,8 @@ TEST_F(SketchStateTest, AdaptiveDelayRisesWhileStepsAreLateAndFallsOtherwise) {
     EXPECT_NE(Sketch_RunIdleStep(), 0);
     delays.push_back(g_RedrawDelay);
   }
-  EXPECT_EQ(delays, (std::vector<int32_t>{30, 60, 90, 120, 150, 180, 210, 240, 270, 255, 240, 270}));
+  EXPECT_EQ(delays,
+            (std::vector<int32_t>{30, 60, 90, 120, 150, 180, 210, 240, 270, 255, 240, 270}));
 
   delays.clear();
   for (int i = 0; i < 20; ++i) {

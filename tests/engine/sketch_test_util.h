@@ -10,6 +10,7 @@
 #include "engine/object.h"
 #include "engine/sketch.h"
 #include "tests/support/fake_host.h"
+#include "tests/support/recording_draw.h"
 
 class SketchTest : public HostTest {
  protected:
@@ -84,4 +85,25 @@ class SketchTest : public HostTest {
  private:
   std::vector<Sketch*> sketches_;
   std::vector<DocContainer*> containers_;
+};
+
+// One sketch, current and active, over a 500 x 500 visible rect, with the
+// drawing recorded.
+class CurrentSketchTest : public SketchTest {
+ protected:
+  void SetUp() override {
+    SketchTest::SetUp();
+    rec.Install();
+    s = NewSketch();
+    s->visibleRect = {0, 0, 500, 500};
+    Doc_SetCurrentSketch(s, nullptr);
+    Doc_ActivateSketch();
+  }
+  void TearDown() override {
+    Doc_SetCurrentSketch(nullptr, nullptr);
+    SketchTest::TearDown();
+  }
+
+  RecordingDraw rec;
+  Sketch* s = nullptr;
 };

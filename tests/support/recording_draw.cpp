@@ -48,9 +48,11 @@ std::string RecordingDraw::NameOf(const void* subject) const {
 }
 
 std::vector<std::string> RecordingDraw::Drawing() const {
-  static const std::map<std::string, std::string> kObjectCalls = {
-      {"draw", "draw"},   {"look", "look"},   {"print", "print"},
-      {"Label_Draw", "label"}, {"ViewBuf_DrawTrace", "trace"}};
+  static const std::map<std::string, std::string> kObjectCalls = {{"draw", "draw"},
+                                                                  {"look", "look"},
+                                                                  {"print", "print"},
+                                                                  {"Label_Draw", "label"},
+                                                                  {"ViewBuf_DrawTrace", "trace"}};
   std::vector<std::string> out;
   for (const Event& e : events_) {
     if (const auto found = kObjectCalls.find(e.what); found != kObjectCalls.end()) {
@@ -70,7 +72,7 @@ std::vector<std::string> RecordingDraw::Drawing() const {
 
 int RecordingDraw::Count(const std::string& what) const {
   return static_cast<int>(std::count_if(events_.begin(), events_.end(),
-                                         [&](const Event& e) { return e.what == what; }));
+                                        [&](const Event& e) { return e.what == what; }));
 }
 
 void RecordingDraw::Draw(ViewContext*, SketchObject* object) {
