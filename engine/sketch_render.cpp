@@ -60,7 +60,7 @@ void Sketch_DrawLayerHighlights(ViewContext* context, const ShortRect* area, int
 void Sketch_Render(ViewContext* context, const ShortRect* area, int32_t mode, double printScale) {
   (void)printScale;  // print-draw slots read the printing globals
   Sketch* sketch = g_CurrentSketch;
-  if (!sketch) return;
+  if (!sketch || !area) return;
   ShortRect accumulated = kShortRectEmpty;
   if (sketch->captionEditor) TextEd_GetFrameRect(sketch->captionEditor, &accumulated);
   if (mode != kRenderMetafile && Rect_IsEmpty(*area)) return;
