@@ -54,8 +54,11 @@ TEST_F(SparseArrayTest, AtCreatesZeroedChunksOnDemand) {
   for (int b = 0; b < 8 * 6; ++b) EXPECT_EQ(a->directory[1][b], 0) << b;
   std::memcpy(e9, "hello", 6);
 
-  EXPECT_EQ(SparseArray_At(a, 15), a->directory[1] + 7 * 6);
-  EXPECT_EQ(SparseArray_At(a, 3), a->directory[0] + 3 * 6);
+  // Each access first, then the directory it may have just filled in.
+  void* e15 = SparseArray_At(a, 15);
+  EXPECT_EQ(e15, a->directory[1] + 7 * 6);
+  void* e3 = SparseArray_At(a, 3);
+  EXPECT_EQ(e3, a->directory[0] + 3 * 6);
   EXPECT_EQ(SparseArray_MaxIndex(a), 15);  // not lowered
   EXPECT_STREQ(static_cast<char*>(SparseArray_At(a, 9)), "hello");
   SparseArray_Free(a);
