@@ -122,9 +122,9 @@ int FileOp_CopyPermissions(const char* from, const char* to) {
 
 void FileOp_SyncFolderOf(const char* path) {
   if (Refused(kFileOpSyncFolder)) return;
-  std::string folder = std::filesystem::path(path).parent_path().string();
-  if (folder.empty()) folder = ".";
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  const char* dir = folder.empty() ? "." : folder.c_str();
+  const int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   fsync(fd);
   close(fd);

@@ -57,7 +57,7 @@ ErrorCode SketchFile_WriteConverted(RecConverter converter, RecordTransfer* t, S
     buffer = static_cast<uint8_t*>(Mem_Alloc(static_cast<size_t>(size), 0));
     own = true;
   }
-  if (!buffer) return kErrNoMemory;
+  if (!buffer) return kErrOutOfMemory;
 
   t->mode = kRecModeTransfer;
   t->destination.data = buffer;

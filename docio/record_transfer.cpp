@@ -57,7 +57,7 @@ ErrorCode LoadField(uint8_t* target, const RecSide* record, uint32_t m, uint32_t
     return kErrNone;
   }
   auto* full = static_cast<uint8_t*>(Mem_Alloc(f, kMemZero));
-  if (!full) return kErrNoMemory;
+  if (!full) return kErrOutOfMemory;
   ErrorCode status = kErrShortRecord;
   if (converter) {
     converter(full, target, kRecStore, record);
@@ -357,7 +357,7 @@ ErrorCode Rec_StreamValueBlock(RecordTransfer* t, uint32_t m, uint32_t f, uint32
     type = g_valueHooks->constructionType(object);
     if (flags & kRecValueParentClass) cls = g_valueHooks->firstParentClass(object);
     objectBytes = static_cast<uint8_t*>(Mem_Alloc(m, kMemZero));
-    if (!objectBytes) return kErrNoMemory;
+    if (!objectBytes) return kErrOutOfMemory;
     g_valueHooks->dataListToBytes(list, Min(g_valueHooks->dataListBytes(list), m), objectBytes);
     data = objectBytes;
     available = m;
@@ -377,7 +377,7 @@ ErrorCode Rec_StreamValueBlock(RecordTransfer* t, uint32_t m, uint32_t f, uint32
     padded = static_cast<uint8_t*>(Mem_Alloc(need, kMemZero));
     if (!padded) {
       Mem_Free(objectBytes);
-      return kErrNoMemory;
+      return kErrOutOfMemory;
     }
     if (available > 0) std::memcpy(padded, data, available);
     data = padded;
@@ -400,7 +400,7 @@ ErrorCode Rec_StreamValueBlock(RecordTransfer* t, uint32_t m, uint32_t f, uint32
   if (!out) {
     Mem_Free(objectBytes);
     Mem_Free(padded);
-    return dst->kind == kRecSideObject ? kErrNoMemory : kErrNotPossible;
+    return dst->kind == kRecSideObject ? kErrOutOfMemory : kErrNotPossible;
   }
 
   if (converter && (src->kind == kRecSideFile || dst->kind == kRecSideFile)) {
@@ -416,7 +416,7 @@ ErrorCode Rec_StreamValueBlock(RecordTransfer* t, uint32_t m, uint32_t f, uint32
     uintptr_t handle = 0;
     if (listBytes > 0) {
       handle = g_valueHooks->dataListFromBytes(listBuffer, listBytes);
-      if (!handle) Rec_KeepWorstStatus(&status, kErrNoMemory);
+      if (!handle) Rec_KeepWorstStatus(&status, kErrOutOfMemory);
     }
     dst->word = handle;
   }

@@ -1,47 +1,7 @@
-// Status of file work. 0 is success; 1 to 16 are warnings (the work goes on,
-// a document read with a warning opens as a copy); anything above 16 is fatal.
-// Readers and writers keep the worst status they have seen.
+// Status of file work: readers and writers keep the worst status they have seen.
 #pragma once
 
-#include <cstdint>
-
-using ErrorCode = int32_t;
-
-enum : ErrorCode {
-  kErrNone = 0,
-  kErrOlderFormat = 1,       // older-format document, imported
-  kErrShortRecord = 3,       // record shorter than expected; missing fields keep defaults
-  kErrLongRecord = 4,        // record longer than expected, or unknown data skipped
-  kErrClamped = 5,           // a value was clamped to what the target form holds
-  kErrSameTitleOpen = 6,     // another document with this title is open
-  kErrOlderWriter = 7,       // written by an older version that cannot read this one's
-  kErrHandheldForm = 8,      // written in the handheld form, content may be lost
-  kErrDroppedObject = 9,     // an object refers to something unknown or missing
-  kErrCannotStore = 10,      // an object cannot be stored in this form
-  kErrSkippedItem = 11,      // a page, tool or menu was skipped
-  kErrItemsLeftOut = 12,     // items this form cannot hold were left out
-  kErrHtmlExported = 13,     // HTML export finished
-  kErrHtmlPartial = 14,      // HTML export finished with objects left out
-  kErrLastWarning = 16,
-  kErrAccessDenied = 19,     // document or disk locked
-  kErrNoSuchFile = 21,
-  kErrEndOfStream = 22,      // read past the end of the stream
-  kErrBadHandle = 23,
-  kErrDiskFull = 24,
-  kErrTooManyFiles = 25,
-  kErrFileExists = 26,
-  kErrInvalidArgument = 27,  // reported as kErrInvalidName by opening and deleting
-  kErrIoOther = 28,
-  kErrInvalidName = 29,      // invalid document name
-  kErrStreamClosed = 30,
-  kErrNotDocument = 33,      // not a document of this program
-  kErrOtherVersion = 34,     // document of a version that cannot be read
-  kErrDamaged = 35,          // bad tag, bad length or bad reference
-  kErrTooOld = 37,           // older format too old to import
-  kErrNoPages = 40,
-  kErrNoMemory = 100,
-  kErrNotPossible = 101,     // not possible for this source or destination
-};
+#include "engine/error_code.h"
 
 // Nonzero when the code is fatal (above 16).
 inline int Rec_IsFatalStatus(ErrorCode code) { return code > kErrLastWarning ? 1 : 0; }

@@ -166,11 +166,11 @@ bool AddChunk(StreamSlot* s, uint32_t needed) {
 
 ErrorCode WriteMemory(StreamSlot* s, const uint8_t* bytes, uint32_t n) {
   const uint64_t end = static_cast<uint64_t>(s->position) + n;
-  if (end > kMaxStreamBytes) return kErrNoMemory;
+  if (end > kMaxStreamBytes) return kErrOutOfMemory;
   // At most one chunk is added per write and before anything is copied, so a
   // failed write leaves the stream as it was.
   if (end > s->capacity && !AddChunk(s, static_cast<uint32_t>(end - s->capacity))) {
-    return kErrNoMemory;
+    return kErrOutOfMemory;
   }
   CopyChunks(s, s->position, const_cast<uint8_t*>(bytes), n, true);
   return kErrNone;
@@ -229,7 +229,7 @@ ErrorCode OpenFile(const char* path, const char* mode, StreamHandle* h) {
   *h = 0;
   if (!path || !*path) return kErrInvalidName;
   const StreamHandle slot = AllocSlot();
-  if (slot == 0) return kErrNoMemory;
+  if (slot == 0) return kErrOutOfMemory;
   FILE* file = FileOp_Open(path, mode);
   if (!file) {
     const ErrorCode code = OpenCode(ErrnoCode());
@@ -245,7 +245,7 @@ ErrorCode OpenFile(const char* path, const char* mode, StreamHandle* h) {
 
 ErrorCode OpenMemoryOver(uint8_t* first, uint32_t capacity, uint32_t size, StreamHandle* h) {
   const StreamHandle slot = AllocSlot();
-  if (slot == 0) return kErrNoMemory;
+  if (slot == 0) return kErrOutOfMemory;
   StreamSlot* s = &g_slots[slot];
   s->kind = kStreamMemory;
   s->first = first;
@@ -272,7 +272,7 @@ void Stream_Rollback(StreamSlot* s, uint32_t position, uint32_t size) {
 ErrorCode Stream_AdoptWriteFile(FILE* file, int syncOnClose, StreamHandle* h) {
   *h = 0;
   const StreamHandle slot = AllocSlot();
-  if (slot == 0) return kErrNoMemory;
+  if (slot == 0) return kErrOutOfMemory;
   StreamSlot* s = &g_slots[slot];
   s->kind = kStreamFile;
   s->file = file;
@@ -304,6 +304,8 @@ void Stream_FreeSlots() {
   g_slotCount = 0;
   g_hint = 1;
 }
+
+int Stream_SlotsExist() { return g_slots ? 1 : 0; }
 
 ErrorCode Stream_ErrnoToCode(int err) {
   switch (err) {
@@ -357,7 +359,7 @@ ErrorCode Stream_OpenMemory(uint32_t firstChunkSize, StreamHandle* h) {
   *h = 0;
   if (firstChunkSize == 0) firstChunkSize = kStreamDefaultChunk;
   auto* first = static_cast<uint8_t*>(Mem_Alloc(firstChunkSize, kMemZero));
-  if (!first) return kErrNoMemory;
+  if (!first) return kErrOutOfMemory;
   const ErrorCode code = OpenMemoryOver(first, firstChunkSize, 0, h);
   if (code != kErrNone) Mem_Free(first);
   return code;
@@ -400,11 +402,11 @@ ErrorCode Stream_ReadScratch(StreamHandle h, uint8_t** out, uint32_t n) {
   if (!s->scratch) {
     const uint32_t capacity = n < kScratchMinimum ? kScratchMinimum : n;
     s->scratch = static_cast<uint8_t*>(Mem_Alloc(capacity, 0));
-    if (!s->scratch) return Fail(s, kErrNoMemory);
+    if (!s->scratch) return Fail(s, kErrOutOfMemory);
     s->scratchCapacity = capacity;
   } else if (n > s->scratchCapacity) {
     void* grown = s->scratch;
-    if (!Mem_Realloc(&grown, n, 1)) return Fail(s, kErrNoMemory);
+    if (!Mem_Realloc(&grown, n, 1)) return Fail(s, kErrOutOfMemory);
     s->scratch = static_cast<uint8_t*>(grown);
     s->scratchCapacity = n;
   }
@@ -421,7 +423,7 @@ ErrorCode Stream_ReadNew(StreamHandle h, void** block, uint32_t n, uint32_t memF
   if (s->status != kErrNone) return s->status;
   if (n > Remaining(s)) return Fail(s, kErrEndOfStream);
   void* p = Mem_Alloc(n, memFlags);
-  if (!p) return Fail(s, kErrNoMemory);
+  if (!p) return Fail(s, kErrOutOfMemory);
   const ErrorCode code = Stream_Read(h, p, n);
   if (code != kErrNone) {
     Mem_Free(p);

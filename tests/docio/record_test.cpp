@@ -239,13 +239,13 @@ TEST_F(RecordTest, FailedRecordWriteIsRolledBack) {
   const std::vector<uint8_t> body = Pattern(3000);
   ASSERT_EQ(Stream_WriteRecord(memory.handle(), 100, 1, body.data()), kErrNone);
   Mem_TestFailCalls(1, -1);
-  EXPECT_EQ(Stream_WriteRecord(memory.handle(), 3000, 2, body.data()), kErrNoMemory);
+  EXPECT_EQ(Stream_WriteRecord(memory.handle(), 3000, 2, body.data()), kErrOutOfMemory);
   Mem_TestFailReset();
   EXPECT_EQ(Stream_Slot(memory.handle())->position, 108u);
   EXPECT_EQ(Stream_Slot(memory.handle())->size, 108u);
-  EXPECT_EQ(Stream_WriteRecord(memory.handle(), 1, 3, body.data()), kErrNoMemory);
+  EXPECT_EQ(Stream_WriteRecord(memory.handle(), 1, 3, body.data()), kErrOutOfMemory);
   StreamCloseInfo info{};
-  EXPECT_EQ(Stream_Close(memory.handle(), &info), kErrNoMemory);
+  EXPECT_EQ(Stream_Close(memory.handle(), &info), kErrOutOfMemory);
   EXPECT_EQ(info.size, 108u);
   Stream_FreeMemory(memory.handle());
 

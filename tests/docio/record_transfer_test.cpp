@@ -565,10 +565,10 @@ TEST_F(ValueBlockTest, FailuresHaveTheirCodes) {
   EXPECT_EQ(Rec_StreamDoubles(&t), kErrNotPossible);  // no data list
   EXPECT_EQ(Load(Rec_StreamValueBytes, Bytes({13, 0, 25}), kErrDamaged), nullptr);
   g_refuseLists = true;
-  EXPECT_EQ(Load(Rec_StreamValueBytes, Bytes({13, 0, 0, 0, 1, 2, 3, 4}), kErrNoMemory), nullptr);
+  EXPECT_EQ(Load(Rec_StreamValueBytes, Bytes({13, 0, 0, 0, 1, 2, 3, 4}), kErrOutOfMemory), nullptr);
   g_refuseLists = false;
   Mem_TestFailCalls(1, -1);
-  EXPECT_EQ(Load(Rec_StreamValueBytes, Bytes({13, 0, 0, 0, 1, 2, 3, 4}), kErrNoMemory), nullptr);
+  EXPECT_EQ(Load(Rec_StreamValueBytes, Bytes({13, 0, 0, 0, 1, 2, 3, 4}), kErrOutOfMemory), nullptr);
   Mem_TestFailReset();
   Rec_SetValueHooks(nullptr);
   EXPECT_EQ(Load(Rec_StreamValueBytes, Bytes({13, 0, 0, 0}), kErrNotPossible), nullptr);

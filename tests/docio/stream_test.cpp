@@ -164,27 +164,27 @@ TEST_F(StreamTest, StatusIsStickyForEveryOperation) {
   const std::vector<uint8_t> data = Pattern(16);
   ASSERT_EQ(Stream_Write(h, data.data(), 16), kErrNone);
   Mem_TestFailCalls(1, -1);
-  EXPECT_EQ(Stream_Write(h, data.data(), 10), kErrNoMemory);  // needs a new chunk
+  EXPECT_EQ(Stream_Write(h, data.data(), 10), kErrOutOfMemory);  // needs a new chunk
   Mem_TestFailReset();
   uint8_t buffer[8];
   uint8_t* scratch = nullptr;
   void* block = nullptr;
   uint32_t value = 0;
   uint32_t tag = 0;
-  EXPECT_EQ(Stream_Write(h, data.data(), 1), kErrNoMemory);
-  EXPECT_EQ(Stream_Read(h, buffer, 1), kErrNoMemory);
-  EXPECT_EQ(Stream_ReadScratch(h, &scratch, 1), kErrNoMemory);
-  EXPECT_EQ(Stream_ReadNew(h, &block, 1, 0), kErrNoMemory);
-  EXPECT_EQ(Stream_Seek(h, 0, kStreamSeekSet), kErrNoMemory);
-  EXPECT_EQ(Stream_Tell(h, &value), kErrNoMemory);
-  EXPECT_EQ(Stream_Size(h, &value), kErrNoMemory);
-  EXPECT_EQ(Stream_WriteRecord(h, 1, 7, data.data()), kErrNoMemory);
-  EXPECT_EQ(Stream_ReadRecordInto(h, &tag, nullptr, buffer, 8), kErrNoMemory);
+  EXPECT_EQ(Stream_Write(h, data.data(), 1), kErrOutOfMemory);
+  EXPECT_EQ(Stream_Read(h, buffer, 1), kErrOutOfMemory);
+  EXPECT_EQ(Stream_ReadScratch(h, &scratch, 1), kErrOutOfMemory);
+  EXPECT_EQ(Stream_ReadNew(h, &block, 1, 0), kErrOutOfMemory);
+  EXPECT_EQ(Stream_Seek(h, 0, kStreamSeekSet), kErrOutOfMemory);
+  EXPECT_EQ(Stream_Tell(h, &value), kErrOutOfMemory);
+  EXPECT_EQ(Stream_Size(h, &value), kErrOutOfMemory);
+  EXPECT_EQ(Stream_WriteRecord(h, 1, 7, data.data()), kErrOutOfMemory);
+  EXPECT_EQ(Stream_ReadRecordInto(h, &tag, nullptr, buffer, 8), kErrOutOfMemory);
   EXPECT_EQ(Stream_PeekRecordTag(h), 0u);
   // The failed write was rolled back: 16 bytes, and nothing can be taken.
   StreamCloseInfo info{};
-  EXPECT_EQ(Stream_Close(h, &info), kErrNoMemory);
-  EXPECT_EQ(info.status, kErrNoMemory);
+  EXPECT_EQ(Stream_Close(h, &info), kErrOutOfMemory);
+  EXPECT_EQ(info.status, kErrOutOfMemory);
   EXPECT_EQ(info.size, 16u);
   EXPECT_EQ(Stream_Slot(h)->position, 16u);
   uint32_t length = 5;
@@ -197,13 +197,13 @@ TEST_F(StreamTest, OutOfMemoryAtEveryAllocationIsReported) {
   // Opening: the first chunk, then the growth of the slot table.
   Mem_TestFailCalls(1, -1);
   StreamHandle h = 7;
-  EXPECT_EQ(Stream_OpenMemory(0, &h), kErrNoMemory);
+  EXPECT_EQ(Stream_OpenMemory(0, &h), kErrOutOfMemory);
   EXPECT_EQ(h, 0);
   Mem_TestFailReset();
   std::vector<StreamHandle> open;
   for (int i = 1; i < 24; ++i) open.push_back(OpenMemory(8));
   Mem_TestFailCalls(2, -1);  // the chunk is had, the table cannot grow
-  EXPECT_EQ(Stream_OpenMemory(8, &h), kErrNoMemory);
+  EXPECT_EQ(Stream_OpenMemory(8, &h), kErrOutOfMemory);
   Mem_TestFailReset();
   for (StreamHandle s : open) Stream_FreeMemory(s);
 
@@ -217,7 +217,7 @@ TEST_F(StreamTest, OutOfMemoryAtEveryAllocationIsReported) {
   EXPECT_EQ(Stream_TakeMemory(m, &length), nullptr);  // the stream stays
   EXPECT_EQ(length, 0u);
   void* block = reinterpret_cast<void*>(1);
-  EXPECT_EQ(Stream_ReadNew(m, &block, 4, 0), kErrNoMemory);
+  EXPECT_EQ(Stream_ReadNew(m, &block, 4, 0), kErrOutOfMemory);
   EXPECT_EQ(block, nullptr);
   Mem_TestFailReset();
   EXPECT_EQ(Stream_FreeMemory(m), kErrNone);
@@ -227,7 +227,7 @@ TEST_F(StreamTest, OutOfMemoryAtEveryAllocationIsReported) {
   ASSERT_EQ(Stream_Seek(s, 0, kStreamSeekSet), kErrNone);
   Mem_TestFailCalls(1, -1);
   uint8_t* scratch = nullptr;
-  EXPECT_EQ(Stream_ReadScratch(s, &scratch, 4), kErrNoMemory);
+  EXPECT_EQ(Stream_ReadScratch(s, &scratch, 4), kErrOutOfMemory);
   Mem_TestFailReset();
   EXPECT_EQ(Stream_FreeMemory(s), kErrNone);
 }

@@ -1,1 +1,630 @@
 #include "tests/support/fake_host.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/doc.h"
+#include "engine/engine.h"
+#include "engine/engine_stubs.h"
+#include "engine/idle.h"
+#include "engine/mem.h"
+#include "engine/prefs.h"
+#include "engine/sketch_standins.h"
+#include "platform/colors.h"
+#include "platform/cp1253.h"
+#include "platform/progress.h"
+#include "platform/services.h"
+
+namespace fake {
+namespace {
+
+Host g_host;
+
+// The module handed out while overrides exist.
+std::vector<ResourceString> g_strings;
+std::vector<ResourceData> g_data;
+ResourceModule g_module = {};
+bool g_overridden = false;
+
+void RebuildModule() {
+  const ResourceModule* base = Res_ProgramModule();
+  g_strings.clear();
+  for (uint32_t i = 0; i < base->stringCount; ++i) {
+    if (!g_host.stringOverrides.count(base->strings[i].id)) g_strings.push_back(base->strings[i]);
+  }
+  for (const auto& [id, text] : g_host.stringOverrides) {
+    if (text) g_strings.push_back({id, text->c_str()});
+  }
+  std::sort(g_strings.begin(), g_strings.end(),
+            [](const ResourceString& a, const ResourceString& b) { return a.id < b.id; });
+  g_data.clear();
+  for (uint32_t i = 0; i < base->dataCount; ++i) {
+    if (!g_host.dataOverrides.count(base->data[i].id)) g_data.push_back(base->data[i]);
+  }
+  for (const auto& [id, bytes] : g_host.dataOverrides) {
+    if (bytes) g_data.push_back({id, bytes->data(), static_cast<uint32_t>(bytes->size())});
+  }
+  std::sort(g_data.begin(), g_data.end(),
+            [](const ResourceData& a, const ResourceData& b) { return a.id < b.id; });
+  g_module = {g_strings.data(), static_cast<uint32_t>(g_strings.size()), g_data.data(),
+              static_cast<uint32_t>(g_data.size())};
+  g_overridden = true;
+}
+
+void Called(const char* name) {
+  g_host.calls.emplace_back(name);
+}
+
+std::string Text(const char* text) {
+  return text ? std::string(text) : std::string();
+}
+
+// Resets before every test, whether or not it uses the fixture.
+class ResetListener : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override {
+    ResetEngine();
+    Reset();
+  }
+};
+
+const bool g_listenerInstalled = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new ResetListener);
+  return true;
+}();
+
+}  // namespace
+
+Host& Fake() {
+  return g_host;
+}
+
+void Reset() {
+  g_host = Host();
+  g_strings.clear();
+  g_data.clear();
+  g_module = {};
+  g_overridden = false;
+}
+
+void ResetEngine() {
+  Engine_TestFailStep(0);
+  Mem_TestFailReset();
+  Engine_Shutdown();
+  Engine_TestObserveSteps(nullptr);
+  Engine_ClearExitRequest();
+  Idle_ResetForTests();
+  EngineStub_ResetForTests();
+  Doc_ResetForTests();
+  Prefs_SetMinimalDefaults(&g_Prefs, Win_Rgb(255, 255, 255));
+  StandIn_SetObserver(nullptr);
+  // Installing a default palette puts the default menu colours back.
+  Win_SetColorPalette(Win_NewDefaultPalette());
+  Win_SetColorPalette(nullptr);
+  Win_SetSelectionColor(nullptr);
+  Win_SetDecimalSeparator('.');
+}
+
+void AdvanceClock(uint64_t milliseconds) {
+  g_host.now += milliseconds;
+}
+
+void OverrideString(uint32_t id, const std::string& utf8) {
+  g_host.stringOverrides[id] = utf8;
+  RebuildModule();
+}
+
+void RemoveString(uint32_t id) {
+  g_host.stringOverrides[id] = std::nullopt;
+  RebuildModule();
+}
+
+void SetResourceData(uint32_t id, std::vector<uint8_t> bytes) {
+  g_host.dataOverrides[id] = std::move(bytes);
+  RebuildModule();
+}
+
+void RemoveResourceData(uint32_t id) {
+  g_host.dataOverrides[id] = std::nullopt;
+  RebuildModule();
+}
+
+std::string Utf8(const std::string& cp1253) {
+  return Cp1253_ToUtf8String(cp1253);
+}
+std::string Cp1253(const std::string& utf8) {
+  return Cp1253_FromUtf8String(utf8);
+}
+
+bool GroupInvalidated(int32_t group) {
+  const auto& g = g_host.invalidatedGroups;
+  return std::find(g.begin(), g.end(), group) != g.end();
+}
+
+int CallCount(const std::string& name) {
+  return static_cast<int>(std::count(g_host.calls.begin(), g_host.calls.end(), name));
+}
+
+}  // namespace fake
+
+using fake::Called;
+using fake::g_host;
+using fake::Text;
+
+// ------------------------------------------------------------- clock, input
+
+uint64_t Host_GetTickCount() {
+  return g_host.now;
+}
+
+int32_t Host_PollInterrupt(int32_t bits) {
+  Called("Host_PollInterrupt");
+  if (g_host.interrupts.empty()) return 0;
+  const int32_t taken = g_host.interrupts.front();
+  g_host.interrupts.pop_front();
+  return (taken & bits) ? 1 : 0;
+}
+
+int32_t Host_ReadArrowKeys(int32_t, int16_t* dx, int16_t* dy) {
+  Called("Host_ReadArrowKeys");
+  *dx = 0;
+  *dy = 0;
+  if (g_host.arrowKeys.empty()) return 0;
+  *dx = g_host.arrowKeys.front().first;
+  *dy = g_host.arrowKeys.front().second;
+  g_host.arrowKeys.pop_front();
+  return *dx != 0 || *dy != 0;
+}
+
+int32_t Host_IsShiftDown() {
+  return g_host.shiftDown ? 1 : 0;
+}
+
+void Host_Beep() {
+  Called("Host_Beep");
+  ++g_host.beeps;
+}
+
+void Host_SetCursorShape(int32_t cursor) {
+  g_host.cursorShapes.push_back(cursor);
+}
+
+void Host_GetCursorLogicalPoint(HostPoint* out) {
+  *out = g_host.cursor;
+}
+
+// ------------------------------------------------------ application, resources
+
+const ResourceModule* Host_GetResourceModule() {
+  if (g_host.resourceModule) return g_host.resourceModule;
+  return fake::g_overridden ? &fake::g_module : Res_ProgramModule();
+}
+
+HostWindow* Host_GetMainWindow() {
+  return g_host.mainWindow;
+}
+
+ColorRef Host_GetWindowColor() {
+  return g_host.windowColor;
+}
+
+void Host_SendFrameCommand(uint32_t commandId) {
+  Called("Host_SendFrameCommand");
+  g_host.frameCommands.push_back(commandId);
+}
+
+// -------------------------------------------------------- alerts, questions
+
+void Host_ShowAlert(const char* caption, const char* text, int32_t code, int32_t helpTopic,
+                    int32_t allowIdle, int32_t okButton) {
+  Called("Host_ShowAlert");
+  g_host.alerts.push_back({Text(caption), Text(text), code, helpTopic, allowIdle, okButton});
+}
+
+int32_t Host_AskQuestion(const char* caption, const char* text, int32_t buttons, int32_t code,
+                         int32_t allowIdle) {
+  Called("Host_AskQuestion");
+  int32_t answer = g_host.defaultQuestionAnswer;
+  if (!g_host.questionAnswers.empty()) {
+    answer = g_host.questionAnswers.front();
+    g_host.questionAnswers.pop_front();
+  }
+  answer = answer ? 1 : 0;
+  g_host.questions.push_back({Text(caption), Text(text), buttons, code, allowIdle, answer});
+  return answer;
+}
+
+// ------------------------------------------------------------------- dialogs
+
+int32_t Host_RunDialog(int32_t kind, void* record, HostApplyCallback apply, int32_t helpTopic,
+                       int32_t flags) {
+  Called("Host_RunDialog");
+  int32_t result = 0;
+  // Kinds without a dialog never run a script.
+  const bool hasDialog = kind >= 0 && kind <= 17 && kind != 3 && kind != 8;
+  if (hasDialog && !g_host.dialogAnswers.empty()) {
+    fake::DialogAnswer answer = std::move(g_host.dialogAnswers.front());
+    g_host.dialogAnswers.pop_front();
+    if (answer.edit) answer.edit(record, apply);
+    result = answer.result ? 1 : 0;
+  }
+  g_host.dialogs.push_back({kind, record, apply, helpTopic, flags, result});
+  return result;
+}
+
+int32_t Host_RunCalculatorDialog(int32_t, int32_t titleIndex) {
+  Called("Host_RunCalculatorDialog");
+  g_host.calculatorRuns.push_back(titleIndex);
+  if (g_host.calculatorAnswers.empty()) return 0;
+  const int32_t result = g_host.calculatorAnswers.front();
+  g_host.calculatorAnswers.pop_front();
+  return result ? 1 : 0;
+}
+
+int32_t Host_AskToolName(char* buffer, size_t capacity) {
+  Called("Host_AskToolName");
+  if (g_host.toolNameAnswers.empty()) return 0;
+  fake::ToolNameAnswer answer = g_host.toolNameAnswers.front();
+  g_host.toolNameAnswers.pop_front();
+  if (answer.name && capacity > 0) {
+    const size_t n = std::min(answer.name->size(), capacity - 1);
+    std::memcpy(buffer, answer.name->data(), n);
+    buffer[n] = '\0';
+  }
+  return answer.result ? 1 : 0;
+}
+
+// ---------------------------------------------------- views, drawing contexts
+
+void Host_InvalidateDocViews(HostDoc* doc, int32_t dirtyAreaOnly, int32_t flush) {
+  Called("Host_InvalidateDocViews");
+  if (doc) g_host.redraws.push_back({fake::RedrawKind::kDocViews, doc, dirtyAreaOnly, flush});
+}
+
+int32_t Host_RedrawPendingRegion(HostDoc* doc, int32_t updateNow) {
+  Called("Host_RedrawPendingRegion");
+  if (!doc) return 0;
+  g_host.redraws.push_back({fake::RedrawKind::kPendingRegion, doc, updateNow, 0});
+  return g_host.redrawPendingResult;
+}
+
+void Host_InvalidateCurrentViews() {
+  Called("Host_InvalidateCurrentViews");
+  g_host.redraws.push_back({fake::RedrawKind::kCurrentViews, nullptr, 0, 0});
+}
+
+void Host_ScrollSketchTo(int16_t x, int16_t y) {
+  Called("Host_ScrollSketchTo");
+  g_host.redraws.push_back({fake::RedrawKind::kScroll, nullptr, x, y});
+}
+
+void Host_FitViewsToPage(DocContainer* container) {
+  Called("Host_FitViewsToPage");
+  g_host.fittedContainers.push_back(container);
+}
+
+int32_t Host_UpdateVisibleRect(HostDoc*) {
+  Called("Host_UpdateVisibleRect");
+  return g_host.updateVisibleRectResult;
+}
+
+void Host_StepTraceFade(HostDoc*) {
+  Called("Host_StepTraceFade");
+}
+
+ViewContext* Host_GetViewContext(Sketch* sketch) {
+  const auto it = g_host.viewContexts.find(sketch);
+  return it == g_host.viewContexts.end() ? nullptr : it->second;
+}
+
+int32_t Host_GetCurrentViewContext(ViewContext** out) {
+  *out = g_host.currentViewContext;
+  return *out ? 1 : 0;
+}
+
+int32_t Host_FreeViewBuffers(Sketch*, int32_t, ViewContext*) {
+  Called("Host_FreeViewBuffers");
+  return g_host.freeViewBuffersResult;
+}
+
+HostWindow* Host_GetSketchViewWindow(Sketch* sketch) {
+  const auto it = g_host.viewWindows.find(sketch);
+  return it == g_host.viewWindows.end() ? nullptr : it->second;
+}
+
+void Host_ScheduleViewExtents() {
+  Called("Host_ScheduleViewExtents");
+  g_host.redraws.push_back({fake::RedrawKind::kViewExtents, nullptr, 0, 0});
+}
+
+// ------------------------------------------------------------ palettes, bars
+
+void Host_SyncToolboxTool() {
+  Called("Host_SyncToolboxTool");
+}
+int32_t Host_IsToolboxVisible() {
+  return g_host.toolboxVisible ? 1 : 0;
+}
+
+void Host_ShowToolbox(int32_t hide) {
+  Called("Host_ShowToolbox");
+  g_host.toolboxVisible = !hide;
+}
+
+void Host_ShowMotionController(int32_t hide) {
+  Called("Host_ShowMotionController");
+  g_host.motionControllerVisible = !hide;
+}
+
+int32_t Host_IsMotionControllerVisible() {
+  return g_host.motionControllerVisible ? 1 : 0;
+}
+
+void Host_RefreshMotionControl(int32_t index) {
+  Called("Host_RefreshMotionControl");
+  g_host.motionControlRefreshes.push_back(index);
+}
+
+int32_t Host_HasMotionControllerCommand() {
+  return g_host.hasMotionControllerCommand ? 1 : 0;
+}
+
+int32_t Host_ShowSymbolPalette(int32_t show) {
+  Called("Host_ShowSymbolPalette");
+  const int32_t before = g_host.symbolPaletteVisible ? 1 : 0;
+  g_host.symbolPaletteVisible = show != 0;
+  return before;
+}
+
+int32_t Host_ShowTextPalette(int32_t show) {
+  Called("Host_ShowTextPalette");
+  const int32_t before = g_host.textPaletteVisible ? 1 : 0;
+  g_host.textPaletteVisible = show != 0;
+  return before;
+}
+
+int32_t Host_IsTextPaletteVisible() {
+  return g_host.textPaletteVisible ? 1 : 0;
+}
+
+int32_t Host_SyncTextPaletteItem(UiItem*, int32_t, int32_t, int32_t, int32_t, int32_t) {
+  Called("Host_SyncTextPaletteItem");
+  return 1;
+}
+
+// ---------------------------------------------------------------- status bar
+
+void Host_SetStatusText(const char* text) {
+  Called("Host_SetStatusText");
+  g_host.statusText = Text(text);
+}
+
+void Host_ShowStatusHint(const char* text) {
+  Called("Host_ShowStatusHint");
+  g_host.statusText = Text(text);
+}
+
+void Host_RefreshStatusHint(int32_t now) {
+  Called("Host_RefreshStatusHint");
+  g_host.statusRefreshes.push_back(now);
+}
+
+// ----------------------------------------------------------------- documents
+
+void Host_ForEachOpenDocument(HostDocVisitor visit, void* data) {
+  Called("Host_ForEachOpenDocument");
+  // A copy: a visitor may change the list.
+  const auto documents = g_host.openDocuments;
+  for (const auto& [container, sketch] : documents) visit(container, sketch, data);
+}
+
+int32_t Host_IsDocNameFree(const char* name) {
+  Called("Host_IsDocNameFree");
+  for (const std::string& open : g_host.openDocumentNames) {
+    if (Cp1253_CompareNoCase(open.c_str(), name) == 0) return 0;
+  }
+  return 1;
+}
+
+int32_t Host_IsDocPathWritable() {
+  return g_host.docPathWritable;
+}
+void Host_RefreshClipboardState() {
+  Called("Host_RefreshClipboardState");
+}
+
+void CScribbleDoc_ClearTraceLayers(HostDoc* doc) {
+  Called("CScribbleDoc_ClearTraceLayers");
+  g_host.redraws.push_back({fake::RedrawKind::kClearTraces, doc, 0, 0});
+}
+
+void CScribbleDoc_ShowPage(DocContainer* container, int32_t oldPage, int32_t newPage) {
+  Called("CScribbleDoc_ShowPage");
+  g_host.pageSwitches.push_back({container, oldPage, newPage});
+}
+
+// --------------------------------------------------------------------- links
+
+int32_t Host_OpenLink(const char* link) {
+  Called("Host_OpenLink");
+  g_host.links.push_back(Text(link));
+  return g_host.openLinkResult;
+}
+
+// ----------------------------------------------------------- progress window
+
+void Host_BeginProgress(HostProgressWindow** window, const char* message, int32_t range,
+                        int32_t cancellable) {
+  Called("Host_BeginProgress");
+  *window = nullptr;
+  if (!g_host.progressWindowOpens) return;
+  auto w = std::make_unique<HostProgressWindow>();
+  w->message = Text(message);
+  w->range = range;
+  w->cancellable = cancellable;
+  *window = w.get();
+  g_host.progressWindows.push_back(std::move(w));
+}
+
+void Host_SetProgress(HostProgressWindow* window, int32_t position) {
+  Called("Host_SetProgress");
+  window->positions.push_back(position);
+  if (g_host.cancelAtProgressStep > 0 &&
+      static_cast<int32_t>(window->positions.size()) == g_host.cancelAtProgressStep &&
+      window->cancellable) {
+    Win_CancelProgress();
+  }
+}
+
+void Host_EndProgress(HostProgressWindow* window) {
+  Called("Host_EndProgress");
+  window->open = false;
+}
+
+// ------------------------------------------------------------ script view bar
+
+HostScriptViewBar* Host_GetScriptViewBar() {
+  return g_host.scriptViewBar.get();
+}
+
+int32_t Host_IsScriptViewVisible() {
+  return g_host.scriptViewBar && g_host.scriptViewVisible ? 1 : 0;
+}
+
+void Host_ShowScriptView(int32_t show) {
+  Called("Host_ShowScriptView");
+  if (g_host.scriptViewBar) g_host.scriptViewVisible = show != 0;
+}
+
+void Host_SetScriptViewTitle(const char* text) {
+  Called("Host_SetScriptViewTitle");
+  if (g_host.scriptViewBar) g_host.scriptViewBar->title = Text(text);
+}
+
+void Host_SetScriptViewContent(int32_t stepCount, const char* comment) {
+  Called("Host_SetScriptViewContent");
+  if (!g_host.scriptViewBar) return;
+  g_host.scriptViewBar->stepCount = stepCount;
+  g_host.scriptViewBar->comment = Text(comment);
+}
+
+char* Host_GetScriptComment() {
+  if (!g_host.scriptViewBar) return nullptr;
+  const std::string& comment = g_host.scriptViewBar->comment;
+  auto* copy = static_cast<char*>(Mem_Alloc(comment.size() + 1, 0));
+  if (copy) std::memcpy(copy, comment.c_str(), comment.size() + 1);
+  return copy;
+}
+
+void Host_RefreshScriptStatus() {
+  Called("Host_RefreshScriptStatus");
+}
+
+void Host_UpdateScriptSteps(int32_t stepCount, int32_t) {
+  Called("Host_UpdateScriptSteps");
+  if (g_host.scriptViewBar && stepCount) g_host.scriptViewBar->stepCount = stepCount;
+}
+
+// --------------------------------------------------------- command executors
+
+void Host_CmdCloseWindow() {
+  Called("Host_CmdCloseWindow");
+}
+void Host_CmdArcInterior() {
+  Called("Host_CmdArcInterior");
+}
+
+// ---------------------------------------------------- interface update groups
+
+void Ui_InvalidateGroup(int32_t group) {
+  Called("Ui_InvalidateGroup");
+  g_host.invalidatedGroups.push_back(group);
+}
+
+// ------------------------------------------- interaction layer, for the pages
+
+namespace {
+
+// The fake's tool lists: only their identity matters to the engine.
+struct FakeToolList {
+  int32_t entries = 0;
+};
+
+}  // namespace
+
+void Motion_SyncModeWithSketch(Sketch* oldActive, Sketch* newActive) {
+  Called("Motion_SyncModeWithSketch");
+  g_host.modeSyncs.emplace_back(oldActive, newActive);
+}
+
+void Motion_CancelModesExcept(int32_t mask) {
+  Called("Motion_CancelModesExcept");
+  g_host.cancelledModeMasks.push_back(mask);
+}
+
+int32_t Motion_Tick() {
+  Called("Motion_Tick");
+  auto& answers = g_host.motionTickAnswers;
+  if (answers.empty()) return 0;
+  const int32_t answer = answers.front();
+  answers.pop_front();
+  return answer;
+}
+
+void Motion_Stop(int32_t flags) {
+  Called("Motion_Stop");
+  g_host.motionStops.push_back(flags);
+}
+
+void Button_Perform(SketchObject* button) {
+  Called("Button_Perform");
+  g_host.buttonPresses.push_back(button);
+  if (g_host.onButtonPerform) g_host.onButtonPerform(button);
+}
+
+int32_t Button_GetId(SketchObject* object) {
+  const auto found = g_host.buttonIds.find(object);
+  return found == g_host.buttonIds.end() ? 0 : found->second;
+}
+
+void Button_PollRunning() {
+  Called("Button_PollRunning");
+}
+
+ToolList* Script_NewToolList(int32_t, DocContainer*) {
+  Called("Script_NewToolList");
+  if (!g_host.toolListsCreate) return nullptr;
+  ++g_host.toolListsHeld;
+  return reinterpret_cast<ToolList*>(new FakeToolList);
+}
+
+void Script_FreeToolList(ToolList* list) {
+  Called("Script_FreeToolList");
+  if (!list) return;
+  --g_host.toolListsHeld;
+  delete reinterpret_cast<FakeToolList*>(list);
+}
+
+int32_t ToolSel_AddToList(ToolListAddRecord* record, int32_t* status, int32_t) {
+  Called("ToolSel_AddToList");
+  if (!g_host.toolAddResult) {
+    *status = 100;
+    return 0;
+  }
+  ++reinterpret_cast<FakeToolList*>(record->list)->entries;
+  g_host.toolEntries.push_back(record->entry);
+  return g_host.toolAddResult;
+}
+
+void ToolSel_ReleaseForList(ToolList*, int32_t* wasCurrent) {
+  Called("ToolSel_ReleaseForList");
+  *wasCurrent = g_host.toolReleaseWasCurrent;
+}
+
+void Toolbox_DropCustomToolEntry() {
+  Called("Toolbox_DropCustomToolEntry");
+}
+
+void Script_SetViewTitle(Sketch* sketch, int32_t) {
+  Called("Script_SetViewTitle");
+  g_host.viewTitles.push_back(sketch);
+}

@@ -1,2 +1,242 @@
-// The one scripted fake of the host services for engine tests.
+// The one scripted fake of the host services for engine tests. It stands
+// where the desktop stands in the program: it defines every function of
+// platform/host.h, keeps a manual clock, answers questions and dialogs from
+// scripts, and records what the engine showed, asked and invalidated.
+//
+// Before every test the fake and the engine's process-wide state are reset
+// (a test listener does it; the HostTest fixture does it again in SetUp), so
+// no script or record leaks from one test into the next.
+//
+// Usage:
+//   TEST_F(HostTest, Something) {
+//     host.questionAnswers = {1, 0};        // next two questions: Yes, No
+//     fake::AdvanceClock(600);              // the clock only moves when told
+//     Alert_Show(100, 1);
+//     ASSERT_EQ(host.alerts.size(), 1u);
+//     EXPECT_EQ(fake::Utf8(host.alerts[0].caption), "Μνήμη");
+//   }
+//
+// Texts the engine passes are recorded as they came (1253 bytes);
+// fake::Utf8 and fake::Cp1253 convert for comparisons. Grow the fake here
+// when the engine needs a new host service; do not make one per test file.
 #pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/resource.h"
+
+// The fake's own desktop objects behind the host handles.
+struct HostDoc {
+  int32_t id = 0;
+};
+struct HostWindow {
+  int32_t id = 0;
+};
+struct HostProgressWindow {
+  std::string message;  // 1253 bytes
+  int32_t range = 0;
+  int32_t cancellable = 0;
+  std::vector<int32_t> positions;  // every Host_SetProgress
+  bool open = true;
+};
+struct HostScriptViewBar {
+  std::string title;
+  std::string comment;
+  int32_t stepCount = 0;
+};
+
+namespace fake {
+
+struct Alert {
+  std::string caption;  // 1253 bytes
+  std::string text;
+  int32_t code;
+  int32_t helpTopic;
+  int32_t allowIdle;
+  int32_t okButton;
+};
+
+struct Question {
+  std::string caption;
+  std::string text;
+  int32_t buttons;  // kHostButton* bits
+  int32_t code;
+  int32_t allowIdle;
+  int32_t answer;  // what the fake answered
+};
+
+struct DialogRun {
+  int32_t kind;
+  void* record;
+  HostApplyCallback apply;
+  int32_t helpTopic;
+  int32_t flags;
+  int32_t result;
+};
+
+// The answer of one dialog run: edit (when given) runs first on the record,
+// as the user's editing would, and may call the apply callback.
+struct DialogAnswer {
+  int32_t result = 0;
+  std::function<void(void* record, HostApplyCallback apply)> edit;
+};
+
+struct ToolNameAnswer {
+  int32_t result = 0;
+  std::optional<std::string> name;  // 1253 bytes; none leaves the buffer
+};
+
+struct PageSwitch {
+  DocContainer* container;
+  int32_t oldPage;
+  int32_t newPage;
+};
+
+enum class RedrawKind {
+  kDocViews,       // Host_InvalidateDocViews(doc, a = dirty area only, b = flush)
+  kPendingRegion,  // Host_RedrawPendingRegion(doc, a = update now)
+  kCurrentViews,   // Host_InvalidateCurrentViews()
+  kClearTraces,    // CScribbleDoc_ClearTraceLayers(doc)
+  kScroll,         // Host_ScrollSketchTo(a, b)
+  kViewExtents,    // Host_ScheduleViewExtents()
+};
+
+struct Redraw {
+  RedrawKind kind;
+  HostDoc* doc;
+  int32_t a;
+  int32_t b;
+};
+
+struct Host {
+  // ---- the clock: moves only through AdvanceClock (or by setting now).
+  uint64_t now = 0;
+
+  // ---- scripts, consumed front first; when a queue is empty the default
+  // answer is used.
+  std::deque<int32_t> questionAnswers;  // 1 OK/Yes, 0 otherwise
+  int32_t defaultQuestionAnswer = 0;
+  std::deque<DialogAnswer> dialogAnswers;  // Host_RunDialog; default Cancel
+  std::deque<int32_t> calculatorAnswers;   // default Cancel
+  std::deque<ToolNameAnswer> toolNameAnswers;
+  std::deque<int32_t> interrupts;                     // Host_PollInterrupt results; default 0
+  std::deque<std::pair<int16_t, int16_t>> arrowKeys;  // Host_ReadArrowKeys
+  int32_t openLinkResult = 0;
+  bool shiftDown = false;
+  ColorRef windowColor = Win_Rgb(255, 255, 255);
+  HostPoint cursor = {0, 0};
+  HostWindow* mainWindow = nullptr;
+
+  // ---- documents and views the desktop would have.
+  std::vector<std::string> openDocumentNames;                    // 1253, for Host_IsDocNameFree
+  std::vector<std::pair<DocContainer*, Sketch*>> openDocuments;  // Host_ForEachOpenDocument
+  int32_t docPathWritable = 1;
+  std::map<Sketch*, ViewContext*> viewContexts;  // Host_GetViewContext
+  ViewContext* currentViewContext = nullptr;     // Host_GetCurrentViewContext
+  std::map<Sketch*, HostWindow*> viewWindows;    // Host_GetSketchViewWindow
+  int32_t freeViewBuffersResult = 0;
+  int32_t updateVisibleRectResult = 1;
+  int32_t redrawPendingResult = 1;
+
+  // ---- progress windows.
+  bool progressWindowOpens = true;
+  // Presses Cancel (Win_CancelProgress) during the n-th Host_SetProgress of
+  // the open window, as the window's message pump would; 0 never.
+  int32_t cancelAtProgressStep = 0;
+  std::vector<std::unique_ptr<HostProgressWindow>> progressWindows;
+
+  // ---- bars and palettes.
+  bool toolboxVisible = false;
+  bool motionControllerVisible = false;
+  bool symbolPaletteVisible = false;
+  bool textPaletteVisible = false;
+  bool hasMotionControllerCommand = false;
+  std::unique_ptr<HostScriptViewBar> scriptViewBar;  // null: never created
+  bool scriptViewVisible = false;
+
+  // ---- records of what the engine did.
+  std::vector<Alert> alerts;
+  std::vector<Question> questions;
+  std::vector<DialogRun> dialogs;
+  std::vector<int32_t> calculatorRuns;     // title indexes
+  std::vector<int32_t> invalidatedGroups;  // Ui_InvalidateGroup, in order
+  std::vector<PageSwitch> pageSwitches;
+  std::vector<Redraw> redraws;
+  std::vector<std::string> links;       // Host_OpenLink
+  std::vector<uint32_t> frameCommands;  // Host_SendFrameCommand
+  std::vector<int32_t> cursorShapes;    // Host_SetCursorShape
+  std::vector<int32_t> motionControlRefreshes;
+  std::string statusText;                // last Host_SetStatusText / ShowStatusHint
+  std::vector<int32_t> statusRefreshes;  // Host_RefreshStatusHint(now)
+  int32_t beeps = 0;
+  std::vector<DocContainer*> fittedContainers;
+  std::vector<std::string> calls;  // the name of every host call, in order
+
+  // ---- the interaction layer, until it exists.
+  std::deque<int32_t> motionTickAnswers;  // Motion_Tick; default 0
+  std::map<SketchObject*, int32_t> buttonIds;  // Button_GetId; other objects 0
+  // Runs inside Button_Perform, as the button's action would.
+  std::function<void(SketchObject* button)> onButtonPerform;
+  std::vector<SketchObject*> buttonPresses;  // Button_Perform, in order
+  bool toolListsCreate = true;               // Script_NewToolList succeeds
+  int32_t toolAddResult = 1;                 // ToolSel_AddToList
+  int32_t toolReleaseWasCurrent = 0;         // ToolSel_ReleaseForList's report
+  std::vector<const void*> toolEntries;      // entries appended to tool lists
+  int32_t toolListsHeld = 0;                 // made and not yet freed
+  std::vector<int32_t> cancelledModeMasks;   // Motion_CancelModesExcept
+  std::vector<std::pair<Sketch*, Sketch*>> modeSyncs;  // Motion_SyncModeWithSketch
+  std::vector<int32_t> motionStops;          // Motion_Stop flags
+  std::vector<Sketch*> viewTitles;           // Script_SetViewTitle
+
+  // ---- resources: overrides on top of the program's module.
+  std::map<uint32_t, std::optional<std::string>> stringOverrides;  // UTF-8; none removes
+  std::map<uint32_t, std::optional<std::vector<uint8_t>>> dataOverrides;
+  const ResourceModule* resourceModule = nullptr;  // replaces the whole module when set
+};
+
+Host& Fake();
+
+// Resets the fake (scripts, records, clock 0, program resources).
+void Reset();
+// Resets the engine's process-wide state: stops a started engine, forgets
+// idle tasks, test hooks and stand-in state, restores the menu colours.
+void ResetEngine();
+
+void AdvanceClock(uint64_t milliseconds);
+
+// Resource changes seen by the next lookup.
+void OverrideString(uint32_t id, const std::string& utf8);
+void RemoveString(uint32_t id);
+void SetResourceData(uint32_t id, std::vector<uint8_t> bytes);
+void RemoveResourceData(uint32_t id);
+
+// Conversions for comparing recorded texts.
+std::string Utf8(const std::string& cp1253);
+std::string Cp1253(const std::string& utf8);
+
+// Whether the group was invalidated since the last reset.
+bool GroupInvalidated(int32_t group);
+// How many times a host function was called since the last reset.
+int CallCount(const std::string& name);
+
+}  // namespace fake
+
+// Fixture for tests that use the host: `host` is the fake.
+class HostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fake::ResetEngine();
+    fake::Reset();
+  }
+  fake::Host& host = fake::Fake();
+};

@@ -1,0 +1,259 @@
+// The host services: every function through which engine code reaches a
+// window, a dialog, the clock, the keyboard or the clipboard. The engine never
+// calls the desktop in any other way. The desktop defines these functions
+// (for now a console stand-in in shell/); engine tests link the scripted fake
+// in tests/support/ instead.
+//
+// All run on the one interface thread and none throws. Results that are 1 or
+// 0 are int32_t. Texts passed in or out are 1253 bytes, NUL-terminated.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/colors.h"
+
+// Engine records the host only passes on or hands back (defined elsewhere).
+struct Sketch;
+struct DocContainer;
+struct ViewContext;
+struct UiItem;
+struct ResourceModule;
+
+// Desktop objects the engine holds only as handles.
+struct HostDoc;             // the host document of a container or sketch
+struct HostWindow;          // a window of the desktop
+struct HostProgressWindow;  // the progress window of a long operation
+struct HostScriptViewBar;   // the custom-tool script view bar
+
+struct HostPoint {
+  int32_t x;
+  int32_t y;
+};
+
+// ---------------------------------------------------------------- clock, input
+
+// Milliseconds of a monotonic clock; never goes back, never wraps.
+uint64_t Host_GetTickCount();
+
+// Interrupt bits of Host_PollInterrupt.
+enum : int32_t {
+  kHostInterruptKey = 1,
+  kHostInterruptClick = 2,
+  kHostInterruptEsc = 4,
+};
+// 1 when the user interrupted (one pending click, key press or Esc allowed by
+// the bits was taken out of the input queue), else 0.
+int32_t Host_PollInterrupt(int32_t bits);
+// Sums the arrow keys held or pressed since the last query into dx, dy (each
+// -1..1), drops waiting key input; 1 when any arrow counted.
+int32_t Host_ReadArrowKeys(int32_t ignored, int16_t* dx, int16_t* dy);
+int32_t Host_IsShiftDown();
+void Host_Beep();
+
+enum : int32_t {
+  kHostCursorArrow = 0,
+  kHostCursorWait = 1,
+};
+void Host_SetCursorShape(int32_t cursor);
+// The cursor position in the logical (sketch) coordinates of the target view,
+// or of the calculator's expression display while the calculator is active.
+void Host_GetCursorLogicalPoint(HostPoint* out);
+
+// ------------------------------------------------------ application, resources
+
+// The module that strings and data blocks are loaded from.
+const ResourceModule* Host_GetResourceModule();
+// The main frame's window, or null (start-up, shut-down).
+HostWindow* Host_GetMainWindow();
+// The system's window background colour.
+ColorRef Host_GetWindowColor();
+// Text-encoding code of stored text: resource data 280 (exactly 2 bytes, a
+// 16-bit value below 8), else 3. Needs no desktop (platform/resource.cpp).
+int32_t Host_GetTextScriptCode();
+// 1 for a finite value, 0 for infinities and NaNs. Needs no desktop.
+int32_t Host_IsFinite(double value);
+// Sends a framework command (New, Open, Save, Print, ...) to the main frame.
+void Host_SendFrameCommand(uint32_t commandId);
+
+// --------------------------------------------------------- alerts, questions
+
+// Shows the program's alert box: OK when okButton is set, else Cancel in its
+// place; a Help button for a help topic (string group 21 item, 0 none). Idle
+// work keeps running while it is up unless allowIdle is 0. The code is not
+// used by the host.
+void Host_ShowAlert(const char* caption, const char* text, int32_t code, int32_t helpTopic,
+                    int32_t allowIdle, int32_t okButton);
+
+// Button bits of the questions.
+enum : int32_t {
+  kHostButtonOk = 1,
+  kHostButtonCancel = 2,
+  kHostButtonYes = 4,
+  kHostButtonNo = 8,
+};
+// A message box: OK/Cancel when bit 1 and 2, OK for bit 1 alone, Yes/No/Cancel
+// for 4|8|2, Yes/No for 4|8, otherwise OK. 1 for OK or Yes, else 0.
+int32_t Host_AskQuestion(const char* caption, const char* text, int32_t buttons, int32_t code,
+                         int32_t allowIdle);
+// As Host_AskQuestion with the caption loaded from a string group. Needs no
+// desktop of its own (platform/host_common.cpp).
+int32_t Host_AskWithGroupCaption(int32_t group, int32_t index, const char* text, int32_t buttons,
+                                 int32_t allowIdle);
+
+// -------------------------------------------------------------------- dialogs
+
+// Called after the dialog saved its controls into the record; nonzero asks it
+// to reload the controls from the record.
+using HostApplyCallback = int32_t (*)(void* record);
+// Runs the modal dialog of a dialog kind (0..17) over the record; 1 when it
+// closed with OK, else 0 (Cancel, a kind without a dialog: 3, 8, above 17).
+int32_t Host_RunDialog(int32_t kind, void* record, HostApplyCallback apply, int32_t helpTopic,
+                       int32_t flags);
+// Runs the calculator dialog titled with string group 17 item titleIndex.
+int32_t Host_RunCalculatorDialog(int32_t helpTopic, int32_t titleIndex);
+// Runs the New Tool dialog on the name in buffer; the edited name comes back
+// in buffer (cut to capacity - 1 bytes), unchanged on Cancel. 1 on OK.
+int32_t Host_AskToolName(char* buffer, size_t capacity);
+
+// -------------------------------------------------- views, drawing contexts
+
+// Nothing for a null document.
+void Host_InvalidateDocViews(HostDoc* doc, int32_t dirtyAreaOnly, int32_t flush);
+// 0 for a null document; else repaints the pending region and answers the
+// document's result.
+int32_t Host_RedrawPendingRegion(HostDoc* doc, int32_t updateNow);
+// Repaints the current sketch's views with their traces erased.
+void Host_InvalidateCurrentViews();
+// Makes (x, y) the current sketch's visible origin and scrolls its active view.
+void Host_ScrollSketchTo(int16_t x, int16_t y);
+void Host_FitViewsToPage(DocContainer* container);
+// 1 done, 0 view not ready.
+int32_t Host_UpdateVisibleRect(HostDoc* doc);
+void Host_StepTraceFade(HostDoc* doc);
+// The view context of the active view of the sketch's host document, or null.
+ViewContext* Host_GetViewContext(Sketch* sketch);
+// Host_GetViewContext of the current sketch through out; 1 when not null.
+int32_t Host_GetCurrentViewContext(ViewContext** out);
+// Nonzero when memory was freed (mode 1: trace layers of all views; else the
+// buffers of every view drawing elsewhere than keep).
+int32_t Host_FreeViewBuffers(Sketch* sketch, int32_t mode, ViewContext* keep);
+HostWindow* Host_GetSketchViewWindow(Sketch* sketch);
+// Arms one update of the current sketch's view extents 500 ms from now.
+void Host_ScheduleViewExtents();
+
+// ----------------------------------------------------------- palettes, bars
+
+void Host_SyncToolboxTool();
+int32_t Host_IsToolboxVisible();
+void Host_ShowToolbox(int32_t hide);
+void Host_ShowMotionController(int32_t hide);
+int32_t Host_IsMotionControllerVisible();
+void Host_RefreshMotionControl(int32_t index);  // 0..7
+int32_t Host_HasMotionControllerCommand();
+// Show or hide; answer the visibility before the call.
+int32_t Host_ShowSymbolPalette(int32_t show);
+int32_t Host_ShowTextPalette(int32_t show);
+int32_t Host_IsTextPaletteVisible();
+int32_t Host_SyncTextPaletteItem(UiItem* item, int32_t label, int32_t labelType,
+                                 int32_t previousType, int32_t enabled, int32_t relabel);
+
+// ----------------------------------------------------------------- status bar
+
+void Host_SetStatusText(const char* text);  // null shows the empty text
+void Host_ShowStatusHint(const char* text);
+// now: rebuild the status hint at once; else in idle time.
+void Host_RefreshStatusHint(int32_t now);
+
+// ------------------------------------------------------------------ documents
+
+using HostDocVisitor = void (*)(DocContainer* container, Sketch* currentSketch, void* data);
+void Host_ForEachOpenDocument(HostDocVisitor visit, void* data);
+// 0 when an open document has this title or path (case ignored), else 1.
+int32_t Host_IsDocNameFree(const char* name);
+int32_t Host_IsDocPathWritable();
+void Host_RefreshClipboardState();
+
+// The shell's document class, as the engine calls it on page switches.
+void CScribbleDoc_ClearTraceLayers(HostDoc* doc);
+void CScribbleDoc_ShowPage(DocContainer* container, int32_t oldPage, int32_t newPage);
+// The shell's answer to the engine's page-switch hook: no objection.
+int32_t ShellDoc_ReturnZero();
+
+// ----------------------------------------------------------------------- links
+
+// Opens a link (help pages, documents, web addresses) through the desktop;
+// 0 when opened, else an ErrorCode (403, 406, 408, 100).
+int32_t Host_OpenLink(const char* link);
+
+// ------------------------------------------------------------ progress window
+
+// Stores the new window, or null when it cannot be made.
+void Host_BeginProgress(HostProgressWindow** window, const char* message, int32_t range,
+                        int32_t cancellable);
+// Sets the bar and lets waiting input be handled (the Cancel button).
+void Host_SetProgress(HostProgressWindow* window, int32_t position);
+void Host_EndProgress(HostProgressWindow* window);
+
+// ------------------------------------------------------------ script view bar
+
+HostScriptViewBar* Host_GetScriptViewBar();
+int32_t Host_IsScriptViewVisible();
+void Host_ShowScriptView(int32_t show);
+void Host_SetScriptViewTitle(const char* text);
+void Host_SetScriptViewContent(int32_t stepCount, const char* comment);
+// A copy (Mem_Alloc, the caller frees) of the comment text, or null.
+char* Host_GetScriptComment();
+void Host_RefreshScriptStatus();
+void Host_UpdateScriptSteps(int32_t stepCount, int32_t stepToShow);
+
+// ---------------------------------------------------- command executors
+
+void Host_CmdCloseWindow();
+void Host_CmdArcInterior();
+
+// ------------------------------------------------------ interface update groups
+
+// Marks a UI update group (1..15) dirty so that its commands are evaluated
+// again in idle time. Provided by the host until the interaction layer's
+// update groups exist.
+void Ui_InvalidateGroup(int32_t group);
+
+// ------------------------------------------- interaction layer, for the pages
+
+// The operations of the interaction layer (motions, action buttons, custom
+// tools and the script view) that the document and sketch code call.
+// Provided by the host until the interaction layer exists.
+struct SketchObject;
+struct ToolList;
+
+// A document's tool list and the entry being added to it; the list may move.
+struct ToolListAddRecord {
+  ToolList* list;
+  const void* entry;
+};
+
+// Carries the running and paused mode bits over to the new active sketch.
+void Motion_SyncModeWithSketch(Sketch* oldActive, Sketch* newActive);
+// Ends every interaction mode whose bit is not in the mask.
+void Motion_CancelModesExcept(int32_t mask);
+// One motion or drag frame of the current sketch; nonzero while more are due.
+int32_t Motion_Tick();
+// Stops the current sketch's motions (bit 2: those of the selection).
+void Motion_Stop(int32_t flags);
+// Performs an action button as if pressed.
+void Button_Perform(SketchObject* button);
+// The button id of an action button (0 for other objects).
+int32_t Button_GetId(SketchObject* object);
+// Polls the running buttons of the current sketch.
+void Button_PollRunning();
+// A new, empty tool list of the container, or null when out of memory.
+ToolList* Script_NewToolList(int32_t zero, DocContainer* container);
+void Script_FreeToolList(ToolList* list);
+// Nonzero when the entry was appended.
+int32_t ToolSel_AddToList(ToolListAddRecord* record, int32_t* status, int32_t zero);
+// Releases the current custom tool when it belongs to the list.
+void ToolSel_ReleaseForList(ToolList* list, int32_t* wasCurrent);
+void Toolbox_DropCustomToolEntry();
+// Retitles the script view when it shows the sketch's tool.
+void Script_SetViewTitle(Sketch* sketch, int32_t zero);

@@ -1,0 +1,205 @@
+// The host services for a program without a desktop: alerts and questions go
+// to the terminal, windows do not exist, dialogs answer Cancel. The Qt
+// desktop replaces this file.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/cp1253.h"
+#include "platform/host.h"
+#include "platform/resource.h"
+
+namespace {
+
+void PrintText(const char* label, const char* caption, const char* text) {
+  std::fprintf(stderr, "trivarium: %s: %s: %s\n", label, Cp1253_ToUtf8String(caption).c_str(),
+               Cp1253_ToUtf8String(text).c_str());
+}
+
+}  // namespace
+
+uint64_t Host_GetTickCount() {
+  using Clock = std::chrono::steady_clock;
+  static const Clock::time_point origin = Clock::now();
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - origin).count());
+}
+
+int32_t Host_PollInterrupt(int32_t) {
+  return 0;
+}
+
+int32_t Host_ReadArrowKeys(int32_t, int16_t* dx, int16_t* dy) {
+  *dx = 0;
+  *dy = 0;
+  return 0;
+}
+
+int32_t Host_IsShiftDown() {
+  return 0;
+}
+void Host_Beep() {
+  std::fputc('\a', stderr);
+}
+void Host_SetCursorShape(int32_t) {}
+void Host_GetCursorLogicalPoint(HostPoint* out) {
+  *out = {0, 0};
+}
+
+const ResourceModule* Host_GetResourceModule() {
+  return Res_ProgramModule();
+}
+HostWindow* Host_GetMainWindow() {
+  return nullptr;
+}
+ColorRef Host_GetWindowColor() {
+  return Win_Rgb(255, 255, 255);
+}
+void Host_SendFrameCommand(uint32_t) {}
+
+void Host_ShowAlert(const char* caption, const char* text, int32_t, int32_t, int32_t, int32_t) {
+  PrintText("alert", caption, text);
+}
+
+// Nobody can answer: a question with an OK button alone is acknowledged,
+// every other one declined.
+int32_t Host_AskQuestion(const char* caption, const char* text, int32_t buttons, int32_t, int32_t) {
+  PrintText("question", caption, text);
+  return buttons == kHostButtonOk ? 1 : 0;
+}
+
+int32_t Host_RunDialog(int32_t, void*, HostApplyCallback, int32_t, int32_t) {
+  return 0;
+}
+int32_t Host_RunCalculatorDialog(int32_t, int32_t) {
+  return 0;
+}
+int32_t Host_AskToolName(char*, size_t) {
+  return 0;
+}
+
+void Host_InvalidateDocViews(HostDoc*, int32_t, int32_t) {}
+int32_t Host_RedrawPendingRegion(HostDoc*, int32_t) {
+  return 0;
+}
+void Host_InvalidateCurrentViews() {}
+void Host_ScrollSketchTo(int16_t, int16_t) {}
+void Host_FitViewsToPage(DocContainer*) {}
+int32_t Host_UpdateVisibleRect(HostDoc*) {
+  return 0;
+}
+void Host_StepTraceFade(HostDoc*) {}
+ViewContext* Host_GetViewContext(Sketch*) {
+  return nullptr;
+}
+
+int32_t Host_GetCurrentViewContext(ViewContext** out) {
+  *out = nullptr;
+  return 0;
+}
+
+int32_t Host_FreeViewBuffers(Sketch*, int32_t, ViewContext*) {
+  return 0;
+}
+HostWindow* Host_GetSketchViewWindow(Sketch*) {
+  return nullptr;
+}
+void Host_ScheduleViewExtents() {}
+
+void Host_SyncToolboxTool() {}
+int32_t Host_IsToolboxVisible() {
+  return 0;
+}
+void Host_ShowToolbox(int32_t) {}
+void Host_ShowMotionController(int32_t) {}
+int32_t Host_IsMotionControllerVisible() {
+  return 0;
+}
+void Host_RefreshMotionControl(int32_t) {}
+int32_t Host_HasMotionControllerCommand() {
+  return 0;
+}
+int32_t Host_ShowSymbolPalette(int32_t) {
+  return 0;
+}
+int32_t Host_ShowTextPalette(int32_t) {
+  return 0;
+}
+int32_t Host_IsTextPaletteVisible() {
+  return 0;
+}
+
+int32_t Host_SyncTextPaletteItem(UiItem*, int32_t, int32_t, int32_t, int32_t, int32_t) {
+  return 0;
+}
+
+void Host_SetStatusText(const char*) {}
+void Host_ShowStatusHint(const char*) {}
+void Host_RefreshStatusHint(int32_t) {}
+
+void Host_ForEachOpenDocument(HostDocVisitor, void*) {}
+int32_t Host_IsDocNameFree(const char*) {
+  return 1;
+}
+int32_t Host_IsDocPathWritable() {
+  return 0;
+}
+void Host_RefreshClipboardState() {}
+
+void CScribbleDoc_ClearTraceLayers(HostDoc*) {}
+void CScribbleDoc_ShowPage(DocContainer*, int32_t, int32_t) {}
+
+int32_t Host_OpenLink(const char*) {
+  return 403;
+}
+
+void Host_BeginProgress(HostProgressWindow** window, const char*, int32_t, int32_t) {
+  *window = nullptr;
+}
+void Host_SetProgress(HostProgressWindow*, int32_t) {}
+void Host_EndProgress(HostProgressWindow*) {}
+
+HostScriptViewBar* Host_GetScriptViewBar() {
+  return nullptr;
+}
+int32_t Host_IsScriptViewVisible() {
+  return 0;
+}
+void Host_ShowScriptView(int32_t) {}
+void Host_SetScriptViewTitle(const char*) {}
+void Host_SetScriptViewContent(int32_t, const char*) {}
+char* Host_GetScriptComment() {
+  return nullptr;
+}
+void Host_RefreshScriptStatus() {}
+void Host_UpdateScriptSteps(int32_t, int32_t) {}
+
+void Host_CmdCloseWindow() {}
+void Host_CmdArcInterior() {}
+
+void Ui_InvalidateGroup(int32_t) {}
+
+// No interaction layer yet: nothing moves, no button acts, no tool list.
+void Motion_SyncModeWithSketch(Sketch*, Sketch*) {}
+void Motion_CancelModesExcept(int32_t) {}
+int32_t Motion_Tick() {
+  return 0;
+}
+void Motion_Stop(int32_t) {}
+void Button_Perform(SketchObject*) {}
+int32_t Button_GetId(SketchObject*) {
+  return 0;
+}
+void Button_PollRunning() {}
+ToolList* Script_NewToolList(int32_t, DocContainer*) {
+  return nullptr;
+}
+void Script_FreeToolList(ToolList*) {}
+int32_t ToolSel_AddToList(ToolListAddRecord*, int32_t*, int32_t) {
+  return 0;
+}
+void ToolSel_ReleaseForList(ToolList*, int32_t* wasCurrent) {
+  *wasCurrent = 0;
+}
+void Toolbox_DropCustomToolEntry() {}
+void Script_SetViewTitle(Sketch*, int32_t) {}
