@@ -28,12 +28,12 @@ static_assert(offsetof(SketchObject, objClass) == offsetof(CreationDescriptor, o
 static_assert(offsetof(SketchObject, colour) == offsetof(CreationDescriptor, colour));
 static_assert(offsetof(SketchObject, colour) + sizeof(uint32_t) == sizeof(CreationDescriptor));
 
+ObjDefaultColoursFn g_defaultColours = nullptr;
+
 // File codes written for a type or class that has none; they read back as
 // not recognised.
 constexpr uint32_t kNoTypeFileCode = 94;
 constexpr uint32_t kNoClassFileId = 86;
-
-ObjDefaultColoursFn g_defaultColours = nullptr;
 
 bool IsHandheld(const RecSide* side) {
   return side->context.itemVersion == 1 || side->context.docVersion == 1;
@@ -237,4 +237,4 @@ int32_t CType_StreamDataList(RecordTransfer* t, uint32_t elementSize) {
   return Rec_StreamValueBlock(t, length, length, kRecValueParentClass, nullptr);
 }
 
-void Obj_InstallRecordHooks() { Rec_SetValueHooks(&kObjectModelHooks); }
+const RecValueHooks* Obj_RecordValueHooks() { return &kObjectModelHooks; }

@@ -39,17 +39,16 @@ inline ErrorCode Obj_StreamHeaderRecord(RecordTransfer* transfer) {
 // form's length when that is -1); below 12 bytes is 35 and a type, class or
 // kind that is not recognised is 9, both leaving the fields untouched; other
 // statuses as Obj_ReadHeader gives them. A record without colour gives the
-// default colour of the kind from the installed colour source. Writing: the
-// record receives the form's length; 10 (nothing written) when the form
-// cannot hold the object, 5 when a field was clamped for the handheld form.
+// default colour of the kind from the installed colour source (0 without).
+// Writing: the record receives the form's length; 10 (nothing written) when
+// the form cannot hold the object, 5 when a field was clamped for the
+// handheld form.
 ErrorCode Obj_ConvertHeader(void* fields, uint8_t* record, int32_t reading,
                             const RecSide* recordSide);
 
-// The current sketch's default colours by colour class (at least 11
-// entries), for stored headers without colour; null when there is none.
+// Default colours by colour class (at least 11 entries) for stored headers
+// without colour; null when there are none.
 using ObjDefaultColoursFn = const uint32_t* (*)();
-// Installs the source of default colours; without one such objects read as
-// colour 0.
 void Obj_SetDefaultColourSource(ObjDefaultColoursFn source);
 
 // Moves the block of an object's fields at `offset` (memorySize bytes in
@@ -71,8 +70,12 @@ ErrorCode Obj_CopyShortRect(void* destination, const void* source, int32_t direc
 // snapshots and saved start geometry.
 uint32_t Obj_KindDataSize(SketchObject* object);
 
-// Installs the object model's value-block hooks in the record layer:
-// construction types and first parents' classes from the objects, their
-// file codes through the construction-type and class tables, data lists
-// through the data-list helpers. Called once at engine start.
+// The object model's value-block hooks: construction types and first
+// parents' classes from the objects, their file codes through the
+// construction-type and class tables, data lists through the data-list
+// helpers.
+const RecValueHooks* Obj_RecordValueHooks();
+
+// Installs those hooks in the record layer, and the current sketch's colour
+// table as the source of default colours. Called once at engine start.
 void Obj_InstallRecordHooks();

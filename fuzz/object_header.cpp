@@ -18,7 +18,6 @@
 namespace {
 
 const uint32_t kColours[11] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
-const uint32_t* Colours() { return kColours; }
 
 bool SameFields(const CreationDescriptor& a, const CreationDescriptor& b) {
   return a.type == b.type && a.traced == b.traced && a.hiddenState == b.hiddenState &&
@@ -34,7 +33,8 @@ SketchObject ObjectFrom(const CreationDescriptor& d) {
 }
 
 // The record through the transfer layer into an image, then back into a
-// record of the same form, checked against the codec.
+// record of the same form, checked against the codec. There is no current
+// sketch, so a record without colour gives colour 0.
 void ThroughTransfer(const uint8_t* record, size_t length, bool handheld) {
   const RecContext context{1, handheld ? 1 : 4, handheld ? 1 : 4};
   std::vector<uint8_t> stored(record, record + length);  // exactly its length, for ASan
@@ -46,7 +46,7 @@ void ThroughTransfer(const uint8_t* record, size_t length, bool handheld) {
   const ErrorCode status = Obj_TransferHeader(&t);
 
   CreationDescriptor codec;
-  const int32_t codecStatus = Obj_ReadHeader(record, length, handheld ? 1 : 2, kColours, &codec);
+  const int32_t codecStatus = Obj_ReadHeader(record, length, handheld ? 1 : 2, nullptr, &codec);
   if (status != codecStatus) std::abort();
   if (status >= 9) return;
   if (!SameFields(image, codec)) std::abort();
@@ -78,7 +78,6 @@ void ThroughTransfer(const uint8_t* record, size_t length, bool handheld) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  Obj_SetDefaultColourSource(Colours);
   const int32_t version = (data[0] & 1) ? 2 : 1;
   const int32_t compatible = (data[0] >> 1) & 1;
   const uint8_t* record = data + 1;

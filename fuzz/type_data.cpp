@@ -24,7 +24,7 @@ bool Setup() {
   ObjListPool* pool = nullptr;
   if (!ObjListPool_Create(&pool, 1024)) return false;
   ObjListPool_Select(pool);
-  Obj_InstallRecordHooks();
+  Rec_SetValueHooks(Obj_RecordValueHooks());
   return true;
 }
 

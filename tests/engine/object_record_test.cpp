@@ -21,15 +21,16 @@
 #include "engine/object.h"
 #include "engine/object_header.h"
 #include "engine/objlist.h"
-#include "tests/docio/docio_fixture.h"
+#include "tests/engine/sketch_test_util.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-const uint32_t kColours[11] = {0x000001, 0x000002, 0x000003, 0x000004, 0x000005, 0x000006,
-                               0x000007, 0x000008, 0x000009, 0x00000A, 0x00000B};
-const uint32_t* TestColours() { return kColours; }
+// The current sketch's default colours by colour class.
+const uint32_t kColours[kDisplayColorCount] = {0x000001, 0x000002, 0x000003, 0x000004,
+                                               0x000005, 0x000006, 0x000007, 0x000008,
+                                               0x000009, 0x00000A, 0x00000B, 0x00000C};
 
 const RecContext kNative{1, 4, 4};
 const RecContext kHandheld{1, 1, 1};
@@ -104,26 +105,26 @@ ErrorCode Load(RecConverter converter, Bytes* source, int32_t sourceKind, const 
   return status;
 }
 
-class ObjectRecordTest : public DocioTest {
+// A current sketch (its lists and default colours), the stream slots and
+// the object model's hooks.
+class ObjectRecordTest : public SketchTest {
  protected:
   void SetUp() override {
-    DocioTest::SetUp();
-    ObjListPool* pool = nullptr;
-    ASSERT_EQ(ObjListPool_Create(&pool, 256), 1);
-    previous_ = ObjListPool_Select(pool);
+    SketchTest::SetUp();
+    ASSERT_EQ(Stream_InitSlots(), 1);
+    Sketch* sketch = NewSketch();
+    ASSERT_NE(sketch, nullptr);
+    std::memcpy(sketch->prefs.colors, kColours, sizeof kColours);
+    Doc_SetCurrentSketch(sketch, nullptr);
     Obj_InstallRecordHooks();
-    Obj_SetDefaultColourSource(TestColours);
   }
   void TearDown() override {
-    Obj_SetDefaultColourSource(nullptr);
     Rec_SetValueHooks(nullptr);
-    ObjListPool_Destroy();
-    ObjListPool_Select(previous_);
-    DocioTest::TearDown();
+    Obj_SetDefaultColourSource(nullptr);
+    Doc_SetCurrentSketch(nullptr, nullptr);
+    Stream_FreeSlots();
+    SketchTest::TearDown();
   }
-
- private:
-  ObjListPool* previous_ = nullptr;
 };
 
 // ---- the stored header
@@ -468,6 +469,18 @@ std::vector<double> Doubles(ObjList list) {
   return values;
 }
 
+// Reads type data into a new data list; its doubles (the list is freed).
+std::vector<double> LoadDoubles(RecConverter converter, Bytes record, const RecContext& context,
+                                ErrorCode* status) {
+  RecordTransfer done{};
+  *status = Load(converter, &record, kRecSideFile, context, Rec_MakeObjectSide(kRecAddrListOut, 0),
+                 &done);
+  ObjList list = static_cast<ObjList>(done.destination.word);
+  const std::vector<double> values = Doubles(list);
+  ObjList_Free(&list);
+  return values;
+}
+
 Bytes TypeWordAndDoubles(Bytes typeWord, std::initializer_list<double> values) {
   for (double v : values) {
     uint8_t b[8];
@@ -511,14 +524,8 @@ TEST_F(ObjectRecordTest, TypeDataRoundTripsAsDoublesAndPairs) {
     EXPECT_EQ(Store(c.converter, BytesSide(kRecSideImage, &image, c.context), kRecSideFile,
                     c.context, &status),
               c.record);
-    Bytes record = c.record;
-    RecordTransfer done{};
-    EXPECT_EQ(Load(c.converter, &record, kRecSideFile, c.context,
-                   Rec_MakeObjectSide(kRecAddrListOut, 0), &done),
-              kErrNone);
-    ObjList list = static_cast<ObjList>(done.destination.word);
-    EXPECT_EQ(Doubles(list), c.values);
-    ObjList_Free(&list);
+    EXPECT_EQ(LoadDoubles(c.converter, c.record, c.context, &status), c.values);
+    EXPECT_EQ(status, kErrNone);
   }
   ObjList_Free(&o->data);
   ObjList_Free(&o->parents);
@@ -540,15 +547,9 @@ TEST_F(ObjectRecordTest, TypeDataReadersRefuseWhatTheyCannotHold) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.record.size() << " bytes");
-    Bytes record = c.record;
-    RecordTransfer done{};
-    EXPECT_EQ(Load(c.converter, &record, kRecSideFile, kNative,
-                   Rec_MakeObjectSide(kRecAddrListOut, 0), &done),
-              c.status);
-    ObjList list = static_cast<ObjList>(done.destination.word);
-    if (c.status == kErrDamaged) continue;
-    EXPECT_EQ(Doubles(list), c.values);
-    ObjList_Free(&list);
+    ErrorCode status;
+    EXPECT_EQ(LoadDoubles(c.converter, c.record, kNative, &status), c.values);
+    EXPECT_EQ(status, c.status);
   }
 
   // More words than a data list can hold.
