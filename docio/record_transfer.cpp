@@ -160,6 +160,8 @@ ErrorCode Rec_TransferField(RecordTransfer* t, void* temporary, void* base, uint
   }
   ErrorCode status = kErrNone;
   if (t->mode == kRecModeSwap) {
+    // The saved copy is in memory form; a record's bytes would be overrun.
+    if (src->kind == kRecSideFile || dst->kind == kRecSideFile) return kErrNotPossible;
     uint8_t* field = SideBytes(dst, base);
     uint8_t* saved = SideBytes(src, base);
     if (!field || !saved) return kErrNotPossible;
@@ -308,9 +310,9 @@ void WriteTypeWord(const RecSide* side, uint8_t* b, uint32_t type, uint32_t cls,
   }
 }
 
-// The data length of the source: the object's data list, or the block less
-// its type word.
-ErrorCode SourceDataLength(const RecordTransfer* t, uint32_t* length) {
+}  // namespace
+
+ErrorCode Rec_ValueDataLength(const RecordTransfer* t, uint32_t* length) {
   const RecSide* src = &t->source;
   *length = 0;
   if (src->kind == kRecSideObject) {
@@ -326,8 +328,6 @@ ErrorCode SourceDataLength(const RecordTransfer* t, uint32_t* length) {
   *length = static_cast<uint32_t>(src->length) - kTypeWord;
   return kErrNone;
 }
-
-}  // namespace
 
 void Rec_SetValueHooks(const RecValueHooks* hooks) { g_valueHooks = hooks; }
 
@@ -432,14 +432,14 @@ ErrorCode Rec_StreamValueBlock(RecordTransfer* t, uint32_t m, uint32_t f, uint32
 
 ErrorCode Rec_StreamValueBytes(RecordTransfer* t) {
   uint32_t length;
-  const ErrorCode code = SourceDataLength(t, &length);
+  const ErrorCode code = Rec_ValueDataLength(t, &length);
   if (code != kErrNone) return code;
   return Rec_StreamValueBlock(t, length, length, 0, nullptr);
 }
 
 ErrorCode Rec_StreamDoubles(RecordTransfer* t) {
   uint32_t length;
-  const ErrorCode code = SourceDataLength(t, &length);
+  const ErrorCode code = Rec_ValueDataLength(t, &length);
   if (code != kErrNone) return code;
   length -= length % 8;
   return Rec_StreamValueBlock(t, length, length, kRecValueParentClass, nullptr);

@@ -98,7 +98,7 @@ int Rec_IsCompactForm(const RecSide* side);
 // - Size query: the destination's length becomes the field's length on the
 //   destination (added to what is there with the advance flag).
 // - Swap: the object field and the saved copy (the source's bytes) change
-//   places.
+//   places; kErrNotPossible when either side is a file record.
 // - Transfer: plain copies between object and image; through the converter
 //   to and from a file record. Loading a record shorter than the field adds
 //   kErrShortRecord and leaves the missing part of the field as it was; a
@@ -176,6 +176,11 @@ enum : uint32_t { kRecValueParentClass = 1 };
 // record; null copies it.
 ErrorCode Rec_StreamValueBlock(RecordTransfer* transfer, uint32_t memoryLength,
                                uint32_t fileLength, uint32_t flags, RecFieldConverter converter);
+// The data length of a value block's source: the bytes of the live object's
+// data list (kErrNotPossible when it has none or no hooks are installed), or
+// an image's or record's bytes after the type word (kErrNotPossible when the
+// length is not known, kErrDamaged when shorter than the type word).
+ErrorCode Rec_ValueDataLength(const RecordTransfer* transfer, uint32_t* length);
 // A value block of the data list's bytes, without the parent's class.
 ErrorCode Rec_StreamValueBytes(RecordTransfer* transfer);
 // A value block of whole doubles, with the parent's class.

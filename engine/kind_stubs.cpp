@@ -33,9 +33,6 @@ const TextObjectOps Table_TextOps = {Table_StyleField, Obj_MethodNothing, Table_
 int32_t Xform_TransferParams(RecordTransfer*, int32_t) {
   return kStubRecordStatus;
 }
-int32_t CType_StreamDataList(RecordTransfer*, uint32_t) {
-  return kStubRecordStatus;
-}
 
 void ViewBuf_DerivedLayer(int32_t* layer, int32_t drawnAsPoints) {
   if (*layer == 11) {
@@ -102,9 +99,6 @@ const ValueTextTable* TextBox_ValueTextProvider(SketchObject*) {
 
 // Obj_
 void Obj_RelayoutAfterPrint(SketchObject*) {}
-int32_t Obj_TransferBoundsRecord(RecordTransfer*) {
-  return kStubRecordStatus;
-}
 
 // Point_
 void Point_ComputeAxisUnitPoint(SketchObject* object, SketchObject**) {

@@ -78,7 +78,9 @@ struct SketchObject {
 };
 
 // What a creator (or the stored header of an object) says about a new
-// object before it exists.
+// object before it exists. Its fields lie as the leading fields of
+// SketchObject do, so it is also the memory image of an object's stored
+// header (engine/object_record.h).
 struct CreationDescriptor {
   int32_t type;
   int32_t traced;

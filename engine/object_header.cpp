@@ -109,7 +109,7 @@ int32_t Obj_DescriptorFromHeaderRecord(const ObjectHeaderRecord* r, const uint32
   return status;
 }
 
-int32_t Obj_HeaderRecordFromObject(const SketchObject* o, int32_t compatible,
+int32_t Obj_HeaderRecordFromFields(const CreationDescriptor* o, int32_t compatible,
                                    ObjectHeaderRecord* r) {
   *r = {};
   if (o->type < 0 || o->type >= kCTypeCount || !Obj_ClassValid(o->objClass) ||
@@ -145,6 +145,13 @@ int32_t Obj_HeaderRecordFromObject(const SketchObject* o, int32_t compatible,
   r->blue = static_cast<uint8_t>(o->colour >> 16);
   r->hasColour = 1;
   return status;
+}
+
+int32_t Obj_HeaderRecordFromObject(const SketchObject* o, int32_t compatible,
+                                   ObjectHeaderRecord* r) {
+  const CreationDescriptor fields = {o->type,       o->traced,   o->hiddenState, o->kind,
+                                     o->lineWeight, o->objClass, o->colour};
+  return Obj_HeaderRecordFromFields(&fields, compatible, r);
 }
 
 int32_t Obj_ReadHeader(const uint8_t* bytes, size_t length, int32_t recordVersion,

@@ -73,6 +73,10 @@ int32_t Obj_DescriptorFromHeaderRecord(const ObjectHeaderRecord* record,
 // above 2 or a hidden state above 4 is written as 1 with warning 5.
 int32_t Obj_HeaderRecordFromObject(const SketchObject* object, int32_t compatible,
                                    ObjectHeaderRecord* record);
+// The same from the header fields alone (type, traced, hidden state, kind,
+// line weight, class and colour, as a descriptor holds them).
+int32_t Obj_HeaderRecordFromFields(const CreationDescriptor* fields, int32_t compatible,
+                                   ObjectHeaderRecord* record);
 
 // Both steps of reading: bytes of a record of `recordVersion` to a
 // descriptor. Answers the worst status; at 9 or above the descriptor is

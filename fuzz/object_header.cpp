@@ -1,14 +1,80 @@
 // Stored object headers: the first byte picks the record version (bit 0:
 // version 2, else 1) and the compatible form (bit 1); the rest is the record.
+// The record goes through the byte codec and through record transfer, which
+// must agree.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include "docio/record_transfer.h"
 #include "engine/ctype.h"
 #include "engine/obj_class.h"
 #include "engine/object.h"
 #include "engine/object_header.h"
+#include "engine/object_record.h"
+
+namespace {
+
+const uint32_t kColours[11] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+
+bool SameFields(const CreationDescriptor& a, const CreationDescriptor& b) {
+  return a.type == b.type && a.traced == b.traced && a.hiddenState == b.hiddenState &&
+         a.kind == b.kind && a.lineWeight == b.lineWeight && a.objClass == b.objClass &&
+         a.colour == b.colour;
+}
+
+SketchObject ObjectFrom(const CreationDescriptor& d) {
+  SketchObject o;
+  Obj_InitHeader(&o, d.kind, &d);
+  o.objClass = d.objClass;
+  return o;
+}
+
+// The record through the transfer layer into an image, then back into a
+// record of the same form, checked against the codec. There is no current
+// sketch, so a record without colour gives colour 0.
+void ThroughTransfer(const uint8_t* record, size_t length, bool handheld) {
+  const RecContext context{1, handheld ? 1 : 4, handheld ? 1 : 4};
+  std::vector<uint8_t> stored(record, record + length);  // exactly its length, for ASan
+  CreationDescriptor image{};
+  RecordTransfer t{};
+  t.source = Rec_MakeBytesSide(kRecSideFile, stored.data(), static_cast<int32_t>(length), &context);
+  t.destination = Rec_MakeBytesSide(kRecSideImage, reinterpret_cast<uint8_t*>(&image),
+                                    sizeof image, nullptr);
+  const ErrorCode status = Obj_TransferHeader(&t);
+
+  CreationDescriptor codec;
+  const int32_t codecStatus = Obj_ReadHeader(record, length, handheld ? 1 : 2, nullptr, &codec);
+  if (status != codecStatus) std::abort();
+  if (status >= 9) return;
+  if (!SameFields(image, codec)) std::abort();
+
+  RecordTransfer w{};
+  w.mode = kRecModeSizeQuery;
+  w.source = Rec_MakeBytesSide(kRecSideImage, reinterpret_cast<uint8_t*>(&image), sizeof image,
+                               nullptr);
+  w.destination = Rec_MakeSide(kRecSideFile);
+  w.destination.context = context;
+  if (Obj_TransferHeader(&w) != kErrNone) std::abort();
+  const int32_t size = w.destination.length;
+  if (size != (handheld ? 12 : 16)) std::abort();
+  std::vector<uint8_t> out(static_cast<size_t>(size));
+  w.mode = kRecModeTransfer;
+  w.destination.data = out.data();
+  const ErrorCode writeStatus = Obj_TransferHeader(&w);
+
+  const SketchObject o = ObjectFrom(codec);
+  uint8_t expected[kObjHeaderRecordSize];
+  size_t written = 0;
+  const int32_t codecWrite =
+      Obj_WriteHeader(&o, handheld ? 1 : 2, handheld, expected, sizeof expected, &written);
+  if (writeStatus != codecWrite) std::abort();
+  if (writeStatus < 9 && std::memcmp(out.data(), expected, written) != 0) std::abort();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
@@ -16,16 +82,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t compatible = (data[0] >> 1) & 1;
   const uint8_t* record = data + 1;
   const size_t length = size - 1;
-  static const uint32_t colours[11] = {};
+  ThroughTransfer(record, length, version == 1 || compatible);
 
   CreationDescriptor d;
-  const int32_t status = Obj_ReadHeader(record, length, version, colours, &d);
+  const int32_t status = Obj_ReadHeader(record, length, version, kColours, &d);
   if (status >= 9) return 0;
   if (Obj_CheckStoredObject(&d, nullptr, 0, nullptr) == 35) std::abort();
 
-  SketchObject o;
-  Obj_InitHeader(&o, d.kind, &d);
-  o.objClass = d.objClass;
+  const SketchObject o = ObjectFrom(d);
   uint8_t out[kObjHeaderRecordSize];
   size_t written = 0;
   const int32_t writeStatus = Obj_WriteHeader(&o, version, compatible, out, sizeof out, &written);

@@ -1,0 +1,98 @@
+// Type data of construction types (record 2003) read by the data-list
+// converters. The first byte picks the converter (bit 0: pairs of doubles,
+// else doubles), the handheld form (bit 1) and the destination (bit 2: a
+// memory image, else a new data list); the rest is the record. Whatever
+// reads cleanly writes back to the same data bytes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "docio/record_transfer.h"
+#include "engine/ctype.h"
+#include "engine/kind_records.h"
+#include "engine/object.h"
+#include "engine/object_record.h"
+#include "engine/objlist.h"
+
+namespace {
+
+constexpr uint32_t kTypeWord = 4;
+
+bool Setup() {
+  ObjListPool* pool = nullptr;
+  if (!ObjListPool_Create(&pool, 1024)) return false;
+  ObjListPool_Select(pool);
+  Rec_SetValueHooks(Obj_RecordValueHooks());
+  return true;
+}
+
+// Writes the object's type data through the converter; the data bytes
+// after the type word.
+std::vector<uint8_t> WriteBack(RecConverter converter, SketchObject* o, const RecContext& context) {
+  RecordTransfer t{};
+  t.mode = kRecModeSizeQuery;
+  t.source = Rec_MakeObjectSide(kRecAddrObject, reinterpret_cast<uintptr_t>(o));
+  t.destination = Rec_MakeSide(kRecSideFile);
+  t.destination.context = context;
+  if (converter(&t) != kErrNone || t.destination.length < static_cast<int32_t>(kTypeWord)) {
+    std::abort();
+  }
+  std::vector<uint8_t> out(static_cast<size_t>(t.destination.length));
+  t.mode = kRecModeTransfer;
+  t.destination.data = out.data();
+  if (converter(&t) != kErrNone) std::abort();
+  return std::vector<uint8_t>(out.begin() + kTypeWord, out.end());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool ready = Setup();
+  if (!ready || size == 0 || size > 65536) return 0;
+  const bool pairs = data[0] & 1;
+  const bool handheld = (data[0] >> 1) & 1;
+  const bool toImage = (data[0] >> 2) & 1;
+  const RecConverter converter = pairs ? CType_ConvertDoublePairs : CType_ConvertDoubles;
+  const uint32_t element = pairs ? 16 : 8;
+  const RecContext context{1, handheld ? 1 : 4, handheld ? 1 : 4};
+  std::vector<uint8_t> record(data + 1, data + size);
+  const uint32_t length = static_cast<uint32_t>(record.size());
+  const uint32_t kept = length < kTypeWord ? 0 : (length - kTypeWord) / element * element;
+
+  RecordTransfer t{};
+  t.source = Rec_MakeBytesSide(kRecSideFile, record.data(), static_cast<int32_t>(length), &context);
+  std::vector<uint8_t> image(length, 0xEE);
+  t.destination = toImage ? Rec_MakeBytesSide(kRecSideImage, image.data(), -1, nullptr)
+                          : Rec_MakeObjectSide(kRecAddrListOut, 0);
+  const ErrorCode status = converter(&t);
+  if (length < kTypeWord) {
+    if (status != kErrDamaged) std::abort();
+    return 0;
+  }
+  if (Rec_IsFatalStatus(status)) {
+    if (toImage || t.destination.word != 0) std::abort();
+    return 0;
+  }
+
+  // The data kept reads back as it was stored.
+  SketchObject o{};
+  o.type = 56;
+  o.kind = kKindPoint;
+  if (toImage) {
+    if (std::memcmp(image.data() + kTypeWord, record.data() + kTypeWord, kept) != 0) std::abort();
+    o.data = ObjList_WordsFromBytes(image.data() + kTypeWord, kept);
+  } else {
+    o.data = static_cast<ObjList>(t.destination.word);
+  }
+  if (kept > 0) {
+    if (!o.data) std::abort();
+    if (WriteBack(converter, &o, context) !=
+        std::vector<uint8_t>(record.begin() + kTypeWord, record.begin() + kTypeWord + kept)) {
+      std::abort();
+    }
+  }
+  ObjList_Free(&o.data);
+  return 0;
+}
