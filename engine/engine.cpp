@@ -5,6 +5,7 @@
 #include "engine/alert.h"
 #include "engine/engine_stubs.h"
 #include "engine/mem.h"
+#include "engine/object_record.h"
 #include "docio/stream.h"
 #include "platform/colors.h"
 #include "platform/host.h"
@@ -33,7 +34,10 @@ int32_t TakeMemoryReserve() {
   return Mem_Init();
 }
 
+// The record layer converts type and class codes through the engine's
+// tables, so its hooks go in with the stream slots.
 int32_t TakeStreamSlots() {
+  Obj_InstallRecordHooks();
   return Stream_InitSlots();
 }
 
