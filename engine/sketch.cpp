@@ -9,8 +9,11 @@
 #include "engine/error_code.h"
 #include "engine/kind_records.h"
 #include "engine/mem.h"
+#include "engine/obj_destroy.h"
+#include "engine/obj_recompute.h"
 #include "engine/object.h"
 #include "engine/sketch_internal.h"
+#include "engine/undo.h"
 #include "platform/host.h"
 
 namespace {

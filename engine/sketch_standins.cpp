@@ -25,11 +25,6 @@ void StandIn_SetObserver(StandInObserver observer) {
   s_observer = observer;
 }
 
-void Undo_FreeAll(Sketch* sketch) {
-  StandIn_Note("Undo_FreeAll", sketch, 0);
-  sketch->undoNewestDone = sketch->undoNextRedo = sketch->undoSavedDone = nullptr;
-}
-
 void Xform_InitParamBlock(XformParamBlock* block) {
   *block = XformParamBlock{};
 }
@@ -48,25 +43,6 @@ void Print_InitLayout(PrintLayout* layout) {
 
 void Label_InitCounters(LabelCounter* counters) {
   for (int i = 0; i < kLabelCounterCount; ++i) counters[i] = LabelCounter{0, 0, 1};
-}
-
-void Obj_Destroy(SketchObject* object, int removeFromSketch, int freeLists) {
-  StandIn_Note("Obj_Destroy", object, removeFromSketch * 2 + freeLists);
-  if (KindObjectFn destroy = Sketch_Kind(object).destroy) destroy(object);
-  Mem_Free(object);
-}
-
-void Obj_Recompute(SketchObject* object, ShortRect* rect, int bump) {
-  StandIn_Note("Obj_Recompute", object, bump);
-  if (bump) ++object->changeCounter;
-  if (rect) Obj_AddBoundsToRect(rect, object);
-}
-
-void Obj_AddBoundsToRect(ShortRect* rect, SketchObject* object) {
-  if (!Sketch_ObjectShown(object)) return;
-  Geom_RectUnion(&object->bounds, rect);
-  ShortRect label;
-  if (Label_GetRect(object, &label)) Geom_RectUnion(&label, rect);
 }
 
 void Obj_ApplyTextStyleChange(SketchObject* object, const TextStyle* change, int step) {

@@ -1,6 +1,6 @@
 // Records and calls of the sketch and document code that belong to modules
-// not written yet: the undo chain, the transformation defaults, the motion
-// block, the label counters, the print layout, labels, the caption editor,
+// not written yet: the transformation defaults, the motion block, the label
+// counters, the print layout, labels, the caption editor,
 // the renderers' layer pens and metafile comments, the trace layer and the
 // menu builder. Each is kept here, in one place, with the smallest behaviour
 // that lets the sketch code run; the module that owns it replaces it.
@@ -20,7 +20,7 @@ struct ViewContext;
 struct TextStyle;
 
 // Opaque records of other modules; the sketch only keeps pointers to them.
-struct UndoRecord;  // one change group of the undo chain
+struct UndoRecord;  // one change group of the undo chain (engine/undo.h)
 struct Motion;      // one running motion
 struct TextEditor;  // the in-place caption editor
 
@@ -83,9 +83,6 @@ using StandInObserver = int32_t (*)(const char* name, const void* object, int32_
                                     int32_t defaultAnswer);
 void StandIn_SetObserver(StandInObserver observer);
 
-// Undo chain.
-void Undo_FreeAll(Sketch* sketch);
-
 // Record initialisers.
 void Xform_InitParamBlock(XformParamBlock* block);
 void Motion_InitState(MotionBlock* block);
@@ -93,9 +90,6 @@ void Print_InitLayout(PrintLayout* layout);
 void Label_InitCounters(LabelCounter* counters);
 
 // Objects.
-void Obj_Destroy(SketchObject* object, int removeFromSketch, int freeLists);
-void Obj_Recompute(SketchObject* object, ShortRect* rect, int bump);
-void Obj_AddBoundsToRect(ShortRect* rect, SketchObject* object);
 void Obj_ApplyTextStyleChange(SketchObject* object, const TextStyle* change, int step);
 
 // Labels: 1 and the label's rectangle when the label is shown, else 0.

@@ -1,0 +1,35 @@
+// Calls of the object life cycle into modules that are not written yet:
+// motions, action buttons, marks, labels and calculator expressions, and
+// the default line weight of new objects. Each stand-in does the least
+// that keeps the life cycle sound; the module that owns a call replaces it
+// here.
+#pragma once
+
+#include <cstdint>
+
+struct SketchObject;
+struct LabelBlock;
+
+// Motions: stops the motions that involve the object.
+void Motion_StopMotionsOf(SketchObject* object, int32_t stopOthers, int32_t stopType5);
+
+// Action buttons.
+void Button_DetachOnDelete(SketchObject* object);
+void Button_SyncTogglesOfObject(SketchObject* object);
+
+// Marks: event 0 destroyed, 1 and 2 removed by undo or redo, 3 inserted.
+void Mark_OnObjectEvent(SketchObject* object, int32_t event);
+
+// Labels.
+void Label_InitOnCreate(SketchObject* object, const char* text);
+void Label_Free(SketchObject* object);        // hides the label, frees its text
+void Label_FreeBlock(LabelBlock* block);      // frees a label block's heap text
+void Label_UpdatePosition(SketchObject* object);
+
+// Calculator: nonzero when the expression a creation context holds equals
+// the object's.
+int32_t Calc_ExpressionEquals(void* context, SketchObject* object);
+
+// The default line weight of new stroked objects (set by the line-weight
+// command).
+int32_t Prefs_DefaultLineWeight();
