@@ -5,12 +5,23 @@
 #include "engine/doc.h"
 #include "engine/mem.h"
 #include "engine/objlist.h"
+#include "engine/undo.h"
 #include "tests/engine/sketch_test_util.h"
 #include "tests/support/recording_draw.h"
 
 namespace {
 
 using DocTest = SketchTest;
+
+// A done change group in the current sketch (freed with the sketch; the
+// leak check sees one left behind).
+void CommitEmptyGroup() {
+  const UndoHeader header = {kUndoLabelConstruct, kUndoFormNone, 0, nullptr};
+  uint8_t* cursor;
+  UndoRecord* record = Undo_BeginRecord(&header, 0, 0, &cursor);
+  ASSERT_NE(record, nullptr);
+  Undo_CommitRecord(record, 0);
+}
 
 std::vector<uint32_t> Words(ObjList list) {
   uint16_t count = 0;
@@ -164,6 +175,7 @@ TEST_F(DocTest, FreeReleasesObjectsNamesToolDataAndPool) {
   s->toolObjects = static_cast<SketchObject**>(Mem_Alloc(4 * sizeof(SketchObject*), 0));
   s->toolGivens = static_cast<SketchToolGiven*>(Mem_Alloc(2 * sizeof(SketchToolGiven), 0));
   s->toolComment = static_cast<char*>(Mem_Alloc(8, 0));
+  CommitEmptyGroup();
   Doc_SetCurrentSketch(nullptr, nullptr);
 
   Forget(s);
@@ -173,7 +185,6 @@ TEST_F(DocTest, FreeReleasesObjectsNamesToolDataAndPool) {
   for (const auto& e : rec.Events())
     if (e.what == "destroy") destroyed.push_back(e.subject);
   EXPECT_EQ(destroyed, std::vector<const void*>(order.begin(), order.end()));
-  EXPECT_EQ(rec.Count("Undo_FreeAll"), 1);
 }
 
 TEST_F(DocTest, SketchCreationFailsCleanlyWithoutMemory) {
@@ -255,8 +266,10 @@ TEST_F(DocTest, RemovingPagesMarksTheDocumentOnlyWhenSomethingIsLost) {
   Sketch* withObject = Doc_GetPage(c, 1);
   AddObject(withObject, kKindPoint, 11, {0, 0, 4, 4});
   Sketch* withUndo = Doc_GetPage(c, 2);
-  int marker = 0;
-  withUndo->undoNewestDone = reinterpret_cast<UndoRecord*>(&marker);
+  {
+    DocSketchScope scope(withUndo);
+    CommitEmptyGroup();
+  }
 
   EXPECT_EQ(Doc_RemoveItem(c, 0, 1, 1), 1);
   EXPECT_EQ(c->modified, 0);

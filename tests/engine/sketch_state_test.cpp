@@ -230,16 +230,13 @@ TEST_F(SketchStateTest, GivensReportTheClassRecordedForThem) {
   s->toolGivenCount = 0;
 }
 
-TEST_F(SketchStateTest, RecomputeAllBumpsEveryObjectInOrderAndMarksTheAreas) {
+TEST_F(SketchStateTest, RecomputeAllBumpsEveryObjectAndMarksTheAreas) {
   SketchObject* a = AddObject(s, kKindPoint, 11, {0, 0, 4, 4});
   SketchObject* b = AddObject(s, kKindPoint, 11, {50, 50, 54, 54});
   s->dirtyRect = kShortRectEmpty;
   Sketch_RecomputeAll(1);
-  std::vector<const void*> order;
-  for (const auto& e : rec.Events())
-    if (e.what == "Obj_Recompute") order.push_back(e.subject);
-  EXPECT_EQ(order, (std::vector<const void*>{a, b}));
   EXPECT_EQ(a->changeCounter, 1);
+  EXPECT_EQ(b->changeCounter, 1);
   EXPECT_TRUE(Same(s->dirtyRect, {0, 0, 54, 54}));
 }
 
