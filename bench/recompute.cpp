@@ -1,0 +1,70 @@
+// Recompute of a long dependency chain after one free point moves: a chain
+// of segments and midpoints, each segment from the two latest points and
+// each midpoint on the latest segment, so that every object depends on the
+// first point.
+#include <benchmark/benchmark.h>
+
+#include "engine/doc.h"
+#include "engine/kind_records.h"
+#include "engine/obj_create.h"
+#include "engine/obj_recompute.h"
+#include "engine/objlist.h"
+#include "engine/sketch.h"
+
+namespace {
+
+constexpr int32_t kTypeFree = 0;
+constexpr int32_t kTypeMidpoint = 1;
+constexpr int32_t kTypeSegment = 2;
+
+SketchObject* Make(int32_t type, SketchObject* p, SketchObject* q) {
+  ObjList parents = 0;
+  if (p) ObjList_Append(&parents, p);
+  if (q) ObjList_Append(&parents, q);
+  ObjCreationStatus status;
+  return Obj_Create(type, nullptr, parents, 0, 1, 0, &status);
+}
+
+void PlacePoint(SketchObject* o, double x, double y) {
+  auto* p = reinterpret_cast<PointObject*>(o);
+  p->x = x;
+  p->y = y;
+  o->exists = 1;
+}
+
+void BM_RecomputeChainAfterMove(benchmark::State& state) {
+  const int64_t objects = state.range(0);
+  Sketch* sketch = Sketch_Create(0, nullptr);
+  Doc_SetCurrentSketch(sketch, nullptr);
+  SketchObject* first = Make(kTypeFree, nullptr, nullptr);
+  SketchObject* q1 = Make(kTypeFree, nullptr, nullptr);
+  PlacePoint(first, 0, 0);
+  PlacePoint(q1, 400, 300);
+  SketchObject* q0 = first;
+  for (int64_t made = 0; made < objects; made += 2) {
+    SketchObject* s = Make(kTypeSegment, q0, q1);
+    q0 = q1;
+    q1 = Make(kTypeMidpoint, s, nullptr);
+  }
+  double x = 0;
+  int64_t count = 0;
+  for (auto _ : state) {
+    x += 1;
+    PlacePoint(first, x, -x);
+    SketchObject* chain = first;
+    count = Obj_CollectAffected(&chain, 1);
+    Obj_RecomputeChain(chain, 1, nullptr);
+    benchmark::DoNotOptimize(reinterpret_cast<PointObject*>(q1)->x);
+  }
+  state.counters["objects"] = static_cast<double>(count);
+  // Seconds per recomputed object.
+  state.counters["per_object"] = benchmark::Counter(
+      static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
+                                      benchmark::Counter::kInvert);
+  Sketch_Free(sketch);
+  Doc_SetCurrentSketch(nullptr, nullptr);
+}
+
+}  // namespace
+
+BENCHMARK(BM_RecomputeChainAfterMove)->Arg(100000)->Unit(benchmark::kMillisecond);
