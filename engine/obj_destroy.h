@@ -21,5 +21,6 @@ int32_t Obj_ApplyHidden(SketchObject* object, int32_t state, int recordUndo);
 // first.
 void Obj_Destroy(SketchObject* object, int removeFromSketch, int freeLists);
 // Destroys the object and everything that depends on it, dependants first,
-// without undo.
+// without undo: for objects no change group names (the Delete command takes
+// objects out through the undo chain instead).
 void Obj_DestroyWithDependants(SketchObject* object);
