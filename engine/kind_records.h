@@ -11,34 +11,13 @@
 #include <cstdint>
 
 #include "engine/geom.h"
+#include "engine/kind_codes.h"
 #include "engine/object.h"
 #include "text/text_style.h"
 
 struct MarkupNode;  // formatted-text tree
 struct TableCell;
 
-// Kind codes.
-enum : int32_t {
-  kKindTextBox = 0,
-  kKindPoint = 1,
-  kKindStraight = 2,
-  kKindCircle = 3,
-  kKindPolygon = 4,
-  kKindCircleInterior = 5,
-  kKindLocus = 6,
-  kKindMeasurement = 7,
-  kKindCoordSys = 8,
-  kKindAxis = 9,
-  kKindButton = 10,
-  kKindCalculation = 11,
-  kKindArc = 12,
-  kKindArcInterior = 13,
-  kKindIterRule = 14,
-  kKindIterImage = 15,
-  kKindPicture = 16,
-  kKindTable = 17,
-  kKindCount = 18,
-};
 
 struct PointObject {
   SketchObject header;
