@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "engine/geom.h"
+#include "engine/geom_shapes.h"
 #include "engine/kind_codes.h"
 #include "engine/object.h"
 #include "text/text_style.h"
@@ -51,11 +52,7 @@ struct AxisObject {
 // Kinds 3 (circle) and 5 (circle interior).
 struct CircleObject {
   SketchObject header;
-  double centreX;
-  double centreY;
-  double radius;
-  ShortPoint pixelCentre;
-  int16_t pixelRadius;
+  CircleGeometry circle;
 };
 
 struct PolyVertex {
@@ -193,35 +190,6 @@ struct CalcObject {
   CalcProgram program;
   FunctionCallCache callCache;
   ParameterBlock parameter;
-};
-
-struct ArcGeometry {
-  double centreX;
-  double centreY;
-  double radius;
-  double startAngle;
-  double endAngle;
-  int32_t orientation;  // 1 or -1; 0 degenerate
-  double startX;
-  double startY;
-  double finishX;
-  double finishY;
-  int16_t pixelCentreX;
-  int16_t pixelCentreY;
-  int16_t pixelRadius;
-  int16_t pixelStartX;
-  int16_t pixelStartY;
-  int16_t pixelFinishX;
-  int16_t pixelFinishY;
-  double startPseudoAngle;
-  double finishPseudoAngle;
-  int32_t boundaryStamp;
-  double sweep;
-  double arcLength;
-  double straightLength;
-  double perimeter;
-  double firstBreak;
-  double secondBreak;
 };
 
 // Kinds 12 (arc) and 13 (arc interior).
