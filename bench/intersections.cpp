@@ -59,7 +59,7 @@ void BM_LineCircle(benchmark::State& state) {
   int i = 0;
   GeomPoint p;
   for (auto _ : state) {
-    const IsectObject round = {kIsectKindCircle, 0, &in.circles[i]};
+    const IsectObject round = {kKindCircle, 0, &in.circles[i]};
     benchmark::DoNotOptimize(
         Isect_LineCircle(&in.lines[i], kGeomShapeSegment, &round, (i & 1) ? 1 : -1, &p));
     benchmark::DoNotOptimize(p);
@@ -73,8 +73,8 @@ void BM_CircleCircle(benchmark::State& state) {
   int i = 0;
   GeomPoint p;
   for (auto _ : state) {
-    const IsectObject a = {kIsectKindCircle, 0, &in.circles[i]};
-    const IsectObject b = {kIsectKindCircle, 0, &in.others[i]};
+    const IsectObject a = {kKindCircle, 0, &in.circles[i]};
+    const IsectObject b = {kKindCircle, 0, &in.others[i]};
     benchmark::DoNotOptimize(Isect_CircleCircle(&a, &b, (i & 1) ? 1 : -1, &p));
     benchmark::DoNotOptimize(p);
     i = (i + 1) % kCases;

@@ -21,13 +21,13 @@ struct Round {
 // radius, so it is not round: it goes through Isect_StraightGeometry.
 bool ReadRound(const IsectObject* object, Round* out) {
   switch (object->kind) {
-    case kIsectKindCircle:
-    case kIsectKindCircleInterior: {
+    case kKindCircle:
+    case kKindCircleInterior: {
       const auto* circle = static_cast<const CircleGeometry*>(object->geometry);
       *out = {circle->cx, circle->cy, circle->radius, 1, nullptr};
       return true;
     }
-    case kIsectKindArc: {
+    case kKindArc: {
       const auto* arc = static_cast<const ArcGeometry*>(object->geometry);
       if (arc->orientation != 1 && arc->orientation != -1) return false;
       *out = {arc->cx, arc->cy, arc->radius, arc->orientation, arc};
@@ -52,12 +52,12 @@ constexpr double kEndTolerance = 0.00005;
 int Isect_StraightGeometry(const IsectObject* object, LineGeometry* line, int32_t* shape,
                            int32_t* isArc) {
   if (isArc) *isArc = 0;
-  if (object->kind == kIsectKindStraight || object->kind == kIsectKindAxis) {
+  if (object->kind == kKindStraight || object->kind == kKindAxis) {
     if (line) *line = *static_cast<const LineGeometry*>(object->geometry);
     if (shape) *shape = object->shapeClass;
     return 1;
   }
-  if (object->kind != kIsectKindArc) return 0;
+  if (object->kind != kKindArc) return 0;
   const auto* arc = static_cast<const ArcGeometry*>(object->geometry);
   if (arc->orientation != kArcOrientationStraight) return 0;
   if (line) {

@@ -6,14 +6,8 @@
 #include <cstdint>
 
 #include "engine/geom.h"
+#include "engine/kind_codes.h"
 #include "engine/geom_shapes.h"
-
-// Object kinds the intersections understand.
-constexpr int32_t kIsectKindStraight = 2;
-constexpr int32_t kIsectKindCircle = 3;
-constexpr int32_t kIsectKindCircleInterior = 5;
-constexpr int32_t kIsectKindAxis = 9;
-constexpr int32_t kIsectKindArc = 12;
 
 // What the intersections read of a sketch object: its kind, the shape class
 // of its object class (read for straights and axes), and its kind geometry,

@@ -11,34 +11,14 @@
 #include <cstdint>
 
 #include "engine/geom.h"
+#include "engine/geom_shapes.h"
+#include "engine/kind_codes.h"
 #include "engine/object.h"
 #include "text/text_style.h"
 
 struct MarkupNode;  // formatted-text tree
 struct TableCell;
 
-// Kind codes.
-enum : int32_t {
-  kKindTextBox = 0,
-  kKindPoint = 1,
-  kKindStraight = 2,
-  kKindCircle = 3,
-  kKindPolygon = 4,
-  kKindCircleInterior = 5,
-  kKindLocus = 6,
-  kKindMeasurement = 7,
-  kKindCoordSys = 8,
-  kKindAxis = 9,
-  kKindButton = 10,
-  kKindCalculation = 11,
-  kKindArc = 12,
-  kKindArcInterior = 13,
-  kKindIterRule = 14,
-  kKindIterImage = 15,
-  kKindPicture = 16,
-  kKindTable = 17,
-  kKindCount = 18,
-};
 
 struct PointObject {
   SketchObject header;
@@ -72,11 +52,7 @@ struct AxisObject {
 // Kinds 3 (circle) and 5 (circle interior).
 struct CircleObject {
   SketchObject header;
-  double centreX;
-  double centreY;
-  double radius;
-  ShortPoint pixelCentre;
-  int16_t pixelRadius;
+  CircleGeometry circle;
 };
 
 struct PolyVertex {
@@ -214,35 +190,6 @@ struct CalcObject {
   CalcProgram program;
   FunctionCallCache callCache;
   ParameterBlock parameter;
-};
-
-struct ArcGeometry {
-  double centreX;
-  double centreY;
-  double radius;
-  double startAngle;
-  double endAngle;
-  int32_t orientation;  // 1 or -1; 0 degenerate
-  double startX;
-  double startY;
-  double finishX;
-  double finishY;
-  int16_t pixelCentreX;
-  int16_t pixelCentreY;
-  int16_t pixelRadius;
-  int16_t pixelStartX;
-  int16_t pixelStartY;
-  int16_t pixelFinishX;
-  int16_t pixelFinishY;
-  double startPseudoAngle;
-  double finishPseudoAngle;
-  int32_t boundaryStamp;
-  double sweep;
-  double arcLength;
-  double straightLength;
-  double perimeter;
-  double firstBreak;
-  double secondBreak;
 };
 
 // Kinds 12 (arc) and 13 (arc interior).

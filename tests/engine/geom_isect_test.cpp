@@ -52,13 +52,13 @@ ArcGeometry StraightArc(double x1, double y1, double x2, double y2) {
   return arc;
 }
 
-IsectObject Object(const CircleGeometry* c, int32_t kind = kIsectKindCircle) { return {kind, 0, c}; }
-IsectObject Object(const ArcGeometry* a) { return {kIsectKindArc, 0, a}; }
+IsectObject Object(const CircleGeometry* c, int32_t kind = kKindCircle) { return {kind, 0, c}; }
+IsectObject Object(const ArcGeometry* a) { return {kKindArc, 0, a}; }
 
 TEST(IsectStraightGeometry, StraightsAxesAndCollinearArcs) {
   const LineGeometry ray = Line(1, 2, 3, 5);
-  const IsectObject straight = {kIsectKindStraight, kGeomShapeRay, &ray};
-  const IsectObject axis = {kIsectKindAxis, kGeomShapeLine, &ray};
+  const IsectObject straight = {kKindStraight, kGeomShapeRay, &ray};
+  const IsectObject axis = {kKindAxis, kGeomShapeLine, &ray};
   LineGeometry line{};
   int32_t shape = -1, isArc = -1;
   EXPECT_EQ(Isect_StraightGeometry(&straight, &line, &shape, &isArc), 1);
@@ -208,7 +208,7 @@ TEST(IsectLineCircle, SelectorsTangencyAndEnds) {
   const IsectObject round = Object(&circle);
   for (const LineCircleCase& c : cases) CheckLineCircle(c, round);
   // A circle interior is intersected as its circle.
-  const IsectObject interior = Object(&circle, kIsectKindCircleInterior);
+  const IsectObject interior = Object(&circle, kKindCircleInterior);
   CheckLineCircle(cases[0], interior);
 }
 

@@ -201,9 +201,9 @@ TEST(ObjectKinds, KindOfEveryTypeInRange) {
 
 // Objects read one another's geometry through shared leading fields.
 TEST(ObjectKinds, SharedRecordPrefixes) {
-  EXPECT_EQ(offsetof(PointObject, x), offsetof(CircleObject, centreX));
-  EXPECT_EQ(offsetof(PointObject, y), offsetof(CircleObject, centreY));
-  EXPECT_EQ(offsetof(PointObject, x), offsetof(ArcObject, arc.centreX));
+  EXPECT_EQ(offsetof(PointObject, x), offsetof(CircleObject, circle.cx));
+  EXPECT_EQ(offsetof(PointObject, y), offsetof(CircleObject, circle.cy));
+  EXPECT_EQ(offsetof(PointObject, x), offsetof(ArcObject, arc.cx));
   EXPECT_EQ(offsetof(StraightObject, geometry), offsetof(AxisObject, geometry));
   EXPECT_EQ(offsetof(MeasureObject, value), offsetof(CalcObject, value));
   EXPECT_EQ(offsetof(TextBoxObject, text), offsetof(MeasureObject, value.text));
