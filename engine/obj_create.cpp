@@ -88,6 +88,17 @@ bool ParentsFit(int32_t type, int32_t kind, int32_t objClass, ObjList parents) {
   return count == 0 || CType_ParentsDistinct(type, items, count);
 }
 
+// An object inserted into the sketch goes last, so its parents must be in
+// the sketch already for it to come after them.
+bool ParentsInSketch(ObjList parents) {
+  uint16_t count;
+  auto* items = reinterpret_cast<SketchObject* const*>(ObjList_Items(parents, &count));
+  for (uint16_t i = 0; i < count; ++i) {
+    if (!Obj_IsInSketch(items[i])) return false;
+  }
+  return true;
+}
+
 double RotationAngle(ObjList data) {
   return std::atan2(ObjList_GetDouble(data, 0), ObjList_GetDouble(data, 2));
 }
@@ -230,7 +241,8 @@ SketchObject* Obj_CreateCore(const CreationDescriptor* descriptor, void* initCon
   SketchObject* first = FirstOf(parents);
   const int32_t kind = type == kTypeFree ? descriptor->kind : CType_KindOf(type, first);
   int32_t objClass = ClassOf(descriptor, first);
-  if (!Obj_KindValid(kind) || !ParentsFit(type, kind, objClass, parents)) {
+  if (!Obj_KindValid(kind) || !ParentsFit(type, kind, objClass, parents) ||
+      (insert && !ParentsInSketch(parents))) {
     ReleaseContext(kind, initContext);
     ReleaseInputs(parents, data, labelBlock);
     return nullptr;

@@ -32,7 +32,8 @@ SketchObject* Obj_CreateFromDescriptor(const CreationDescriptor* descriptor, voi
                                        LabelBlock* labelBlock, ObjCreationStatus* status,
                                        int findDuplicates);
 // The creation itself. Parents that do not fit the type (class, count,
-// distinctness) make it answer null like a failure. Null on failure, when
+// distinctness), or that are out of the sketch when the object is to be
+// inserted, make it answer null like a failure. Null on failure, when
 // the kind's init refuses, and when the undo group of a new object cannot
 // be had; the init context is released (init(null, context)) whenever no
 // new object keeps it.

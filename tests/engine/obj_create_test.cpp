@@ -215,6 +215,8 @@ TEST_F(ObjTest, ParentsThatDoNotFitMakeNothing) {
   SketchObject* a = Point(0, 0);
   SketchObject* b = Point(10, 0);
   SketchObject* ab = Make(kTypeSegment, {a, b});
+  SketchObject* outside = Obj_Create(kTypeFreeObject, nullptr, 0, 0, 0, 0, &status);
+  ASSERT_NE(outside, nullptr);
   struct Case {
     const char* name;
     int32_t type;
@@ -226,6 +228,7 @@ TEST_F(ObjTest, ParentsThatDoNotFitMakeNothing) {
       {"midpoint of a point", kTypeMidpoint, {a}},
       {"segment with one parent", kTypeSegment, {a}},
       {"free object with a parent", kTypeFreeObject, {a}},
+      {"segment to a point out of the sketch", kTypeSegment, {a, outside}},
   };
   const size_t before = Objects().size();
   for (const Case& c : cases) {
@@ -237,6 +240,7 @@ TEST_F(ObjTest, ParentsThatDoNotFitMakeNothing) {
   }
   EXPECT_EQ(UndoGroups(), 0);
   CheckGraph();
+  Obj_Destroy(outside, 0, 1);
 }
 
 // A type that takes parents, given none, makes a free object of its kind.
