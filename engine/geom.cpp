@@ -128,12 +128,14 @@ int Geom_RayExitPoint(const GeomPoint* p0, const GeomPoint* p1, double slope,
   const bool forwardX = p0->x <= p1->x;
   const bool forwardY = p0->y <= p1->y;
   double x, y;
+  // An axis-parallel ray keeps its own coordinate as a pixel, and the inside
+  // test sees that pixel, so a ray within half a pixel of an edge lies on it.
   if (p0->x == p1->x) {
     if (p0->y == p1->y) return 0;
-    x = p0->x;
+    x = Geom_ToPixel(p0->x);
     y = forwardY ? rect->bottom : rect->top;
   } else if (p0->y == p1->y) {
-    y = p0->y;
+    y = Geom_ToPixel(p0->y);
     x = forwardX ? rect->right : rect->left;
   } else {
     const double b = p0->y - slope * p0->x;

@@ -245,6 +245,14 @@ TEST(GeomRayExit, LeavesThroughTheFarEdge) {
       {{150, 25}, {160, 25}, {100, 25}, 1},      // starts beyond: still the far edge
       {{150, 25}, {150, 30}, {150, 50}, 0},      // vertical outside the rectangle
       {{200, 0}, {210, 20}, {225, 50}, 0},       // the exit point lies outside
+      // An axis-parallel ray's own coordinate is rounded before the test,
+      // so one within half a pixel of an edge leaves on that edge.
+      {{100.3, 10}, {100.3, 20}, {100, 50}, 1},  // vertical, just right of the rectangle
+      {{-0.4, 10}, {-0.4, 5}, {0, 0}, 1},        // vertical, just left of it
+      {{100.5, 10}, {100.5, 20}, {101, 50}, 0},  // rounds past the right edge
+      {{10, 50.4}, {20, 50.4}, {100, 50}, 1},    // horizontal, just below
+      {{10, -0.5}, {5, -0.5}, {0, 0}, 1},        // horizontal, -0.5 rounds to 0
+      {{10, -0.6}, {5, -0.6}, {0, -1}, 0},
   };
   for (const Case& c : cases) {
     ShortPoint out = {-1, -1};
