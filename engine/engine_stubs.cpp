@@ -3,7 +3,10 @@
 #include "engine/doc.h"
 #include "engine/idle.h"
 #include "engine/mem.h"
+#include "engine/prefs.h"
+#include "engine/sketch.h"
 #include "docio/stream.h"
+#include "platform/host.h"
 
 namespace {
 
@@ -14,6 +17,9 @@ void* g_typeNameForms = nullptr;
 StatusTextCallback g_hintText = nullptr;
 uint32_t g_hintKey = 0;
 IdleTask g_scanTask = {nullptr, nullptr, 0, 0};
+
+// The colour class of a page's background.
+constexpr int kBackgroundColorClass = 7;
 
 // The tool folder is not scanned yet: the scan ends at its first step.
 int32_t ScanStep(IdleTask*, int32_t) {
@@ -26,7 +32,11 @@ void EngineStub_UiFreeRegistry() {}
 
 int32_t EngineStub_PrefsLoad() {
   if (!g_prefs) g_prefs = Mem_Alloc(256, kMemZero);
-  return g_prefs ? 1 : 0;
+  if (!g_prefs) return 0;
+  // No preferences file is read yet: the defaults stay, their background
+  // and ink colours following the desktop's window colour.
+  Prefs_SetMinimalDefaults(&g_Prefs, Host_GetWindowColor());
+  return 1;
 }
 
 void EngineStub_PrefsFree() {
@@ -111,7 +121,8 @@ int32_t EngineStub_ToolFolderScanPending() {
 void EngineStub_ScriptStopStepping() {}
 
 ColorRef EngineStub_CurrentPageBackground() {
-  return Win_Rgb(255, 255, 255);
+  if (!g_CurrentSketch) return Win_Rgb(255, 255, 255);
+  return g_CurrentSketch->prefs.colors[kBackgroundColorClass];
 }
 
 int32_t EngineStub_CurrentPageIsActive() {

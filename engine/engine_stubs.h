@@ -16,8 +16,9 @@
 void EngineStub_UiFreeRegistry();
 
 // Preferences (Prefs_SetDefaults, Prefs_LoadFile, the start counter kept as
-// preference record 20009, Prefs_SaveFile). Loading answers 1 even when no
-// file could be read (the defaults stay); 0 only when out of memory.
+// preference record 20009, Prefs_SaveFile). Loading fills g_Prefs with its
+// defaults and answers 1 even when no file could be read (the defaults
+// stay); 0 only when out of memory.
 int32_t EngineStub_PrefsLoad();
 void EngineStub_PrefsFree();
 int32_t EngineStub_PrefsHeld();

@@ -72,7 +72,7 @@ int32_t Idle_RunRound() {
     pass.current = task;
     const int32_t keep = task->callback(task, 0);
     // A task removed by its own callback may already be gone: touch it only
-    // when it is still listed.
+    // when it is still listed. One that added itself again asked to stay.
     if (pass.current && !keep && task->active) Idle_RemoveTask(task);
     pass.current = nullptr;
   }

@@ -92,12 +92,12 @@ enum : int32_t {
   kHostButtonYes = 4,
   kHostButtonNo = 8,
 };
-// A message box: OK/Cancel when bit 1 and 2, OK for bit 1 alone, Yes/No/Cancel
-// for 4|8|2, Yes/No for 4|8, otherwise OK. 1 for OK or Yes, else 0.
+// A message box of the buttons Win_QuestionBoxKind chooses from the bits;
+// 1 for OK or Yes, else 0.
 int32_t Host_AskQuestion(const char* caption, const char* text, int32_t buttons, int32_t code,
                          int32_t allowIdle);
 // As Host_AskQuestion with the caption loaded from a string group. Needs no
-// desktop of its own (platform/host_common.cpp).
+// desktop of its own (platform/services.cpp).
 int32_t Host_AskWithGroupCaption(int32_t group, int32_t index, const char* text, int32_t buttons,
                                  int32_t allowIdle);
 

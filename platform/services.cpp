@@ -87,6 +87,16 @@ const char* Win_RangeText() {
   return g_rangeText;
 }
 
+int32_t Win_QuestionBoxKind(int32_t buttons) {
+  if (buttons & kHostButtonOk) {
+    return (buttons & kHostButtonCancel) ? kQuestionBoxOkCancel : kQuestionBoxOk;
+  }
+  if ((buttons & kHostButtonYes) && (buttons & kHostButtonNo)) {
+    return (buttons & kHostButtonCancel) ? kQuestionBoxYesNoCancel : kQuestionBoxYesNo;
+  }
+  return kQuestionBoxOk;
+}
+
 void Win_NoOp() {}
 
 int32_t Win_IsNaN(const double* value) {

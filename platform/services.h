@@ -25,6 +25,18 @@ void Win_SetDecimalSeparator(char separator);
 const char* Win_FormatRange(double low, double high);
 const char* Win_RangeText();
 
+// The message box a question's button bits (kHostButton*) ask for: OK/Cancel
+// when OK and Cancel are set, OK when OK is set without Cancel; otherwise
+// Yes/No/Cancel for Yes, No and Cancel, Yes/No for Yes and No; anything else
+// OK alone.
+enum : int32_t {
+  kQuestionBoxOk = 0,
+  kQuestionBoxOkCancel = 1,
+  kQuestionBoxYesNo = 2,
+  kQuestionBoxYesNoCancel = 3,
+};
+int32_t Win_QuestionBoxKind(int32_t buttons);
+
 void Win_NoOp();
 // 1 for a quiet or signalling NaN, else 0 (infinities give 0).
 int32_t Win_IsNaN(const double* value);

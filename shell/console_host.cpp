@@ -8,6 +8,7 @@
 #include "platform/cp1253.h"
 #include "platform/host.h"
 #include "platform/resource.h"
+#include "platform/services.h"
 
 namespace {
 
@@ -61,11 +62,11 @@ void Host_ShowAlert(const char* caption, const char* text, int32_t, int32_t, int
   PrintText("alert", caption, text);
 }
 
-// Nobody can answer: a question with an OK button alone is acknowledged,
-// every other one declined.
+// Nobody can answer: a box whose only button is OK is acknowledged, every
+// other one declined.
 int32_t Host_AskQuestion(const char* caption, const char* text, int32_t buttons, int32_t, int32_t) {
   PrintText("question", caption, text);
-  return buttons == kHostButtonOk ? 1 : 0;
+  return Win_QuestionBoxKind(buttons) == kQuestionBoxOk ? 1 : 0;
 }
 
 int32_t Host_RunDialog(int32_t, void*, HostApplyCallback, int32_t, int32_t) {

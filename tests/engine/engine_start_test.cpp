@@ -8,6 +8,7 @@
 
 #include "engine/engine_stubs.h"
 #include "engine/mem.h"
+#include "engine/prefs.h"
 #include "docio/stream.h"
 #include "platform/colors.h"
 #include "platform/resource.h"
@@ -187,6 +188,18 @@ TEST_F(EngineStartTest, TheTextScriptCodeComesFromResourceData280) {
     EXPECT_EQ(Engine_TextScriptCode(), c.expected);
     Engine_Shutdown();
   }
+}
+
+TEST_F(EngineStartTest, StartFillsThePreferencesWithTheirDefaults) {
+  // Left over from earlier work; a dark desktop.
+  g_Prefs.resolution = 7;
+  g_Prefs.display.colors[3] = 0x123456;
+  host.windowColor = Win_Rgb(0, 0, 64);
+  ASSERT_EQ(Engine_Start(), 1);
+  EXPECT_EQ(g_Prefs.resolution, 100);
+  EXPECT_EQ(g_Prefs.display.colors[3], Win_Rgb(255, 255, 0));
+  EXPECT_EQ(g_Prefs.display.colors[7], host.windowColor);  // page background
+  EXPECT_EQ(g_Prefs.display.colors[9], Win_Rgb(255, 255, 255));
 }
 
 TEST_F(EngineStartTest, TheSymbolStringsAreLoadedAtStart) {

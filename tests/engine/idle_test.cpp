@@ -155,6 +155,11 @@ void RemoveAndFreeSelf(Probe* self) {
   delete self;
 }
 
+void ReAddSelf(Probe* self) {
+  self->action = nullptr;  // once
+  Idle_AddTask(&self->task, ProbeStep, 5);
+}
+
 void NestedRound(Probe* self) {
   self->action = nullptr;  // once
   Idle_RunRound();
@@ -181,6 +186,18 @@ TEST_F(IdleTest, ACallbackMayRemoveAndFreeItsOwnTask) {
   Idle_RunRound();
   EXPECT_EQ(g_log, (std::vector<std::string>{"self", "after"}));
   EXPECT_EQ(Idle_TaskCount(), 1);
+}
+
+TEST_F(IdleTest, ATaskThatAddsItselfAgainStaysThoughItAnswersZero) {
+  Probe* p = Add("p", 0);
+  p->runs = 1;
+  p->action = ReAddSelf;
+  Idle_RunRound();
+  EXPECT_TRUE(Idle_IsListed(&p->task));
+  EXPECT_EQ(p->task.active, 1);
+  EXPECT_EQ(p->task.priority, 5);
+  Idle_RunRound();  // answers 0 again, now without adding itself
+  EXPECT_FALSE(Idle_IsListed(&p->task));
 }
 
 TEST_F(IdleTest, APassNestedInACallbackLeavesTheOuterPassSound) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/doc.h"
+#include "engine/sketch.h"
 #include "tests/support/fake_host.h"
 
 namespace {
@@ -177,6 +179,22 @@ TEST(Colors, BlendMovesEachChannelTowardTheTarget) {
   ColorRef color = Win_Rgb(0, 0, 0);
   Win_BlendColor(&color, 0, 0);  // over the page background (white without a page)
   EXPECT_EQ(color, kWhite);
+}
+
+TEST_F(ColorsTest, BlendTakesTheCurrentPagesBackground) {
+  Sketch* page = Sketch_Create(0, nullptr);
+  ASSERT_NE(page, nullptr);
+  page->prefs.colors[7] = Win_Rgb(0, 0, 64);  // a dark page
+  {
+    DocSketchScope scope(page);
+    ColorRef color = Win_Rgb(200, 100, 0);
+    Win_BlendColor(&color, 0, 0);
+    EXPECT_EQ(color, Win_Rgb(0, 0, 64));
+    color = Win_Rgb(200, 100, 0);
+    Win_BlendColor(&color, 128, 1);  // dark: the extreme is black
+    EXPECT_EQ(color, Win_Rgb(100, 50, 0));
+  }
+  Sketch_Free(page);
 }
 
 }  // namespace

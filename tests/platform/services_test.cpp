@@ -110,6 +110,28 @@ TEST_F(ServicesTest, FrameCommandsReachTheMainFrame) {
   EXPECT_FALSE(fake::GroupInvalidated(13));  // no active page yet
 }
 
+TEST(Services, QuestionButtonBitsChooseTheMessageBox) {
+  constexpr int32_t ok = kHostButtonOk, cancel = kHostButtonCancel;
+  constexpr int32_t yes = kHostButtonYes, no = kHostButtonNo;
+  struct Case {
+    int32_t buttons;
+    int32_t box;
+  };
+  const Case cases[] = {
+      {yes | no, kQuestionBoxYesNo},
+      {yes | no | cancel, kQuestionBoxYesNoCancel},
+      {ok | cancel, kQuestionBoxOkCancel},
+      {ok, kQuestionBoxOk},
+      {0, kQuestionBoxOk},
+      {ok | yes | no, kQuestionBoxOk},  // OK is looked at first
+      {ok | cancel | yes | no, kQuestionBoxOkCancel},
+      {yes, kQuestionBoxOk},  // Yes without No is no question
+      {no | cancel, kQuestionBoxOk},
+      {cancel, kQuestionBoxOk},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Win_QuestionBoxKind(c.buttons), c.box) << c.buttons;
+}
+
 TEST_F(ServicesTest, GroupCaptionQuestionsLoadTheirCaption) {
   host.questionAnswers = {1};
   EXPECT_EQ(Host_AskWithGroupCaption(kStrAlerts, 124, "?", kHostButtonYes | kHostButtonNo, 1), 1);
