@@ -21,14 +21,8 @@ void Prefs_SetDisplayDefaults(DisplayPrefs* display, uint32_t windowColor) {
   display->labelMeasured = 1;
   display->labelNewPoints = 0;
   display->showTextPalette = 1;
-  // red, navy, green, yellow, purple, maroon, magenta, window, silver
-  const uint32_t colors[9] = {Win_Rgb(255, 0, 0),   Win_Rgb(0, 0, 128),   Win_Rgb(0, 128, 0),
-                              Win_Rgb(255, 255, 0), Win_Rgb(128, 0, 128), Win_Rgb(128, 0, 0),
-                              Win_Rgb(255, 0, 255), windowColor,          Win_Rgb(192, 192, 192)};
-  for (int i = 0; i < 9; ++i) display->colors[i] = colors[i];
-  const uint32_t light = Win_Red(windowColor) + Win_Green(windowColor) + Win_Blue(windowColor);
-  const uint32_t ink = light >= 288 ? Win_Rgb(0, 0, 0) : kWhite;
-  for (int i = 9; i < kDisplayColorCount; ++i) display->colors[i] = ink;
+  static_assert(kDisplayColorCount == kObjectColorCount);
+  Win_DefaultObjectColorsFor(windowColor, display->colors);
   display->traceFading = 0;
   display->autoUpdateColors = 1;
   for (int i = 0; i < kDisplayPrecisionCount; ++i) display->precision[i] = 2;

@@ -112,7 +112,10 @@ int Win_GetSelectionColor(ColorRef* color) {
 }
 
 void Win_DefaultObjectColors(ColorRef out[kObjectColorCount]) {
-  const ColorRef window = Host_GetWindowColor();
+  Win_DefaultObjectColorsFor(Host_GetWindowColor(), out);
+}
+
+void Win_DefaultObjectColorsFor(ColorRef window, ColorRef out[kObjectColorCount]) {
   out[0] = Win_Rgb(255, 0, 0);
   out[1] = Win_Rgb(0, 0, 128);
   out[2] = Win_Rgb(0, 128, 0);

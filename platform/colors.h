@@ -56,6 +56,8 @@ int Win_GetSelectionColor(ColorRef* color);
 // circles, interiors, loci, graphs, selection, background, further ones).
 constexpr int kObjectColorCount = 12;
 void Win_DefaultObjectColors(ColorRef out[kObjectColorCount]);
+// The same for a given window colour.
+void Win_DefaultObjectColorsFor(ColorRef window, ColorRef out[kObjectColorCount]);
 
 // Hue 0..239, saturation 0..240, lightness 0..240; each output may be null.
 void Win_RgbToHsl(int32_t red, int32_t green, int32_t blue, int32_t* hue, int32_t* saturation,
