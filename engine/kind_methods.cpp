@@ -2,9 +2,11 @@
 #include <algorithm>
 
 #include "engine/ctype.h"
+#include "engine/graph_walk.h"
 #include "engine/kind_records.h"
 #include "engine/kind_slots.h"
 #include "engine/kind_table.h"
+#include "engine/mem.h"
 #include "engine/object.h"
 
 int32_t Obj_KindFromFileCode(uint32_t code) {
@@ -176,15 +178,82 @@ void Obj_AutoPlaceIn(ShortPoint* position, int32_t kind, const ShortRect* visibl
 
 uint16_t Obj_SampleDepth = 0;
 
-int32_t Obj_HasShownTextReader(SketchObject* object) {
-  uint16_t count = 0;
-  void** children = ObjList_Items(object->children, &count);
-  for (uint16_t i = 0; i < count; ++i) {
-    SketchObject* child = static_cast<SketchObject*>(children[i]);
-    if (!(ConstructionTypeTable[child->type].flags & kCTypeReadsValues)) continue;
-    if (IsShown(child) || Obj_HasShownTextReader(child)) return 1;
+namespace {
+
+// The hidden readers a search has gone below, in an open-addressed table:
+// a reader reached along several paths (a lattice of merged texts) is
+// searched once. A small table in place first, then the engine's heap.
+struct ReachedSet {
+  SketchObject* local[64] = {};
+  SketchObject** slots = local;
+  uint32_t capacity = 64;  // a power of two
+  uint32_t count = 0;
+
+  ~ReachedSet() {
+    if (slots != local) Mem_Free(slots);
   }
-  return 0;
+
+  static uint32_t Hash(const SketchObject* o) {
+    const uint64_t bits = reinterpret_cast<uintptr_t>(o);
+    return static_cast<uint32_t>((bits >> 4) * 0x9E3779B97F4A7C15ull >> 32);
+  }
+
+  static void Place(SketchObject** slots, uint32_t capacity, SketchObject* o) {
+    uint32_t i = Hash(o) & (capacity - 1);
+    while (slots[i]) i = (i + 1) & (capacity - 1);
+    slots[i] = o;
+  }
+
+  // 1 when newly added, 0 when already there, -1 when out of memory.
+  int32_t Add(SketchObject* o) {
+    for (uint32_t i = Hash(o) & (capacity - 1); slots[i]; i = (i + 1) & (capacity - 1)) {
+      if (slots[i] == o) return 0;
+    }
+    if (2 * (count + 1) > capacity) {
+      const uint32_t grown = capacity * 2;
+      auto* bigger = static_cast<SketchObject**>(Mem_Alloc(grown * sizeof *slots, kMemZero));
+      if (!bigger) return -1;
+      for (uint32_t i = 0; i < capacity; ++i) {
+        if (slots[i]) Place(bigger, grown, slots[i]);
+      }
+      if (slots != local) Mem_Free(slots);
+      slots = bigger;
+      capacity = grown;
+    }
+    Place(slots, capacity, o);
+    ++count;
+    return 1;
+  }
+};
+
+// State of the one search in progress (the engine thread only).
+ReachedSet* s_reached = nullptr;
+int32_t s_readerFound = 0;
+
+// Goes below a child only when it is a hidden reader not searched before.
+int32_t VisitPossibleReader(SketchObject* child, uint32_t) {
+  if (s_readerFound) return 0;
+  if (!(ConstructionTypeTable[child->type].flags & kCTypeReadsValues)) return 0;
+  if (IsShown(child)) {
+    s_readerFound = 1;
+    return 0;
+  }
+  const int32_t added = s_reached->Add(child);
+  // Without room to remember, answer as if a reader were shown: the text is
+  // then refreshed rather than left stale.
+  if (added < 0) s_readerFound = 1;
+  return added > 0;
+}
+
+}  // namespace
+
+int32_t Obj_HasShownTextReader(SketchObject* object) {
+  ReachedSet reached;
+  s_reached = &reached;
+  s_readerFound = 0;
+  if (!Graph_WalkDescendants(0, object, VisitPossibleReader, 0)) s_readerFound = 1;
+  s_reached = nullptr;
+  return s_readerFound;
 }
 
 int32_t Obj_DeferValueText(SketchObject* object, int32_t* stale) {

@@ -284,4 +284,44 @@ TEST_F(ValueTextDeferral, DependsOnDepthVisibilityAndReaders) {
   Obj_SampleDepth = 0;
 }
 
+// Hidden readers of hidden readers: texts merged into one another, or a
+// lattice of them read from a file. Each reader is searched once, without
+// a call per level.
+TEST_F(ValueTextDeferral, ReaderSearchSurvivesDeepAndDiamondShapedChains) {
+  SketchObject* value = Make(40, kKindMeasurement, 1);
+  // Forty levels of two hidden readers, each reading both of the level
+  // above: 2^40 paths from the value to the bottom.
+  SketchObject* level[2] = {value, value};
+  for (int i = 0; i < 40; ++i) {
+    SketchObject* next[2] = {Make(77, kKindTextBox, kHiddenBySystem),
+                             Make(77, kKindTextBox, kHiddenBySystem)};
+    for (SketchObject* child : next) {
+      Link(level[0], child);
+      if (level[1] != level[0]) Link(level[1], child);
+    }
+    level[0] = next[0];
+    level[1] = next[1];
+  }
+  EXPECT_EQ(Obj_HasShownTextReader(value), 0);
+  // A long chain of hidden readers below, then one shown reader at its end.
+  std::vector<SketchObject> chain(100000);
+  SketchObject* last = level[1];
+  for (SketchObject& o : chain) {
+    const CreationDescriptor d = {77, 0, kHiddenBySystem, kKindTextBox, 1, 56, 0};
+    Obj_InitHeader(&o, kKindTextBox, &d);
+    Link(last, &o);
+    last = &o;
+  }
+  EXPECT_EQ(Obj_HasShownTextReader(value), 0);
+  // Without memory for the search the text is refreshed rather than left stale.
+  Mem_TestFailCalls(1, -1);
+  EXPECT_EQ(Obj_HasShownTextReader(value), 1);
+  Mem_TestFailReset();
+  SketchObject* shown = Make(90, kKindTextBox);
+  Link(last, shown);
+  EXPECT_EQ(Obj_HasShownTextReader(value), 1);
+  int32_t stale = -1;
+  EXPECT_EQ(Obj_DeferValueText(value, &stale), 0);
+}
+
 }  // namespace
