@@ -12,9 +12,10 @@
 
 namespace {
 
-// Groups past this size are refused like an allocation that fails: item
-// lengths are 24-bit, and no change of a sketch comes near it.
-constexpr size_t kUndoMaxBodySize = size_t{1} << 30;
+// Groups whose bodies pass this size are refused like an allocation that
+// fails: an item is no longer than all the bodies together, so every item
+// length fits the 24 bits of its word. No change of a sketch comes near it.
+constexpr size_t kUndoMaxBodySize = kUndoMaxItemLength;
 
 uint32_t ReadWord(const uint8_t* p) {
   uint32_t w;

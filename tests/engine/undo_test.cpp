@@ -120,3 +120,21 @@ TEST_F(ObjTest, FreeAllDestroysOwnedObjects) {
   EXPECT_EQ(sketch->undoNewestDone, nullptr);
   CheckGraph();
 }
+
+// Item lengths are 24-bit: a group whose bodies could hold an item longer
+// than that is refused, so no length is ever cut short and no walk over the
+// items runs past the block.
+TEST_F(ObjTest, BodiesPastTheItemLengthAreRefused) {
+  const UndoHeader header = {kUndoLabelConstruct, 0, 0, nullptr};
+  uint8_t* cursor;
+  UndoRecord* record = Undo_BeginRecord(&header, 1, size_t{kUndoMaxItemLength} + 1, &cursor);
+  EXPECT_EQ(record, nullptr);
+  if (record) Mem_Free(record);
+  record = Undo_BeginRecord(&header, 1, kUndoMaxItemLength, &cursor);
+  ASSERT_NE(record, nullptr);
+  Undo_PutItemHeader(&cursor, kUndoItemCreated, kUndoMaxItemLength);
+  const uint8_t* item = Undo_FirstItem(record);
+  EXPECT_EQ(Undo_ItemLength(item), kUndoMaxItemLength);
+  EXPECT_EQ(Undo_ItemType(Undo_NextItem(item)), kUndoItemEnd);
+  Mem_Free(record);
+}
