@@ -75,8 +75,13 @@ void Sketch_Render(ViewContext* context, const ShortRect* area, int32_t mode, do
 
     Render_WalkRing(sketch, layer, [&](SketchObject* object) {
       if (!Sketch_ObjectShown(object)) return;
-      ShortRect box = Sketch_ObjectExtent(object);
-      if (mode == kRenderScreen) Geom_RectUnion(&box, &accumulated);
+      // The second extent (where the kind keeps one) counts for the content
+      // extents only; whether the object is drawn depends on its bounds.
+      if (mode == kRenderScreen) {
+        const ShortRect extent = Sketch_ObjectExtent(object);
+        Geom_RectUnion(&extent, &accumulated);
+      }
+      ShortRect box = object->bounds;
       ShortRect label;
       if (Label_GetRect(object, &label)) {
         Geom_RectUnion(&label, &accumulated);

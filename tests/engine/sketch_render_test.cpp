@@ -76,6 +76,32 @@ TEST_F(RenderTest, OnlyObjectsMeetingTheGrownAreaAreDrawn) {
   EXPECT_EQ(fake::CallCount("Host_ScheduleViewExtents"), 1);  // unchanged
 }
 
+// Whether an object is drawn depends on where it shows (its bounds); the
+// second extent only feeds the content extents. A grid covers everything
+// but keeps an empty second extent; a line shows far beyond its two points.
+TEST_F(RenderTest, ObjectsMeetTheAreaByTheirBoundsNotTheirSecondExtent) {
+  SketchObject* grid = Add("grid", kKindCoordSys, 4, {-20000, -20000, 20000, 20000});
+  grid->secondExtent = kShortRectEmpty;
+  SketchObject* line = Add("line", kKindStraight, 6, {0, 150, 500, 160});
+  line->secondExtent = {300, 300, 320, 320};  // its defining points, away from the area
+  SketchObject* away = Add("away", kKindStraight, 6, {300, 300, 320, 320});
+  away->secondExtent = {120, 120, 130, 130};
+
+  for (int32_t mode : {kRenderScreen, kRenderPrint}) {
+    rec.Clear();
+    const ShortRect area = {100, 100, 200, 200};
+    Sketch_Render(nullptr, &area, mode, 1.0);
+    const char* verb = mode == kRenderScreen ? "draw " : "print ";
+    EXPECT_EQ(rec.Drawing(), (Drawing{std::string(verb) + "grid", std::string(verb) + "line"}))
+        << mode;
+  }
+  // The extents still come from the second extents.
+  EXPECT_EQ(s->extents.left, 120);
+  EXPECT_EQ(s->extents.top, 120);
+  EXPECT_EQ(s->extents.right, 320);
+  EXPECT_EQ(s->extents.bottom, 320);
+}
+
 TEST_F(RenderTest, EmptyAreaDrawsNothingExceptForAMetafile) {
   Select(s, Add("A", kKindPoint, 11, {0, 0, 4, 4}));
   s->extents = {1, 2, 3, 4};
