@@ -492,7 +492,11 @@ ErrorCode Stream_Close(StreamHandle h, StreamCloseInfo* info) {
   if (!s) return kErrBadHandle;
   ReleaseScratch(s);
   // Readers read until a record read runs into the end; that is no failure.
-  ErrorCode result = s->status == kErrEndOfStream ? kErrNone : s->status;
+  // A file being written that ran into the end (a seek beyond what was
+  // written) refused every later write, so it is incomplete: a safe save must
+  // not put it in place.
+  const bool endIsSuccess = !(s->kind == kStreamFile && s->writing);
+  ErrorCode result = s->status == kErrEndOfStream && endIsSuccess ? kErrNone : s->status;
   if (s->kind == kStreamFile) {
     // A full disk often shows only when the buffer is flushed, so the flush,
     // the sync and the close all count.
