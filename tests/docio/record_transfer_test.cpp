@@ -197,6 +197,32 @@ TEST_F(TransferTest, SizeQueryEqualsTransferLength) {
   EXPECT_EQ(0, std::memcmp(again, image, 16));
 }
 
+// Lengths near 2^31 or 2^32 must not wrap into a small size: the writer would
+// allocate that and the transfer would overrun it.
+TEST_F(TransferTest, SizeQueryRefusesSizesARecordCannotHave) {
+  auto query = [](int32_t advance) {
+    RecordTransfer t{};
+    t.mode = kRecModeSizeQuery;
+    t.advance = advance;
+    t.source = Rec_MakeObjectSide(kRecAddrObject, 0);
+    t.destination = Rec_MakeSide(kRecSideFile);
+    return t;
+  };
+  RecordTransfer t = query(1);
+  EXPECT_EQ(Rec_TransferField(&t, nullptr, nullptr, 4, 0x7FFFFFF0u, nullptr), kErrNone);
+  EXPECT_EQ(Rec_TransferField(&t, nullptr, nullptr, 4, 0x7FFFFFF0u, nullptr), kErrNotPossible);
+  t = query(0);
+  EXPECT_EQ(Rec_TransferField(&t, nullptr, nullptr, 4, 0x80000000u, nullptr), kErrNotPossible);
+  for (uint32_t data : {0x7FFFFFFCu, 0xFFFFFFFEu}) {
+    t = query(0);
+    EXPECT_EQ(Rec_StreamValueBlock(&t, data, data, 0, nullptr), kErrNotPossible) << data;
+    EXPECT_EQ(t.destination.length, -1) << data;
+  }
+  t = query(0);
+  EXPECT_EQ(Rec_StreamValueBlock(&t, 8, 0x7FFFFFFBu, 0, nullptr), kErrNone);
+  EXPECT_EQ(t.destination.length, INT32_MAX);
+}
+
 // A record shorter than its reader expects leaves the missing fields as they
 // were; a longer one is read and flagged. The record is an exact heap block,
 // so reading beyond it would be caught.
