@@ -149,6 +149,11 @@ bool AddChunk(StreamSlot* s, uint32_t needed) {
   for (uint32_t t = s->size / 4096; t != 0; t /= 4) k *= 2;
   uint32_t capacity = s->size / k;
   if (capacity < needed) capacity = needed;
+  // Chunks never reach past the largest stream, so the sum of capacities
+  // stays a 32-bit count (needed always fits: the write ends within it).
+  if (capacity > kMaxStreamBytes - s->capacity) {
+    capacity = static_cast<uint32_t>(kMaxStreamBytes - s->capacity);
+  }
   void* block = Mem_Alloc(sizeof(StreamChunk) + capacity, kMemZero);
   if (!block) return false;
   auto* chunk = static_cast<StreamChunk*>(block);
