@@ -84,7 +84,8 @@ uint32_t Stream_PeekRecordTag(StreamHandle h) {
   const uint32_t start = s->position;
   uint8_t header[kRecordHeaderSize];
   if (Stream_Read(h, header, kRecordHeaderSize) != kErrNone) return 0;
-  Stream_Rollback(s, start, s->size);
+  // A stream left after the header would read the body as the next header.
+  if (Stream_Seek(h, start, kStreamSeekSet) != kErrNone) return 0;
   return Codec_GetU32(header + 4);
 }
 

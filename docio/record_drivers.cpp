@@ -1,5 +1,7 @@
 #include "docio/record_drivers.h"
 
+#include <cstring>
+
 #include "docio/record.h"
 #include "engine/mem.h"
 
@@ -58,6 +60,9 @@ ErrorCode SketchFile_WriteConverted(RecConverter converter, RecordTransfer* t, S
     own = true;
   }
   if (!buffer) return kErrOutOfMemory;
+  // Bytes a converter leaves alone (reserved fields) are written as zeros, not
+  // as what the previous record or the heap left there.
+  std::memset(buffer, 0, static_cast<size_t>(size));
 
   t->mode = kRecModeTransfer;
   t->destination.data = buffer;

@@ -19,14 +19,16 @@ uint8_t* SideBytes(const RecSide* side, void* base) {
 }
 
 // The size query's answer on the destination; with the advance flag the
-// fields of one record add up.
-void ReportLength(RecordTransfer* t, uint32_t length) {
+// fields of one record add up. Lengths are signed 32-bit in the descriptor:
+// a size beyond that is refused rather than wrapped into a small one that
+// the transfer would then overrun.
+ErrorCode ReportLength(RecordTransfer* t, uint64_t length) {
   RecSide* d = &t->destination;
-  if (t->advance && d->length > 0) {
-    d->length += static_cast<int32_t>(length);
-  } else {
-    d->length = static_cast<int32_t>(length);
-  }
+  uint64_t total = length;
+  if (t->advance && d->length > 0) total += static_cast<uint32_t>(d->length);
+  if (total > INT32_MAX) return kErrNotPossible;
+  d->length = static_cast<int32_t>(total);
+  return kErrNone;
 }
 
 // Moves an image or file side on by n bytes; a side being read also counts
@@ -154,10 +156,7 @@ ErrorCode Rec_TransferField(RecordTransfer* t, void* temporary, void* base, uint
                             uint32_t f, RecFieldConverter converter) {
   RecSide* src = &t->source;
   RecSide* dst = &t->destination;
-  if (t->mode == kRecModeSizeQuery) {
-    ReportLength(t, dst->kind == kRecSideFile ? f : m);
-    return kErrNone;
-  }
+  if (t->mode == kRecModeSizeQuery) return ReportLength(t, dst->kind == kRecSideFile ? f : m);
   ErrorCode status = kErrNone;
   if (t->mode == kRecModeSwap) {
     // The saved copy is in memory form; a record's bytes would be overrun.
@@ -263,6 +262,8 @@ void Rec_InitTwoPart(uint8_t** cursor, uint32_t tag, int32_t, uint32_t fixedLeng
 namespace {
 
 constexpr uint32_t kTypeWord = 4;
+// Data of a block whose length, type word included, fits the descriptor.
+constexpr uint32_t kMaxBlockData = INT32_MAX - kTypeWord;
 
 uint32_t BlockLength(const RecSide* side, uint32_t m, uint32_t f) {
   if (side->kind == kRecSideFile) return f + kTypeWord;
@@ -335,10 +336,9 @@ ErrorCode Rec_StreamValueBlock(RecordTransfer* t, uint32_t m, uint32_t f, uint32
                                RecFieldConverter converter) {
   RecSide* src = &t->source;
   RecSide* dst = &t->destination;
-  if (t->mode == kRecModeSizeQuery) {
-    ReportLength(t, BlockLength(dst, m, f));
-    return kErrNone;
-  }
+  // Block lengths below then cannot wrap around.
+  if (m > kMaxBlockData || f > kMaxBlockData) return kErrNotPossible;
+  if (t->mode == kRecModeSizeQuery) return ReportLength(t, BlockLength(dst, m, f));
   if (t->mode != kRecModeTransfer || src->kind == dst->kind || !g_valueHooks) {
     return kErrNotPossible;
   }

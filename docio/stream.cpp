@@ -149,6 +149,11 @@ bool AddChunk(StreamSlot* s, uint32_t needed) {
   for (uint32_t t = s->size / 4096; t != 0; t /= 4) k *= 2;
   uint32_t capacity = s->size / k;
   if (capacity < needed) capacity = needed;
+  // Chunks never reach past the largest stream, so the sum of capacities
+  // stays a 32-bit count (needed always fits: the write ends within it).
+  if (capacity > kMaxStreamBytes - s->capacity) {
+    capacity = static_cast<uint32_t>(kMaxStreamBytes - s->capacity);
+  }
   void* block = Mem_Alloc(sizeof(StreamChunk) + capacity, kMemZero);
   if (!block) return false;
   auto* chunk = static_cast<StreamChunk*>(block);
@@ -492,7 +497,11 @@ ErrorCode Stream_Close(StreamHandle h, StreamCloseInfo* info) {
   if (!s) return kErrBadHandle;
   ReleaseScratch(s);
   // Readers read until a record read runs into the end; that is no failure.
-  ErrorCode result = s->status == kErrEndOfStream ? kErrNone : s->status;
+  // A file being written that ran into the end (a seek beyond what was
+  // written) refused every later write, so it is incomplete: a safe save must
+  // not put it in place.
+  const bool endIsSuccess = !(s->kind == kStreamFile && s->writing);
+  ErrorCode result = s->status == kErrEndOfStream && endIsSuccess ? kErrNone : s->status;
   if (s->kind == kStreamFile) {
     // A full disk often shows only when the buffer is flushed, so the flush,
     // the sync and the close all count.

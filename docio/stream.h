@@ -79,7 +79,8 @@ ErrorCode Stream_Tell(StreamHandle h, uint32_t* position);
 ErrorCode Stream_Size(StreamHandle h, uint32_t* size);
 
 // Frees the scratch buffer and answers the sticky status, with
-// kErrEndOfStream counted as success. A file stream is flushed (and, for a
+// kErrEndOfStream counted as success (except on a file opened for writing,
+// whose later writes it refused). A file stream is flushed (and, for a
 // safe-save temporary file, forced to disk) and closed, and its slot released;
 // a flush or close failure becomes the result. A memory stream keeps its
 // bytes and slot for Stream_TakeMemory or Stream_FreeMemory and is marked

@@ -1,9 +1,17 @@
-// Feeds arbitrary bytes to the tagged-record readers over memory streams:
-// whole records, records into a fixed buffer, peeks and header skips, and the
-// record-transfer helpers on each body. Every reader must answer a code, read
-// nothing beyond the stream and allocate nothing it cannot fill.
+// Feeds arbitrary bytes to the tagged-record readers over memory streams and
+// over file streams (where odd bodies carry a pad byte): whole records,
+// records into a fixed buffer, peeks, header skips and bodies read into new
+// blocks, and the record-transfer helpers on each body. Every reader must
+// answer a code, read nothing beyond the stream and allocate nothing it
+// cannot fill.
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "docio/codec.h"
 #include "docio/legacy_swap.h"
@@ -43,6 +51,27 @@ ErrorCode ConvertSample(RecordTransfer* t) {
   return status;
 }
 
+// Several fields one after the other with the advance flag: the record's
+// length counts down, and no field may be read beyond it.
+ErrorCode ConvertFieldRun(RecordTransfer* t) {
+  static const RecFieldConverter kCopy = [](void* d, const void* s, int32_t,
+                                             const RecSide* side) -> ErrorCode {
+    std::memcpy(d, s, static_cast<size_t>(side->context.docVersion));
+    return kErrNone;
+  };
+  ErrorCode status = kErrNone;
+  if (Rec_CheckLength(t, &status, 2, 0)) return status;
+  for (uint32_t size : {4u, 8u, 1u, 2u, 16u}) {
+    // The copy converter takes the stored length from the side's context.
+    t->source.context.docVersion = static_cast<int32_t>(size);
+    const uint32_t memory = size < 4 ? 4 : size;
+    if (Rec_KeepWorstStatus(&status, Rec_TransferField(t, nullptr, nullptr, memory, size, kCopy))) {
+      break;
+    }
+  }
+  return status;
+}
+
 // A stand-in object model for value blocks: lists are plain heap blocks.
 uint32_t g_cells[4] = {1, 2, 3, 4};
 const RecValueHooks kHooks = {
@@ -62,7 +91,36 @@ const RecValueHooks kHooks = {
     },
 };
 
-StreamHandle OpenOver(const uint8_t* data, size_t size) {
+// The input as a file, written once per input and opened by each reader.
+std::string g_filePath;
+
+void RemoveInputFile() { std::remove(g_filePath.c_str()); }
+
+bool WriteInputFile(const uint8_t* data, size_t size) {
+  if (g_filePath.empty()) {
+    std::error_code ec;
+    const auto folder = std::filesystem::temp_directory_path(ec);
+    if (ec) return false;
+    g_filePath = (folder / ("trv-fuzz-records-" + std::to_string(getpid()) + ".bin")).string();
+    std::atexit(RemoveInputFile);
+  }
+  FILE* file = std::fopen(g_filePath.c_str(), "wb");
+  if (!file) return false;
+  const bool written = std::fwrite(data, 1, size, file) == size;
+  return std::fclose(file) == 0 && written;
+}
+
+StreamHandle OpenFile() {
+  StreamHandle h = 0;
+  if (Stream_OpenFileRead(g_filePath.c_str(), &h) != kErrNone) {
+    if (h) Stream_Close(h, nullptr);
+    return 0;
+  }
+  return h;
+}
+
+StreamHandle OpenOver(const uint8_t* data, size_t size, bool file) {
+  if (file) return OpenFile();
   void* block = Mem_Alloc(size ? size : 1, 0);
   if (!block) return 0;
   if (size) std::memcpy(block, data, size);
@@ -76,7 +134,7 @@ StreamHandle OpenOver(const uint8_t* data, size_t size) {
 
 void CloseStream(StreamHandle h) {
   Stream_Close(h, nullptr);
-  Stream_FreeMemory(h);
+  if (Stream_Kind(h) == kStreamMemory) Stream_FreeMemory(h);
 }
 
 void LoadValueBlock(RecConverter converter, uint8_t* body, uint32_t length) {
@@ -88,9 +146,24 @@ void LoadValueBlock(RecConverter converter, uint8_t* body, uint32_t length) {
   Mem_Free(reinterpret_cast<void*>(t.destination.word));
 }
 
+// A value block from the record into an image of exactly the size the data
+// asks for.
+void LoadValueImage(uint8_t* body, uint32_t length) {
+  RecordTransfer t{};
+  t.source = Rec_MakeBytesSide(kRecSideFile, body, static_cast<int32_t>(length), nullptr);
+  t.source.context.itemVersion = length & 1;
+  uint32_t data = 0;
+  if (Rec_ValueDataLength(&t, &data) != kErrNone) return;
+  auto* image = static_cast<uint8_t*>(Mem_Alloc(data + 4, 0));
+  if (!image) return;
+  t.destination = Rec_MakeBytesSide(kRecSideImage, image, -1, nullptr);
+  Rec_StreamValueBlock(&t, data, data, kRecValueParentClass, nullptr);
+  Mem_Free(image);
+}
+
 // Whole records, each body through the helpers that take record bytes.
-void ReadRecords(const uint8_t* data, size_t size) {
-  const StreamHandle h = OpenOver(data, size);
+void ReadRecords(const uint8_t* data, size_t size, bool file) {
+  const StreamHandle h = OpenOver(data, size, file);
   if (!h) return;
   static const uint8_t kLayout[] = {1, 4, 2, 2, 1, 1, 3, 8, 0};
   for (int i = 0; i < kMaxRecords; ++i) {
@@ -102,27 +175,37 @@ void ReadRecords(const uint8_t* data, size_t size) {
     const uint8_t* variable = nullptr;
     uint32_t fixedLength = 0;
     uint32_t variableLength = 0;
-    if (Rec_ParseTwoPart(body, length, tag, &fixed, &fixedLength, &variable, &variableLength) ==
-        kErrNone) {
-      volatile uint8_t sink = 0;
-      if (fixedLength) sink = sink + fixed[fixedLength - 1];
-      if (variableLength) sink = sink + variable[variableLength - 1];
+    // Also as a block cut short by what the record holds before it.
+    for (uint32_t available : {length, length / 2}) {
+      if (Rec_ParseTwoPart(body, available, tag, &fixed, &fixedLength, &variable,
+                           &variableLength) == kErrNone) {
+        volatile uint8_t sink = 0;
+        if (fixedLength) sink = sink + fixed[fixedLength - 1];
+        if (variableLength) sink = sink + variable[variableLength - 1];
+      }
     }
     Sample sample{};
     RecordTransfer t{};
     t.source = Rec_MakeBytesSide(kRecSideFile, body, static_cast<int32_t>(length), nullptr);
     t.destination = Rec_MakeObjectSide(kRecAddrObject, reinterpret_cast<uintptr_t>(&sample));
     ConvertSample(&t);
+    uint8_t fields[64];
+    t = RecordTransfer{};
+    t.advance = 1;
+    t.source = Rec_MakeBytesSide(kRecSideFile, body, static_cast<int32_t>(length), nullptr);
+    t.destination = Rec_MakeBytesSide(kRecSideImage, fields, sizeof fields, nullptr);
+    ConvertFieldRun(&t);
     LoadValueBlock(Rec_StreamValueBytes, body, length);
     LoadValueBlock(Rec_StreamDoubles, body, length);
+    LoadValueImage(body, length);
     if (body) Legacy_SwapFields(kLayout, body, length);
   }
   CloseStream(h);
 }
 
 // Records into a buffer whose size the data picks, and through the driver.
-void ReadRecordsInto(const uint8_t* data, size_t size) {
-  const StreamHandle h = OpenOver(data, size);
+void ReadRecordsInto(const uint8_t* data, size_t size, bool file) {
+  const StreamHandle h = OpenOver(data, size, file);
   if (!h) return;
   uint8_t buffer[64];
   const uint32_t bufferSize = size ? data[0] % (sizeof buffer + 1) : 0;
@@ -144,16 +227,28 @@ void ReadRecordsInto(const uint8_t* data, size_t size) {
   CloseStream(h);
 }
 
-// Headers only, skipping bodies by seeking.
-void SkipRecords(const uint8_t* data, size_t size) {
-  const StreamHandle h = OpenOver(data, size);
+// Headers only; the bodies are skipped by seeking, or read into a new block
+// or the scratch buffer by the length the header claims.
+void SkipRecords(const uint8_t* data, size_t size, bool file) {
+  const StreamHandle h = OpenOver(data, size, file);
   if (!h) return;
   for (int i = 0; i < kMaxRecords; ++i) {
     uint32_t tag = 0;
     uint32_t length = 0;
     uint32_t padded = 0;
     if (Stream_ReadRecordHeader(h, &tag, &length, &padded) != kErrNone) break;
-    if (Stream_Seek(h, padded, kStreamSeekRelative) != kErrNone) break;
+    ErrorCode code = kErrNone;
+    if (tag % 3 == 0) {
+      code = Stream_Seek(h, padded, kStreamSeekRelative);
+    } else if (tag % 3 == 1) {
+      void* block = nullptr;
+      code = Stream_ReadNew(h, &block, padded, kMemZero);
+      Mem_Free(block);
+    } else {
+      uint8_t* scratch = nullptr;
+      code = Stream_ReadScratch(h, &scratch, padded);
+    }
+    if (code != kErrNone) break;
   }
   CloseStream(h);
 }
@@ -164,8 +259,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const int ready = Stream_InitSlots();
   if (!ready || size > kMaxInput) return 0;
   Rec_SetValueHooks(&kHooks);
-  ReadRecords(data, size);
-  ReadRecordsInto(data, size);
-  SkipRecords(data, size);
+  const bool onFile = WriteInputFile(data, size);
+  for (bool file : {false, true}) {
+    if (file && !onFile) break;
+    ReadRecords(data, size, file);
+    ReadRecordsInto(data, size, file);
+    SkipRecords(data, size, file);
+  }
   return 0;
 }

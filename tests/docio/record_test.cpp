@@ -231,6 +231,16 @@ TEST_F(RecordTest, PeekLeavesThePosition) {
   EXPECT_EQ(tag, 77u);
   EXPECT_EQ(length, 2u);
   EXPECT_EQ(padded, 2u);
+
+  // A file that cannot be put back after the header: no tag, and the failure
+  // stays, so the body is never taken for the next header.
+  RecordSource file(bytes, true);
+  Stream_TestFailFileOps(kFileOpSeek, 1, 1, EIO);
+  EXPECT_EQ(Stream_PeekRecordTag(file.handle()), 0u);
+  Stream_TestFailFileOpsReset();
+  uint8_t* body = nullptr;
+  EXPECT_EQ(Stream_ReadRecord(file.handle(), &tag, &length, &body), kErrIoOther);
+  EXPECT_EQ(Stream_Close(file.handle(), nullptr), kErrIoOther);
 }
 
 TEST_F(RecordTest, FailedRecordWriteIsRolledBack) {

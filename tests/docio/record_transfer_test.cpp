@@ -136,6 +136,38 @@ TEST_F(TransferTest, DriversWriteAndReadOneRecordOnBothStreamKinds) {
   SketchFile_FreeTransferBuffer();
 }
 
+// A converter that stores 12 bytes and fills only the first 4 (a reserved
+// field); the rest reaches the file as zeros, never as an earlier record's.
+TEST_F(TransferTest, BytesAConverterLeavesAloneAreWrittenAsZeros) {
+  auto filled = [](RecordTransfer* t) {
+    return Rec_TransferField(t, nullptr, nullptr, 12, 12,
+                             [](void* d, const void*, int32_t, const RecSide*) -> ErrorCode {
+                               std::memset(d, 0x55, 12);
+                               return kErrNone;
+                             });
+  };
+  auto sparse = [](RecordTransfer* t) {
+    return Rec_TransferField(t, nullptr, nullptr, 12, 12,
+                             [](void* d, const void*, int32_t, const RecSide*) -> ErrorCode {
+                               std::memset(d, 0x11, 4);
+                               return kErrNone;
+                             });
+  };
+  uint8_t object[12] = {};
+  StreamHandle h = 0;
+  ASSERT_EQ(Stream_OpenMemory(0, &h), kErrNone);
+  ASSERT_EQ(SketchFile_WriteObjectRecord(filled, object, h, 1, nullptr), kErrNone);
+  ASSERT_EQ(SketchFile_WriteObjectRecord(sparse, object, h, 2, nullptr), kErrNone);
+  Stream_Close(h, nullptr);
+  uint32_t length = 0;
+  auto* bytes = static_cast<uint8_t*>(Stream_TakeMemory(h, &length));
+  ASSERT_EQ(length, 40u);
+  const std::vector<uint8_t> second(bytes + 28, bytes + 40);
+  Mem_Free(bytes);
+  EXPECT_EQ(second, (std::vector<uint8_t>{0x11, 0x11, 0x11, 0x11, 0, 0, 0, 0, 0, 0, 0, 0}));
+  SketchFile_FreeTransferBuffer();
+}
+
 // The writer allocates what the size query answered; the transfer must fill
 // exactly that, field after field.
 TEST_F(TransferTest, SizeQueryEqualsTransferLength) {
@@ -195,6 +227,32 @@ TEST_F(TransferTest, SizeQueryEqualsTransferLength) {
   ASSERT_EQ(pieces(&t), kErrNone);
   EXPECT_EQ(t.source.length, 0);
   EXPECT_EQ(0, std::memcmp(again, image, 16));
+}
+
+// Lengths near 2^31 or 2^32 must not wrap into a small size: the writer would
+// allocate that and the transfer would overrun it.
+TEST_F(TransferTest, SizeQueryRefusesSizesARecordCannotHave) {
+  auto query = [](int32_t advance) {
+    RecordTransfer t{};
+    t.mode = kRecModeSizeQuery;
+    t.advance = advance;
+    t.source = Rec_MakeObjectSide(kRecAddrObject, 0);
+    t.destination = Rec_MakeSide(kRecSideFile);
+    return t;
+  };
+  RecordTransfer t = query(1);
+  EXPECT_EQ(Rec_TransferField(&t, nullptr, nullptr, 4, 0x7FFFFFF0u, nullptr), kErrNone);
+  EXPECT_EQ(Rec_TransferField(&t, nullptr, nullptr, 4, 0x7FFFFFF0u, nullptr), kErrNotPossible);
+  t = query(0);
+  EXPECT_EQ(Rec_TransferField(&t, nullptr, nullptr, 4, 0x80000000u, nullptr), kErrNotPossible);
+  for (uint32_t data : {0x7FFFFFFCu, 0xFFFFFFFEu}) {
+    t = query(0);
+    EXPECT_EQ(Rec_StreamValueBlock(&t, data, data, 0, nullptr), kErrNotPossible) << data;
+    EXPECT_EQ(t.destination.length, -1) << data;
+  }
+  t = query(0);
+  EXPECT_EQ(Rec_StreamValueBlock(&t, 8, 0x7FFFFFFBu, 0, nullptr), kErrNone);
+  EXPECT_EQ(t.destination.length, INT32_MAX);
 }
 
 // A record shorter than its reader expects leaves the missing fields as they

@@ -155,6 +155,25 @@ TEST_F(SafeSaveTest, DiskFullLeavesTheOldFile) {
   }
 }
 
+// The sticky status lets a writer test only the close: a write stream that
+// ran into the end (a seek beyond what it wrote) refused what came after, so
+// the save must fail rather than put the incomplete file in place.
+TEST_F(SafeSaveTest, WriterThatRanIntoTheEndIsNotCommitted) {
+  TempFolder folder;
+  const std::string target = folder.File("doc.trv");
+  WriteWholeFile(target, kOld);
+  char temp[kStreamPathSize];
+  StreamHandle h = 0;
+  ASSERT_EQ(Stream_OpenTempForWrite(target.c_str(), temp, &h), kErrNone);
+  const std::vector<uint8_t> body = Pattern(10);
+  Stream_WriteRecord(h, 10, 100, body.data());
+  Stream_Seek(h, 100, kStreamSeekSet);
+  Stream_WriteRecord(h, 10, 101, body.data());
+  EXPECT_EQ(Stream_FinishSafeSave(h, target.c_str(), temp, kErrNone), kErrEndOfStream);
+  EXPECT_EQ(ReadWholeFile(target), kOld);
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"doc.trv"});
+}
+
 // A target that may not be written is refused with access denied before a
 // temporary file is made.
 TEST_F(SafeSaveTest, RefusedWriteCheckStopsTheSave) {
