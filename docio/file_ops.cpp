@@ -4,6 +4,7 @@
 #include "docio/file_ops.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,9 +49,35 @@ void Stream_TestFailFileOpsReset() { Stream_TestFailFileOps(0, 0, 0, 0); }
 
 int64_t Stream_TestFileOpCount() { return g_opCalls; }
 
+// Opens like fopen, but only regular files: a named pipe or a device given
+// as a document would block the program in the open or in the first read.
+// The open itself does not block (O_NONBLOCK); the stream then reads and
+// writes normally.
 FILE* FileOp_Open(const char* path, const char* mode) {
   if (Refused(kFileOpOpen)) return nullptr;
-  return std::fopen(path, mode);
+  int flags = O_RDONLY;
+  const std::string m = mode;
+  if (m.find('w') != std::string::npos) flags = O_WRONLY | O_CREAT | O_TRUNC;
+  if (m.find('a') != std::string::npos) flags = O_WRONLY | O_CREAT | O_APPEND;
+  if (m.find('+') != std::string::npos) flags = (flags & ~(O_RDONLY | O_WRONLY)) | O_RDWR;
+  if (m.find('x') != std::string::npos) flags |= O_EXCL;
+  const int fd = open(path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const int err = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    close(fd);
+    errno = err;
+    return nullptr;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  FILE* file = fdopen(fd, mode);
+  if (!file) {
+    const int err = errno;
+    close(fd);
+    errno = err;
+  }
+  return file;
 }
 
 size_t FileOp_Read(void* buffer, size_t n, FILE* file) {

@@ -1,6 +1,7 @@
 #include "docio/stream.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -340,6 +341,21 @@ TEST_F(StreamTest, OpeningReportsTheFileSystemsAnswer) {
   const std::string tooLong = folder.File(std::string(5000, 'a'));
   EXPECT_EQ(Stream_OpenFileWrite(tooLong.c_str(), &h), kErrInvalidName);
   EXPECT_EQ(Stream_DeleteFile(folder.File("missing.trv").c_str()), kErrNoSuchFile);
+  EXPECT_EQ(Stream_OpenCount(), 0);
+}
+
+// A named pipe or a folder given as a document is refused at once; opening a
+// pipe with no writer would otherwise block the program.
+TEST_F(StreamTest, OnlyRegularFilesOpen) {
+  TempFolder folder;
+  const std::string pipe = folder.File("pipe.trv");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  StreamHandle h = 5;
+  EXPECT_NE(Stream_OpenFileRead(pipe.c_str(), &h), kErrNone);
+  EXPECT_EQ(h, 0);
+  EXPECT_NE(Stream_OpenFileWrite(pipe.c_str(), &h), kErrNone);
+  EXPECT_EQ(h, 0);
+  EXPECT_EQ(Stream_OpenFileRead(folder.File("").c_str(), &h), kErrIoOther);
   EXPECT_EQ(Stream_OpenCount(), 0);
 }
 
