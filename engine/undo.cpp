@@ -1,6 +1,5 @@
 #include "engine/undo.h"
 
-#include <cassert>
 #include <cstring>
 
 #include "engine/doc.h"
@@ -41,23 +40,6 @@ int32_t SelectionForm() {
     ++count;
   }
   return FormOf(c, count);
-}
-
-// Frees what one item owns: objects out of the sketch that only the group
-// still holds (created objects of an undone group, deleted objects of a
-// done one). Their parents' children lists no longer name them, so the
-// parent list goes first and the objects are destroyed without unlinking.
-void FreeItem(const uint8_t* item, int redoSide) {
-  const uint32_t type = Undo_ItemType(item);
-  const bool owns = (type == kUndoItemCreated && redoSide) || (type == kUndoItemDeleted && !redoSide);
-  if (!owns) return;
-  const uint32_t count = Undo_ItemLength(item) / sizeof(void*);
-  for (uint32_t i = 0; i < count; ++i) {
-    SketchObject* object = Undo_ItemObject(item, i);
-    if (!object) continue;
-    ObjList_Free(&object->parents);
-    Obj_Destroy(object, 0, 1);
-  }
 }
 
 }  // namespace
@@ -124,18 +106,24 @@ void Undo_SetNewestDone(UndoRecord* group) {
   sketch->undoNewestDone = group;
 }
 
-void Undo_CommitRecord(UndoRecord* record, int replayNow) {
-  // Forward replay belongs to the replay of groups, which callers of this
-  // module do not need yet.
-  assert(!replayNow);
-  (void)replayNow;
+int32_t Undo_CommitRecord(UndoRecord* record, int replayNow) {
   Sketch* sketch = g_CurrentSketch;
   Undo_DiscardRedo(sketch);
   record->newer = nullptr;
   record->older = sketch->undoNewestDone;
   if (record->older) record->older->newer = record;
-  Undo_SetNewestDone(record);
-  Doc_InvalidateGroup(6);
+  int32_t error = 0;
+  if (replayNow) {
+    sketch->undoNextRedo = record;
+    error = Undo_Replay(0);
+    // A failed replay leaves the sketch as it was and the group undone; it
+    // must not stay behind as a redo of a change that was never made.
+    if (error) Undo_FreeRecord(sketch, record, 1);
+  } else {
+    Undo_SetNewestDone(record);
+  }
+  Doc_InvalidateGroup(kUndoUpdateGroup);
+  return error;
 }
 
 int32_t Undo_RecordObjectChain(const UndoHeader* header, SketchObject* first, int replayNow) {
@@ -151,14 +139,14 @@ int32_t Undo_RecordObjectChain(const UndoHeader* header, SketchObject* first, in
   UndoRecord* record = Undo_BeginRecord(&h, 1, Undo_ObjectBodySize(count), &cursor);
   if (!record) return 100;
   Undo_PutObjectChain(&cursor, count, first, static_cast<uint32_t>(h.label));
-  Undo_CommitRecord(record, replayNow);
-  return 0;
+  return Undo_CommitRecord(record, replayNow);
 }
 
 void Undo_FreeRecord(Sketch* sketch, UndoRecord* record, int redoSide) {
   for (const uint8_t* item = Undo_FirstItem(record); Undo_ItemType(item) != kUndoItemEnd;
        item = Undo_NextItem(item)) {
-    FreeItem(item, redoSide);
+    const uint32_t type = Undo_ItemType(item);
+    if (type < kUndoItemTypeCount && UndoItemTable[type].free) UndoItemTable[type].free(item, redoSide);
   }
   if (record->older) record->older->newer = record->newer;
   if (record->newer) record->newer->older = record->older;

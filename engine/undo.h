@@ -5,8 +5,9 @@
 // the end word. Object pointers inside items are pointer-sized and, because
 // items are not aligned, are read and written with memcpy.
 //
-// This module builds, commits and frees groups. Replaying them (the Undo and
-// Redo commands) is not here yet.
+// Undo replays the newest done group backwards, redo the next group
+// forwards; both walk the items in stored order and dispatch on the item
+// type through UndoItemTable.
 #pragma once
 
 #include <cstddef>
@@ -39,6 +40,7 @@ enum : int32_t {
 constexpr uint32_t kUndoLabelHiddenBit = 0x8000;  // adds the hidden-objects suffix
 constexpr int32_t kUndoFormFromSelection = -1;    // compute the form from the selection
 constexpr int32_t kUndoFormNone = -2;             // no type name
+constexpr int32_t kUndoUpdateGroup = 6;       // the Undo and Redo menu entries
 constexpr uint32_t kUndoEndWord = kUndoItemEnd << 24;
 constexpr uint32_t kUndoMaxItemLength = 0xFFFFFF;
 
@@ -74,14 +76,16 @@ void Undo_PutObjectChain(uint8_t** cursor, uint32_t count, SketchObject* first, 
 // Bytes of an item body that holds `count` object pointers.
 constexpr size_t Undo_ObjectBodySize(uint32_t count) { return size_t{count} * sizeof(void*); }
 
-// Adds the group to the current sketch's chain as the newest done group,
-// after discarding the redo branch. Replaying a group forwards as it is
-// committed needs the replay, which is not built: replayNow must be 0.
-void Undo_CommitRecord(UndoRecord* record, int replayNow);
+// Adds the group to the current sketch's chain after discarding the redo
+// branch: as the newest done group, or with replayNow as the next group to
+// redo, replayed forwards at once so that the change is made by its own
+// redo. 0, or the replay's error: the change is not made then, and the
+// group is freed with what its undone side owns.
+int32_t Undo_CommitRecord(UndoRecord* record, int replayNow);
 // A one-item group whose item type is the header's label (2, 9, 10, ...)
 // holding the objects of the scratch chain at `first`, committed; a form of
 // kUndoFormFromSelection is computed from the chain. 0, or 100 when out of
-// memory (nothing is recorded then).
+// memory (nothing is recorded then), or the error of the forward replay.
 int32_t Undo_RecordObjectChain(const UndoHeader* header, SketchObject* first, int replayNow);
 
 // What the sketch's saved position becomes when the group it named is freed:
@@ -110,3 +114,44 @@ const uint8_t* Undo_ItemBody(const uint8_t* item);
 SketchObject* Undo_ItemObject(const uint8_t* item, uint32_t index);
 // The group's label string, or null.
 const char* Undo_LabelString(const UndoRecord* record);
+
+// ---------------------------------------------------------------- replay
+
+// Replays the newest done group backwards (undo 1) or the next group to redo
+// forwards (undo 0). 0, 101 when there is no such group, or the first item's
+// error (100: out of memory): the items replayed before it are replayed back
+// and the position stays.
+int32_t Undo_Replay(int undo);
+// The Undo and Redo commands: bit 0 of flags chooses redo, kUndoAllGroups
+// replays every group in that direction, at least 50 ms apart, until Esc.
+// 0, the first replay's error, or 1 when stopped by Esc.
+constexpr int32_t kUndoAllGroups = 0x200;
+int32_t Undo_Command(int32_t flags);
+
+// Takes the object and everything that depends on it out of the sketch,
+// dependants first, appending each to the scratch chain first..last (the
+// chain may start empty: *first and *last null); objects that exist only for
+// it go too, by its type's deletion group. The caller records the chain as a
+// deletion group.
+void Undo_DetachForDelete(SketchObject* object, SketchObject** first, SketchObject** last);
+// Takes an object without children in the sketch out of it (markState tells
+// the marks why: 1 deleted or redone, 2 undone). The object keeps its lists;
+// a change group owns it now. Its predecessor is remembered in layerPrev.
+void Undo_DetachObject(SketchObject* object, int32_t markState);
+// Puts a detached object back after the predecessor in its layerPrev
+// (kObjInsertAtEnd: at the end) and attaches it to its parents, which must be
+// in the sketch. 0, or 100 when out of memory (the object stays out).
+int32_t Undo_RelinkObject(SketchObject* object);
+
+// ---------------------------------------------------------------- item table
+
+// Replays one item (its word, then its body; items that belong to it follow).
+using UndoReplayFn = int32_t (*)(int undo, const uint8_t* item);
+// Frees what one item owns; redoSide: its group is undone.
+using UndoFreeFn = void (*)(const uint8_t* item, int redoSide);
+struct UndoItemOps {
+  UndoReplayFn replay;  // null: not replayed at the top level
+  UndoFreeFn free;      // null: owns nothing
+};
+constexpr uint32_t kUndoItemTypeCount = 32;
+extern const UndoItemOps UndoItemTable[kUndoItemTypeCount];

@@ -1,0 +1,202 @@
+// Replaying change groups, the Undo and Redo commands, and taking objects
+// out of the sketch into groups and back.
+#include <chrono>
+#include <thread>
+
+#include "engine/ctype.h"
+#include "engine/doc.h"
+#include "engine/kind_table.h"
+#include "engine/obj_destroy.h"
+#include "engine/obj_sketch.h"
+#include "engine/obj_standins.h"
+#include "engine/object.h"
+#include "engine/selection.h"
+#include "engine/sketch.h"
+#include "engine/sketch_internal.h"
+#include "engine/sketch_standins.h"
+#include "engine/undo.h"
+#include "engine/undo_standins.h"
+#include "platform/host.h"
+
+namespace {
+
+constexpr int32_t kNothingToReplay = 101;
+constexpr int32_t kModesKeptByUndo = 14;
+constexpr uint64_t kAllGroupsStepMs = 50;
+
+int32_t ReplayItem(int undo, const uint8_t* item) {
+  const uint32_t type = Undo_ItemType(item);
+  if (type >= kUndoItemTypeCount || !UndoItemTable[type].replay) return 0;
+  return UndoItemTable[type].replay(undo, item);
+}
+
+// Replays the items before `stop` in the other direction, newest first, so
+// that a group that failed part way leaves the sketch as it found it.
+void ReplayBack(const UndoRecord* record, const uint8_t* stop, int undo) {
+  while (stop != Undo_FirstItem(record)) {
+    const uint8_t* item = Undo_FirstItem(record);
+    while (Undo_NextItem(item) != stop) item = Undo_NextItem(item);
+    ReplayItem(!undo, item);
+    stop = item;
+  }
+}
+
+UndoRecord* GroupToReplay(const Sketch* sketch, int undo) {
+  return undo ? sketch->undoNewestDone : sketch->undoNextRedo;
+}
+
+uint16_t ChildCount(const SketchObject* object) {
+  uint16_t n = 0;
+  ObjList_GetCount(object->children, &n);
+  return n;
+}
+
+// Takes `parent` with the chain when it is in the sketch and nothing else
+// depends on it any more.
+void DetachIfOrphaned(SketchObject* parent, SketchObject** first, SketchObject** last) {
+  if (parent && Obj_IsInSketch(parent) && ChildCount(parent) == 0) {
+    Undo_DetachForDelete(parent, first, last);
+  }
+}
+
+}  // namespace
+
+int32_t Undo_Replay(int undo) {
+  Sketch* sketch = g_CurrentSketch;
+  if (!sketch) return kNothingToReplay;
+  UndoRecord* record = GroupToReplay(sketch, undo);
+  if (!record) return kNothingToReplay;
+  Sel_Clear();
+  int32_t error = 0;
+  for (const uint8_t* item = Undo_FirstItem(record); Undo_ItemType(item) != kUndoItemEnd;
+       item = Undo_NextItem(item)) {
+    error = ReplayItem(undo, item);
+    if (error) {
+      ReplayBack(record, item, undo);
+      Sel_Clear();
+      break;
+    }
+  }
+  Doc_InvalidateGroup(kUndoUpdateGroup);
+  if (error) return error;
+  if (undo) {
+    sketch->undoNextRedo = record;
+    Undo_SetNewestDone(record->older);
+  } else {
+    Undo_SetNewestDone(record);
+    sketch->undoNextRedo = record->newer;
+  }
+  return 0;
+}
+
+int32_t Undo_Command(int32_t flags) {
+  Motion_CancelModesExcept(kModesKeptByUndo);
+  const int undo = (flags & 1) == 0;
+  Sketch* sketch = g_CurrentSketch;
+  if (sketch && sketch->captionEditor) {
+    TextEd_UndoRedo(sketch->captionEditor, undo);
+    return 0;
+  }
+  uint64_t stepStart = Host_GetTickCount();
+  int32_t error = Undo_Replay(undo);
+  if (error || !(flags & kUndoAllGroups)) return error;
+  while (GroupToReplay(sketch, undo)) {
+    Sel_Clear();
+    ViewBuf_RedrawDirty(1);
+    while (Host_GetTickCount() - stepStart < kAllGroupsStepMs) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (Host_PollInterrupt(kHostInterruptEsc)) return 1;
+    stepStart = Host_GetTickCount();
+    error = Undo_Replay(undo);
+    if (error) return error;
+  }
+  return 0;
+}
+
+void Undo_DetachForDelete(SketchObject* object, SketchObject** first, SketchObject** last) {
+  while (SketchObject* child = static_cast<SketchObject*>(ObjList_At(object->children, 0))) {
+    // Children lists name only objects in the sketch; anything else would
+    // never leave the list.
+    if (!Obj_IsInSketch(child)) break;
+    Undo_DetachForDelete(child, first, last);
+  }
+  if (!Obj_IsInSketch(object)) return;
+  Undo_DetachObject(object, 1);
+  object->scratch = nullptr;
+  if (*last) {
+    (*last)->scratch = object;
+  } else {
+    *first = object;
+  }
+  *last = object;
+
+  const uint32_t group =
+      (ConstructionTypeTable[object->type].flags & kCTypeDeletionGroupMask) >> kCTypeDeletionGroupShift;
+  switch (group) {
+    case 1: {  // axis unit points, coordinate system: all of its givens
+      uint16_t n;
+      SketchObject** parents = Obj_Parents(object, &n);
+      for (uint16_t i = 0; i < n; ++i) {
+        if (Obj_IsInSketch(parents[i])) Undo_DetachForDelete(parents[i], first, last);
+      }
+      break;
+    }
+    case 2:  // unit point of an axis: the point it hangs on
+      DetachIfOrphaned(Obj_Parent(object, 0), first, last);
+      break;
+    case 3:  // iteration image
+      DetachIfOrphaned(Obj_Parent(object, 1), first, last);
+      break;
+    case 4: {  // axis from two points
+      DetachIfOrphaned(Obj_Parent(object, 0), first, last);
+      SketchObject* second = Obj_Parent(object, 1);
+      if (second && Obj_IsInSketch(second)) Undo_DetachForDelete(second, first, last);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void Undo_DetachObject(SketchObject* object, int32_t markState) {
+  // Callers take dependants out first; one left behind is in no group, so
+  // it goes for good rather than stay in the sketch without its parent.
+  while (SketchObject* child = static_cast<SketchObject*>(ObjList_At(object->children, 0))) {
+    Obj_DestroyWithDependants(child);
+  }
+  if (Sel_IsSelected(object)) Sel_Remove(object);
+  Sketch_InvalidateObject(object);
+  Obj_DetachFromParents(object);
+  SketchObject* prev = object->prev;
+  Obj_RemoveFromSketch(object);
+  object->layerPrev = prev ? prev : nullptr;
+  Mark_OnObjectEvent(object, markState);
+}
+
+int32_t Undo_RelinkObject(SketchObject* object) {
+  SketchObject* after = object->layerPrev;
+  // Attach first: when the children lists cannot grow, the object stays out
+  // with its parent list and nothing has changed.
+  uint16_t n;
+  SketchObject** parents = Obj_Parents(object, &n);
+  for (uint16_t i = 0; i < n; ++i) {
+    if (!ObjList_Append(&parents[i]->children, object)) {
+      for (uint16_t j = 0; j < i; ++j) ObjList_Remove(parents[j]->children, object, 0);
+      return 100;
+    }
+  }
+  object->layerNext = kObjUnlinked;
+  object->layerPrev = kObjUnlinked;
+  object->visitStamp = 0;
+  Obj_InsertIntoSketch(object, after);
+  const ObjectKind& kind = Sketch_Kind(object);
+  if (kind.valueTexts) Undo_RefreshValueTexts(object);
+  const int32_t state = object->label.state;
+  if (state == 2 || state == 4) {
+    object->label.state = 0;
+    Label_FormatTypeAndLabel(object, 0, state, nullptr);
+  }
+  Sketch_InvalidateObject(object);
+  return 0;
+}
