@@ -135,10 +135,8 @@ void Undo_DetachForDelete(SketchObject* object, SketchObject** first, SketchObje
       (ConstructionTypeTable[object->type].flags & kCTypeDeletionGroupMask) >> kCTypeDeletionGroupShift;
   switch (group) {
     case 1: {  // axis unit points, coordinate system: all of its givens
-      uint16_t n;
-      SketchObject** parents = Obj_Parents(object, &n);
-      for (uint16_t i = 0; i < n; ++i) {
-        if (Obj_IsInSketch(parents[i])) Undo_DetachForDelete(parents[i], first, last);
+      for (uint32_t i = 0; SketchObject* parent = Obj_Parent(object, i); ++i) {
+        if (Obj_IsInSketch(parent)) Undo_DetachForDelete(parent, first, last);
       }
       break;
     }
@@ -178,11 +176,12 @@ int32_t Undo_RelinkObject(SketchObject* object) {
   SketchObject* after = object->layerPrev;
   // Attach first: when the children lists cannot grow, the object stays out
   // with its parent list and nothing has changed.
-  uint16_t n;
-  SketchObject** parents = Obj_Parents(object, &n);
+  // A growing list may move the pool: parents are looked up each time.
+  uint16_t n = 0;
+  ObjList_GetCount(object->parents, &n);
   for (uint16_t i = 0; i < n; ++i) {
-    if (!ObjList_Append(&parents[i]->children, object)) {
-      for (uint16_t j = 0; j < i; ++j) ObjList_Remove(parents[j]->children, object, 0);
+    if (!ObjList_Append(&Obj_Parent(object, i)->children, object)) {
+      for (uint16_t j = 0; j < i; ++j) ObjList_Remove(Obj_Parent(object, j)->children, object, 0);
       return 100;
     }
   }
