@@ -476,7 +476,9 @@ TEST_P(UndoRandomTest, ConstructionOrderAndOwnership) {
     } else if (op < 44) {
       if (s) Make(kTypePointOnPath, {s}, 0, 1);
     } else if (op < 54) {
-      if (SketchObject* o = pick(Objects())) ASSERT_EQ(Delete(o), 0);
+      if (SketchObject* o = pick(Objects())) {
+        ASSERT_EQ(Delete(o), 0);
+      }
     } else if (op < 60) {
       Obj_SetHidden(p, op & 1 ? kHiddenByUser : kHiddenShown, 1);
     } else if (op < 80) {
@@ -492,3 +494,46 @@ TEST_P(UndoRandomTest, ConstructionOrderAndOwnership) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, UndoRandomTest, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u));
+
+// Objects that exist only for the deleted one go with it, by its type's
+// deletion group; undoing brings all of them back.
+TEST_F(UndoTest, DeletionGroupsTakeWhatExistsOnlyForTheObject) {
+  struct Case {
+    const char* name;
+    int32_t type;
+    int otherChildOf;  // 0 none, 1 the first given, 2 the second: a segment to a new point
+    size_t left;       // objects left after deleting
+  };
+  const Case cases[] = {
+      // Axis from two points: the first point goes when nothing else needs
+      // it, the second always, with what depends on it.
+      {"axis from two points", 62, 0, 0},
+      {"axis, first point in use", 62, 1, 3},
+      {"axis, second point in use", 62, 2, 1},
+      // Unit point of an axis: the point it hangs on when nothing else needs
+      // it (the second given is not its parent).
+      {"unit point", 56, 0, 1},
+      {"unit point, point in use", 56, 1, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Undo_FreeAll(sketch);
+    while (sketch->lastObject) Obj_DestroyWithDependants(sketch->lastObject);
+    SketchObject* a = Point(0, 0);
+    SketchObject* b = Point(10, 0);
+    SketchObject* object = c.type == 62 ? Make(c.type, {a, b}) : Make(c.type, {a});
+    ASSERT_NE(object, nullptr) << status;
+    if (c.otherChildOf) ASSERT_NE(Make(kTypeSegment, {c.otherChildOf == 1 ? a : b, Point(5, 5)}), nullptr);
+    const std::vector<SketchObject*> before = Objects();
+    ASSERT_EQ(Delete(object), 0);
+    EXPECT_EQ(Objects().size(), c.left);
+    CheckGraph();
+    CheckOwnership();
+    ASSERT_EQ(Undo_Replay(1), 0);
+    EXPECT_EQ(Objects().size(), before.size());
+    CheckGraph();
+    ASSERT_EQ(Undo_Replay(0), 0);
+    EXPECT_EQ(Objects().size(), c.left);
+    CheckGraph();
+  }
+}
