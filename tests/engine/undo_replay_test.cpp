@@ -537,3 +537,32 @@ TEST_F(UndoTest, DeletionGroupsTakeWhatExistsOnlyForTheObject) {
     CheckGraph();
   }
 }
+
+// The commands end interaction modes first; an open caption editor takes
+// the command for its own typing. Undoing a construction made with objects
+// selected gives that selection back, oldest first.
+TEST_F(UndoTest, CommandsAndRestoredSelection) {
+  SketchObject* a = Point(0, 0);
+  SketchObject* b = Point(10, 0);
+  SketchObject* c = Point(0, 10);
+  Sel_Add(c);
+  Sel_Add(a);
+  SketchObject* ab = Make(kTypeSegment, {a, b}, 0, 1);
+  ASSERT_NE(ab, nullptr);
+  EXPECT_EQ(NewestItems(), (std::vector<uint32_t>{kUndoItemCreated, kUndoItemRestoreSelection}));
+
+  fake::Reset();
+  auto* editor = reinterpret_cast<TextEditor*>(uintptr_t{64});
+  sketch->captionEditor = editor;
+  EXPECT_EQ(Undo_Command(0), 0);
+  sketch->captionEditor = nullptr;
+  EXPECT_EQ(Objects().size(), 4u);
+  ASSERT_FALSE(fake::Fake().cancelledModeMasks.empty());
+  EXPECT_EQ(fake::Fake().cancelledModeMasks.back(), 14);
+
+  EXPECT_EQ(Undo_Command(0), 0);
+  EXPECT_EQ(Objects(), (std::vector<SketchObject*>{a, b, c}));
+  EXPECT_EQ(Selection(), (std::vector<SketchObject*>{a, c}));  // newest first
+  EXPECT_EQ(Undo_Command(1), 0);
+  EXPECT_EQ(Selection(), (std::vector<SketchObject*>{ab}));
+}
