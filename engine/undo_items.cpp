@@ -24,14 +24,21 @@ bool IsCoordSys(const SketchObject* o) { return Obj_ClassIsA(o->objClass, kClass
 // Takes the object out with whatever in the sketch still depends on it,
 // leaves first. Within a group, dependants in the sketch belong to the same
 // group (a later object of the item), so each is taken out here before its
-// parent and skipped when the item reaches it.
+// parent and skipped when the item reaches it. The objects on the way down
+// are stacked through their scratch links, so each is visited once.
 void DetachLeavesFirst(SketchObject* object, int32_t markState) {
-  while (Obj_IsInSketch(object)) {
-    SketchObject* leaf = object;
-    while (SketchObject* child = static_cast<SketchObject*>(ObjList_At(leaf->children, 0))) {
-      leaf = child;
+  if (!Obj_IsInSketch(object)) return;
+  object->scratch = nullptr;
+  SketchObject* top = object;
+  while (top) {
+    if (SketchObject* child = static_cast<SketchObject*>(ObjList_At(top->children, 0))) {
+      child->scratch = top;
+      top = child;
+      continue;
     }
-    Undo_DetachObject(leaf, markState);
+    SketchObject* below = top->scratch;
+    Undo_DetachObject(top, markState);
+    top = below;
   }
 }
 
@@ -39,21 +46,26 @@ void DetachLeavesFirst(SketchObject* object, int32_t markState) {
 // that are still out (they belong to the same group), so that every object
 // stands after its parents whatever order the item keeps.
 int32_t RelinkParentsFirst(SketchObject* object) {
-  while (!Obj_IsInSketch(object)) {
-    SketchObject* root = object;
-    for (;;) {
-      uint16_t n;
-      SketchObject** parents = Obj_Parents(root, &n);
-      SketchObject* out = nullptr;
-      for (uint16_t i = 0; i < n && !out; ++i) {
-        if (!Obj_IsInSketch(parents[i])) out = parents[i];
+  if (Obj_IsInSketch(object)) return 0;
+  object->scratch = nullptr;
+  SketchObject* top = object;
+  while (top) {
+    SketchObject* out = nullptr;
+    for (uint32_t i = 0; SketchObject* parent = Obj_Parent(top, i); ++i) {
+      if (!Obj_IsInSketch(parent)) {
+        out = parent;
+        break;
       }
-      if (!out) break;
-      root = out;
     }
-    root->layerPrev = kObjInsertAtEnd;
-    if (const int32_t error = Undo_RelinkObject(root)) return error;
-    if (Selectable(root) && !IsCoordSys(root)) Sel_Add(root);
+    if (out) {
+      out->scratch = top;
+      top = out;
+      continue;
+    }
+    top->layerPrev = kObjInsertAtEnd;
+    if (const int32_t error = Undo_RelinkObject(top)) return error;
+    if (Selectable(top) && !IsCoordSys(top)) Sel_Add(top);
+    top = top->scratch;
   }
   return 0;
 }
