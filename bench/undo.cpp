@@ -55,7 +55,7 @@ void BM_UndoRedoDeletedChain(benchmark::State& state) {
   Sketch_Free(sketch);
   Doc_SetCurrentSketch(nullptr, nullptr);
 }
-BENCHMARK(BM_UndoRedoDeletedChain)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoRedoDeletedChain)->Arg(1000)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 // A batch-like group of created objects stored parents first: undo takes
 // them out leaves first, redo brings them back parents first.

@@ -6,6 +6,7 @@
 #include "engine/ctype.h"
 #include "engine/doc.h"
 #include "engine/kind_table.h"
+#include "engine/mem.h"
 #include "engine/obj_destroy.h"
 #include "engine/obj_sketch.h"
 #include "engine/obj_standins.h"
@@ -49,14 +50,6 @@ uint16_t ChildCount(const SketchObject* object) {
   uint16_t n = 0;
   ObjList_GetCount(object->children, &n);
   return n;
-}
-
-// Takes `parent` with the chain when it is in the sketch and nothing else
-// depends on it any more.
-void DetachIfOrphaned(SketchObject* parent, SketchObject** first, SketchObject** last) {
-  if (parent && Obj_IsInSketch(parent) && ChildCount(parent) == 0) {
-    Undo_DetachForDelete(parent, first, last);
-  }
 }
 
 }  // namespace
@@ -114,15 +107,48 @@ int32_t Undo_Command(int32_t flags) {
   return 0;
 }
 
-void Undo_DetachForDelete(SketchObject* object, SketchObject** first, SketchObject** last) {
-  while (SketchObject* child = static_cast<SketchObject*>(ObjList_At(object->children, 0))) {
-    // Children lists name only objects in the sketch; anything else would
-    // never leave the list.
-    if (!Obj_IsInSketch(child)) break;
-    Undo_DetachForDelete(child, first, last);
+namespace {
+
+// One pending step of a deletion: take `object` (and first what depends on
+// it) when it is still in the sketch, or with orphanOnly only when nothing
+// depends on it any more, checked when the step comes up.
+struct DeleteStep {
+  SketchObject* object;
+  int32_t orphanOnly;
+};
+
+// The steps of a deletion, last pushed first; a few inline, then on the heap,
+// so that a chain of any depth is deleted without deep recursion.
+struct DeleteStack {
+  DeleteStep inlineSteps[32];
+  DeleteStep* steps = inlineSteps;
+  uint32_t count = 0;
+  uint32_t capacity = 32;
+  ~DeleteStack() {
+    if (steps != inlineSteps) Mem_Free(steps);
   }
-  if (!Obj_IsInSketch(object)) return;
-  Undo_DetachObject(object, 1);
+  bool Push(SketchObject* object, int32_t orphanOnly) {
+    if (!object) return true;
+    if (count == capacity) {
+      const size_t bytes = sizeof(DeleteStep) * size_t{capacity} * 2;
+      if (steps == inlineSteps) {
+        auto* grown = static_cast<DeleteStep*>(Mem_Alloc(bytes, 0));
+        if (!grown) return false;
+        for (uint32_t i = 0; i < count; ++i) grown[i] = inlineSteps[i];
+        steps = grown;
+      } else {
+        void* block = steps;
+        if (!Mem_Realloc(&block, bytes, 1)) return false;
+        steps = static_cast<DeleteStep*>(block);
+      }
+      capacity *= 2;
+    }
+    steps[count++] = DeleteStep{object, orphanOnly};
+    return true;
+  }
+};
+
+void AppendToChain(SketchObject* object, SketchObject** first, SketchObject** last) {
   object->scratch = nullptr;
   if (*last) {
     (*last)->scratch = object;
@@ -130,31 +156,87 @@ void Undo_DetachForDelete(SketchObject* object, SketchObject** first, SketchObje
     *first = object;
   }
   *last = object;
+}
 
+void DeleteWithFreshStack(SketchObject* object, SketchObject** first, SketchObject** last);
+
+// Pushes, or when the stack cannot grow does at once, the steps for the
+// objects that exist only for `object`, by its type's deletion group, so
+// that they come up in this order.
+void PushGroupSteps(DeleteStack* stack, SketchObject* object, SketchObject** first,
+                    SketchObject** last) {
   const uint32_t group =
       (ConstructionTypeTable[object->type].flags & kCTypeDeletionGroupMask) >> kCTypeDeletionGroupShift;
+  DeleteStep steps[2] = {};
+  uint32_t n = 0;
   switch (group) {
     case 1: {  // axis unit points, coordinate system: all of its givens
-      for (uint32_t i = 0; SketchObject* parent = Obj_Parent(object, i); ++i) {
-        if (Obj_IsInSketch(parent)) Undo_DetachForDelete(parent, first, last);
+      uint16_t count = 0;
+      ObjList_GetCount(object->parents, &count);
+      for (uint32_t i = count; i-- > 0;) {
+        SketchObject* parent = Obj_Parent(object, i);
+        if (!stack->Push(parent, 0)) DeleteWithFreshStack(parent, first, last);
       }
-      break;
+      return;
     }
     case 2:  // unit point of an axis: the point it hangs on
-      DetachIfOrphaned(Obj_Parent(object, 0), first, last);
+      steps[n++] = {Obj_Parent(object, 0), 1};
       break;
-    case 3:  // iteration image
-      DetachIfOrphaned(Obj_Parent(object, 1), first, last);
+    case 3:  // iteration image: its pre-image
+      steps[n++] = {Obj_Parent(object, 1), 1};
       break;
-    case 4: {  // axis from two points
-      DetachIfOrphaned(Obj_Parent(object, 0), first, last);
-      SketchObject* second = Obj_Parent(object, 1);
-      if (second && Obj_IsInSketch(second)) Undo_DetachForDelete(second, first, last);
+    case 4:  // axis from two points
+      steps[n++] = {Obj_Parent(object, 0), 1};
+      steps[n++] = {Obj_Parent(object, 1), 0};
       break;
-    }
     default:
-      break;
+      return;
   }
+  for (uint32_t i = n; i-- > 0;) {
+    if (!stack->Push(steps[i].object, steps[i].orphanOnly)) {
+      if (!steps[i].orphanOnly || ChildCount(steps[i].object) == 0) {
+        DeleteWithFreshStack(steps[i].object, first, last);
+      }
+    }
+  }
+}
+
+// The steps one after another, each object after what depends on it.
+void RunDeleteSteps(DeleteStack* stack, SketchObject** first, SketchObject** last) {
+  while (stack->count) {
+    DeleteStep& top = stack->steps[stack->count - 1];
+    SketchObject* object = top.object;
+    if (!Obj_IsInSketch(object) || (top.orphanOnly && ChildCount(object) != 0)) {
+      --stack->count;
+      continue;
+    }
+    top.orphanOnly = 0;  // taken on: its dependants go first
+    SketchObject* child = static_cast<SketchObject*>(ObjList_At(object->children, 0));
+    // Children lists name only objects in the sketch; anything else would
+    // never leave the list.
+    if (child && Obj_IsInSketch(child)) {
+      if (!stack->Push(child, 0)) DeleteWithFreshStack(child, first, last);
+      continue;
+    }
+    --stack->count;
+    Undo_DetachObject(object, 1);
+    AppendToChain(object, first, last);
+    PushGroupSteps(stack, object, first, last);
+  }
+}
+
+// Runs the steps from `object` on a stack of its own (also where memory
+// does not let the current stack grow: the new one starts inline).
+void DeleteWithFreshStack(SketchObject* object, SketchObject** first, SketchObject** last) {
+  DeleteStack stack;
+  stack.Push(object, 0);
+  RunDeleteSteps(&stack, first, last);
+}
+
+}  // namespace
+
+void Undo_DetachForDelete(SketchObject* object, SketchObject** first, SketchObject** last) {
+  DeleteWithFreshStack(object, first, last);
 }
 
 void Undo_DetachObject(SketchObject* object, int32_t markState) {

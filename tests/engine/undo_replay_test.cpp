@@ -566,3 +566,41 @@ TEST_F(UndoTest, CommandsAndRestoredSelection) {
   EXPECT_EQ(Undo_Command(1), 0);
   EXPECT_EQ(Selection(), (std::vector<SketchObject*>{ab}));
 }
+
+// A chain of any depth is deleted and put back without deep recursion, also
+// when memory does not let the deletion's own stack grow.
+TEST_F(UndoTest, DeepChains) {
+  for (int failing = 0; failing < 2; ++failing) {
+    SCOPED_TRACE(failing ? "stack cannot grow" : "stack grows");
+    Undo_FreeAll(sketch);
+    while (sketch->lastObject) Obj_DestroyWithDependants(sketch->lastObject);
+    SketchObject* first = Point(0, 0);
+    SketchObject* q0 = first;
+    SketchObject* q1 = Point(400, 300);
+    const int objects = failing ? 20000 : 150000;
+    for (int made = 0; made < objects; made += 2) {
+      SketchObject* s = Make(kTypeSegment, {q0, q1});
+      ASSERT_NE(s, nullptr);
+      q0 = q1;
+      q1 = Make(kTypeMidpoint, {s});
+    }
+    const size_t all = Objects().size();
+    if (failing) Mem_TestFailCalls(1, -1);
+    SketchObject* chain = nullptr;
+    SketchObject* last = nullptr;
+    Undo_DetachForDelete(first, &chain, &last);
+    Mem_TestFailReset();
+    size_t n = 0;
+    for (SketchObject* o = chain; o; o = o->scratch) ++n;
+    EXPECT_EQ(n, all - 1);
+    EXPECT_EQ(last, first);
+    const UndoHeader header = {kUndoLabelDelete, 0, 0, nullptr};
+    ASSERT_EQ(Undo_RecordObjectChain(&header, chain, 0), 0);
+    ASSERT_EQ(Objects().size(), 1u);
+    ASSERT_EQ(Undo_Replay(1), 0);
+    ASSERT_EQ(Objects().size(), all);
+    ASSERT_NO_FATAL_FAILURE(CheckGraph());
+    ASSERT_EQ(Undo_Replay(0), 0);
+    ASSERT_EQ(Objects().size(), 1u);
+  }
+}
