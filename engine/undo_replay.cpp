@@ -250,7 +250,7 @@ void Undo_DetachObject(SketchObject* object, int32_t markState) {
   Obj_DetachFromParents(object);
   SketchObject* prev = object->prev;
   Obj_RemoveFromSketch(object);
-  object->layerPrev = prev ? prev : nullptr;
+  object->layerPrev = prev;
   Mark_OnObjectEvent(object, markState);
 }
 

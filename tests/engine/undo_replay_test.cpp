@@ -604,3 +604,44 @@ TEST_F(UndoTest, DeepChains) {
     ASSERT_EQ(Objects().size(), 1u);
   }
 }
+
+// A group committed with replayNow makes its change through its own redo;
+// when that runs out of memory the change is not made and the group, with
+// the objects it owned, is gone.
+TEST_F(UndoTest, ReplayOnCommitThatFails) {
+  SketchObject* a = Point(0, 0);
+  SketchObject* b = Point(10, 0);
+  for (int failing = 1; failing >= 0; --failing) {
+    SCOPED_TRACE(failing ? "out of memory" : "enough memory");
+    SketchObject* ab = Make(kTypeSegment, {a, Point(20, failing)});
+    ASSERT_NE(ab, nullptr);
+    Undo_DetachObject(ab, 1);  // made out of the sketch, as a command does
+    std::vector<ObjList> fillers = failing ? FillPool(a) : std::vector<ObjList>{};
+    const std::vector<SketchObject*> before = Objects();
+    const int groups = UndoGroups();
+    const UndoHeader header = {kUndoLabelConstruct, 0, 0, nullptr};
+    uint8_t* cursor;
+    UndoRecord* record = Undo_BeginRecord(&header, 1, Undo_ObjectBodySize(1), &cursor);
+    ASSERT_NE(record, nullptr);
+    Undo_PutItemHeader(&cursor, kUndoItemCreated, static_cast<uint32_t>(Undo_ObjectBodySize(1)));
+    Undo_PutObject(&cursor, ab);
+    if (failing) Mem_TestFailCalls(1, -1);
+    const int32_t error = Undo_CommitRecord(record, 1);
+    Mem_TestFailReset();
+    FreeAll(fillers);
+    if (failing) {
+      EXPECT_EQ(error, 100);
+      EXPECT_EQ(Objects(), before);
+      EXPECT_EQ(UndoGroups(), groups);
+      EXPECT_EQ(sketch->undoNextRedo, nullptr);
+    } else {
+      EXPECT_EQ(error, 0);
+      EXPECT_EQ(Objects().back(), ab);
+      EXPECT_EQ(UndoGroups(), groups + 1);
+      EXPECT_EQ(Selection(), (std::vector<SketchObject*>{ab}));
+    }
+    CheckGraph();
+    CheckOwnership();
+  }
+  (void)b;
+}
