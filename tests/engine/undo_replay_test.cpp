@@ -523,7 +523,9 @@ TEST_F(UndoTest, DeletionGroupsTakeWhatExistsOnlyForTheObject) {
     SketchObject* b = Point(10, 0);
     SketchObject* object = c.type == 62 ? Make(c.type, {a, b}) : Make(c.type, {a});
     ASSERT_NE(object, nullptr) << status;
-    if (c.otherChildOf) ASSERT_NE(Make(kTypeSegment, {c.otherChildOf == 1 ? a : b, Point(5, 5)}), nullptr);
+    if (c.otherChildOf) {
+      ASSERT_NE(Make(kTypeSegment, {c.otherChildOf == 1 ? a : b, Point(5, 5)}), nullptr);
+    }
     const std::vector<SketchObject*> before = Objects();
     ASSERT_EQ(Delete(object), 0);
     EXPECT_EQ(Objects().size(), c.left);
