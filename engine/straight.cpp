@@ -421,8 +421,6 @@ void Straight_MapGeometry(SketchObject* source, SketchObject* image, const Xform
 int32_t Axis_Init(SketchObject* object, void* context) {
   if (!object) return 1;  // nothing is kept of the context
   auto* axis = Obj_KindRecord<AxisObject>(object);
-  std::memset(reinterpret_cast<char*>(object) + sizeof(SketchObject), 0,
-              sizeof(AxisObject) - sizeof(SketchObject));
   if (context) axis->horizontal = *static_cast<const int32_t*>(context) != 0 ? 1 : 0;
   if (object->label.state < kLabelStateUserTyped) SetShortLabel(object, axis->horizontal ? 'x' : 'y');
   return 1;
