@@ -433,3 +433,75 @@ int32_t Axis_TransferOrientation(RecordTransfer* transfer) {
                                                      sizeof(int32_t), ConvertOrientation));
   return status;
 }
+
+// ---- families
+
+namespace {
+
+constexpr size_t kSampleEndsOffset = 16;
+constexpr size_t kSampleExistsOffset = 24;
+
+void ReadSampleEnds(const uint8_t* sample, ShortPoint* ends, int32_t* exists) {
+  std::memcpy(ends, sample + kSampleEndsOffset, 2 * sizeof(ShortPoint));
+  std::memcpy(exists, sample + kSampleExistsOffset, sizeof *exists);
+}
+
+}  // namespace
+
+void StraightFamily_SampleSize(SketchObject*, int32_t, int16_t* aux, int16_t* size) {
+  *aux = kStraightSampleAux;
+  *size = kStraightSampleSize;
+}
+
+uint8_t* StraightFamily_Sample(SketchObject* traced, const uint32_t*, uint8_t* cursor,
+                               const double*) {
+  static_assert(sizeof(float) == 4 && sizeof(ShortPoint) == 4);
+  const StraightGeometry& g = GeometryOf(traced);
+  const ShortPoint* ends = g.visibleEnds;
+  float drawn[4];
+  switch (ShapeOf(traced)) {
+    case kGeomShapeSegment:
+      drawn[0] = static_cast<float>(g.line.x1);
+      drawn[1] = static_cast<float>(g.line.y1);
+      drawn[2] = static_cast<float>(g.line.x2);
+      drawn[3] = static_cast<float>(g.line.y2);
+      break;
+    case kGeomShapeRay:
+      drawn[0] = static_cast<float>(g.line.x1);
+      drawn[1] = static_cast<float>(g.line.y1);
+      drawn[2] = ends[1].x;
+      drawn[3] = ends[1].y;
+      break;
+    default:
+      drawn[0] = ends[0].x;
+      drawn[1] = ends[0].y;
+      drawn[2] = ends[1].x;
+      drawn[3] = ends[1].y;
+      break;
+  }
+  const int32_t exists = traced->exists ? 1 : 0;
+  std::memcpy(cursor, drawn, sizeof drawn);
+  std::memcpy(cursor + kSampleEndsOffset, ends, 2 * sizeof(ShortPoint));
+  std::memcpy(cursor + kSampleExistsOffset, &exists, sizeof exists);
+  return cursor + kStraightSampleSize;
+}
+
+StraightFamilySamplerFn StraightFamily_GetSampler(SketchObject* object, int32_t,
+                                                  uint32_t* familyInfo) {
+  *familyInfo = static_cast<uint32_t>(object->objClass);
+  return StraightFamily_Sample;
+}
+
+int32_t StraightFamily_SampleHitsPoint(const uint8_t* sample, ShortPoint pixel) {
+  ShortPoint ends[2];
+  int32_t exists;
+  ReadSampleEnds(sample, ends, &exists);
+  return exists && Straight_PixelNearSegment(ends[0], ends[1], pixel) ? 1 : 0;
+}
+
+int32_t StraightFamily_SampleHitsRect(const uint8_t* sample, const ShortRect* rect) {
+  ShortPoint ends[2];
+  int32_t exists;
+  ReadSampleEnds(sample, ends, &exists);
+  return exists && Geom_SegmentTouchesRect(rect, ends[0], ends[1]) ? 1 : 0;
+}

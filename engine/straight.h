@@ -51,3 +51,31 @@ int32_t Straight_PixelNearSegment(ShortPoint a, ShortPoint b, ShortPoint pixel);
 // line misses it or only touches it.
 int32_t Straight_VisibleRange(const LineGeometry* line, const ShortRect* rect, double* lo,
                               double* hi);
+
+// ---- families of straight objects (samples of loci and iteration images)
+
+// One member of a family: the drawn ends as 32-bit floats (x1, y1, x2, y2),
+// the two visible ends in pixels, whether the member exists. 28 bytes in
+// this order, in memory only.
+constexpr int16_t kStraightSampleSize = 28;
+constexpr int16_t kStraightSampleAux = 4;
+
+// The record size of a family of straight objects, whatever the variant.
+void StraightFamily_SampleSize(SketchObject* object, int32_t variant, int16_t* aux,
+                               int16_t* size);
+// Fills the record at cursor from the object's current geometry and answers
+// the address just past it. The drawn ends are the visible ends of lines and
+// axes, the start and the far visible end of rays, the defining points of
+// segments.
+using StraightFamilySamplerFn = uint8_t* (*)(SketchObject* traced, const uint32_t* familyInfo,
+                                             uint8_t* cursor, const double* parameter);
+uint8_t* StraightFamily_Sample(SketchObject* traced, const uint32_t* familyInfo, uint8_t* cursor,
+                               const double* parameter);
+// Writes the object's class code as the family info and answers the one
+// sampler, whatever the variant.
+StraightFamilySamplerFn StraightFamily_GetSampler(SketchObject* object, int32_t variant,
+                                                  uint32_t* familyInfo);
+// Whether one member is hit: it exists and the pixel is near the segment
+// between its visible ends, or that segment touches the rectangle.
+int32_t StraightFamily_SampleHitsPoint(const uint8_t* sample, ShortPoint pixel);
+int32_t StraightFamily_SampleHitsRect(const uint8_t* sample, const ShortRect* rect);

@@ -302,4 +302,46 @@ TEST_F(StraightRecordTest, DamagedRecords) {
   EXPECT_EQ(segment->exists, 0);
 }
 
+// A family member records its drawn ends, visible ends and existence; hits
+// use the visible ends and miss members that do not exist.
+TEST_F(StraightTest, FamilySamples) {
+  SketchObject* a = Point(0, 0);
+  SketchObject* b = Point(10.25, 0);
+  SketchObject* ray = Make(kTypeRay, {a, b});
+  SketchObject* segment = Make(kTypeSegment, {a, b});
+  ASSERT_TRUE(ray && segment);
+  int16_t aux = 0, size = 0;
+  StraightFamily_SampleSize(ray, 1, &aux, &size);
+  EXPECT_EQ(aux, 4);
+  EXPECT_EQ(size, 28);
+  uint32_t info = 0;
+  StraightFamilySamplerFn sampler = StraightFamily_GetSampler(ray, 0, &info);
+  EXPECT_EQ(info, static_cast<uint32_t>(ray->objClass));
+  ASSERT_EQ(sampler, StraightFamily_GetSampler(segment, 1, &info));
+
+  uint8_t records[3 * 28 + 4];
+  std::memset(records, 0xEE, sizeof records);
+  uint8_t* cursor = sampler(ray, &info, records, nullptr);
+  cursor = sampler(segment, &info, cursor, nullptr);
+  Move(b, 0, 0);  // the segment stops existing
+  cursor = sampler(segment, &info, cursor, nullptr);
+  EXPECT_EQ(cursor, records + 3 * 28);
+  EXPECT_EQ(records[3 * 28], 0xEE);
+
+  float drawn[4];
+  std::memcpy(drawn, records, sizeof drawn);
+  EXPECT_EQ(drawn[0], 0);
+  EXPECT_EQ(drawn[2], 20000);
+  std::memcpy(drawn, records + 28, sizeof drawn);
+  EXPECT_EQ(drawn[2], 10.25f);
+
+  EXPECT_EQ(StraightFamily_SampleHitsPoint(records, {5000, 2}), 1);
+  EXPECT_EQ(StraightFamily_SampleHitsPoint(records + 28, {5000, 2}), 0);
+  EXPECT_EQ(StraightFamily_SampleHitsPoint(records + 28, {5, 2}), 1);
+  EXPECT_EQ(StraightFamily_SampleHitsPoint(records + 56, {5, 2}), 0);
+  const ShortRect rect = {4, -1, 6, 1};
+  EXPECT_EQ(StraightFamily_SampleHitsRect(records + 28, &rect), 1);
+  EXPECT_EQ(StraightFamily_SampleHitsRect(records + 56, &rect), 0);
+}
+
 }  // namespace
