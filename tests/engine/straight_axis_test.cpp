@@ -169,7 +169,9 @@ TEST_F(AxisTest, FromSegmentMeasurementAndCircle) {
     uint16_t n = 0;
     Axis_ComputeFromPointAndUnit(byMeasure, Obj_Parents(byMeasure, &n));
     EXPECT_EQ(byMeasure->exists, c.exists);
-    if (c.exists) EXPECT_DOUBLE_EQ(AxisOf(byMeasure)->unitLength, c.length);
+    if (c.exists) {
+      EXPECT_DOUBLE_EQ(AxisOf(byMeasure)->unitLength, c.length);
+    }
   }
   measure->exists = 0;
   Obj_Recompute(byMeasure, nullptr, 0);
@@ -224,7 +226,9 @@ TEST_F(AxisTest, GrabbingALabelledTick) {
     double value = 0, offset = 0;
     EXPECT_EQ(Straight_HitAxisTick(c.axis, c.pixel, &value, &offset), c.hit);
     EXPECT_EQ(offset, c.offset);
-    if (c.hit) EXPECT_DOUBLE_EQ(value, c.value);
+    if (c.hit) {
+      EXPECT_DOUBLE_EQ(value, c.value);
+    }
   }
 }
 
@@ -242,7 +246,9 @@ TEST_F(AxisTest, UnitPointOfAnAxis) {
     unit->type = c.unitType;  // only the type is looked at
     SketchObject* found = nullptr;
     EXPECT_EQ(Straight_GetAxisUnitPoint(x, &found), c.found) << c.unitType;
-    if (c.found) EXPECT_EQ(found, unit);
+    if (c.found) {
+      EXPECT_EQ(found, unit);
+    }
   }
   unit->type = kTypeFreeObject;
   SketchObject* found = nullptr;

@@ -242,26 +242,23 @@ TEST_F(StraightPathTest, RandomPointOfAShortPreview) {
   SketchObject* line = Path(kTypeLine, 0, 0, 10, 0);
   ASSERT_NE(line, nullptr);
   Rand_SetSeed(3);
-  double lo = 1e9, hi = -1e9;
-  for (int i = 0; i < 500; ++i) {
-    uint32_t stored[2];
-    double p[2];
-    Straight_RandomPoint(line, 1, &rect, stored, p);
-    lo = std::min(lo, StoredValue(stored));
-    hi = std::max(hi, StoredValue(stored));
-  }
+  const auto spread = [&](double* lo, double* hi) {
+    *lo = 1e9;
+    *hi = -1e9;
+    for (int i = 0; i < 500; ++i) {
+      uint32_t stored[2];
+      double p[2];
+      Straight_RandomPoint(line, 1, &rect, stored, p);
+      *lo = std::min(*lo, StoredValue(stored));
+      *hi = std::max(*hi, StoredValue(stored));
+    }
+  };
+  double lo, hi;
+  spread(&lo, &hi);
   EXPECT_LT(lo, -50);  // the visible range is [-100, 100]
   EXPECT_GT(hi, 50);
   line->toolPreview = 1;
-  lo = 1e9;
-  hi = -1e9;
-  for (int i = 0; i < 500; ++i) {
-    uint32_t stored[2];
-    double p[2];
-    Straight_RandomPoint(line, 1, &rect, stored, p);
-    lo = std::min(lo, StoredValue(stored));
-    hi = std::max(hi, StoredValue(stored));
-  }
+  spread(&lo, &hi);
   EXPECT_GE(lo, -1);
   EXPECT_LE(hi, 2);
   line->toolPreview = 0;
