@@ -19,18 +19,15 @@ SketchObject* ParentAt(const SketchObject* object, uint32_t i) {
 }
 
 // The class of the path a value block's point runs along; kClassNone when it
-// cannot be told.
+// cannot be told. A live point names it by its first parent; a block being
+// read carries it in its type word.
 int32_t PathObjectClass(const RecordTransfer* t) {
-  const RecSide* object = t->source.kind == kRecSideObject        ? &t->source
-                          : t->destination.kind == kRecSideObject ? &t->destination
-                                                                  : nullptr;
-  if (object) {
-    const auto* point = static_cast<const SketchObject*>(Rec_FieldPointer(object, nullptr));
+  const RecSide* src = &t->source;
+  if (src->kind == kRecSideObject) {
+    const auto* point = static_cast<const SketchObject*>(Rec_FieldPointer(src, nullptr));
     const SketchObject* path = point ? ParentAt(point, 0) : nullptr;
     return path ? path->objClass : kClassNone;
   }
-  // Reading the type word: the source carries it; nothing else is known.
-  const RecSide* src = &t->source;
   if (!src->data || src->length < 4) return kClassNone;
   if (src->kind == kRecSideImage) return static_cast<int32_t>(src->data[2] | (src->data[3] << 8));
   return Obj_ClassFromFileId(src->data[2]);
