@@ -24,11 +24,6 @@
 
 namespace {
 
-// Parent i, or null past the count.
-SketchObject* ParentAt(const SketchObject* object, uint32_t i) {
-  return static_cast<SketchObject*>(ObjList_At(object->parents, i));
-}
-
 // Construction types of the unit and plotted points.
 enum : int32_t {
   kTypeUnitHorizontal = 56,
@@ -73,7 +68,7 @@ struct UnitFrame {
 int FrameOf(const SketchObject* point, SketchObject* parent, UnitFrame* frame) {
   if (!parent) return 0;
   if (point->type == kTypeUnitOfUnitPoint || point->type == kTypeUnitOfUnitPointOwn) {
-    const SketchObject* origin = ParentAt(parent, 0);
+    const SketchObject* origin = Point_ParentAt(parent, 0);
     if (!origin || origin->kind != kKindPoint) return 0;
     frame->ox = P(origin)->x;
     frame->oy = P(origin)->y;
@@ -134,6 +129,10 @@ void Point_UpdatePixelBounds(SketchObject* point) {
   point->bounds = {static_cast<int16_t>(px - kPointRadius), static_cast<int16_t>(py - kPointRadius),
                    static_cast<int16_t>(px + kPointRadius + 1),
                    static_cast<int16_t>(py + kPointRadius + 1)};
+}
+
+SketchObject* Point_ParentAt(const SketchObject* object, uint32_t i) {
+  return static_cast<SketchObject*>(ObjList_At(object->parents, i));
 }
 
 const PathClass* Point_PathClassOf(const SketchObject* path) {
@@ -279,7 +278,7 @@ void Point_MoveTo(SketchObject* point, double x, double y, int32_t exists, const
   point->exists = exists;
   Place(point, x, y);
   if (point->type == kTypeOnPath) {
-    SketchObject* path = ParentAt(point, 0);
+    SketchObject* path = Point_ParentAt(point, 0);
     const PathClass* pc = Point_PathClassOf(path);
     if (!path || !path->exists || !pc) point->exists = 0;
     if (pc && parameter) {
@@ -299,7 +298,7 @@ void Point_MoveTo(SketchObject* point, double x, double y, int32_t exists, const
 }
 
 void Point_ConstrainToParent(SketchObject* point) {
-  SketchObject* parent = ParentAt(point, 0);
+  SketchObject* parent = Point_ParentAt(point, 0);
   if (!parent || !parent->exists) {
     point->exists = 0;
     return;

@@ -37,6 +37,10 @@ void Point_ConstrainToParent(SketchObject* point);
 ErrorCode Point_ConvertGeometry(void* destination, const void* source, int32_t direction,
                                 const RecSide* recordSide);
 
+// Parent i of the object, or null past the count. Reads the parent list
+// alone, so table functions need not link the sketch module.
+SketchObject* Point_ParentAt(const SketchObject* object, uint32_t i);
+
 // The path class of the object, or null when its class has none.
 const PathClass* Point_PathClassOf(const SketchObject* path);
 

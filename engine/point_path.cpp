@@ -13,11 +13,6 @@
 
 namespace {
 
-// Parent i, or null past the count.
-SketchObject* ParentAt(const SketchObject* object, uint32_t i) {
-  return static_cast<SketchObject*>(ObjList_At(object->parents, i));
-}
-
 // The class of the path a value block's point runs along; kClassNone when it
 // cannot be told. A live point names it by its first parent; a block being
 // read carries it in its type word.
@@ -25,7 +20,7 @@ int32_t PathObjectClass(const RecordTransfer* t) {
   const RecSide* src = &t->source;
   if (src->kind == kRecSideObject) {
     const auto* point = static_cast<const SketchObject*>(Rec_FieldPointer(src, nullptr));
-    const SketchObject* path = point ? ParentAt(point, 0) : nullptr;
+    const SketchObject* path = point ? Point_ParentAt(point, 0) : nullptr;
     return path ? path->objClass : kClassNone;
   }
   if (!src->data || src->length < 4) return kClassNone;

@@ -50,6 +50,20 @@ class PointComputeTest : public PointTest {
     EXPECT_EQ(X(p), kNoPosition);
     EXPECT_EQ(Y(p), kNoPosition);
   }
+
+  // The two points of a pair: `type` and the type after it.
+  void ExpectPair(int32_t type, SketchObject* a, SketchObject* b, int exists, double x1, double y1,
+                  double x2, double y2) {
+    SketchObject* first = Compute(type, {a, b});
+    SketchObject* second = Compute(type + 1, {a, b});
+    if (exists) {
+      ExpectAt(first, x1, y1);
+      ExpectAt(second, x2, y2);
+    } else {
+      ExpectMissing(first);
+      ExpectMissing(second);
+    }
+  }
 };
 
 TEST_F(PointComputeTest, BoundsAreThePixelBox) {
@@ -137,15 +151,7 @@ TEST_F(PointComputeTest, StraightAndCurve) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SketchObject* first = Compute(kTypeLineCurve1, {c.straight, c.curve});
-    SketchObject* second = Compute(kTypeLineCurve2, {c.straight, c.curve});
-    if (c.exists) {
-      ExpectAt(first, c.x11, c.y11);
-      ExpectAt(second, c.x12, c.y12);
-    } else {
-      ExpectMissing(first);
-      ExpectMissing(second);
-    }
+    ExpectPair(kTypeLineCurve1, c.straight, c.curve, c.exists, c.x11, c.y11, c.x12, c.y12);
   }
 }
 
@@ -173,15 +179,7 @@ TEST_F(PointComputeTest, TwoCurves) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SketchObject* first = Compute(kTypeCurveCurve1, {c.a, c.b});
-    SketchObject* second = Compute(kTypeCurveCurve2, {c.a, c.b});
-    if (c.exists) {
-      ExpectAt(first, c.x13, c.y13);
-      ExpectAt(second, c.x14, c.y14);
-    } else {
-      ExpectMissing(first);
-      ExpectMissing(second);
-    }
+    ExpectPair(kTypeCurveCurve1, c.a, c.b, c.exists, c.x13, c.y13, c.x14, c.y14);
   }
 }
 

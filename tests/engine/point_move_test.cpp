@@ -146,7 +146,9 @@ TEST_F(PointMoveTest, GeometryRecord) {
     EXPECT_EQ(Point_TransferGeometry(&t), c.status);
     EXPECT_EQ(X(q), c.read ? 30.2 : 7);
     EXPECT_EQ(Y(q), c.read ? 40 : 7);
-    if (c.read) EXPECT_EQ(q->bounds.left, 27);
+    if (c.read) {
+      EXPECT_EQ(q->bounds.left, 27);
+    }
   }
   EXPECT_EQ(Point_ConvertGeometry(bytes, bytes, kRecLoad, nullptr), kErrDamaged);
 }
