@@ -277,3 +277,26 @@ TEST_F(PointComputeTest, PlottedPoints) {
   sketch->prefs.angleUnit = 0;
   ExpectAt(Compute(kTypePlotMeasuredPolar, {value(2), value(kGeomPi), system}), 80, 200);
 }
+
+// Built and recomputed in a sketch: the intersection follows its segments
+// and stops existing, in place, when they become parallel.
+TEST_F(PointComputeTest, IntersectionFollowsItsSegments) {
+  SketchObject* d = Point(10, 0);
+  SketchObject* s1 = Make(kTypeSegment, {Point(0, 0), Point(10, 10)});
+  SketchObject* s2 = Make(kTypeSegment, {Point(0, 10), d});
+  SketchObject* x = Make(kTypeLineIntersection, {s1, s2});
+  ASSERT_NE(x, nullptr);
+  ExpectAt(x, 5, 5);
+  EXPECT_EQ(x->bounds.left, 2);
+  MovePoint(d, 10, 20);
+  SketchObject* chain = d;
+  Obj_CollectAffected(&chain, 1);
+  Obj_RecomputeChain(chain, 1, nullptr);
+  EXPECT_EQ(x->exists, 0);
+  EXPECT_EQ(X(x), 5);
+  MovePoint(d, 20, 0);
+  chain = d;
+  Obj_CollectAffected(&chain, 1);
+  Obj_RecomputeChain(chain, 1, nullptr);
+  ExpectAt(x, 6 + 2.0 / 3, 6 + 2.0 / 3);
+}

@@ -151,4 +151,20 @@ TEST_F(PointMoveTest, GeometryRecord) {
     }
   }
   EXPECT_EQ(Point_ConvertGeometry(bytes, bytes, kRecLoad, nullptr), kErrDamaged);
+
+  // An undo swap exchanges the position with the saved one and moves the
+  // box along.
+  SketchObject* q = FakePoint(1, 2);
+  Point_UpdatePixelBounds(q);
+  double saved[2] = {50, 60};
+  RecordTransfer swap{};
+  swap.mode = kRecModeSwap;
+  swap.source = Rec_MakeBytesSide(kRecSideImage, reinterpret_cast<uint8_t*>(saved), 16, &kNative);
+  swap.destination = Rec_MakeObjectSide(kRecAddrObject, reinterpret_cast<uintptr_t>(q));
+  ASSERT_EQ(Point_TransferGeometry(&swap), kErrNone);
+  EXPECT_EQ(X(q), 50);
+  EXPECT_EQ(Y(q), 60);
+  EXPECT_EQ(saved[0], 1);
+  EXPECT_EQ(saved[1], 2);
+  EXPECT_EQ(q->bounds.left, 47);
 }
