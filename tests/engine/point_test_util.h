@@ -10,6 +10,7 @@
 #include "engine/kind_records.h"
 #include "engine/kind_slots.h"
 #include "engine/point.h"
+#include "tests/engine/geom_test_shapes.h"
 #include "tests/engine/obj_fixture.h"
 
 // Object classes the tests give their objects.
@@ -58,19 +59,7 @@ class PointTest : public ObjTest {
   // A true arc of the circle (cx, cy, r) from angle `start` to `end`.
   SketchObject* FakeArc(double cx, double cy, double r, double start, double end, int32_t orientation) {
     auto* o = New<ArcObject>(kKindArc, kClassArcTest, 0);
-    ArcGeometry& arc = o->arc;
-    arc.cx = cx;
-    arc.cy = cy;
-    arc.radius = r;
-    arc.startAngle = start;
-    arc.endAngle = end;
-    arc.orientation = orientation;
-    arc.startEnd = {cx + r * std::cos(start), cy + r * std::sin(start)};
-    arc.finishEnd = {cx + r * std::cos(end), cy + r * std::sin(end)};
-    const GeomPoint centre = {cx, cy};
-    arc.startPseudoAngle = Geom_PseudoAngle(&centre, &arc.startEnd);
-    arc.finishPseudoAngle = Geom_PseudoAngle(&centre, &arc.finishEnd);
-    if (arc.finishPseudoAngle < arc.startPseudoAngle) arc.finishPseudoAngle += 8;
+    o->arc = Arc(cx, cy, r, start, end, orientation);
     return &o->header;
   }
 
