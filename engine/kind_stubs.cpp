@@ -3,10 +3,6 @@
 // undefined, a hit test misses, an init accepts with the kind's fields
 // cleared, a record converter leaves the object unread, a parent rule
 // accepts any object. Delete a stand-in when its real function lands.
-//
-// The midpoint computes for real, in its plainest form, so that
-// constructions can be built and recomputed before the point module
-// replaces it.
 #include <algorithm>
 #include <cstring>
 
@@ -19,18 +15,6 @@ namespace {
 
 // Status of a record converter that cannot run yet: the object is skipped.
 constexpr int32_t kStubRecordStatus = 9;
-
-// Point radius of the screen's drawing metrics.
-constexpr int16_t kPointRadius = 3;
-
-void UpdatePointBounds(PointObject* p) {
-  const int16_t px = Geom_ToPixel(p->x);
-  const int16_t py = Geom_ToPixel(p->y);
-  p->header.bounds = {static_cast<int16_t>(px - kPointRadius),
-                      static_cast<int16_t>(py - kPointRadius),
-                      static_cast<int16_t>(px + kPointRadius + 1),
-                      static_cast<int16_t>(py + kPointRadius + 1)};
-}
 
 int32_t Stub_AcceptInit(SketchObject* object) {
   if (!object) return 0;
@@ -119,46 +103,7 @@ const ValueTextTable* TextBox_ValueTextProvider(SketchObject*) {
 void Obj_RelayoutAfterPrint(SketchObject*) {}
 
 // Point_
-void Point_ComputeAxisUnitPoint(SketchObject* object, SketchObject**) {
-  object->exists = 0;
-}
-void Point_ComputeCurveCurveIntersection(SketchObject* object, SketchObject**) {
-  object->exists = 0;
-}
-void Point_ComputeIterationTerminal(SketchObject* object, SketchObject**) {
-  object->exists = 0;
-}
-void Point_ComputeLineCurveIntersection(SketchObject* object, SketchObject**) {
-  object->exists = 0;
-}
-void Point_ComputeLineLineIntersection(SketchObject* object, SketchObject**) {
-  object->exists = 0;
-}
-void Point_ComputeMidpoint(SketchObject* object, SketchObject** parents) {
-  const LineGeometry& line = Obj_KindRecord<StraightObject>(parents[0])->geometry.line;
-  auto* p = Obj_KindRecord<PointObject>(object);
-  p->x = (line.x2 + line.x1) / 2;
-  p->y = (line.y2 + line.y1) / 2;
-  UpdatePointBounds(p);
-}
-void Point_ComputeOnPath(SketchObject* object, SketchObject**) {
-  object->exists = 0;
-}
-void Point_ComputePlotted(SketchObject* object, SketchObject**) {
-  object->exists = 0;
-}
-void Point_ComputeUnitPoint(SketchObject* object, SketchObject**) {
-  object->exists = 0;
-}
-int32_t Point_ConvertPathParameter(RecordTransfer*) {
-  return kStubRecordStatus;
-}
-void Point_CopyGeometry(SketchObject*, SketchObject*) {}
 void Point_DrawForPrint(ViewContext*, SketchObject*) {}
-void Point_MapGeometry(SketchObject*, SketchObject*, const XformParams*, PointMappingFn) {}
-int32_t Point_TransferGeometry(RecordTransfer*) {
-  return kStubRecordStatus;
-}
 
 // Label_
 void Label_ConvertCharset(SketchObject*, int32_t, int32_t) {}
@@ -538,17 +483,6 @@ void Merged_ComputeAtPoint(SketchObject* object, SketchObject**) {
 }
 void Merged_ComputeText(SketchObject* object, SketchObject**) {
   object->exists = 0;
-}
-
-// Path_
-int32_t Path_OrderedSpan(SketchObject*, const double*, const double*, double*, double* length,
-                         int32_t* forward) {
-  *length = 0;
-  *forward = 1;
-  return 1;
-}
-void Path_PointFromStored(SketchObject*, SketchObject* point) {
-  point->exists = 0;
 }
 
 // LocusPath_

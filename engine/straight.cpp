@@ -9,6 +9,7 @@
 
 #include "docio/codec.h"
 #include "docio/record_transfer.h"
+#include "engine/doc.h"
 #include "engine/geom_angle.h"
 #include "engine/kind_records.h"
 #include "engine/kind_slots.h"
@@ -17,6 +18,7 @@
 #include "engine/objlist.h"
 #include "engine/object_record.h"
 #include "engine/prefs.h"
+#include "engine/sketch.h"
 
 // The preferences are reached weakly: the record fuzzers link the
 // construction tables without the preferences (and the host they need); in
@@ -359,8 +361,8 @@ void Axis_ComputeFromPointAndUnit(SketchObject* object, SketchObject** parents) 
     const LineGeometry& line = GeometryOf(unit).line;
     length = std::hypot(line.dx, line.dy);
   } else if (unit->kind == kKindMeasurement || unit->kind == kKindCalculation) {
-    // Values of both kinds begin with the same value part, which keeps the
-    // value in the sketch's distance unit and records that unit.
+    // Values of both kinds begin with the same value part; the value is in
+    // the sketch's distance unit.
     const ValuePart& value = Obj_KindRecord<MeasureObject>(unit)->value;
     if (std::isinf(value.value)) {
       object->exists = 0;
@@ -368,7 +370,9 @@ void Axis_ComputeFromPointAndUnit(SketchObject* object, SketchObject** parents) 
     }
     double pixelsPerUnit[kGeomDistanceUnitCount];
     Geom_PixelsPerUnit(&g_Prefs ? g_Prefs.resolution : kGeomDefaultResolution, pixelsPerUnit);
-    length = Geom_FromDistanceUnit(value.value, value.distanceUnit, pixelsPerUnit);
+    const int32_t distanceUnit =
+        g_CurrentSketch ? g_CurrentSketch->prefs.distanceUnit : value.distanceUnit;
+    length = Geom_FromDistanceUnit(value.value, distanceUnit, pixelsPerUnit);
   }
   // Not above 0 also catches a value that is not a number.
   if (!(length > 0)) {

@@ -141,7 +141,7 @@ TEST_F(AxisTest, FromSegmentMeasurementAndCircle) {
   EXPECT_EQ(bySegment->exists, 1);
   EXPECT_DOUBLE_EQ(AxisOf(bySegment)->unitLength, 50);
 
-  // A measurement's value is in its distance unit.
+  // A measurement's value is in the sketch's distance unit.
   SketchObject* measure = Make(kTypeDistancePointStraight, {Point(100, 100), segment});
   ASSERT_NE(measure, nullptr);
   SketchObject* byMeasure = MakeAxis(kTypeAxisFromUnit, {origin, measure}, 0);
@@ -164,7 +164,7 @@ TEST_F(AxisTest, FromSegmentMeasurementAndCircle) {
     SCOPED_TRACE(c.v);
     measure->exists = 1;
     value.value = c.v;
-    value.distanceUnit = c.unit;
+    sketch->prefs.distanceUnit = c.unit;
     byMeasure->exists = 1;
     uint16_t n = 0;
     Axis_ComputeFromPointAndUnit(byMeasure, Obj_Parents(byMeasure, &n));
