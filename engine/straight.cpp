@@ -20,11 +20,6 @@
 #include "engine/prefs.h"
 #include "engine/sketch.h"
 
-// The preferences are reached weakly: the record fuzzers link the
-// construction tables without the preferences (and the host they need); in
-// the program and its tests they are always linked.
-extern Preferences g_Prefs __attribute__((weak));
-
 namespace {
 
 // Visible ends are clipped to this box, well inside the 16-bit pixel range.
@@ -369,7 +364,7 @@ void Axis_ComputeFromPointAndUnit(SketchObject* object, SketchObject** parents) 
       return;
     }
     double pixelsPerUnit[kGeomDistanceUnitCount];
-    Geom_PixelsPerUnit(&g_Prefs ? g_Prefs.resolution : kGeomDefaultResolution, pixelsPerUnit);
+    Geom_PixelsPerUnit(g_Prefs.resolution, pixelsPerUnit);
     const int32_t distanceUnit =
         g_CurrentSketch ? g_CurrentSketch->prefs.distanceUnit : value.distanceUnit;
     length = Geom_FromDistanceUnit(value.value, distanceUnit, pixelsPerUnit);
