@@ -11,7 +11,6 @@
 #include "platform/host.h"
 #include "platform/services.h"
 
-Sketch* g_CurrentSketch = nullptr;
 DocContainer* g_CurrentContainer = nullptr;
 Sketch* g_ActiveSketch = nullptr;
 DocContainer* g_ActiveContainer = nullptr;

@@ -4,6 +4,7 @@
 
 #include "engine/geom_angle.h"
 #include "engine/geom_isect.h"
+#include "tests/engine/geom_test_shapes.h"
 
 namespace {
 
@@ -20,25 +21,6 @@ CircleGeometry Circle(double cx, double cy, double r) {
   c.cy = cy;
   c.radius = r;
   return c;
-}
-
-// A true arc of the circle (cx, cy, r) whose angle grows from `start` to
-// `end` (radians; clockwise on the screen).
-ArcGeometry Arc(double cx, double cy, double r, double start, double end, int32_t orientation) {
-  ArcGeometry arc{};
-  arc.cx = cx;
-  arc.cy = cy;
-  arc.radius = r;
-  arc.startAngle = start;
-  arc.endAngle = end;
-  arc.orientation = orientation;
-  arc.startEnd = {cx + r * std::cos(start), cy + r * std::sin(start)};
-  arc.finishEnd = {cx + r * std::cos(end), cy + r * std::sin(end)};
-  const GeomPoint centre = {cx, cy};
-  arc.startPseudoAngle = Geom_PseudoAngle(&centre, &arc.startEnd);
-  arc.finishPseudoAngle = Geom_PseudoAngle(&centre, &arc.finishEnd);
-  if (arc.finishPseudoAngle < arc.startPseudoAngle) arc.finishPseudoAngle += 8;
-  return arc;
 }
 
 // Collinear arc from (x1, y1) to (x2, y2).
