@@ -98,7 +98,7 @@ int32_t Poly_TransferGeometry(RecordTransfer* t) {
   }
   uint8_t* from = PointBytes(src);
   uint8_t* to = PointBytes(dst);
-  if ((n > 0 && !from) || !to || (dst->kind != kRecSideObject && !dst->data)) return kErrNotPossible;
+  if ((n > 0 && (!from || !to)) || (dst->kind != kRecSideObject && !dst->data)) return kErrNotPossible;
   if (t->mode == kRecModeSwap) {
     if (src->kind == kRecSideFile || dst->kind == kRecSideFile) return kErrNotPossible;
     SwapPoints(to, from, 16 * n);
