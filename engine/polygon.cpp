@@ -25,8 +25,12 @@ constexpr uint32_t kMaxImageDepth = 100000;
 // Deepest descent through images of images when reclassifying.
 constexpr uint32_t kMaxReclassifyDepth = 10000;
 
-PolygonObject* Poly(SketchObject* o) { return Obj_KindRecord<PolygonObject>(o); }
-const PolygonObject* Poly(const SketchObject* o) { return Obj_KindRecord<PolygonObject>(o); }
+PolygonObject* Poly(SketchObject* o) {
+  return Obj_KindRecord<PolygonObject>(o);
+}
+const PolygonObject* Poly(const SketchObject* o) {
+  return Obj_KindRecord<PolygonObject>(o);
+}
 
 uint16_t ParentCount(const SketchObject* o) {
   uint16_t n = 0;
@@ -42,11 +46,16 @@ void* AllocArray(uint32_t n, uint32_t elementSize) {
 
 int32_t Poly_ClassForCount(uint32_t count) {
   switch (count) {
-    case 3: return kClassTriangle;
-    case 4: return kClassQuadrilateral;
-    case 5: return kClassPentagon;
-    case 6: return kClassHexagon;
-    default: return kClassPolygonInterior;
+    case 3:
+      return kClassTriangle;
+    case 4:
+      return kClassQuadrilateral;
+    case 5:
+      return kClassPentagon;
+    case 6:
+      return kClassHexagon;
+    default:
+      return kClassPolygonInterior;
   }
 }
 
@@ -108,7 +117,8 @@ void Poly_UpdatePixelGeometry(SketchObject* polygon) {
   bool differs = false;
   for (uint32_t i = 0; i < n; ++i) {
     p->pixelVertices[i] = {Geom_ToPixel(p->vertices[i].x), Geom_ToPixel(p->vertices[i].y)};
-    if (p->vertices[i].x != p->vertices[0].x || p->vertices[i].y != p->vertices[0].y) differs = true;
+    if (p->vertices[i].x != p->vertices[0].x || p->vertices[i].y != p->vertices[0].y)
+      differs = true;
   }
   polygon->exists = differs ? 1 : 0;
   p->perimeterStamp = polygon->changeCounter - 1;
@@ -143,7 +153,8 @@ void Poly_UpdatePerimeter(SketchObject* polygon) {
   for (uint32_t i = 0; i < n; ++i) {
     // A polygon of no length has every fraction 0 but the last, so that a
     // search for the edge of a parameter always ends.
-    p->perimeterTable[i].cumulativeFraction = sum > 0 ? p->perimeterTable[i].cumulativeFraction / sum : 0;
+    p->perimeterTable[i].cumulativeFraction =
+        sum > 0 ? p->perimeterTable[i].cumulativeFraction / sum : 0;
   }
   if (n > 0) p->perimeterTable[n - 1].cumulativeFraction = 1;
 }
@@ -198,7 +209,8 @@ int32_t Poly_HitRect(const ShortRect* rect, SketchObject* object) {
   const PolygonObject* p = Poly(object);
   const uint32_t n = p->pixelVertices ? p->count : 0;
   for (uint32_t i = 0; i < n; ++i) {
-    if (Geom_SegmentTouchesRect(rect, p->pixelVertices[i], p->pixelVertices[i + 1 < n ? i + 1 : 0])) {
+    if (Geom_SegmentTouchesRect(rect, p->pixelVertices[i],
+                                p->pixelVertices[i + 1 < n ? i + 1 : 0])) {
       return 1;
     }
   }
@@ -231,7 +243,8 @@ void Reclassify(SketchObject* object, uint32_t count, uint32_t depth) {
   for (uint16_t i = 0; i < n; ++i) {
     auto* child = static_cast<SketchObject*>(ObjList_At(object->children, i));
     if (!child || child->kind != kKindPolygon) continue;
-    const uint32_t c = child->type == kTypePolygon ? ObjList_CountCyclicRuns(child->parents) : count;
+    const uint32_t c =
+        child->type == kTypePolygon ? ObjList_CountCyclicRuns(child->parents) : count;
     child->objClass = Poly_ClassForCount(c);
     Reclassify(child, c, depth + 1);
   }

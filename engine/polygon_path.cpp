@@ -24,7 +24,9 @@ constexpr uint32_t kAbsentEdge = 1;
 constexpr double kDegenerateFraction = 0.333;
 constexpr int32_t kRandomDraws = 10;
 
-PolygonObject* Poly(SketchObject* o) { return Obj_KindRecord<PolygonObject>(o); }
+PolygonObject* Poly(SketchObject* o) {
+  return Obj_KindRecord<PolygonObject>(o);
+}
 
 uint32_t Count(const PolygonObject* p) {
   return p->vertices && p->perimeterTable ? p->count : 0;

@@ -11,8 +11,12 @@
 
 namespace {
 
-uint32_t ImageSize(uint32_t n) { return 16 * n + 8; }
-uint32_t FileSize(uint32_t n) { return 16 * n + 4; }
+uint32_t ImageSize(uint32_t n) {
+  return 16 * n + 8;
+}
+uint32_t FileSize(uint32_t n) {
+  return 16 * n + 4;
+}
 
 PolygonObject* ObjectOf(const RecSide* side) {
   auto* o = static_cast<SketchObject*>(Rec_FieldPointer(side, nullptr));
@@ -54,7 +58,8 @@ void AdvanceSide(RecSide* side, uint32_t n, bool beingRead) {
   if (side->kind == kRecSideObject) return;
   side->data += n;
   if (beingRead && side->length >= 0) {
-    side->length = side->length > static_cast<int32_t>(n) ? side->length - static_cast<int32_t>(n) : 0;
+    side->length =
+        side->length > static_cast<int32_t>(n) ? side->length - static_cast<int32_t>(n) : 0;
   }
 }
 
@@ -98,7 +103,8 @@ int32_t Poly_TransferGeometry(RecordTransfer* t) {
   }
   uint8_t* from = PointBytes(src);
   uint8_t* to = PointBytes(dst);
-  if ((n > 0 && (!from || !to)) || (dst->kind != kRecSideObject && !dst->data)) return kErrNotPossible;
+  if ((n > 0 && (!from || !to)) || (dst->kind != kRecSideObject && !dst->data))
+    return kErrNotPossible;
   if (t->mode == kRecModeSwap) {
     if (src->kind == kRecSideFile || dst->kind == kRecSideFile) return kErrNotPossible;
     SwapPoints(to, from, 16 * n);

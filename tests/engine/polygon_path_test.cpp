@@ -60,9 +60,8 @@ TEST_F(PolygonPathTest, PointAtParameter) {
     double y;
   };
   const Case cases[] = {
-      {0, 0, 0},       {0.3, 100, 20},  {0.25, 100, 0}, {0.5, 100, 100},
-      {0.875, 0, 50},  {1, 0, 0},       {-1, 0, 0},     {2, 0, 0},
-      {std::nan(""), 0, 0},
+      {0, 0, 0}, {0.3, 100, 20}, {0.25, 100, 0}, {0.5, 100, 100},      {0.875, 0, 50},
+      {1, 0, 0}, {-1, 0, 0},     {2, 0, 0},      {std::nan(""), 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.t);
@@ -128,8 +127,8 @@ TEST_F(PolygonPathTest, StoredParameter) {
     double y;
   };
   const Case cases[] = {
-      {0.2, 1, 1, 100, 20},  {0.5, 3, 1, 0, 50},   {0, 0, 1, 0, 0},
-      {1, 3, 1, 0, 0},       {0.5, 4, 0, -7, -7},  {0.5, 0x10003, 1, 0, 50},
+      {0.2, 1, 1, 100, 20}, {0.5, 3, 1, 0, 50},  {0, 0, 1, 0, 0},
+      {1, 3, 1, 0, 0},      {0.5, 4, 0, -7, -7}, {0.5, 0x10003, 1, 0, 50},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.edge);
@@ -273,8 +272,8 @@ TEST_F(PolygonPathTest, SpanTakesTheShorterWay) {
 }
 
 // Random points lie on the boundary with a matching stored parameter; with
-// a confining rectangle far more land in it than one draw would give; on a polygon that does not exist
-// only the stored parameter is drawn, within range.
+// a confining rectangle far more land in it than one draw would give; on a polygon that does not
+// exist only the stored parameter is drawn, within range.
 TEST_F(PolygonPathTest, RandomPoint) {
   SketchObject* square = Square();
   Rand_SetSeed(7);

@@ -71,7 +71,8 @@ TEST_F(PolygonRecordTest, FileRoundTrip) {
   EXPECT_EQ(Obj_KindDataSize(triangle), 56u);
 
   std::vector<uint8_t> record(52);
-  RecordTransfer w = Transfer(kRecModeTransfer, ObjectSide(triangle), Bytes(kRecSideFile, record, 52));
+  RecordTransfer w =
+      Transfer(kRecModeTransfer, ObjectSide(triangle), Bytes(kRecSideFile, record, 52));
   ASSERT_EQ(Poly_TransferGeometry(&w), kErrNone);
   EXPECT_EQ(Codec_GetU32(record.data()), 3u);
   EXPECT_EQ(Codec_GetF64(record.data() + 4), 1.5);
@@ -115,7 +116,8 @@ TEST_F(PolygonRecordTest, DamagedFileRecords) {
     if (record.size() >= 4) Codec_PutU32(record.data(), c.countWord);
     SketchObject* target = Free(c.objectCount);
     for (uint32_t i = 0; i < c.objectCount; ++i) SetVertex(target, i, 77, 77);
-    RecordTransfer r = Transfer(kRecModeTransfer, Bytes(kRecSideFile, record, c.length), ObjectSide(target));
+    RecordTransfer r =
+        Transfer(kRecModeTransfer, Bytes(kRecSideFile, record, c.length), ObjectSide(target));
     EXPECT_EQ(Poly_TransferGeometry(&r), c.status);
     if (c.objectCount > 2) EXPECT_EQ(Rec(target)->vertices[2].x, c.copied ? 2 : 77);
   }
@@ -132,7 +134,8 @@ TEST_F(PolygonRecordTest, RandomRecordsAreSafe) {
     for (uint8_t& b : record) b = static_cast<uint8_t>(Rand_Next());
     if (round % 3 == 0 && length >= 4) Codec_PutU32(record.data(), 4);
     for (int32_t kind : {kRecSideFile, kRecSideImage}) {
-      RecordTransfer r = Transfer(kRecModeTransfer, Bytes(kind, record, length), ObjectSide(target));
+      RecordTransfer r =
+          Transfer(kRecModeTransfer, Bytes(kind, record, length), ObjectSide(target));
       const ErrorCode status = static_cast<ErrorCode>(Poly_TransferGeometry(&r));
       const bool fits = length >= (kind == kRecSideFile ? 68 : 72);
       if (!fits) EXPECT_NE(status, kErrNone);
@@ -146,7 +149,8 @@ TEST_F(PolygonRecordTest, RandomRecordsAreSafe) {
 TEST_F(PolygonRecordTest, ImageCopySwapAndAdvance) {
   SketchObject* square = Square();
   std::vector<uint8_t> image(72, 0xEE);
-  RecordTransfer w = Transfer(kRecModeTransfer, ObjectSide(square), Bytes(kRecSideImage, image, 72));
+  RecordTransfer w =
+      Transfer(kRecModeTransfer, ObjectSide(square), Bytes(kRecSideImage, image, 72));
   w.advance = 1;
   ASSERT_EQ(Poly_TransferGeometry(&w), kErrNone);
   EXPECT_EQ(Codec_GetU16(image.data()), 4);
@@ -175,7 +179,8 @@ TEST_F(PolygonRecordTest, ImageCopySwapAndAdvance) {
   std::vector<uint8_t> record = FileRecord(4, 68);
   RecordTransfer f = Transfer(kRecModeSwap, Bytes(kRecSideFile, record, 68), ObjectSide(square));
   EXPECT_EQ(Poly_TransferGeometry(&f), kErrNotPossible);
-  RecordTransfer shortImage = Transfer(kRecModeTransfer, Bytes(kRecSideImage, image, 40), ObjectSide(square));
+  RecordTransfer shortImage =
+      Transfer(kRecModeTransfer, Bytes(kRecSideImage, image, 40), ObjectSide(square));
   EXPECT_EQ(Poly_TransferGeometry(&shortImage), kErrDamaged);
 }
 
