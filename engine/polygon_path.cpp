@@ -39,9 +39,19 @@ const PolyVertex& After(const PolygonObject* p, uint32_t i) {
 // The first edge whose cumulative fraction reaches t, and the fraction where
 // it starts.
 uint32_t EdgeOf(const PolygonObject* p, double t, double* start) {
-  const uint32_t n = p->count;
-  uint32_t i = 0;
-  while (i + 1 < n && p->perimeterTable[i].cumulativeFraction < t) ++i;
+  // The fractions never decrease, so the first edge reaching t is found by
+  // halving; the last edge ends at 1 and takes whatever lies beyond.
+  uint32_t lo = 0;
+  uint32_t hi = p->count - 1;
+  while (lo < hi) {
+    const uint32_t mid = lo + (hi - lo) / 2;
+    if (p->perimeterTable[mid].cumulativeFraction < t) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  const uint32_t i = lo;
   *start = i == 0 ? 0 : p->perimeterTable[i - 1].cumulativeFraction;
   return i;
 }
