@@ -3,10 +3,6 @@
 // undefined, a hit test misses, an init accepts with the kind's fields
 // cleared, a record converter leaves the object unread, a parent rule
 // accepts any object. Delete a stand-in when its real function lands.
-//
-// The straights through two points compute for real, in their plainest
-// form, so that constructions can be built and recomputed before the
-// straight module replaces them.
 #include <algorithm>
 #include <cstring>
 
@@ -19,20 +15,6 @@ namespace {
 
 // Status of a record converter that cannot run yet: the object is skipped.
 constexpr int32_t kStubRecordStatus = 9;
-
-// Straight objects are clipped to this box for their visible ends.
-constexpr ShortRect kStraightClip = {-20000, -20000, 20000, 20000};
-
-ShortPoint PixelOf(double x, double y) { return ShortPoint{Geom_ToPixel(x), Geom_ToPixel(y)}; }
-
-ShortRect BoxOf(ShortPoint a, ShortPoint b) {
-  return ShortRect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
-                   std::max(a.y, b.y)};
-}
-
-int16_t Grow(int16_t v, int32_t by) {
-  return static_cast<int16_t>(std::clamp<int32_t>(v + by, -32768, 32767));
-}
 
 int32_t Stub_AcceptInit(SketchObject* object) {
   if (!object) return 0;
@@ -130,85 +112,7 @@ const ValueTextTable* Label_ValueTextProvider(SketchObject*) {
 }
 
 // Straight_
-void Straight_ComputeBisector(SketchObject* object, SketchObject**) {
-  object->exists = 0;
-}
-void Straight_ComputeParallel(SketchObject* object, SketchObject**) {
-  object->exists = 0;
-}
-void Straight_ComputePerpendicular(SketchObject* object, SketchObject**) {
-  object->exists = 0;
-}
-void Straight_ComputeThroughPoints(SketchObject* object, SketchObject** parents) {
-  auto* s = Obj_KindRecord<StraightObject>(object);
-  LineGeometry& line = s->geometry.line;
-  const auto* a = Obj_KindRecord<PointObject>(parents[0]);
-  const auto* b = Obj_KindRecord<PointObject>(parents[1]);
-  line.x1 = a->x;
-  line.y1 = a->y;
-  line.x2 = b->x;
-  line.y2 = b->y;
-  const double dx = line.x2 - line.x1;
-  const double dy = line.y2 - line.y1;
-  if (dx == 0 && dy == 0) {
-    object->exists = 0;
-    return;
-  }
-  line.dx = dx;
-  line.dy = dy;
-  line.slope = dy / dx;
-  s->geometry.nearThreshold = 16 * (dx * dx + dy * dy);
-  const GeomPoint p1 = {line.x1, line.y1};
-  const GeomPoint p2 = {line.x2, line.y2};
-  ShortPoint* ends = s->geometry.visibleEnds;
-  ends[0] = PixelOf(line.x1, line.y1);
-  ends[1] = PixelOf(line.x2, line.y2);
-  const int32_t shape = ObjectClassTable[object->objClass].shapeClass;
-  if (shape != kGeomShapeSegment) {
-    Geom_RayExitPoint(&p1, &p2, line.slope, &kStraightClip, &ends[1]);
-    if (shape != kGeomShapeRay) Geom_RayExitPoint(&p2, &p1, line.slope, &kStraightClip, &ends[0]);
-  }
-  const ShortRect box = BoxOf(ends[0], ends[1]);
-  if (shape == kGeomShapeSegment) {
-    object->secondExtent = box;
-  } else {
-    object->secondExtent =
-        BoxOf(shape == kGeomShapeRay ? ends[0] : PixelOf(line.x1, line.y1), PixelOf(line.x2, line.y2));
-  }
-  object->bounds = {Grow(box.left, -2), Grow(box.top, -2), Grow(box.right, 2),
-                    Grow(box.bottom, 2)};
-}
 void Straight_DrawForPrint(ViewContext*, SketchObject*) {}
-int32_t Straight_HitPoint(ShortPoint, SketchObject*) {
-  return 0;
-}
-int32_t Straight_HitRect(const ShortRect*, SketchObject*) {
-  return 0;
-}
-void Straight_LengthBetween(SketchObject*, const double*, double* length) {
-  *length = 0;
-}
-void Straight_MapGeometry(SketchObject*, SketchObject*, const XformParams*, PointMappingFn) {}
-void Straight_PointAt(SketchObject*, const double*, double* point, int32_t* ok) {
-  point[0] = point[1] = 0;
-  *ok = 0;
-}
-void Straight_Project(SketchObject*, const double* point, double* nearestPoint, double* t,
-                      uint32_t* stored) {
-  nearestPoint[0] = point[0];
-  nearestPoint[1] = point[1];
-  *t = 0;
-  if (stored) stored[0] = stored[1] = 0;
-}
-void Straight_RandomPoint(SketchObject*, int32_t, const ShortRect*, uint32_t* stored,
-                          double* point) {
-  point[0] = point[1] = 0;
-  if (stored) stored[0] = stored[1] = 0;
-}
-void Straight_Sample(SketchObject*, int32_t, const double*, PathSampleFn, void*) {}
-int32_t Straight_TransferGeometry(RecordTransfer*) {
-  return kStubRecordStatus;
-}
 
 // Circle_
 void Circle_ComputeByCentreAndPoint(SketchObject* object, SketchObject**) {
@@ -328,22 +232,7 @@ int32_t Grid_TransferKindData(RecordTransfer*) {
 }
 
 // Axis_
-void Axis_ComputeFromPointAndUnit(SketchObject* object, SketchObject**) {
-  object->exists = 0;
-}
-void Axis_ComputeFromPoints(SketchObject* object, SketchObject**) {
-  object->exists = 0;
-}
-void Axis_ComputeFromUnitCircle(SketchObject* object, SketchObject**) {
-  object->exists = 0;
-}
 void Axis_DrawForPrint(ViewContext*, SketchObject*) {}
-int32_t Axis_Init(SketchObject* object, void*) {
-  return Stub_AcceptInit(object);
-}
-int32_t Axis_TransferOrientation(RecordTransfer*) {
-  return kStubRecordStatus;
-}
 
 // Button_
 int32_t Button_ConvertTypeData(RecordTransfer*) {
@@ -547,25 +436,6 @@ void Merged_ComputeAtPoint(SketchObject* object, SketchObject**) {
 }
 void Merged_ComputeText(SketchObject* object, SketchObject**) {
   object->exists = 0;
-}
-
-// Segment_
-void Segment_RandomPoint(SketchObject*, int32_t, const ShortRect*, uint32_t* stored,
-                         double* point) {
-  point[0] = point[1] = 0;
-  if (stored) stored[0] = stored[1] = 0;
-}
-
-// Ray_
-void Ray_ParameterRange(SketchObject*, const ShortRect*, double* interval) {
-  interval[0] = 0;
-  interval[1] = 1;
-}
-
-// Line_
-void Line_ParameterRange(SketchObject*, const ShortRect*, double* interval) {
-  interval[0] = 0;
-  interval[1] = 1;
 }
 
 // LocusPath_
