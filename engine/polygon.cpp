@@ -14,6 +14,7 @@
 #include "engine/mem.h"
 #include "engine/objlist.h"
 #include "engine/point.h"
+#include "engine/straight.h"
 
 namespace {
 
@@ -211,6 +212,18 @@ int32_t Poly_HitRect(const ShortRect* rect, SketchObject* object) {
   for (uint32_t i = 0; i < n; ++i) {
     if (Geom_SegmentTouchesRect(rect, p->pixelVertices[i],
                                 p->pixelVertices[i + 1 < n ? i + 1 : 0])) {
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int32_t Poly_HitTestOutline(ShortPoint pixel, SketchObject* object) {
+  const PolygonObject* p = Poly(object);
+  const uint32_t n = p->pixelVertices ? p->count : 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    if (Straight_PixelNearSegment(p->pixelVertices[i], p->pixelVertices[i + 1 < n ? i + 1 : 0],
+                                  pixel)) {
       return 1;
     }
   }

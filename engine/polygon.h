@@ -39,6 +39,10 @@ void Poly_UpdatePerimeter(SketchObject* polygon);
 // is inside, one on a right edge outside.
 int32_t Poly_PixelInPolygon(ShortPoint pixel, const ShortPoint* vertices, uint32_t n);
 
+// 1 when the pixel is near one of the edges, the closing edge included: an
+// interior hit on its outline.
+int32_t Poly_HitTestOutline(ShortPoint pixel, SketchObject* polygon);
+
 // Sets the class by vertex count.
 void Poly_UpdateClassFromCount(SketchObject* polygon);
 

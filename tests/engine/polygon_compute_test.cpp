@@ -162,8 +162,8 @@ TEST_F(PolygonTest, PixelInPolygon) {
   }
 }
 
-// Hit tests: a point inside; a rectangle only when it touches an edge
-// (the closing edge too), not one lying wholly inside.
+// Hit tests: a point inside; a rectangle or the outline test only near an
+// edge (the closing edge too), not wholly inside.
 TEST_F(PolygonTest, HitPointAndRect) {
   SketchObject* square = Square();
   ASSERT_NE(square, nullptr);
@@ -185,6 +185,11 @@ TEST_F(PolygonTest, HitPointAndRect) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Poly_HitRect(&c.rect, square), c.hit);
   }
+  // The outline: near an edge, the closing one too, but not deep inside.
+  EXPECT_EQ(Poly_HitTestOutline({50, 2}, square), 1);
+  EXPECT_EQ(Poly_HitTestOutline({-2, 50}, square), 1);
+  EXPECT_EQ(Poly_HitTestOutline({50, 50}, square), 0);
+  EXPECT_EQ(Poly_HitTestOutline({50, 120}, square), 0);
 }
 
 // The mapping sees all n vertices at once and the image's pixel geometry
