@@ -169,49 +169,7 @@ int32_t Circle_TransferGeometry(RecordTransfer*) {
 }
 
 // Poly_
-void Poly_Destroy(SketchObject*) {}
 void Poly_DrawForPrint(ViewContext*, SketchObject*) {}
-int32_t Poly_HitPoint(ShortPoint, SketchObject*) {
-  return 0;
-}
-int32_t Poly_HitRect(const ShortRect*, SketchObject*) {
-  return 0;
-}
-int32_t Poly_Init(SketchObject* object, void*) {
-  return Stub_AcceptInit(object);
-}
-void Poly_LengthBetween(SketchObject*, const double*, double* length) {
-  *length = 0;
-}
-void Poly_MapGeometry(SketchObject*, SketchObject*, const XformParams*, PointMappingFn) {}
-void Poly_PointAt(SketchObject*, const double*, double* point, int32_t* ok) {
-  point[0] = point[1] = 0;
-  *ok = 0;
-}
-void Poly_PointFromStored(SketchObject*, SketchObject* point) {
-  point->exists = 0;
-}
-void Poly_Project(SketchObject*, const double* point, double* nearestPoint, double* t,
-                  uint32_t* stored) {
-  nearestPoint[0] = point[0];
-  nearestPoint[1] = point[1];
-  *t = 0;
-  if (stored) stored[0] = stored[1] = 0;
-}
-void Poly_RandomPoint(SketchObject*, int32_t, const ShortRect*, uint32_t* stored, double* point) {
-  point[0] = point[1] = 0;
-  if (stored) stored[0] = stored[1] = 0;
-}
-void Poly_Sample(SketchObject*, int32_t, const double*, PathSampleFn, void*) {}
-void Poly_StoredFromParameter(SketchObject*, const double*, uint32_t* stored) {
-  stored[0] = stored[1] = 0;
-}
-int32_t Poly_StreamStored(RecordTransfer*) {
-  return kStubRecordStatus;
-}
-int32_t Poly_TransferGeometry(RecordTransfer*) {
-  return kStubRecordStatus;
-}
 
 // CircleInterior_
 void CircleInterior_Compute(SketchObject* object, SketchObject**) {
@@ -444,11 +402,6 @@ int32_t Table_TransferKindData(RecordTransfer*) {
 }
 int32_t Table_UsesLabels(SketchObject*, int32_t) {
   return 0;
-}
-
-// Polygon_
-void Polygon_Compute(SketchObject* object, SketchObject**) {
-  object->exists = 0;
 }
 
 // Xform_
