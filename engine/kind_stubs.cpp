@@ -420,20 +420,7 @@ const ValueTextTable* Calc_ValueTextProvider(SketchObject*) {
 }
 
 // Arc_
-void Arc_ApplyPointMapping(SketchObject*, SketchObject*, const XformParams*, PointMappingFn) {}
-void Arc_ComputeOnCircle(SketchObject* object, SketchObject**) {
-  object->exists = 0;
-}
-void Arc_ComputeThroughPoints(SketchObject* object, SketchObject**) {
-  object->exists = 0;
-}
 void Arc_DrawForPrint(ViewContext*, SketchObject*) {}
-int32_t Arc_HitTestPoint(ShortPoint, SketchObject*) {
-  return 0;
-}
-int32_t Arc_HitTestRect(const ShortRect*, SketchObject*) {
-  return 0;
-}
 int32_t Arc_IsOpenPath(SketchObject*) {
   return 0;
 }
@@ -467,17 +454,6 @@ int32_t Arc_Span(SketchObject*, const double*, const double*, double*, double* l
 }
 void Arc_StoreParameter(SketchObject*, const double*, uint32_t* stored) {
   stored[0] = stored[1] = 0;
-}
-int32_t Arc_TransferGeometry(RecordTransfer*) {
-  return kStubRecordStatus;
-}
-
-// ArcInterior_
-void ArcInterior_Compute(SketchObject* object, SketchObject**) {
-  object->exists = 0;
-}
-int32_t ArcInterior_HitTestPoint(ShortPoint, SketchObject*) {
-  return 0;
 }
 
 // Iter_
