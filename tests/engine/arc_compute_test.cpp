@@ -211,7 +211,7 @@ TEST_F(ArcComputeTest, Interiors) {
 // [0, 2 pi), and the pixel limit.
 TEST_F(ArcComputeTest, ScreenGeometry) {
   SketchObject* quarter = ArcOf(100, 100, 50, 0, 1.5);
-  ExpectBounds(quarter, {98, 98, 152, 152});
+  ExpectBounds(quarter, {102, 98, 152, 152});
   EXPECT_NEAR(G(quarter)->sweep, 1.5, 1e-15);
   EXPECT_EQ(G(quarter)->pixelRadius, 50);
 
