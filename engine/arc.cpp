@@ -250,6 +250,8 @@ int32_t Arc_UpdateScreenGeometry(SketchObject* object, int32_t recomputeEnds) {
     bounds->top = Min16(g->pixelStartEnd.y, g->pixelFinishEnd.y);
     bounds->bottom = Max16(g->pixelStartEnd.y, g->pixelFinishEnd.y);
     Geom_RectInset(bounds, -2, -2);
+    // The piece's length may differ from the last one's as well.
+    g->boundaryStamp = object->changeCounter - 1;
     return 1;
   }
   const GeomPoint centre = {g->cx, g->cy};

@@ -40,3 +40,7 @@ int32_t Arc_HitTestRegionEdge(ShortPoint point, SketchObject* object);
 // sq <= fq, touches rect.
 int32_t Arc_MeetsRect(const ShortRect* rect, int32_t r, ShortPoint c, ShortPoint s, ShortPoint f,
                       double sq, double fq, int32_t objClass);
+
+// Brings the boundary lengths and breaks up to date unless the boundary
+// stamp equals the change counter.
+void Arc_UpdateBoundaryLengths(SketchObject* object);
