@@ -124,15 +124,6 @@ GeomPoint CentreThrough(const GeomPoint& a, const GeomPoint& m, const GeomPoint&
   return c;
 }
 
-SketchObject* WrittenObject(RecordTransfer* t) {
-  const bool intoObject = t->destination.kind == kRecSideObject;
-  const bool swap = t->mode == kRecModeSwap &&
-                    (t->source.kind == kRecSideObject || t->destination.kind == kRecSideObject);
-  if (!(t->mode == kRecModeTransfer && intoObject) && !swap) return nullptr;
-  const RecSide* side = intoObject ? &t->destination : &t->source;
-  return static_cast<SketchObject*>(Rec_FieldPointer(side, nullptr));
-}
-
 }  // namespace
 
 // ---- compute functions
@@ -480,7 +471,7 @@ int32_t Arc_TransferGeometry(RecordTransfer* transfer) {
                                                      kArcRecordBytes, kArcMemoryBytes,
                                                      Arc_ConvertGeometryRecord));
   if (!Rec_IsFatalStatus(status)) {
-    SketchObject* object = WrittenObject(transfer);
+    SketchObject* object = Obj_WrittenObject(transfer);
     if (object && (object->kind == kKindArc || object->kind == kKindArcInterior)) {
       Arc_UpdateScreenGeometry(object, 0);
     }
