@@ -275,3 +275,37 @@ TEST_F(ArcComputeTest, PointMapping) {
   EXPECT_EQ(G(pieceImage)->finishEnd.y, 7);
   ExpectBounds(pieceImage, {3, 5, 17, 9});
 }
+
+// Built and recomputed in a sketch: the arc turns into its straight piece
+// when its points line up, its sector stops existing meanwhile, and a point
+// on the arc keeps its parameter.
+TEST_F(ArcComputeTest, ArcInteriorAndPointFollowTheirPoints) {
+  SketchObject* m = Point(0, 100);
+  SketchObject* arc = Make(kTypeArcThroughPoints, {Point(100, 0), m, Point(-100, 0)});
+  ASSERT_NE(arc, nullptr);
+  SketchObject* sector = Make(kTypeSector, {arc});
+  ASSERT_NE(sector, nullptr);
+  SketchObject* onArc = Make(kTypePointOnPath, {arc}, Doubles({0.5}));
+  ASSERT_NE(onArc, nullptr);
+  EXPECT_EQ(G(sector)->orientation, 1);
+  EXPECT_NEAR(X(onArc), 0, 1e-9);
+  EXPECT_NEAR(Y(onArc), 100, 1e-9);
+
+  auto moveAndRecompute = [](SketchObject* p, double x, double y) {
+    MovePoint(p, x, y);
+    SketchObject* chain = p;
+    Obj_CollectAffected(&chain, 1);
+    Obj_RecomputeChain(chain, 1, nullptr);
+  };
+  moveAndRecompute(m, 20, 0);
+  EXPECT_EQ(arc->exists, 1);
+  EXPECT_EQ(G(arc)->orientation, 0);
+  EXPECT_EQ(sector->exists, 0);
+  EXPECT_NEAR(X(onArc), 0, 1e-9);  // halfway along the piece
+  EXPECT_NEAR(Y(onArc), 0, 1e-9);
+
+  moveAndRecompute(m, 0, -100);
+  EXPECT_EQ(sector->exists, 1);
+  EXPECT_EQ(G(sector)->orientation, -1);
+  EXPECT_NEAR(Y(onArc), -100, 1e-9);
+}
