@@ -267,65 +267,7 @@ const ValueTextTable* Calc_ValueTextProvider(SketchObject*) {
 }
 
 // Arc_
-void Arc_ApplyPointMapping(SketchObject*, SketchObject*, const XformParams*, PointMappingFn) {}
-void Arc_ComputeOnCircle(SketchObject* object, SketchObject**) {
-  object->exists = 0;
-}
-void Arc_ComputeThroughPoints(SketchObject* object, SketchObject**) {
-  object->exists = 0;
-}
 void Arc_DrawForPrint(ViewContext*, SketchObject*) {}
-int32_t Arc_HitTestPoint(ShortPoint, SketchObject*) {
-  return 0;
-}
-int32_t Arc_HitTestRect(const ShortRect*, SketchObject*) {
-  return 0;
-}
-int32_t Arc_IsOpenPath(SketchObject*) {
-  return 0;
-}
-void Arc_LengthBetween(SketchObject*, const double*, double* length) {
-  *length = 0;
-}
-void Arc_NearestPoint(SketchObject*, const double* point, double* nearestPoint, double* t,
-                      uint32_t* stored) {
-  nearestPoint[0] = point[0];
-  nearestPoint[1] = point[1];
-  *t = 0;
-  if (stored) stored[0] = stored[1] = 0;
-}
-void Arc_PointAtParameter(SketchObject*, const double*, double* point, int32_t* ok) {
-  point[0] = point[1] = 0;
-  *ok = 0;
-}
-void Arc_PointFromStoredParameter(SketchObject*, SketchObject* point) {
-  point->exists = 0;
-}
-void Arc_RandomPoint(SketchObject*, int32_t, const ShortRect*, uint32_t* stored, double* point) {
-  point[0] = point[1] = 0;
-  if (stored) stored[0] = stored[1] = 0;
-}
-void Arc_SamplePoints(SketchObject*, int32_t, const double*, PathSampleFn, void*) {}
-int32_t Arc_Span(SketchObject*, const double*, const double*, double*, double* length,
-                 int32_t* forward) {
-  *length = 0;
-  *forward = 1;
-  return 1;
-}
-void Arc_StoreParameter(SketchObject*, const double*, uint32_t* stored) {
-  stored[0] = stored[1] = 0;
-}
-int32_t Arc_TransferGeometry(RecordTransfer*) {
-  return kStubRecordStatus;
-}
-
-// ArcInterior_
-void ArcInterior_Compute(SketchObject* object, SketchObject**) {
-  object->exists = 0;
-}
-int32_t ArcInterior_HitTestPoint(ShortPoint, SketchObject*) {
-  return 0;
-}
 
 // Iter_
 void Iter_Compute(SketchObject* object, SketchObject**) {

@@ -238,3 +238,12 @@ int32_t CType_StreamDataList(RecordTransfer* t, uint32_t elementSize) {
 }
 
 const RecValueHooks* Obj_RecordValueHooks() { return &kObjectModelHooks; }
+
+SketchObject* Obj_WrittenObject(RecordTransfer* t) {
+  const bool intoObject = t->destination.kind == kRecSideObject;
+  const bool swap = t->mode == kRecModeSwap &&
+                    (t->source.kind == kRecSideObject || t->destination.kind == kRecSideObject);
+  if (!(t->mode == kRecModeTransfer && intoObject) && !swap) return nullptr;
+  const RecSide* side = intoObject ? &t->destination : &t->source;
+  return static_cast<SketchObject*>(Rec_FieldPointer(side, nullptr));
+}

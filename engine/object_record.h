@@ -60,6 +60,11 @@ void Obj_SetDefaultColourSource(ObjDefaultColoursFn source);
 ErrorCode Obj_TransferKindBlock(RecordTransfer* transfer, uint32_t offset, uint32_t fileSize,
                                 uint32_t memorySize, RecFieldConverter converter);
 
+// The live object whose fields a transfer has just written: the destination
+// of a transfer into an object, or the object side of an undo swap; null for
+// every other transfer. Kinds refresh their derived fields on it.
+SketchObject* Obj_WrittenObject(RecordTransfer* transfer);
+
 // Field converter of a ShortRect: {left, top, right, bottom} as signed
 // 16-bit little-endian values, 8 bytes.
 ErrorCode Obj_CopyShortRect(void* destination, const void* source, int32_t direction,
