@@ -188,9 +188,10 @@ TEST_F(DocTest, FreeReleasesObjectsNamesToolDataAndPool) {
 }
 
 TEST_F(DocTest, SketchCreationFailsCleanlyWithoutMemory) {
-  // The record, then the pool.
+  // The record, then the pool (every request from there on, so that giving
+  // up the reserve does not rescue it).
   for (int64_t call : {1, 2}) {
-    Mem_TestFailCalls(call, 1);
+    Mem_TestFailCalls(call, -1);
     EXPECT_EQ(Sketch_Create(0, nullptr), nullptr);
     Mem_TestFailReset();
   }
