@@ -36,6 +36,7 @@ int32_t EngineStub_PrefsLoad() {
   // No preferences file is read yet: the defaults stay, their background
   // and ink colours following the desktop's window colour.
   Prefs_SetMinimalDefaults(&g_Prefs, Host_GetWindowColor());
+  g_DistanceResolution = g_Prefs.resolution;
   return 1;
 }
 

@@ -213,6 +213,15 @@ int32_t Obj_TransferBoundsRecord(RecordTransfer* t) {
                                Obj_CopyShortRect);
 }
 
+SketchObject* Obj_TransferWrittenObject(RecordTransfer* t) {
+  const bool intoObject = t->destination.kind == kRecSideObject;
+  const bool swap = t->mode == kRecModeSwap &&
+                    (t->source.kind == kRecSideObject || t->destination.kind == kRecSideObject);
+  if (!(t->mode == kRecModeTransfer && intoObject) && !swap) return nullptr;
+  const RecSide* side = intoObject ? &t->destination : &t->source;
+  return static_cast<SketchObject*>(Rec_FieldPointer(side, nullptr));
+}
+
 uint32_t Obj_KindDataSize(SketchObject* object) {
   if (!object || !Obj_KindValid(object->kind)) return 0;
   const RecordConverterFn fixedRecord = ObjectKindTable[object->kind].fixedRecord;

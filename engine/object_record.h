@@ -65,6 +65,11 @@ ErrorCode Obj_TransferKindBlock(RecordTransfer* transfer, uint32_t offset, uint3
 ErrorCode Obj_CopyShortRect(void* destination, const void* source, int32_t direction,
                             const RecSide* recordSide);
 
+// The live object whose geometry a fixed-record transfer changed (read into
+// it, or swapped with it), or null; kind slots refresh its cached pixel
+// fields after a successful transfer.
+SketchObject* Obj_TransferWrittenObject(RecordTransfer* transfer);
+
 // Memory size of the object's fixed kind record (kind slot 11 asked for its
 // size towards a memory image); 0 when the kind has none. Sizes undo
 // snapshots and saved start geometry.

@@ -111,16 +111,6 @@ void ProjectOntoPath(SketchObject* point, SketchObject* path, const PathClass* p
   WriteStored(point, words, pc->storedWords);
 }
 
-// The live object a transfer wrote into, or null.
-SketchObject* WrittenObject(RecordTransfer* t) {
-  const bool intoObject = t->destination.kind == kRecSideObject;
-  const bool swap = t->mode == kRecModeSwap &&
-                    (t->source.kind == kRecSideObject || t->destination.kind == kRecSideObject);
-  if (!(t->mode == kRecModeTransfer && intoObject) && !swap) return nullptr;
-  const RecSide* side = intoObject ? &t->destination : &t->source;
-  return static_cast<SketchObject*>(Rec_FieldPointer(side, nullptr));
-}
-
 }  // namespace
 
 void Point_UpdatePixelBounds(SketchObject* point) {
@@ -248,7 +238,7 @@ int32_t Point_TransferGeometry(RecordTransfer* transfer) {
                                                      kPointRecordBytes, kPointRecordBytes,
                                                      Point_ConvertGeometry));
   if (!Rec_IsFatalStatus(status)) {
-    SketchObject* object = WrittenObject(transfer);
+    SketchObject* object = Obj_TransferWrittenObject(transfer);
     if (object && object->kind == kKindPoint) Point_UpdatePixelBounds(object);
   }
   return status;

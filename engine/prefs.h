@@ -19,6 +19,11 @@ struct Preferences {
 
 extern Preferences g_Prefs;
 
+// The resolution (pixels per inch) distances in units are converted with: a
+// copy of g_Prefs.resolution, taken when the preferences are loaded (a change
+// of resolution applies after a restart).
+extern int32_t g_DistanceResolution;
+
 // Every field to its default. The window colour decides the colours of
 // classes 7 and 9 to 11.
 void Prefs_SetDisplayDefaults(DisplayPrefs* display, uint32_t windowColor);
