@@ -127,16 +127,12 @@ ErrorCode Circle_ConvertGeometry(void* destination, const void* source, int32_t 
 }
 
 int32_t Circle_TransferGeometry(RecordTransfer* transfer) {
-  ErrorCode status = kErrNone;
-  if (Rec_CheckLength(transfer, &status, kCircleRecordBytes, kCircleRecordBytes)) return status;
-  Rec_KeepWorstStatus(&status, Obj_TransferKindBlock(transfer, offsetof(CircleObject, circle),
-                                                     kCircleRecordBytes, kCircleRecordBytes,
-                                                     Circle_ConvertGeometry));
-  if (!Rec_IsFatalStatus(status)) {
-    SketchObject* object = Obj_TransferWrittenObject(transfer);
-    if (object && (object->kind == kKindCircle || object->kind == kKindCircleInterior)) {
-      Circle_UpdatePixelGeometry(object);
-    }
+  SketchObject* object = nullptr;
+  const ErrorCode status = Obj_TransferFixedGeometry(transfer, offsetof(CircleObject, circle),
+                                                     kCircleRecordBytes, Circle_ConvertGeometry,
+                                                     &object);
+  if (object && (object->kind == kKindCircle || object->kind == kKindCircleInterior)) {
+    Circle_UpdatePixelGeometry(object);
   }
   return status;
 }

@@ -222,6 +222,16 @@ SketchObject* Obj_TransferWrittenObject(RecordTransfer* t) {
   return static_cast<SketchObject*>(Rec_FieldPointer(side, nullptr));
 }
 
+ErrorCode Obj_TransferFixedGeometry(RecordTransfer* transfer, uint32_t offset, uint32_t bytes,
+                                    RecFieldConverter converter, SketchObject** written) {
+  if (written) *written = nullptr;
+  ErrorCode status = kErrNone;
+  if (Rec_CheckLength(transfer, &status, bytes, bytes)) return status;
+  Rec_KeepWorstStatus(&status, Obj_TransferKindBlock(transfer, offset, bytes, bytes, converter));
+  if (written && !Rec_IsFatalStatus(status)) *written = Obj_TransferWrittenObject(transfer);
+  return status;
+}
+
 uint32_t Obj_KindDataSize(SketchObject* object) {
   if (!object || !Obj_KindValid(object->kind)) return 0;
   const RecordConverterFn fixedRecord = ObjectKindTable[object->kind].fixedRecord;
