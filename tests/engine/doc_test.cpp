@@ -188,6 +188,10 @@ TEST_F(DocTest, FreeReleasesObjectsNamesToolDataAndPool) {
 }
 
 TEST_F(DocTest, SketchCreationFailsCleanlyWithoutMemory) {
+  // Without the reserve, so that a refused request is not rescued by it
+  // whichever tests ran before.
+  const bool hadReserve = Mem_HasReserveA() || Mem_HasReserveB();
+  Mem_FreeReserve();
   // The record, then the pool.
   for (int64_t call : {1, 2}) {
     Mem_TestFailCalls(call, 1);
@@ -210,6 +214,7 @@ TEST_F(DocTest, SketchCreationFailsCleanlyWithoutMemory) {
   Mem_TestFailReset();
   EXPECT_EQ(Doc_PageCount(c), 1);
   EXPECT_EQ(c->collections[kDocCollectionExtras].count, 0);
+  if (hadReserve) Mem_AllocReserve();
 }
 
 TEST_F(DocTest, NewPagesGetDistinctIdsAndTheFirstBecomesCurrent) {
