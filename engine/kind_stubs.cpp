@@ -115,70 +115,13 @@ const ValueTextTable* Label_ValueTextProvider(SketchObject*) {
 void Straight_DrawForPrint(ViewContext*, SketchObject*) {}
 
 // Circle_
-void Circle_ComputeByCentreAndPoint(SketchObject* object, SketchObject**) {
-  object->exists = 0;
-}
-void Circle_ComputeByCentreAndRadius(SketchObject* object, SketchObject**) {
-  object->exists = 0;
-}
 void Circle_DrawForPrint(ViewContext*, SketchObject*) {}
-int32_t Circle_HitRect(const ShortRect*, SketchObject*) {
-  return 0;
-}
-int32_t Circle_HitTestOutline(ShortPoint, SketchObject*) {
-  return 0;
-}
-void Circle_LengthBetween(SketchObject*, const double*, double* length) {
-  *length = 0;
-}
-void Circle_MapGeometry(SketchObject*, SketchObject*, const XformParams*, PointMappingFn) {}
-int32_t Circle_OrderedSpan(SketchObject*, const double*, const double*, double*, double* length,
-                           int32_t* forward) {
-  *length = 0;
-  *forward = 1;
-  return 1;
-}
-void Circle_ParameterRange(SketchObject*, const ShortRect*, double* interval) {
-  interval[0] = 0;
-  interval[1] = 1;
-}
-void Circle_PointAt(SketchObject*, const double*, double* point, int32_t* ok) {
-  point[0] = point[1] = 0;
-  *ok = 0;
-}
-void Circle_PointFromStored(SketchObject*, SketchObject* point) {
-  point->exists = 0;
-}
-void Circle_Project(SketchObject*, const double* point, double* nearestPoint, double* t,
-                    uint32_t* stored) {
-  nearestPoint[0] = point[0];
-  nearestPoint[1] = point[1];
-  *t = 0;
-  if (stored) stored[0] = stored[1] = 0;
-}
-void Circle_RandomPoint(SketchObject*, int32_t, const ShortRect*, uint32_t* stored, double* point) {
-  point[0] = point[1] = 0;
-  if (stored) stored[0] = stored[1] = 0;
-}
-void Circle_Sample(SketchObject*, int32_t, const double*, PathSampleFn, void*) {}
-void Circle_StoredFromParameter(SketchObject*, const double*, uint32_t* stored) {
-  stored[0] = stored[1] = 0;
-}
-int32_t Circle_TransferGeometry(RecordTransfer*) {
-  return kStubRecordStatus;
-}
 
 // Poly_
 void Poly_DrawForPrint(ViewContext*, SketchObject*) {}
 
 // CircleInterior_
-void CircleInterior_Compute(SketchObject* object, SketchObject**) {
-  object->exists = 0;
-}
 void CircleInterior_DrawForPrint(ViewContext*, SketchObject*) {}
-int32_t CircleInterior_HitPoint(ShortPoint, SketchObject*) {
-  return 0;
-}
 
 // Locus_
 void Locus_Compute(SketchObject* object, SketchObject**) {

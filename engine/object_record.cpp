@@ -213,6 +213,16 @@ int32_t Obj_TransferBoundsRecord(RecordTransfer* t) {
                                Obj_CopyShortRect);
 }
 
+ErrorCode Obj_TransferFixedGeometry(RecordTransfer* transfer, uint32_t offset, uint32_t bytes,
+                                    RecFieldConverter converter, SketchObject** written) {
+  if (written) *written = nullptr;
+  ErrorCode status = kErrNone;
+  if (Rec_CheckLength(transfer, &status, bytes, bytes)) return status;
+  Rec_KeepWorstStatus(&status, Obj_TransferKindBlock(transfer, offset, bytes, bytes, converter));
+  if (written && !Rec_IsFatalStatus(status)) *written = Obj_WrittenObject(transfer);
+  return status;
+}
+
 uint32_t Obj_KindDataSize(SketchObject* object) {
   if (!object || !Obj_KindValid(object->kind)) return 0;
   const RecordConverterFn fixedRecord = ObjectKindTable[object->kind].fixedRecord;

@@ -70,6 +70,13 @@ SketchObject* Obj_WrittenObject(RecordTransfer* transfer);
 ErrorCode Obj_CopyShortRect(void* destination, const void* source, int32_t direction,
                             const RecSide* recordSide);
 
+// A fixed geometry record of `bytes` bytes in file and memory alike, kept at
+// `offset` of the kind record: the length check of a stored record, then the
+// block through `converter`. *written (may be null) receives the object whose
+// geometry changed, or null when none did or the status is fatal.
+ErrorCode Obj_TransferFixedGeometry(RecordTransfer* transfer, uint32_t offset, uint32_t bytes,
+                                    RecFieldConverter converter, SketchObject** written);
+
 // Memory size of the object's fixed kind record (kind slot 11 asked for its
 // size towards a memory image); 0 when the kind has none. Sizes undo
 // snapshots and saved start geometry.

@@ -232,15 +232,11 @@ ErrorCode Point_ConvertGeometry(void* destination, const void* source, int32_t d
 }
 
 int32_t Point_TransferGeometry(RecordTransfer* transfer) {
-  ErrorCode status = kErrNone;
-  if (Rec_CheckLength(transfer, &status, kPointRecordBytes, kPointRecordBytes)) return status;
-  Rec_KeepWorstStatus(&status, Obj_TransferKindBlock(transfer, offsetof(PointObject, x),
-                                                     kPointRecordBytes, kPointRecordBytes,
-                                                     Point_ConvertGeometry));
-  if (!Rec_IsFatalStatus(status)) {
-    SketchObject* object = Obj_WrittenObject(transfer);
-    if (object && object->kind == kKindPoint) Point_UpdatePixelBounds(object);
-  }
+  SketchObject* object = nullptr;
+  const ErrorCode status = Obj_TransferFixedGeometry(transfer, offsetof(PointObject, x),
+                                                     kPointRecordBytes, Point_ConvertGeometry,
+                                                     &object);
+  if (object && object->kind == kKindPoint) Point_UpdatePixelBounds(object);
   return status;
 }
 
