@@ -31,16 +31,6 @@ ErrorCode ReportLength(RecordTransfer* t, uint64_t length) {
   return kErrNone;
 }
 
-// Moves an image or file side on by n bytes; a side being read also counts
-// down the bytes it has left.
-void Advance(RecSide* side, uint32_t n, bool beingRead) {
-  if (side->kind == kRecSideObject) return;
-  side->data += n;
-  if (beingRead && side->length >= 0) {
-    side->length = side->length > static_cast<int32_t>(n) ? side->length - static_cast<int32_t>(n) : 0;
-  }
-}
-
 // Bytes a record or image source holds (assumed `fallback` when unknown).
 uint32_t SourceLength(const RecSide* side, uint32_t fallback) {
   return side->length < 0 ? fallback : static_cast<uint32_t>(side->length);
@@ -193,8 +183,8 @@ ErrorCode Rec_TransferField(RecordTransfer* t, void* temporary, void* base, uint
     }
   }
   if (t->advance) {
-    Advance(src, src->kind == kRecSideFile ? f : m, true);
-    Advance(dst, dst->kind == kRecSideFile ? f : m, false);
+    Rec_AdvanceSide(src, src->kind == kRecSideFile ? f : m, true);
+    Rec_AdvanceSide(dst, dst->kind == kRecSideFile ? f : m, false);
   }
   return status;
 }
@@ -330,6 +320,14 @@ ErrorCode Rec_ValueDataLength(const RecordTransfer* t, uint32_t* length) {
   return kErrNone;
 }
 
+void Rec_AdvanceSide(RecSide* side, uint32_t n, int beingRead) {
+  if (side->kind == kRecSideObject) return;
+  side->data += n;
+  if (beingRead && side->length >= 0) {
+    side->length = side->length > static_cast<int32_t>(n) ? side->length - static_cast<int32_t>(n) : 0;
+  }
+}
+
 void Rec_SetValueHooks(const RecValueHooks* hooks) { g_valueHooks = hooks; }
 
 ErrorCode Rec_StreamValueBlock(RecordTransfer* t, uint32_t m, uint32_t f, uint32_t flags,
@@ -424,8 +422,8 @@ ErrorCode Rec_StreamValueBlock(RecordTransfer* t, uint32_t m, uint32_t f, uint32
   Mem_Free(padded);
   Mem_Free(listBuffer);
   if (t->advance) {
-    Advance(src, BlockLength(src, m, f), true);
-    Advance(dst, BlockLength(dst, m, f), false);
+    Rec_AdvanceSide(src, BlockLength(src, m, f), true);
+    Rec_AdvanceSide(dst, BlockLength(dst, m, f), false);
   }
   return status;
 }

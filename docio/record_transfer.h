@@ -163,6 +163,10 @@ struct RecValueHooks {
 };
 void Rec_SetValueHooks(const RecValueHooks* hooks);
 
+// Moves an image or file side on by n bytes (an object side stays); a side
+// being read also counts down the bytes it has left.
+void Rec_AdvanceSide(RecSide* side, uint32_t n, int beingRead);
+
 enum : uint32_t { kRecValueParentClass = 1 };
 
 // Value block: type word (4 bytes), then the data (memoryLength bytes in an

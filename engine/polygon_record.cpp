@@ -54,15 +54,6 @@ uint8_t* PointBytes(const RecSide* side) {
   return side->data ? side->data + (side->kind == kRecSideFile ? 4 : 8) : nullptr;
 }
 
-void AdvanceSide(RecSide* side, uint32_t n, bool beingRead) {
-  if (side->kind == kRecSideObject) return;
-  side->data += n;
-  if (beingRead && side->length >= 0) {
-    side->length =
-        side->length > static_cast<int32_t>(n) ? side->length - static_cast<int32_t>(n) : 0;
-  }
-}
-
 void SwapPoints(uint8_t* a, uint8_t* b, uint32_t bytes) {
   uint8_t t[16];
   for (uint32_t i = 0; i < bytes; i += 16) {
@@ -135,8 +126,8 @@ int32_t Poly_TransferGeometry(RecordTransfer* t) {
     return kErrNotPossible;
   }
   if (t->advance) {
-    AdvanceSide(src, SideSize(src, n), true);
-    AdvanceSide(dst, SideSize(dst, n), false);
+    Rec_AdvanceSide(src, SideSize(src, n), true);
+    Rec_AdvanceSide(dst, SideSize(dst, n), false);
   }
   return status;
 }
