@@ -39,6 +39,7 @@ void ClampEdges(int16_t* first, int16_t* second, int16_t low, int16_t high) {
   if (*first >= *second) *first = static_cast<int16_t>((int32_t{low} + *second) / 2);
 }
 
+constexpr uint32_t kPictureSizeMemoryBytes = 4 * sizeof(int16_t);
 constexpr size_t kCornersBody = sizeof(void*) + 8;
 
 void PutCorners(uint8_t* p, const ShortRect& r) {
@@ -113,8 +114,14 @@ int32_t Picture_TransferSize(RecordTransfer* transfer) {
   if (Rec_CheckLength(transfer, &status, kPictureSizeRecordBytes, kPictureSizeRecordBytes)) {
     return status;
   }
+  // The record layer copies a memory image without looking at its length.
+  const RecSide& source = transfer->source;
+  if (transfer->mode == kRecModeTransfer && source.kind == kRecSideImage && source.length >= 0 &&
+      source.length < static_cast<int32_t>(kPictureSizeMemoryBytes)) {
+    return kErrDamaged;
+  }
   Rec_KeepWorstStatus(&status, Obj_TransferKindBlock(transfer, offsetof(PictureObject, width),
-                                                     kPictureSizeRecordBytes, 4 * sizeof(int16_t),
+                                                     kPictureSizeRecordBytes, kPictureSizeMemoryBytes,
                                                      Picture_ConvertSize));
   return status;
 }

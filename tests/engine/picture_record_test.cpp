@@ -99,3 +99,19 @@ TEST_F(PictureTest, BoundsRecordRoundTrips) {
   ASSERT_EQ(ObjectKindTable[kKindPicture].fixedRecord(&r), kErrNone);
   EXPECT_EQ(back->bounds, (ShortRect{-10, 20, 300, 400}));
 }
+
+// A memory image shorter than the four sizes is refused without reading it.
+TEST_F(PictureTest, ShortImageIsDamaged) {
+  SketchObject* pic = Picture(kTypePictureFree, {}, 1, 2, 3, 4);
+  ASSERT_NE(pic, nullptr);
+  int16_t image[4] = {9, 9, 9, 9};
+  for (int32_t length : {0, 7, 8}) {
+    SCOPED_TRACE(length);
+    RecordTransfer t{};
+    t.mode = kRecModeTransfer;
+    t.source = Rec_MakeBytesSide(kRecSideImage, reinterpret_cast<uint8_t*>(image), length, &kNative);
+    t.destination = Rec_MakeObjectSide(kRecAddrObject, reinterpret_cast<uintptr_t>(pic));
+    EXPECT_EQ(Picture_TransferSize(&t), length < 8 ? kErrDamaged : kErrNone);
+    EXPECT_EQ(P(pic)->naturalHeight, length < 8 ? 4 : 9);
+  }
+}
