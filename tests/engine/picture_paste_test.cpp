@@ -44,8 +44,12 @@ TEST_F(PicturePasteTest, AnchorsFromTheSelection) {
     uint16_t n = 0;
     ObjList_GetCount(pic->parents, &n);
     EXPECT_EQ(n, k.parents);
-    if (k.type == kTypePictureBetweenPoints) EXPECT_EQ(pic->bounds, (ShortRect{10, 20, 110, 220}));
-    if (k.type == kTypePictureAnchored) EXPECT_EQ(pic->bounds, (ShortRect{110, 220, 174, 268}));
+    if (k.type == kTypePictureBetweenPoints) {
+      EXPECT_EQ(pic->bounds, (ShortRect{10, 20, 110, 220}));
+    }
+    if (k.type == kTypePictureAnchored) {
+      EXPECT_EQ(pic->bounds, (ShortRect{110, 220, 174, 268}));
+    }
     if (k.type == kTypePictureFree) {
       EXPECT_EQ(pic->bounds.right - pic->bounds.left, 64);
       EXPECT_EQ(pic->bounds.bottom - pic->bounds.top, 48);
