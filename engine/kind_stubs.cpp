@@ -248,21 +248,6 @@ int32_t IterImage_Init(SketchObject* object, void*) {
   return Stub_AcceptInit(object);
 }
 
-// Picture_
-void Picture_ComputeAnchored(SketchObject* object, SketchObject**) {
-  object->exists = 0;
-}
-void Picture_ComputeBetweenPoints(SketchObject* object, SketchObject**) {
-  object->exists = 0;
-}
-void Picture_Destroy(SketchObject*) {}
-int32_t Picture_Init(SketchObject* object, void*) {
-  return Stub_AcceptInit(object);
-}
-int32_t Picture_TransferSize(RecordTransfer*) {
-  return kStubRecordStatus;
-}
-
 // Table_
 void Table_Compute(SketchObject* object, SketchObject**) {
   object->exists = 0;

@@ -4,6 +4,7 @@
 #include "engine/obj_class.h"
 #include "engine/obj_destroy.h"
 #include "engine/obj_sketch.h"
+#include "engine/picture.h"
 #include "engine/object.h"
 #include "engine/selection.h"
 #include "engine/undo.h"

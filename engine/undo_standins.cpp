@@ -11,7 +11,6 @@ int32_t Caption_SwapTextChange(int, const uint8_t*) { return 0; }
 int32_t Func_ApplyRedefineRecord(int, const uint8_t*) { return 0; }
 int32_t Coord_SwapPlottedPointUndo(int, const uint8_t*) { return 0; }
 int32_t Undo_SwapStates(int, const uint8_t*) { return 0; }
-int32_t Picture_SwapCorners(int, const uint8_t*) { return 0; }
 int32_t Caption_SwapWidthChange(int, const uint8_t*) { return 0; }
 int32_t Merge_ReplayFlipsItem(int, const uint8_t*) { return 0; }
 

@@ -1,6 +1,6 @@
 // Undo item types whose bodies belong to modules not written yet (merging
 // and splitting points, captions and merged texts, plot domains, grids,
-// plotted points, function edits, pictures, object states), and the calls
+// plotted points, function edits, object states), and the calls
 // of the Undo command into the caption editor and the label texts. Each
 // stand-in has the form of its slot in UndoItemTable and does nothing: no
 // such item is written until its module exists. The module that owns an
@@ -24,7 +24,6 @@ int32_t Caption_SwapTextChange(int undo, const uint8_t* item);       // 15
 int32_t Func_ApplyRedefineRecord(int undo, const uint8_t* item);     // 16
 int32_t Coord_SwapPlottedPointUndo(int undo, const uint8_t* item);   // 17
 int32_t Undo_SwapStates(int undo, const uint8_t* item);              // 18 and 21, with 22 to 24
-int32_t Picture_SwapCorners(int undo, const uint8_t* item);          // 19
 int32_t Caption_SwapWidthChange(int undo, const uint8_t* item);      // 20
 int32_t Merge_ReplayFlipsItem(int undo, const uint8_t* item);        // 28
 
