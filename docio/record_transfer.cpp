@@ -148,6 +148,12 @@ ErrorCode Rec_TransferField(RecordTransfer* t, void* temporary, void* base, uint
   RecSide* dst = &t->destination;
   if (t->mode == kRecModeSizeQuery) return ReportLength(t, dst->kind == kRecSideFile ? f : m);
   ErrorCode status = kErrNone;
+  // An image of known length must hold the whole field: a short one as a
+  // source is damage, as a destination there is no room.
+  if (src->kind == kRecSideImage && src->length >= 0 && static_cast<uint32_t>(src->length) < m)
+    return kErrDamaged;
+  if (dst->kind == kRecSideImage && dst->length >= 0 && static_cast<uint32_t>(dst->length) < m)
+    return kErrNotPossible;
   if (t->mode == kRecModeSwap) {
     // The saved copy is in memory form; a record's bytes would be overrun.
     if (src->kind == kRecSideFile || dst->kind == kRecSideFile) return kErrNotPossible;

@@ -338,6 +338,26 @@ TEST_F(TransferTest, PlainCopiesBetweenObjectAndImageAndRefusedPairs) {
   EXPECT_EQ(ConvertSample(&t), kErrNotPossible);  // unknown addressing
 }
 
+// An image of known length shorter than the field is never read or written
+// past its end.
+TEST_F(TransferTest, ShortImagesAreRefused) {
+  Sample live{3, 4.0, 5};
+  std::vector<uint8_t> shortImage(sizeof(Sample) - 1, 0xAB);
+  RecordTransfer t{};
+  t.source = Rec_MakeBytesSide(kRecSideImage, shortImage.data(),
+                               static_cast<int32_t>(shortImage.size()), nullptr);
+  t.destination = Rec_MakeObjectSide(kRecAddrObject, reinterpret_cast<uintptr_t>(&live));
+  EXPECT_EQ(ConvertSample(&t), kErrDamaged);
+  EXPECT_EQ(live.count, 3);
+  t.source = Rec_MakeObjectSide(kRecAddrObject, reinterpret_cast<uintptr_t>(&live));
+  t.destination = Rec_MakeBytesSide(kRecSideImage, shortImage.data(),
+                                    static_cast<int32_t>(shortImage.size()), nullptr);
+  EXPECT_EQ(ConvertSample(&t), kErrNotPossible);
+  for (uint8_t b : shortImage) EXPECT_EQ(b, 0xAB);
+  t.mode = kRecModeSwap;
+  EXPECT_EQ(ConvertSample(&t), kErrNotPossible);
+}
+
 TEST_F(TransferTest, FieldPointerByAddressingCode) {
   uint8_t object[64];
   int marker = 0;
