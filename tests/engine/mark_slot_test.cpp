@@ -134,13 +134,19 @@ TEST_F(MarkTest, AnimationFlashesTheGroupOfItsLastSlotAndChangesAreReported) {
   const MarkCall* flash = nullptr;
   for (const MarkCall& c : calls()) if (c.name == "ViewBuf_AnimateMark") flash = &c;
   EXPECT_EQ(flash->value, 4 * 16 + 2);  // slot 4, two objects
-  auto* objects = static_cast<SketchObject* const*>(flash->object);
-  (void)objects;  // the array lives only during the call
+  EXPECT_EQ(flashed(), (std::vector<SketchObject*>{head, tail}));
 
   std::vector<int32_t> reports;
   for (const MarkCall& c : calls()) if (c.name == "Xform_OnMarkChanged") reports.push_back(c.value);
   // head: (3, 3); tail: group (2, 3) then (4, 3).
   EXPECT_EQ(reports, (std::vector<int32_t>{3 * 16 + 3, 2 * 16 + 3, 4 * 16 + 3}));
+
+  // A slot not in state 3 flashes as null.
+  Slot(3).state = kMarkRemoved1;
+  Mark_Animate(4);
+  EXPECT_EQ(flashed(), (std::vector<SketchObject*>{nullptr, tail}));
+  Mark_Set(kMarkAngleMeasure, AngleMeasure(), 1);
+  EXPECT_EQ(flashed().size(), 1u);
 }
 
 TEST_F(MarkTest, BitMarksAreCountedOncePerObject) {

@@ -40,8 +40,17 @@ class MarkTest : public ObjTest {
     static int32_t answer = -1;
     return answer;
   }
+  // The objects of the last flash (slot * 16 + count in its value).
+  static std::vector<SketchObject*>& flashed() {
+    static std::vector<SketchObject*> objects;
+    return objects;
+  }
   static int32_t Observe(const char* name, const void* object, int32_t value, int32_t answer) {
     calls().push_back({name, object, value});
+    if (std::string(name) == "ViewBuf_AnimateMark") {
+      auto* objects = static_cast<SketchObject* const*>(object);
+      flashed().assign(objects, objects + (value & 15));
+    }
     if (std::string(name) == "Script_OnObjectEvent" && script26Answer() >= 0) {
       return script26Answer();
     }
