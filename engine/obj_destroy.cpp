@@ -5,6 +5,7 @@
 #include "engine/mem.h"
 #include "engine/obj_recompute.h"
 #include "engine/obj_sketch.h"
+#include "engine/mark.h"
 #include "engine/obj_standins.h"
 #include "engine/object.h"
 #include "engine/selection.h"

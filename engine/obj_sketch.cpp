@@ -5,6 +5,7 @@
 #include "engine/kind_records.h"
 #include "engine/kind_table.h"
 #include "engine/obj_class.h"
+#include "engine/mark.h"
 #include "engine/obj_standins.h"
 #include "engine/sketch.h"
 

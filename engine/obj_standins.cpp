@@ -19,11 +19,6 @@ void Button_DetachOnDelete(SketchObject*) {}
 
 void Button_SyncTogglesOfObject(SketchObject*) {}
 
-void Mark_OnObjectEvent(SketchObject* object, int32_t event) {
-  // No slot names the object while marks are not built.
-  if (event == 3) object->markBits &= ~kObjMarkInSlot;
-}
-
 void Label_InitOnCreate(SketchObject* object, const char*) {
   double noAnchor;
   static_assert(sizeof noAnchor == sizeof kLabelNoAnchorBits);

@@ -1,5 +1,5 @@
 // Calls of the object life cycle into modules that are not written yet:
-// motions, action buttons, marks, labels and calculator expressions, and
+// motions, action buttons, labels and calculator expressions, and
 // the default line weight of new objects. Each stand-in does the least
 // that keeps the life cycle sound; the module that owns a call replaces it
 // here.
@@ -16,9 +16,6 @@ void Motion_StopMotionsOf(SketchObject* object, int32_t stopOthers, int32_t stop
 // Action buttons.
 void Button_DetachOnDelete(SketchObject* object);
 void Button_SyncTogglesOfObject(SketchObject* object);
-
-// Marks: event 0 destroyed, 1 and 2 removed by undo or redo, 3 inserted.
-void Mark_OnObjectEvent(SketchObject* object, int32_t event);
 
 // Labels.
 void Label_InitOnCreate(SketchObject* object, const char* text);

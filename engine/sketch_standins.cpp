@@ -10,16 +10,16 @@ namespace {
 
 StandInObserver s_observer = nullptr;
 
-int32_t StandIn_Note(const char* name, const void* object, int32_t value,
-                     int32_t defaultAnswer = 0) {
-  return s_observer ? s_observer(name, object, value, defaultAnswer) : defaultAnswer;
-}
-
 // Stand-in menu descriptions: the builder does not read them.
 constexpr uint8_t kProgramMenu[1] = {1};
 constexpr uint8_t kBuiltInMenu[1] = {0};
 
 }  // namespace
+
+int32_t StandIn_Note(const char* name, const void* object, int32_t value,
+                     int32_t defaultAnswer) {
+  return s_observer ? s_observer(name, object, value, defaultAnswer) : defaultAnswer;
+}
 
 void StandIn_SetObserver(StandInObserver observer) {
   s_observer = observer;

@@ -82,6 +82,9 @@ struct XformParamBlock {
 using StandInObserver = int32_t (*)(const char* name, const void* object, int32_t value,
                                     int32_t defaultAnswer);
 void StandIn_SetObserver(StandInObserver observer);
+// What every stand-in calls: the observer's answer, or defaultAnswer.
+int32_t StandIn_Note(const char* name, const void* object, int32_t value,
+                     int32_t defaultAnswer = 0);
 
 // Record initialisers.
 void Xform_InitParamBlock(XformParamBlock* block);

@@ -9,6 +9,7 @@
 #include "engine/mem.h"
 #include "engine/obj_destroy.h"
 #include "engine/obj_sketch.h"
+#include "engine/mark.h"
 #include "engine/obj_standins.h"
 #include "engine/object.h"
 #include "engine/selection.h"
