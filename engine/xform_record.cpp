@@ -200,8 +200,16 @@ ErrorCode Xform_TransferParams(RecordTransfer* transfer, int32_t variant) {
       if (CType_FromFileCode(code) == kCTypeUnknown) return kErrDroppedObject;
     }
   }
-  return Rec_StreamValueBlock(transfer, Xform_VariantMemoryWords(v) * 4, RecordBytes(v, compact),
-                              0, kVariantConverters[static_cast<size_t>(variant)]);
+  // The compact header counts the parameters alone, not the header itself.
+  uint8_t* header = transfer->mode == kRecModeTransfer && compact &&
+                            transfer->destination.kind == kRecSideFile
+                        ? transfer->destination.data
+                        : nullptr;
+  const ErrorCode status =
+      Rec_StreamValueBlock(transfer, Xform_VariantMemoryWords(v) * 4, RecordBytes(v, compact), 0,
+                           kVariantConverters[static_cast<size_t>(variant)]);
+  if (header && !Rec_IsFatalStatus(status)) header[1] = static_cast<uint8_t>(v.recordWords * 4);
+  return status;
 }
 
 ErrorCode Xform_ConvertColourDataField(void* destination, const void* source, int32_t,
