@@ -286,9 +286,6 @@ int32_t Table_UsesLabels(SketchObject*, int32_t) {
 }
 
 // Xform_
-void Xform_ComputeParametricColour(SketchObject* object, SketchObject**) {
-  object->exists = 0;
-}
 
 // Coord_
 void Coord_ComputeText(SketchObject* object, SketchObject**) {

@@ -12,6 +12,8 @@
 #include "engine/objlist.h"
 #include "engine/prefs.h"
 #include "engine/sketch.h"
+#include "engine/xform_standins.h"
+#include "platform/colors.h"
 
 namespace {
 
@@ -426,6 +428,40 @@ void Xform_ComputeImage(SketchObject* image, SketchObject** parents) {
     return;
   }
   ObjectKindTable[image->kind].map(preImage, image, &params, XformOpTable[variant->operation]);
+}
+
+void Xform_ComputeParametricColour(SketchObject* image, SketchObject** parents) {
+  uint16_t count = 0;
+  Obj_Parents(image, &count);
+  SketchObject* preImage = parents && count > 0 ? parents[0] : nullptr;
+  double values[3] = {};
+  const uint32_t measured = count > 0 ? count - 1u : 0u;
+  bool ok = preImage && (measured == 1 || measured == 3);
+  for (uint32_t i = 0; ok && i < measured; ++i) ok = ValueOf(parents[1 + i], &values[i]) != 0;
+  // {mode, range start, range end}: five words.
+  uint16_t used = 0;
+  ok = ok && image->data && ObjList_GetCount(image->data, &used) >= 5;
+  if (!ok || preImage->kind < 0 || preImage->kind >= kKindCount ||
+      ObjectKindTable[preImage->kind].imageKind != image->kind || !ObjectKindTable[image->kind].map) {
+    image->exists = 0;
+    return;
+  }
+  const uint32_t mode = ObjList_GetWord(image->data, 0);
+  const double start = ObjList_GetDouble(image->data, 1);
+  const double end = ObjList_GetDouble(image->data, 3);
+  const int32_t rangeMode = static_cast<int32_t>(mode & 0xF);
+  const uint32_t form = (mode >> 4) & 0xF;
+  uint8_t rgb[3] = {};
+  if (measured == 1) {
+    ParamColor_SpectrumToRgb(values[0], start, end, rangeMode, form == 1, rgb);
+  } else {
+    ParamColor_TripleToRgb(values[2], values[1], values[0], start, end, rangeMode, form == 3, rgb);
+  }
+  ColorRef colour = 0;
+  Win_ReadColor(&colour, rgb);
+  image->colour = colour;
+  const XformParams identity = {0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0};
+  ObjectKindTable[image->kind].map(preImage, image, &identity, Xform_Copy);
 }
 
 // ---- the inverse mapping of a drag

@@ -358,3 +358,40 @@ TEST_F(XformImageTest, InverseMapping) {
   EXPECT_EQ(still[5], 7);
   EXPECT_EQ(still[6], 8);
 }
+
+// A parametric colour image keeps its pre-image's geometry and exists only
+// while every value does.
+TEST_F(XformImageTest, ParametricColourImage) {
+  SketchObject* pre = FakePoint(12, 34);
+  ObjList data = 0;
+  for (int i = 0; i < 5; ++i) ObjList_AppendWord(&data, 0);
+  ObjList_SetWord(data, 0, 0x10);
+  ObjList_SetDouble(data, 3, 1);
+  struct Case {
+    const char* name;
+    std::vector<SketchObject*> parents;
+    int32_t exists;
+  };
+  const Case cases[] = {
+      {"one value", {pre, Measure(0.5)}, 1},
+      {"three values", {pre, Measure(0.5), Measure(0.1), Measure(0.2)}, 1},
+      {"undefined value", {pre, Measure(0.5, 0)}, 0},
+      {"two values", {pre, Measure(0.5), Measure(0.1)}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SketchObject* image = FakePoint(0, 0, 79, data);
+    ObjList list = 0;
+    for (SketchObject* o : c.parents) ObjList_Append(&list, o);
+    image->parents = list;
+    std::vector<SketchObject*> parents = c.parents;
+    Xform_ComputeParametricColour(image, parents.data());
+    EXPECT_EQ(image->exists, c.exists);
+    if (c.exists) {
+      EXPECT_EQ(X(image), 12);
+      EXPECT_EQ(Y(image), 34);
+    }
+    ObjList_Free(&image->parents);
+  }
+  ObjList_Free(&data);
+}
