@@ -200,16 +200,6 @@ int LineOf(const SketchObject* object, const LineGeometry** line) {
   return 1;
 }
 
-int ValueOf(const SketchObject* object, double* value) {
-  if (!object || !object->exists) return 0;
-  const ValuePart* v = nullptr;
-  if (object->kind == kKindMeasurement) v = &Obj_KindRecord<MeasureObject>(object)->value;
-  if (object->kind == kKindCalculation) v = &Obj_KindRecord<CalcObject>(object)->value;
-  if (!v || !v->defined || !std::isfinite(v->value)) return 0;
-  *value = v->value;
-  return 1;
-}
-
 int32_t SketchAngleUnit() { return g_CurrentSketch ? g_CurrentSketch->prefs.angleUnit : 0; }
 
 double DistanceFromValue(double value) {
@@ -287,7 +277,7 @@ int32_t Xform_BuildParams(SketchObject* image, SketchObject** parents, XformPara
   }
   if (flags & kXformSrcAngleMeasured) {
     double value = 0;
-    if (ValueOf(p.Take(), &value)) {
+    if (Obj_ValueOf(p.Take(), &value)) {
       const double angle = Geom_AngleToRadians(value, SketchAngleUnit());
       *sine = -std::sin(angle);
       *cosine = std::cos(angle);
@@ -304,7 +294,7 @@ int32_t Xform_BuildParams(SketchObject* image, SketchObject** parents, XformPara
   }
   if (flags & kXformSrcRatioMeasured) {
     double value = 0;
-    if (ValueOf(p.Take(), &value) && (value != 0 || imageIsPoint)) {
+    if (Obj_ValueOf(p.Take(), &value) && (value != 0 || imageIsPoint)) {
       params->ratio = value;
     } else {
       result = 0;
@@ -343,7 +333,7 @@ int32_t Xform_BuildParams(SketchObject* image, SketchObject** parents, XformPara
   }
   if (flags & kXformSrcDistanceMeasured) {
     double value = 0;
-    if (ValueOf(p.Take(), &value)) {
+    if (Obj_ValueOf(p.Take(), &value)) {
       params->dx = DistanceFromValue(value);
     } else {
       result = 0;
@@ -351,7 +341,7 @@ int32_t Xform_BuildParams(SketchObject* image, SketchObject** parents, XformPara
   }
   if (flags & kXformSrcVerticalMeasured) {
     double value = 0;
-    if (ValueOf(p.Take(), &value)) {
+    if (Obj_ValueOf(p.Take(), &value)) {
       const double d = DistanceFromValue(value);
       params->dy = (flags & kXformSrcPolar) ? d : -d;  // a positive value moves up the screen
     } else {
@@ -437,7 +427,9 @@ void Xform_ComputeParametricColour(SketchObject* image, SketchObject** parents) 
   double values[3] = {};
   const uint32_t measured = count > 0 ? count - 1u : 0u;
   bool ok = preImage && (measured == 1 || measured == 3);
-  for (uint32_t i = 0; ok && i < measured; ++i) ok = ValueOf(parents[1 + i], &values[i]) != 0;
+  for (uint32_t i = 0; ok && i < measured; ++i) {
+    ok = Obj_ValueOf(parents[1 + i], &values[i]) != 0;
+  }
   // {mode, range start, range end}: five words.
   uint16_t used = 0;
   ok = ok && image->data && ObjList_GetCount(image->data, &used) >= 5;

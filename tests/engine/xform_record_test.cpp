@@ -184,7 +184,9 @@ TEST_F(XformRecordTest, UpwardVerticalDistanceIsStoredNegatedForTheRectangularVa
     ASSERT_EQ(Store(o, v, &record, &kCompact), kErrNone);
     const size_t at = record.size() - 8;  // the vertical distance is the last block
     EXPECT_DOUBLE_EQ(Codec_GetF64(record.data() + at), -96);
-    if (v == 1) EXPECT_DOUBLE_EQ(Codec_GetF64(record.data() + 4), 192);  // 2 inches across
+    if (v == 1) {
+      EXPECT_DOUBLE_EQ(Codec_GetF64(record.data() + 4), 192);  // 2 inches across
+    }
   }
   // Read back at another resolution, the same ninety-sixths are the same
   // inches in other pixels.
