@@ -413,7 +413,8 @@ void Xform_ComputeImage(SketchObject* image, SketchObject** parents) {
   // A stored image whose kind does not match its pre-image's image kind
   // (a damaged document) cannot be mapped.
   if (!preImage || preImage->kind < 0 || preImage->kind >= kKindCount ||
-      ObjectKindTable[preImage->kind].imageKind != image->kind || !ObjectKindTable[image->kind].map) {
+      ObjectKindTable[preImage->kind].imageKind != image->kind ||
+      !ObjectKindTable[image->kind].map) {
     image->exists = 0;
     return;
   }
@@ -434,7 +435,8 @@ void Xform_ComputeParametricColour(SketchObject* image, SketchObject** parents) 
   uint16_t used = 0;
   ok = ok && image->data && ObjList_GetCount(image->data, &used) >= 5;
   if (!ok || preImage->kind < 0 || preImage->kind >= kKindCount ||
-      ObjectKindTable[preImage->kind].imageKind != image->kind || !ObjectKindTable[image->kind].map) {
+      ObjectKindTable[preImage->kind].imageKind != image->kind ||
+      !ObjectKindTable[image->kind].map) {
     image->exists = 0;
     return;
   }
