@@ -468,7 +468,7 @@ void Xform_InverseMapPoints(int32_t mode, SketchObject* image, SketchObject** pa
     image->exists = 0;
     return;
   }
-  if (mode < 0 || mode > 2) return;
+  if (mode < 0 || mode > 2 || !drag) return;
   const uint32_t op = variant->operation;
   if (mode == 0) {
     XformParams v = params;
