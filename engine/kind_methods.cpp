@@ -1,5 +1,6 @@
 // The small kind methods and predicates shared by every object kind.
 #include <algorithm>
+#include <cmath>
 
 #include "engine/ctype.h"
 #include "engine/graph_walk.h"
@@ -11,6 +12,16 @@
 
 int32_t Obj_KindFromFileCode(uint32_t code) {
   return code < static_cast<uint32_t>(kKindCount) ? static_cast<int32_t>(code) : kKindUnknown;
+}
+
+int32_t Obj_ValueOf(const SketchObject* object, double* value) {
+  if (!object || !object->exists) return 0;
+  const ValuePart* v = nullptr;
+  if (object->kind == kKindMeasurement) v = &Obj_KindRecord<MeasureObject>(object)->value;
+  if (object->kind == kKindCalculation) v = &Obj_KindRecord<CalcObject>(object)->value;
+  if (!v || !v->defined || !std::isfinite(v->value)) return 0;
+  *value = v->value;
+  return 1;
 }
 
 int32_t Obj_IsIntersectable(SketchObject* object) {

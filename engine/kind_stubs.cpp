@@ -32,10 +32,6 @@ const TextObjectOps TextBox_TextOps = {TextBox_CaptionStyle, TextBox_SerialiseCa
 const TextObjectOps Table_TextOps = {Table_StyleField, Obj_MethodNothing, Table_SetTextStyle,
                                      Table_UsesLabels, Table_LabelsChanged};
 
-int32_t Xform_TransferParams(RecordTransfer*, int32_t) {
-  return kStubRecordStatus;
-}
-
 void ViewBuf_DerivedLayer(int32_t* layer, int32_t drawnAsPoints) {
   if (*layer == 11) {
     *layer = drawnAsPoints ? 10 : 6;
@@ -275,15 +271,6 @@ int32_t Table_UsesLabels(SketchObject*, int32_t) {
 }
 
 // Xform_
-void Xform_ComputeImage(SketchObject* object, SketchObject**) {
-  object->exists = 0;
-}
-void Xform_ComputeParametricColour(SketchObject* object, SketchObject**) {
-  object->exists = 0;
-}
-int32_t Xform_ConvertColourData(RecordTransfer*) {
-  return kStubRecordStatus;
-}
 
 // Coord_
 void Coord_ComputeText(SketchObject* object, SketchObject**) {

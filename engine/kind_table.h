@@ -123,6 +123,10 @@ void Obj_MethodNothing(ViewContext* context, SketchObject* object);
 void Obj_MethodNothing(SketchObject* object, SketchObject** parents);
 int32_t Obj_MethodNothing(SketchObject* object, char* buffer, const MarkupWriteOptions* options);
 
+// The value a measurement or calculation holds: 1 and *value when it
+// exists with a defined, finite value, else 0.
+int32_t Obj_ValueOf(const SketchObject* object, double* value);
+
 // Slot 13 of text-like kinds: moves the image's box so that its centre
 // lands where the mapping takes the centre of the source's box.
 void Obj_MapTextBoxPosition(SketchObject* source, SketchObject* image, const XformParams* params,

@@ -83,18 +83,6 @@ int FrameOf(const SketchObject* point, SketchObject* parent, UnitFrame* frame) {
   return 1;
 }
 
-// The value of a measurement or calculation; 0 when it has none or it is
-// not finite.
-int ValueOf(const SketchObject* object, double* value) {
-  if (!object || !object->exists) return 0;
-  const ValuePart* v = nullptr;
-  if (object->kind == kKindMeasurement) v = &Obj_KindRecord<MeasureObject>(object)->value;
-  if (object->kind == kKindCalculation) v = &Obj_KindRecord<CalcObject>(object)->value;
-  if (!v || !v->defined || !std::isfinite(v->value)) return 0;
-  *value = v->value;
-  return 1;
-}
-
 void WriteStored(SketchObject* point, const uint32_t* words, int32_t count) {
   for (int32_t i = 0; i < count; ++i) ObjList_SetWord(point->data, static_cast<uint32_t>(i), words[i]);
 }
@@ -187,7 +175,7 @@ void Point_ComputePlotted(SketchObject* object, SketchObject** parents) {
   double b = 0;
   const SketchObject* system = parents[0];
   if (measured) {
-    if (!ValueOf(parents[0], &a) || !ValueOf(parents[1], &b)) {
+    if (!Obj_ValueOf(parents[0], &a) || !Obj_ValueOf(parents[1], &b)) {
       object->exists = 0;
       return;
     }

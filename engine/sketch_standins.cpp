@@ -25,10 +25,6 @@ void StandIn_SetObserver(StandInObserver observer) {
   s_observer = observer;
 }
 
-void Xform_InitParamBlock(XformParamBlock* block) {
-  *block = XformParamBlock{};
-}
-
 void Motion_InitState(MotionBlock* block) {
   *block = MotionBlock{};
   block->motionRect = kShortRectEmpty;

@@ -1,0 +1,96 @@
+// Fixed parameters of transformed images read from file records. The first
+// byte picks the variant (low nibble, over the variants with stored
+// parameters), the compact form (bit 4) and the destination (bit 5: a
+// memory image, else a new data list); the rest is the record. Whatever
+// reads cleanly must write back in both forms and give parameters that are
+// finite or refused.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "docio/record_transfer.h"
+#include "engine/kind_records.h"
+#include "engine/object_record.h"
+#include "engine/objlist.h"
+#include "engine/xform.h"
+
+namespace {
+
+constexpr int32_t kVariants[] = {1, 2, 3, 5, 6, 7, 8, 11, 14};
+
+bool Setup() {
+  ObjListPool* pool = nullptr;
+  if (!ObjListPool_Create(&pool, 1024)) return false;
+  ObjListPool_Select(pool);
+  Rec_SetValueHooks(Obj_RecordValueHooks());
+  return true;
+}
+
+void WriteBack(SketchObject* o, int32_t variant, const RecContext& context) {
+  RecordTransfer t{};
+  t.mode = kRecModeSizeQuery;
+  t.source = Rec_MakeObjectSide(kRecAddrObject, reinterpret_cast<uintptr_t>(o));
+  t.destination = Rec_MakeSide(kRecSideFile);
+  t.destination.context = context;
+  if (Xform_TransferParams(&t, variant) != kErrNone || t.destination.length < 4) std::abort();
+  std::vector<uint8_t> out(static_cast<size_t>(t.destination.length));
+  t.mode = kRecModeTransfer;
+  t.destination.data = out.data();
+  if (Xform_TransferParams(&t, variant) != kErrNone) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool ready = Setup();
+  if (!ready || size == 0 || size > 65536) return 0;
+  const int32_t variant = kVariants[(data[0] & 0xF) % 9];
+  const bool compact = (data[0] >> 4) & 1;
+  const bool toImage = (data[0] >> 5) & 1;
+  const RecContext context{1, compact ? 1 : 4, compact ? 1 : 4};
+  std::vector<uint8_t> record(data + 1, data + size);
+  const uint32_t memory = Xform_VariantMemoryWords(XformVariantTable[variant]) * 4;
+
+  RecordTransfer t{};
+  t.mode = kRecModeTransfer;
+  t.source = Rec_MakeBytesSide(kRecSideFile, record.data(), static_cast<int32_t>(record.size()),
+                               &context);
+  std::vector<uint8_t> image(memory + 4, 0xEE);
+  t.destination = toImage ? Rec_MakeBytesSide(kRecSideImage, image.data(), -1, nullptr)
+                          : Rec_MakeObjectSide(kRecAddrListOut, 0);
+  const ErrorCode status = Xform_TransferParams(&t, variant);
+  if (Rec_IsFatalStatus(status) || status == kErrDroppedObject || toImage) {
+    ObjList list = toImage ? 0 : static_cast<ObjList>(t.destination.word);
+    ObjList_Free(&list);
+    return 0;
+  }
+
+  PointObject pre{};
+  pre.header.kind = kKindPoint;
+  pre.header.exists = 1;
+  PointObject centre = pre;
+  centre.x = 3;
+  PointObject img = pre;
+  img.header.type = variant + 20;
+  img.header.data = static_cast<ObjList>(t.destination.word);
+  if (!img.header.data) std::abort();
+  SketchObject* parents[2] = {&pre.header, &centre.header};
+  ObjList list = 0;
+  ObjList_Append(&list, parents[0]);
+  ObjList_Append(&list, parents[1]);
+  img.header.parents = list;
+  XformParams params;
+  if (Xform_BuildParams(&img.header, parents, &params)) {
+    const double all[] = {params.dx, params.dy, params.sine, params.cosine, params.ratio};
+    for (double v : all) {
+      if (!std::isfinite(v)) std::abort();
+    }
+  }
+  WriteBack(&img.header, variant, context);
+  WriteBack(&img.header, variant, RecContext{1, compact ? 4 : 1, compact ? 4 : 1});
+  ObjList_Free(&img.header.parents);
+  ObjList_Free(&img.header.data);
+  return 0;
+}
