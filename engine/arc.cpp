@@ -14,6 +14,7 @@
 #include "engine/geom_angle.h"
 #include "engine/kind_records.h"
 #include "engine/kind_slots.h"
+#include "engine/xform.h"
 #include "engine/object_record.h"
 
 static_assert(offsetof(ArcGeometry, startEnd) == kArcMemoryBytes,
@@ -21,8 +22,6 @@ static_assert(offsetof(ArcGeometry, startEnd) == kArcMemoryBytes,
 
 namespace {
 
-// The only transformation variant that reflects; it reverses an arc.
-constexpr int32_t kXformVariantReflect = 18;
 // Within this in both coordinates two points are taken as one.
 constexpr double kSamePointTolerance = 1e-7;
 // Slope that marks a vertical perpendicular bisector.
@@ -501,7 +500,9 @@ void Arc_ApplyPointMapping(SketchObject* source, SketchObject* image, const Xfor
     to->cx = mappedCentre[0];
     to->cy = mappedCentre[1];
     to->radius = std::fabs(radius);
-    if (ConstructionTypeTable[image->type].xformVariant == kXformVariantReflect) {
+    // A reflection reverses the arc.
+    const XformVariant* variant = Xform_VariantOf(image);
+    if (variant && variant->operation == kXformOpReflect) {
       to->startAngle = endAngle;
       to->endAngle = startAngle;
       to->orientation = -from->orientation;
