@@ -157,6 +157,26 @@ DragWork* TakeQueueHead() {
   return w;
 }
 
+bool HasCarriedParent(SketchObject* o) {
+  int32_t count = ParentCount(o);
+  if (o->type == kTypeLocus && count > 0) --count;  // as the census counts
+  for (int32_t i = 0; i < count; ++i)
+    if (RoleAt(o, static_cast<uint32_t>(i), g_Plan.mode) == kDragRoleCarried) return true;
+  return false;
+}
+
+// An object that has already moved rigidly in the pointer's frame with all
+// it needs requested, and that a move by the pointer would only send down the
+// same rigid move again (it has carried parents, or it is a text of measured
+// sources). Taking the request again would re-request every ancestor, which
+// makes a long carried chain quadratic; the outcome is the same.
+bool SettledRigid(SketchObject* x) {
+  DragWork* w = Work(x);
+  if ((w->flags & (kDragRigid | kDragComplete)) != (kDragRigid | kDragComplete)) return false;
+  if (w->frame != 0 || w->leader || w->planNext == kNotInPlan) return false;
+  return HasCarriedParent(x) || Parent0IsMeasured(x);
+}
+
 uint32_t ActionBit(int32_t action) {
   static const uint32_t kBits[] = {0, 8, 2, 1, 16, 0};
   return action >= 0 && action <= 5 ? kBits[action] : 0;
@@ -182,6 +202,7 @@ int DepGraph_Enqueue(SketchObject* x, SketchObject* y, int32_t action, int32_t f
   }
   if (action == pending && frame == w->frame) return 1;
   if (action == 1 && (w->flags & kDragPointer)) return 1;
+  if (action == 1 && pending == 0 && SettledRigid(x)) return 1;
   if (pending == 0) {
     AppendToQueue(w);
     w->action = static_cast<int16_t>(action);
