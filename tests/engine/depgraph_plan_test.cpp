@@ -251,6 +251,31 @@ TEST_F(DragPlanTest, ImageDraggedWithItsMirrorMovesRigidly) {
   for (const DragEntry& s : plan.steps) EXPECT_TRUE(s.flags & kDragPointer);
 }
 
+// The centre of a rotation is a frame parameter: dragging the image alone
+// moves its pre-image through the rotation's inverse and leaves the centre;
+// dragging the centre with it makes the image move rigidly.
+TEST_F(DragPlanTest, RotationCentreIsAFrameParameter) {
+  SketchObject* centre = Point(0, 0);
+  SketchObject* p = Point(40, 30);
+  SketchObject* image = Make(kTypeRotationFixed, {p, centre}, RotationData(0.5));
+  ASSERT_NE(image, nullptr);
+  for (int32_t mode : {kDragModeTranslate, kDragModeRotate, kDragModeDilate}) {
+    SCOPED_TRACE(mode);
+    Plan alone = PlanDrag({image}, mode);
+    ASSERT_TRUE(alone.ok);
+    EXPECT_EQ(Moved(alone), Sorted({p}));
+    const DragEntry* step = StepOf(alone, p);
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(alone.steps[step->leaderStep].object, image);
+    EXPECT_EQ(step->through, 1);
+
+    Plan both = PlanDrag({image, centre}, mode);
+    ASSERT_TRUE(both.ok);
+    EXPECT_EQ(Moved(both), Sorted({centre, p}));
+    for (const DragEntry& s : both.steps) EXPECT_TRUE(s.flags & kDragPointer);
+  }
+}
+
 TEST_F(DragPlanTest, MeasurementTextMovesAloneAsText) {
   SketchObject* a = Point(0, 0);
   SketchObject* b = Point(30, 40);
