@@ -13,7 +13,7 @@ constexpr int32_t kTypeButton = 66;
 
 class DependentsTest : public ObjTest {
  protected:
-  std::vector<RecomputeEntry> List(std::initializer_list<SketchObject*> chain, int* ok) {
+  std::vector<RecomputeEntry> Dependents(std::initializer_list<SketchObject*> chain, int* ok) {
     SketchObject* first = nullptr;
     std::vector<SketchObject*> objects(chain);
     for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
@@ -61,7 +61,7 @@ TEST_F(DependentsTest, ListsChainAndDependantsInConstructionOrder) {
   ASSERT_NE(mid, nullptr);
   int ok = 0;
   // seg is both in the chain and a dependant of a.
-  std::vector<RecomputeEntry> list = List({seg, a}, &ok);
+  std::vector<RecomputeEntry> list = Dependents({seg, a}, &ok);
   ASSERT_TRUE(ok);
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[0].object, a);
@@ -73,7 +73,7 @@ TEST_F(DependentsTest, ListsChainAndDependantsInConstructionOrder) {
   (void)other;
 
   Mem_TestFailCalls(1, -1);
-  list = List({a}, &ok);  // every mark cleared even so
+  list = Dependents({a}, &ok);  // every mark cleared even so
   Mem_TestFailReset();
   EXPECT_FALSE(ok);
 }
@@ -83,7 +83,7 @@ TEST_F(DependentsTest, ButtonTargetsDoNotListTheButton) {
   SketchObject* button = Make(kTypeButton, {a});
   if (!button) GTEST_SKIP() << "buttons cannot be created yet";
   int ok = 0;
-  std::vector<RecomputeEntry> list = List({a}, &ok);
+  std::vector<RecomputeEntry> list = Dependents({a}, &ok);
   ASSERT_TRUE(ok);
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].object, a);
@@ -96,7 +96,7 @@ TEST_F(DependentsTest, LongChains) {
   ASSERT_EQ(chain.size(), 2 * static_cast<size_t>(kLength) + 1);
 
   int ok = 0;
-  std::vector<RecomputeEntry> list = List({chain.front()}, &ok);
+  std::vector<RecomputeEntry> list = Dependents({chain.front()}, &ok);
   ASSERT_TRUE(ok);
   // The fixed end is no dependant of the start.
   ASSERT_EQ(list.size(), chain.size());

@@ -107,6 +107,24 @@ class DragPlanTest : public PolygonTest {
     return moved;
   }
 
+  // A free point reflected in a segment of two free points.
+  struct Reflected {
+    SketchObject* a;
+    SketchObject* b;
+    SketchObject* mirror;
+    SketchObject* p;
+    SketchObject* image;
+  };
+  Reflected MakeReflected() {
+    Reflected r{};
+    r.a = Point(0, 0);
+    r.b = Point(0, 100);
+    r.mirror = Make(kTypeSegment, {r.a, r.b});
+    r.p = Point(40, 30);
+    r.image = Make(kTypeReflection, {r.p, r.mirror});
+    return r;
+  }
+
   static std::vector<SketchObject*> Sorted(std::vector<SketchObject*> v) {
     std::sort(v.begin(), v.end());
     return v;
@@ -202,12 +220,9 @@ TEST_F(DragPlanTest, PointOnPathSlidesWithoutMovingThePath) {
 }
 
 TEST_F(DragPlanTest, ImageIsDraggedThroughItsPreImage) {
-  SketchObject* a = Point(0, 0);
-  SketchObject* b = Point(0, 100);
-  SketchObject* mirror = Make(kTypeSegment, {a, b});
-  SketchObject* p = Point(40, 30);
-  SketchObject* image = Make(kTypeReflection, {p, mirror});
-  ASSERT_NE(image, nullptr);
+  Reflected r = MakeReflected();
+  ASSERT_NE(r.image, nullptr);
+  auto [a, b, mirror, p, image] = r;
   Plan plan = PlanDrag({image}, kDragModeTranslate);
   ASSERT_TRUE(plan.ok);
   ASSERT_EQ(plan.steps.size(), 2u);
@@ -238,12 +253,9 @@ TEST_F(DragPlanTest, ImageIsDraggedThroughItsPreImage) {
 }
 
 TEST_F(DragPlanTest, ImageDraggedWithItsMirrorMovesRigidly) {
-  SketchObject* a = Point(0, 0);
-  SketchObject* b = Point(0, 100);
-  SketchObject* mirror = Make(kTypeSegment, {a, b});
-  SketchObject* p = Point(40, 30);
-  SketchObject* image = Make(kTypeReflection, {p, mirror});
-  ASSERT_NE(image, nullptr);
+  Reflected r = MakeReflected();
+  ASSERT_NE(r.image, nullptr);
+  auto [a, b, mirror, p, image] = r;
   Plan plan = PlanDrag({image, mirror}, kDragModeTranslate);
   ASSERT_TRUE(plan.ok);
   // Everything moves by the pointer: the mirror's points and the pre-image.
@@ -293,13 +305,10 @@ TEST_F(DragPlanTest, MeasurementTextMovesAloneAsText) {
 }
 
 TEST_F(DragPlanTest, ExhaustedMemoryLeavesNoTrace) {
-  SketchObject* a = Point(0, 0);
-  SketchObject* b = Point(0, 100);
-  SketchObject* mirror = Make(kTypeSegment, {a, b});
-  SketchObject* p = Point(40, 30);
-  SketchObject* image = Make(kTypeReflection, {p, mirror});
-  SketchObject* mirror2 = Make(kTypeSegment, {b, Point(200, 0)});
-  SketchObject* image2 = Make(kTypeReflection, {image, mirror2});
+  Reflected r = MakeReflected();
+  SketchObject* a = r.a;
+  SketchObject* mirror2 = Make(kTypeSegment, {r.b, Point(200, 0)});
+  SketchObject* image2 = Make(kTypeReflection, {r.image, mirror2});
   ASSERT_NE(image2, nullptr);
   Plan whole = PlanDrag({image2, a}, kDragModeTranslate);
   ASSERT_TRUE(whole.ok);
