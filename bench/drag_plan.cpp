@@ -18,6 +18,7 @@ namespace {
 constexpr int32_t kTypeFree = 0;
 constexpr int32_t kTypeMidpoint = 1;
 constexpr int32_t kTypeSegment = 2;
+constexpr int32_t kTypeReflection = 38;
 
 SketchObject* Make(int32_t type, SketchObject* p, SketchObject* q) {
   ObjList parents = 0;
@@ -96,8 +97,44 @@ void BM_ListDependentsOfFirstPoint(benchmark::State& state) {
   FreeChain(&c);
 }
 
+// Images of images, reflected alternately in two mirrors: dragging the last
+// image moves the first point through every reflection, one frame each.
+void BM_PlanDragOfLastImage(benchmark::State& state) {
+  Chain c{};
+  c.sketch = Sketch_Create(0, nullptr);
+  Doc_SetCurrentSketch(c.sketch, nullptr);
+  SketchObject* m0 = Make(kTypeSegment, Make(kTypeFree, nullptr, nullptr),
+                          Make(kTypeFree, nullptr, nullptr));
+  SketchObject* m1 = Make(kTypeSegment, Make(kTypeFree, nullptr, nullptr),
+                          Make(kTypeFree, nullptr, nullptr));
+  c.first = Make(kTypeFree, nullptr, nullptr);
+  c.last = c.first;
+  for (int64_t i = 0; i < state.range(0) && c.last; ++i)
+    c.last = Make(kTypeReflection, c.last, i % 2 ? m1 : m0);
+  if (!c.last) {
+    state.SkipWithError("chain not built");
+    FreeChain(&c);
+    return;
+  }
+  c.last->scratch = nullptr;
+  for (auto _ : state) {
+    DragEntry* steps = nullptr;
+    DragPlanEntry* plan = nullptr;
+    if (!DepGraph_PlanDrag(c.last, kDragModeTranslate, &steps, &plan)) {
+      state.SkipWithError("planning failed");
+      break;
+    }
+    benchmark::DoNotOptimize(steps[0].object);
+    Mem_Free(steps);
+    Mem_Free(plan);
+  }
+  c.last->scratch = kObjUnlinked;
+  FreeChain(&c);
+}
+
 }  // namespace
 
 BENCHMARK(BM_PlanDragOfFirstPoint)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlanDragOfLastMidpoint)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListDependentsOfFirstPoint)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanDragOfLastImage)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
