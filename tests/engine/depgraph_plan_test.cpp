@@ -66,7 +66,9 @@ class DragPlanTest : public PolygonTest {
       ObjList_GetCount(e.object->parents, &n);
       for (uint32_t i = 0; i < n; ++i) {
         auto* p = static_cast<SketchObject*>(ObjList_At(e.object->parents, i));
-        if (inPlan(p)) EXPECT_NE(std::count(seen.begin(), seen.end(), p), 0) << "parent after child";
+        if (inPlan(p)) {
+          EXPECT_NE(std::count(seen.begin(), seen.end(), p), 0) << "parent after child";
+        }
       }
       seen.push_back(e.object);
     }
