@@ -5,6 +5,8 @@
 // points; listing the dependants of the first point marks the whole chain.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_objects.h"
+
 #include "engine/depgraph.h"
 #include "engine/doc.h"
 #include "engine/kind_records.h"
@@ -15,18 +17,7 @@
 
 namespace {
 
-constexpr int32_t kTypeFree = 0;
-constexpr int32_t kTypeMidpoint = 1;
-constexpr int32_t kTypeSegment = 2;
 constexpr int32_t kTypeReflection = 38;
-
-SketchObject* Make(int32_t type, SketchObject* p, SketchObject* q) {
-  ObjList parents = 0;
-  if (p) ObjList_Append(&parents, p);
-  if (q) ObjList_Append(&parents, q);
-  ObjCreationStatus status;
-  return Obj_Create(type, nullptr, parents, 0, 1, 0, &status);
-}
 
 struct Chain {
   Sketch* sketch;
@@ -38,13 +29,13 @@ Chain MakeChain(int64_t objects) {
   Chain c{};
   c.sketch = Sketch_Create(0, nullptr);
   Doc_SetCurrentSketch(c.sketch, nullptr);
-  c.first = Make(kTypeFree, nullptr, nullptr);
-  SketchObject* q1 = Make(kTypeFree, nullptr, nullptr);
+  c.first = Bench_Make(kBenchTypeFree, nullptr, nullptr);
+  SketchObject* q1 = Bench_Make(kBenchTypeFree, nullptr, nullptr);
   SketchObject* q0 = c.first;
   for (int64_t made = 0; made < objects; made += 2) {
-    SketchObject* s = Make(kTypeSegment, q0, q1);
+    SketchObject* s = Bench_Make(kBenchTypeSegment, q0, q1);
     q0 = q1;
-    q1 = Make(kTypeMidpoint, s, nullptr);
+    q1 = Bench_Make(kBenchTypeMidpoint, s, nullptr);
   }
   c.last = q1;
   return c;
@@ -103,14 +94,14 @@ void BM_PlanDragOfLastImage(benchmark::State& state) {
   Chain c{};
   c.sketch = Sketch_Create(0, nullptr);
   Doc_SetCurrentSketch(c.sketch, nullptr);
-  SketchObject* m0 = Make(kTypeSegment, Make(kTypeFree, nullptr, nullptr),
-                          Make(kTypeFree, nullptr, nullptr));
-  SketchObject* m1 = Make(kTypeSegment, Make(kTypeFree, nullptr, nullptr),
-                          Make(kTypeFree, nullptr, nullptr));
-  c.first = Make(kTypeFree, nullptr, nullptr);
+  SketchObject* m0 = Bench_Make(kBenchTypeSegment, Bench_Make(kBenchTypeFree, nullptr, nullptr),
+                          Bench_Make(kBenchTypeFree, nullptr, nullptr));
+  SketchObject* m1 = Bench_Make(kBenchTypeSegment, Bench_Make(kBenchTypeFree, nullptr, nullptr),
+                          Bench_Make(kBenchTypeFree, nullptr, nullptr));
+  c.first = Bench_Make(kBenchTypeFree, nullptr, nullptr);
   c.last = c.first;
   for (int64_t i = 0; i < state.range(0) && c.last; ++i)
-    c.last = Make(kTypeReflection, c.last, i % 2 ? m1 : m0);
+    c.last = Bench_Make(kTypeReflection, c.last, i % 2 ? m1 : m0);
   if (!c.last) {
     state.SkipWithError("chain not built");
     FreeChain(&c);

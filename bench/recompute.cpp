@@ -4,6 +4,8 @@
 // first point.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_objects.h"
+
 #include "engine/doc.h"
 #include "engine/kind_records.h"
 #include "engine/obj_create.h"
@@ -12,19 +14,6 @@
 #include "engine/sketch.h"
 
 namespace {
-
-constexpr int32_t kTypeFree = 0;
-constexpr int32_t kTypeMidpoint = 1;
-constexpr int32_t kTypeSegment = 2;
-
-SketchObject* Make(int32_t type, SketchObject* p, SketchObject* q) {
-  ObjList parents = 0;
-  if (p) ObjList_Append(&parents, p);
-  if (q) ObjList_Append(&parents, q);
-  ObjCreationStatus status;
-  return Obj_Create(type, nullptr, parents, 0, 1, 0, &status);
-}
-
 void PlacePoint(SketchObject* o, double x, double y) {
   auto* p = reinterpret_cast<PointObject*>(o);
   p->x = x;
@@ -36,15 +25,15 @@ void BM_RecomputeChainAfterMove(benchmark::State& state) {
   const int64_t objects = state.range(0);
   Sketch* sketch = Sketch_Create(0, nullptr);
   Doc_SetCurrentSketch(sketch, nullptr);
-  SketchObject* first = Make(kTypeFree, nullptr, nullptr);
-  SketchObject* q1 = Make(kTypeFree, nullptr, nullptr);
+  SketchObject* first = Bench_Make(kBenchTypeFree, nullptr, nullptr);
+  SketchObject* q1 = Bench_Make(kBenchTypeFree, nullptr, nullptr);
   PlacePoint(first, 0, 0);
   PlacePoint(q1, 400, 300);
   SketchObject* q0 = first;
   for (int64_t made = 0; made < objects; made += 2) {
-    SketchObject* s = Make(kTypeSegment, q0, q1);
+    SketchObject* s = Bench_Make(kBenchTypeSegment, q0, q1);
     q0 = q1;
-    q1 = Make(kTypeMidpoint, s, nullptr);
+    q1 = Bench_Make(kBenchTypeMidpoint, s, nullptr);
   }
   double x = 0;
   int64_t count = 0;

@@ -3,6 +3,8 @@
 // first point. Each replay must visit each object a bounded number of times.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_objects.h"
+
 #include "engine/doc.h"
 #include "engine/kind_records.h"
 #include "engine/obj_create.h"
@@ -11,28 +13,15 @@
 #include "engine/undo.h"
 
 namespace {
-
-constexpr int32_t kTypeFree = 0;
-constexpr int32_t kTypeMidpoint = 1;
-constexpr int32_t kTypeSegment = 2;
-
-SketchObject* Make(int32_t type, SketchObject* p, SketchObject* q, int recordUndo) {
-  ObjList parents = 0;
-  if (p) ObjList_Append(&parents, p);
-  if (q) ObjList_Append(&parents, q);
-  ObjCreationStatus status;
-  return Obj_Create(type, nullptr, parents, 0, 1, recordUndo, &status);
-}
-
 SketchObject* BuildChain(int64_t objects, int recordUndo) {
-  SketchObject* first = Make(kTypeFree, nullptr, nullptr, 0);
-  SketchObject* q1 = Make(kTypeFree, nullptr, nullptr, 0);
+  SketchObject* first = Bench_Make(kBenchTypeFree, nullptr, nullptr, 0);
+  SketchObject* q1 = Bench_Make(kBenchTypeFree, nullptr, nullptr, 0);
   reinterpret_cast<PointObject*>(q1)->x = 400;
   SketchObject* q0 = first;
   for (int64_t made = 0; made < objects; made += 2) {
-    SketchObject* s = Make(kTypeSegment, q0, q1, recordUndo);
+    SketchObject* s = Bench_Make(kBenchTypeSegment, q0, q1, recordUndo);
     q0 = q1;
-    q1 = Make(kTypeMidpoint, s, nullptr, recordUndo);
+    q1 = Bench_Make(kBenchTypeMidpoint, s, nullptr, recordUndo);
   }
   return first;
 }
