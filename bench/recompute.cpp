@@ -14,6 +14,7 @@
 #include "engine/sketch.h"
 
 namespace {
+
 void PlacePoint(SketchObject* o, double x, double y) {
   auto* p = reinterpret_cast<PointObject*>(o);
   p->x = x;

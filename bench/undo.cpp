@@ -13,6 +13,7 @@
 #include "engine/undo.h"
 
 namespace {
+
 SketchObject* BuildChain(int64_t objects, int recordUndo) {
   SketchObject* first = Bench_Make(kBenchTypeFree, nullptr, nullptr, 0);
   SketchObject* q1 = Bench_Make(kBenchTypeFree, nullptr, nullptr, 0);
