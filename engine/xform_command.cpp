@@ -15,6 +15,7 @@
 #include "engine/kind_records.h"
 #include "engine/kind_table.h"
 #include "engine/mark.h"
+#include "engine/obj_class.h"
 #include "engine/obj_create.h"
 #include "engine/obj_destroy.h"
 #include "engine/object.h"
@@ -496,7 +497,7 @@ int32_t Xform_RunDialog(int32_t kind, int32_t page) {
   Xform_ConvertBlockUnits(page, block, 1);
   SetChoice(block, kXformFieldDialogOpen, 1);
   Xform_UpdatePreview(block);
-  Pick_Begin(block);
+  Pick_Begin(Xform_PickFilter, Xform_PickAccept, block);
   const int32_t ok = Host_RunDialog(kind, block, Xform_UpdatePreview, 2 + kind, 0);
   Pick_End();
   SetChoice(block, kXformFieldDialogOpen, 0);
@@ -576,5 +577,118 @@ int32_t Xform_MarkSelection(int32_t slot) {
     }
     object = next;
   }
+  return 0;
+}
+
+// ---- picking sources in the sketch while a dialog runs
+
+namespace {
+
+enum : int32_t {
+  kClassDistanceMeasure = 43,
+  kClassAngleMeasure = 44,
+  kClassMeasure = 46,
+  kPromptGroup = 16,
+};
+
+SketchObject* g_Picked = nullptr;  // the object of the pending pick
+
+bool IsA(const SketchObject* object, int32_t objClass) {
+  return Obj_ClassIsA(object->objClass, objClass) != 0;
+}
+
+bool IsSlotObject(int32_t slot, const SketchObject* object) {
+  return g_CurrentSketch->marks[slot].object == object &&
+         g_CurrentSketch->marks[slot].state == kMarkSet;
+}
+
+bool IsOnlySelected(const SketchObject* object) {
+  return g_Current.count == 1 && ObjList_At(g_Current.selection, 0) == object;
+}
+
+// The prompt of the page for the object, 0 when the page cannot use it.
+int32_t PickPrompt(const SketchObject* object, const XformParamBlock* block) {
+  const int32_t page = Choice(block, kXformFieldPage);
+  const bool point = IsA(object, kClassPoint);
+  if (page == 0) {
+    if (point) return IsSlotObject(3, object) ? 0 : 30;
+    if (IsA(object, kClassDistanceMeasure)) {
+      const bool polar = Choice(block, kXformFieldTranslationMode) == 0;
+      return polar && IsSlotObject(kMarkDistance1, object) ? 0 : 32;
+    }
+    if (IsA(object, kClassAngleMeasure)) return IsSlotObject(kMarkAngleMeasure, object) ? 0 : 31;
+    return 0;
+  }
+  if (point) {
+    if (IsSlotObject(kMarkCentre, object) || IsOnlySelected(object)) return 0;
+    return page == 1 ? 33 : 35;
+  }
+  if (page == 1) {
+    if (IsA(object, kClassAngleMeasure)) return IsSlotObject(kMarkAngleMeasure, object) ? 0 : 34;
+    return 0;
+  }
+  if (IsA(object, kClassMeasure)) return IsSlotObject(kMarkRatioMeasure, object) ? 0 : 37;
+  if (IsA(object, kClassStraight)) return IsSlotObject(12, object) ? 0 : 36;
+  return 0;
+}
+
+}  // namespace
+
+int32_t Xform_PickFilter(SketchObject* object, void* record) {
+  const auto* block = static_cast<const XformParamBlock*>(record);
+  int32_t prompt = 0;
+  if (object && g_CurrentSketch &&
+      (!(object->colourState & kXformPreviewColourBit) || Mark_HasBit(kMarkLastBit, object))) {
+    prompt = PickPrompt(object, block);
+  }
+  if (!prompt) {
+    Status_ClearHint();
+    return 0;
+  }
+  Status_ShowPrompt(kPromptGroup, prompt);
+  return 1;
+}
+
+PickApplyFn Xform_PickAccept(SketchObject* object, void*) {
+  g_Picked = object;
+  return Xform_ApplyPick;
+}
+
+int32_t Xform_ApplyPick(void* record) {
+  auto* block = static_cast<XformParamBlock*>(record);
+  SketchObject* object = g_Picked;
+  g_Picked = nullptr;
+  if (!object || !g_CurrentSketch) return 0;
+  const int32_t page = Choice(block, kXformFieldPage);
+  if (IsA(object, kClassPoint)) {
+    if (page == 0) {
+      // The new head; the previous head becomes the tail.
+      SketchObject* head = Mark_SetObject(3);
+      Mark_Set(3, object, 1);
+      if (head && head != object) Mark_Set(4, head, 1);
+      if (Mark_SetObject(4)) Xform_SetTranslationMode(2);
+    } else {
+      Mark_Set(kMarkCentre, object, 1);
+    }
+  } else if (page == 0 && IsA(object, kClassDistanceMeasure)) {
+    if (Xform_GetTranslationMode() == 2) Xform_SetTranslationMode(0);
+    Mark_Set(Xform_GetTranslationMode() == 1 ? kMarkDistance2 : kMarkDistance1, object, 1);
+  } else if (page == 0 && IsA(object, kClassAngleMeasure)) {
+    Mark_Set(kMarkAngleMeasure, object, 1);
+    Xform_SetTranslationMode(0);
+  } else if (page == 1) {
+    Mark_Set(kMarkAngleMeasure, object, 1);
+    SetChoice(block, kXformFieldRotationSource, 1);
+  } else if (page == 2 && IsA(object, kClassStraight)) {
+    // The new denominator; the previous one becomes the numerator.
+    SketchObject* denominator = Mark_SetObject(12);
+    Mark_Set(12, object, 1);
+    if (denominator && denominator != object) Mark_Set(13, denominator, 1);
+    if (Mark_SetObject(13)) SetChoice(block, kXformFieldRatioSource, 1);
+  } else if (page == 2) {
+    Mark_Set(kMarkRatioMeasure, object, 1);
+    SetChoice(block, kXformFieldRatioSource, 1);
+  }
+  Xform_UpdatePreview(block);
   return 0;
 }

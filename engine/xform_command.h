@@ -40,3 +40,11 @@ int32_t Xform_UpdatePreview(void* block);
 void Xform_ConvertBlockUnits(int32_t page, XformParamBlock* block, int32_t toDisplay);
 int32_t Xform_GetTranslationMode();
 void Xform_SetTranslationMode(int32_t mode);
+
+// Picking sources in the sketch while a dialog runs: the filter shows the
+// page's prompt for an object the page can use (1) or clears the hint (0);
+// accepting keeps the object and hands back the function that applies it.
+using PickApplyFn = int32_t (*)(void* record);
+int32_t Xform_PickFilter(SketchObject* object, void* block);
+PickApplyFn Xform_PickAccept(SketchObject* object, void* block);
+int32_t Xform_ApplyPick(void* block);

@@ -17,6 +17,11 @@ struct SketchObject;
 // while a dialog runs and the coordinate systems; each is noted to the
 // stand-in observer.
 void Label_AutoLabelNewPoint(SketchObject* object);
-void Pick_Begin(void* block);
+using PickFilterFn = int32_t (*)(SketchObject* object, void* record);
+using PickAcceptFn = int32_t (*(*)(SketchObject* object, void* record))(void* record);
+void Pick_Begin(PickFilterFn filter, PickAcceptFn accept, void* record);
 void Pick_End();
 SketchObject* Grid_CoordSystemOf(SketchObject* object);
+// The status line: a prompt of a string group, and clearing the hint.
+void Status_ShowPrompt(int32_t group, int32_t item);
+void Status_ClearHint();

@@ -415,3 +415,68 @@ TEST_F(XformCommandTest, OutOfMemoryLeavesTheConstructionAsItWas) {
   }
   EXPECT_TRUE(succeeded);
 }
+
+TEST_F(XformCommandTest, ClickingTwoSegmentsInDilateMarksTheFirstAsNumerator) {
+  SketchObject* c = Point(0, 0);
+  Mark_Set(kMarkCentre, c, 0);
+  SketchObject* p = Point(10, 0);
+  SketchObject* first = Segment();
+  SketchObject* second = Make(kTypeSegment, {Point(0, 5), Point(25, 5)});
+  Select({p});
+  Answer(1, [&](XformParamBlock* b) {
+    EXPECT_EQ(Xform_PickFilter(first, b), 1);
+    EXPECT_EQ(calls().back().value, 16 * 256 + 36);  // the segment prompt
+    Xform_PickAccept(first, b)(b);
+    EXPECT_EQ(Chosen(b, kXformFieldRatioSource), 0);  // one segment is no ratio yet
+    EXPECT_EQ(Xform_PickFilter(first, b), 0);          // already the denominator
+    EXPECT_EQ(calls().back().name, "Status_ClearHint");
+    Xform_PickAccept(second, b)(b);
+    EXPECT_EQ(Chosen(b, kXformFieldRatioSource), 1);
+  });
+  const std::vector<SketchObject*> before = Objects();
+  Xform_TransformCommand(kDilate);
+  EXPECT_EQ(Mark_SetObject(13), first);
+  EXPECT_EQ(Mark_SetObject(12), second);
+  const std::vector<SketchObject*> added = Added(before);
+  ASSERT_EQ(added.size(), 1u);
+  EXPECT_EQ(added[0]->type, 35);
+  EXPECT_EQ(Parent(added[0], 2), first);  // numerator, then denominator
+  EXPECT_EQ(Parent(added[0], 3), second);
+  EXPECT_NEAR(X(added[0]), 20, 1e-9);  // ratio 50 / 25
+}
+
+TEST_F(XformCommandTest, PickFilterRefusesWhatThePageCannotUse) {
+  SketchObject* c = Point(0, 0);
+  SketchObject* p = Point(10, 0);
+  SketchObject* angle = AngleMeasure();
+  SketchObject* distance = Distance();
+  SketchObject* ratio = Measure();
+  SketchObject* s = Segment();
+  Mark_Set(kMarkCentre, c, 0);
+  Select({p});
+  Answer(0, [&](XformParamBlock* b) {
+    struct Case {
+      int32_t page;
+      SketchObject* object;
+      int32_t accepted;
+    };
+    const Case cases[] = {
+        {0, p, 1}, {0, distance, 1}, {0, angle, 1}, {0, s, 0}, {0, nullptr, 0},
+        {1, c, 0},  // the centre
+        {1, p, 0},  // the only selected object
+        {1, angle, 1}, {1, distance, 0}, {2, s, 1}, {2, ratio, 1}, {2, angle, 0},
+    };
+    for (const Case& k : cases) {
+      SCOPED_TRACE(k.page);
+      SetChosen(b, kXformFieldPage, k.page);
+      EXPECT_EQ(Xform_PickFilter(k.object, b), k.accepted);
+    }
+    // A dimmed image of the preview cannot be picked.
+    SetChosen(b, kXformFieldPage, 1);
+    SketchObject* image = Objects().back();
+    ASSERT_NE(image->colourState & kXformPreviewColourBit, 0);
+    EXPECT_EQ(Xform_PickFilter(image, b), 0);
+  });
+  Xform_TransformCommand(kRotate);
+  EXPECT_EQ(fake::Fake().dialogs.size(), 1u);
+}
