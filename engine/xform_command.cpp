@@ -360,36 +360,26 @@ int32_t Xform_BuildImageRequest(XformParamBlock* block, XformImageRequest* reque
     onlySelected(kAlertMirrorOnlySelected);
   }
   if (flags & kXformSrcAngleMeasured) take(kMarkAngleMeasure, kAlertAngleUndefined, 1);
-  if (flags & kXformSrcAngleThreePoints) {
+  // Three marked points; ratio: vertex first, else the angle's points in order.
+  auto takeThree = [&](const int32_t (&slots)[3], int32_t code, bool ratio) {
     uint16_t at = 0;
     ObjList_GetCount(request->parents, &at);
-    for (int32_t slot : {8, 7, 6}) take(slot, kAlertAngleUndefined, 0);
-    if (!fail) {
-      const GeomPoint a = PointAt(request->parents, at);
-      const GeomPoint v = PointAt(request->parents, at + 1u);
-      const GeomPoint b = PointAt(request->parents, at + 2u);
-      double c = 0;
-      double s = 0;
-      if (!Geom_AngleOfThreePoints(&a, &v, &b, nullptr, nullptr, &c, &s, nullptr) && !err) {
-        err = kAlertAngleUndefined;
-      }
-    }
-  }
+    for (int32_t slot : slots) take(slot, code, 0);
+    if (fail) return;
+    GeomPoint q[3];
+    for (uint32_t i = 0; i < 3; ++i) q[i] = PointAt(request->parents, at + i);
+    double factor = 0;
+    double c = 0;
+    double s = 0;
+    const int ok = ratio ? Geom_AngleOfThreePoints(&q[1], &q[0], &q[2], nullptr, &factor, nullptr,
+                                                   nullptr, nullptr)
+                         : Geom_AngleOfThreePoints(&q[0], &q[1], &q[2], nullptr, nullptr, &c, &s,
+                                                   nullptr);
+    if (!ok && !err) err = code;
+  };
+  if (flags & kXformSrcAngleThreePoints) takeThree({8, 7, 6}, kAlertAngleUndefined, false);
   if (flags & kXformSrcRatioMeasured) take(kMarkRatioMeasure, kAlertRatioUndefined, 1);
-  if (flags & kXformSrcRatioThreePoints) {
-    uint16_t at = 0;
-    ObjList_GetCount(request->parents, &at);
-    for (int32_t slot : {17, 16, 15}) take(slot, kAlertRatioUndefined, 0);
-    if (!fail) {
-      const GeomPoint a = PointAt(request->parents, at);
-      const GeomPoint b = PointAt(request->parents, at + 1u);
-      const GeomPoint c = PointAt(request->parents, at + 2u);
-      double factor = 0;
-      if (!Geom_AngleOfThreePoints(&b, &a, &c, nullptr, &factor, nullptr, nullptr, nullptr) && !err) {
-        err = kAlertRatioUndefined;
-      }
-    }
-  }
+  if (flags & kXformSrcRatioThreePoints) takeThree({17, 16, 15}, kAlertRatioUndefined, true);
   if (flags & kXformSrcRatioSegments) {
     for (int32_t slot : {13, 12}) take(slot, kAlertRatioUndefined, 0);
   }

@@ -480,3 +480,39 @@ TEST_F(XformCommandTest, PickFilterRefusesWhatThePageCannotUse) {
   Xform_TransformCommand(kRotate);
   EXPECT_EQ(fake::Fake().dialogs.size(), 1u);
 }
+
+TEST_F(XformCommandTest, RotateByAMarkedAngleOfThreePoints) {
+  SketchObject* c = Point(0, 0);
+  Mark_Set(kMarkCentre, c, 0);
+  SketchObject* a = Point(10, 0);
+  SketchObject* v = Point(0, 0);
+  SketchObject* b = Point(0, -10);  // a quarter turn counter-clockwise from a
+  Select({a, v, b});
+  Xform_MarkSelection(6);  // from the newest: b, then v, then a
+  EXPECT_EQ(Mark_SetObject(8), a);
+  EXPECT_EQ(Mark_SetObject(6), b);
+  EXPECT_EQ(Chosen(Block(), kXformFieldRotationSource), 1);
+  SketchObject* p = Point(20, 0);
+  const std::vector<SketchObject*> before = Objects();
+  Select({p});
+  Answer(1);
+  Xform_TransformCommand(kRotate);
+  EXPECT_TRUE(fake::Fake().questions.empty());
+  std::vector<SketchObject*> added = Added(before);
+  ASSERT_EQ(added.size(), 1u);
+  EXPECT_EQ(added[0]->type, 32);
+  EXPECT_EQ(Parent(added[0], 2), a);
+  EXPECT_EQ(Parent(added[0], 4), b);
+  EXPECT_NEAR(Y(added[0]), -20, 1e-9);
+
+  // Coincident points give no angle: asked first.
+  MovePoint(b, 0, 0);
+  fake::Fake().questionAnswers = {0};
+  SketchObject* q = Point(30, 0);
+  Select({q});
+  Answer(1);
+  Xform_TransformCommand(kRotate);
+  ASSERT_EQ(fake::Fake().questions.size(), 1u);
+  EXPECT_EQ(fake::Fake().questions[0].code, 114);
+  EXPECT_EQ(Added(before).size(), 2u);  // q only
+}
