@@ -164,7 +164,7 @@ SketchObject* MakeImage(int32_t i, void* context, ObjCreationStatus* status) {
   if (reused) {
     *status = kCreationExisting;
     if (reused->hiddenState != kHiddenShown) {
-      if (!Obj_ApplyHidden(reused, kHiddenShown, 0)) return nullptr;
+      if (Obj_ApplyHidden(reused, kHiddenShown, 0) != 0) return nullptr;
       *status = kCreationExisting | kCreationShown;
     }
     return reused;

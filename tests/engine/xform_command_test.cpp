@@ -516,3 +516,19 @@ TEST_F(XformCommandTest, RotateByAMarkedAngleOfThreePoints) {
   EXPECT_EQ(fake::Fake().questions[0].code, 114);
   EXPECT_EQ(Added(before).size(), 2u);  // q only
 }
+
+TEST_F(XformCommandTest, AHiddenCentreIsShownAsItsOwnImageAndUndoHidesItAgain) {
+  SketchObject* c = Point(0, 0);
+  Mark_Set(kMarkCentre, c, 0);
+  SketchObject* p = Point(10, 0);
+  Select({c, p});
+  Obj_ApplyHidden(c, kHiddenByUser, 0);
+  const std::vector<SketchObject*> before = Objects();
+  Answer(1);
+  Xform_TransformCommand(kRotate);
+  ASSERT_EQ(Added(before).size(), 1u);
+  EXPECT_EQ(c->hiddenState, kHiddenShown);
+  EXPECT_EQ(Undo_Command(0), 0);
+  EXPECT_EQ(c->hiddenState, kHiddenByUser);
+  EXPECT_EQ(Objects(), before);
+}
