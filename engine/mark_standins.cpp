@@ -1,15 +1,11 @@
 // Calls of the marks into modules that are not written yet: the
-// transformation commands, the mark animation of the view buffers, the
+// mark animation of the view buffers, the
 // step-by-step tool machinery and the coordinate systems. Each is noted to
 // the stand-in observer and does the least that keeps the marks sound.
 #include "engine/mark.h"
 #include "engine/obj_destroy.h"
 #include "engine/object.h"
 #include "engine/sketch_standins.h"
-
-void Xform_OnMarkChanged(int32_t slot, int32_t state) {
-  StandIn_Note("Xform_OnMarkChanged", nullptr, slot * 16 + state);
-}
 
 void ViewBuf_AnimateMark(int32_t slot, SketchObject* const* objects, int32_t count) {
   StandIn_Note("ViewBuf_AnimateMark", objects, slot * 16 + count);

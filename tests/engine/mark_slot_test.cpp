@@ -2,6 +2,7 @@
 // the families that exclude each other, bit marks and their counts, and the
 // calls into the animation and the transformation commands.
 #include "tests/engine/mark_test_util.h"
+#include "engine/xform_command.h"
 
 namespace {
 
@@ -136,10 +137,8 @@ TEST_F(MarkTest, AnimationFlashesTheGroupOfItsLastSlotAndChangesAreReported) {
   EXPECT_EQ(flash->value, 4 * 16 + 2);  // slot 4, two objects
   EXPECT_EQ(flashed(), (std::vector<SketchObject*>{head, tail}));
 
-  std::vector<int32_t> reports;
-  for (const MarkCall& c : calls()) if (c.name == "Xform_OnMarkChanged") reports.push_back(c.value);
-  // head: (3, 3); tail: group (2, 3) then (4, 3).
-  EXPECT_EQ(reports, (std::vector<int32_t>{3 * 16 + 3, 2 * 16 + 3, 4 * 16 + 3}));
+  // The complete vector group reaches the transformation defaults.
+  EXPECT_EQ(Xform_GetTranslationMode(), 2);
 
   // A slot not in state 3 flashes as null.
   Slot(3).state = kMarkRemoved1;
