@@ -191,6 +191,7 @@ TEST_F(MergeTest, OutOfMemoryChangesNothing) {
     Mem_AllocReserve();
     CheckGraph();
     if (result == 0) {
+      EXPECT_GT(k, 1) << "no request failed";
       ASSERT_EQ(Undo_Replay(1), 0);
       EXPECT_TRUE(Take() == before);
       break;
