@@ -1,6 +1,7 @@
 // Merging a free point onto a point or a path, and the Merge command.
 #include "engine/ctype.h"
 #include "engine/doc.h"
+#include "engine/graph_walk.h"
 #include "engine/kind_records.h"
 #include "engine/mark.h"
 #include "engine/merge.h"
@@ -27,6 +28,7 @@ constexpr int32_t kTypeCircle = 3;
 constexpr int32_t kTypePointOnPath = 15;
 constexpr int32_t kTypeFirstIntersection = 11;
 constexpr int32_t kTypeSecondIntersection = 12;
+constexpr int32_t kTypeLocus = 39;
 constexpr int32_t kMarkParentsSaved = 21;
 constexpr int32_t kUndoLabelMergePoints = 3;
 constexpr int32_t kUndoLabelMergeToPath = 4;
@@ -271,12 +273,41 @@ bool IsFreePoint(const SketchObject* o) {
   return o->type == kTypeFreeObject && o->objClass == kClassPoint;
 }
 
+// Processes the pairs from *done on.
 int32_t ProcessAll(MergeLists* lists, int32_t* done) {
-  for (*done = 0; *done < lists->pairCount;) {
+  for (; *done < lists->pairCount;) {
     if (const int32_t error = ProcessEntry(lists, *done)) return error;
     ++*done;
   }
   return 0;
+}
+
+// Loci whose traced point has become an ancestor of their driver through the
+// merge are deleted with it. 1 when any was added, -1 out of memory.
+int32_t FindBrokenLoci(MergeLists* lists, SketchObject* merged) {
+  Sketch* sketch = g_CurrentSketch;
+  const uint32_t stamp = ++sketch->visitCounter;
+  if (!Graph_WalkDescendants(0, merged, Graph_SetVisitStamp, stamp)) return -1;
+  SketchObject* loci = nullptr;
+  for (SketchObject* o = sketch->firstObject; o; o = o->next) {
+    if (o->type == kTypeLocus && o->visitStamp == stamp) {
+      o->scratch = loci;
+      loci = o;
+    }
+  }
+  int32_t added = 0;
+  for (SketchObject* locus = loci; locus; locus = locus->scratch) {
+    SketchObject* driver = Obj_Parent(locus, 1);
+    SketchObject* traced = Obj_Parent(locus, 2);
+    if (!driver || !traced) continue;
+    if (driver == traced || Merge_IsAncestor(driver, traced)) {
+      if (AddPair(lists, locus, nullptr, -1)) return -1;
+      added = 1;
+    }
+  }
+  // The walks took stamps over the place numbers.
+  Merge_NumberObjects();
+  return added;
 }
 
 void SelectBoth(SketchObject* a, SketchObject* b) {
@@ -328,6 +359,11 @@ int32_t Merge_Points(SketchObject* point, SketchObject* target) {
     Merge_NumberObjects();
   }
   if (!error) error = ProcessAll(&lists, &done);
+  if (!error) {
+    const int32_t loci = FindBrokenLoci(&lists, point);
+    if (loci < 0) error = 100;
+    if (loci > 0) error = ProcessAll(&lists, &done);
+  }
   record->x = x;
   record->y = y;
   if (!error) error = RecordUndo(&lists, kUndoLabelMergePoints, kUndoFormNone, nullptr);
@@ -362,6 +398,18 @@ int32_t Merge_PointToPath(SketchObject* point, SketchObject* path) {
     return 100;
   }
   int32_t error = Merge_ApplyPointToPath(0, point, path, x, y);
+  int32_t done = 0;
+  if (!error) {
+    Merge_NumberObjects();
+    const int32_t loci = FindBrokenLoci(&lists, point);
+    if (loci < 0) error = 100;
+    if (loci > 0) error = ProcessAll(&lists, &done);
+    Mark_ClearIndex(kMarkParentsSaved);
+    if (error) {
+      UndoPartial(&lists, done);
+      Merge_ApplyPointToPath(1, point, path, x, y);
+    }
+  }
   if (error) {
     FreeLists(&lists);
     SelectBoth(point, path);
@@ -369,6 +417,7 @@ int32_t Merge_PointToPath(SketchObject* point, SketchObject* path) {
   }
   error = RecordUndo(&lists, kUndoLabelMergeToPath, 2 * path->objClass - 2, toPath);
   if (error) {
+    UndoPartial(&lists, done);
     Merge_ApplyPointToPath(1, point, path, x, y);
     SelectBoth(point, path);
   }

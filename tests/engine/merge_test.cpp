@@ -168,8 +168,9 @@ TEST_F(MergeTest, OntoAPath) {
 // Running out of memory at any request leaves the construction as it was,
 // with no record and both points selected.
 TEST_F(MergeTest, OutOfMemoryChangesNothing) {
+  for (const int toPath : {0, 1})
   for (int64_t k = 1;; ++k) {
-    SCOPED_TRACE(k);
+    SCOPED_TRACE(testing::Message() << "onto a path " << toPath << ", request " << k);
     Mem_TestFailReset();
     while (sketch->firstObject) Obj_DestroyWithDependants(sketch->lastObject);
     Undo_FreeAll(sketch);
@@ -179,13 +180,13 @@ TEST_F(MergeTest, OutOfMemoryChangesNothing) {
     SketchObject* e = Point(4, 4);
     SketchObject* ab = Make(kTypeSegment, {a, b});
     SketchObject* m = Make(kTypeMidpoint, {ab});
-    Make(kTypeSegment, {m, d});
+    SketchObject* md = Make(kTypeSegment, {m, d});
     Make(kTypeSegment, {e, b});
     Make(kTypeSegment, {e, a});
     const Snapshot before = Take();
     Mem_FreeReserve();
     Mem_TestFailCalls(k, -1);
-    const int32_t result = Merge_Points(b, a);
+    const int32_t result = toPath ? Merge_PointToPath(e, md) : Merge_Points(b, a);
     const int64_t calls = Mem_TestCallCount();
     Mem_TestFailReset();
     Mem_AllocReserve();
