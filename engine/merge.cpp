@@ -93,7 +93,9 @@ int32_t FlipOrientation(MergeLists* lists, SketchObject* s) {
   ObjList_GetCount(s->children, &n);
   for (uint16_t i = n; i-- > 0;) {
     SketchObject* c = static_cast<SketchObject*>(ObjList_At(s->children, i));
-    if (Obj_Parent(c, 0) == s && c->type != kTypePointOnPath) {
+    // Images of s share its orientation: what lies on them flips too.
+    const int32_t principal = ConstructionTypeTable[c->type].sourceParent;
+    if (principal != kSourceParentNone && Obj_Parent(c, static_cast<uint32_t>(principal)) == s) {
       if (const int32_t error = FlipOrientation(lists, c)) return error;
     }
     if (c->type == kTypeFirstIntersection || c->type == kTypeSecondIntersection ||

@@ -118,6 +118,29 @@ TEST_F(MergeTest, DuplicatesMergeIntoTheExistingObject) {
   CheckUndoRedo(before, after);
 }
 
+// C onto D with AC and DA: AC becomes DA, reversed, so a point on AC gets
+// the reverse parameter and stays where it was.
+TEST_F(MergeTest, ReversedDuplicateFlipsPointsOnIt) {
+  SketchObject* a = Point(0, 0);
+  SketchObject* c = Point(10, 0);
+  SketchObject* d = Point(10, 0);
+  SketchObject* ac = Make(kTypeSegment, {a, c});
+  SketchObject* da = Make(kTypeSegment, {d, a});
+  SketchObject* q = Point(2, 1);
+  ASSERT_EQ(Merge_PointToPath(q, ac), 0);
+  const double t = ObjList_GetDouble(q->data, 0);
+  const Snapshot before = Take();
+  ASSERT_EQ(Merge_Points(c, d), 0);
+  CheckGraph();
+  EXPECT_EQ(Parents(q), (std::vector<SketchObject*>{da}));
+  EXPECT_DOUBLE_EQ(ObjList_GetDouble(q->data, 0), 1 - t);
+  EXPECT_NEAR(X(q), 2, 1e-9);
+  EXPECT_EQ(NewestItems(), (std::vector<uint32_t>{3, 28}));
+  const Snapshot after = Take();
+  CheckUndoRedo(before, after);
+  EXPECT_DOUBLE_EQ(ObjList_GetDouble(q->data, 0), t);
+}
+
 // Refused merges change nothing and record nothing.
 TEST_F(MergeTest, RefusedMerges) {
   SketchObject* a = Point(0, 0);
