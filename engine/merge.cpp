@@ -13,6 +13,7 @@
 #include "engine/obj_standins.h"
 #include "engine/object.h"
 #include "engine/point.h"
+#include "engine/polygon.h"
 #include "engine/path_class.h"
 #include "engine/selection.h"
 #include "engine/sketch.h"
@@ -372,8 +373,11 @@ int32_t Merge_Points(SketchObject* point, SketchObject* target) {
   Mark_ClearIndex(kMarkParentsSaved);
   if (error) {
     UndoPartial(&lists, done);
+    Merge_RecomputeDependants(point);
     SelectBoth(point, target);
   } else {
+    Poly_ReclassifyDependants(target);
+    Merge_RecomputeDependants(target);
     Sel_Clear();
     Sel_Add(target);
   }
@@ -442,5 +446,33 @@ int32_t Merge_Command(int32_t argument) {
   if (IsFreePoint(first) && IsFreePoint(second)) point = first;
   SketchObject* target = point == first ? second : first;
   Motion_StopMotionsOf(point, 0, 0);
-  return argument ? Merge_PointToPath(point, target) : Merge_Points(point, target);
+  auto* record = reinterpret_cast<PointObject*>(point);
+  const double x = record->x;
+  const double y = record->y;
+  double to[2] = {x, y};
+  if (argument == 0 && Obj_ClassIsA(target->objClass, kClassPoint)) {
+    const auto* onto = reinterpret_cast<PointObject*>(target);
+    to[0] = onto->x;
+    to[1] = onto->y;
+  } else if (argument == 1 && Point_PathClassOf(target)) {
+    const double at[2] = {x, y};
+    double t[2] = {0, 0};
+    uint32_t stored[8] = {};
+    const PathClass* pathClass = Point_PathClassOf(target);
+    pathClass->nearest(target, at, to, t, pathClass->storedWords <= 8 ? stored : nullptr);
+  }
+  if (IsFreePoint(point)) {
+    Merge_AnimateMove(point, to[0], to[1]);
+    // Back to where it was: the merge records that place for undo.
+    record->x = x;
+    record->y = y;
+  }
+  const int32_t error =
+      argument ? Merge_PointToPath(point, target) : Merge_Points(point, target);
+  if (error) {
+    Point_MoveTo(point, x, y, point->exists, nullptr, 0);
+    Merge_RecomputeDependants(point);
+    Sketch_InvalidateObject(point);
+  }
+  return error;
 }

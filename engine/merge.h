@@ -36,6 +36,11 @@ int32_t Merge_Points(SketchObject* point, SketchObject* target);
 // Makes the free point a point on the path, recorded for undo. 0,
 // kMergeRefused, or 100 (nothing changed).
 int32_t Merge_PointToPath(SketchObject* point, SketchObject* path);
+// Slides the point onto (x, y) in 25 drawn steps, 20 ms apart (a late
+// frame makes later ones longer and skips steps); a key press or click
+// jumps to the end.
+void Merge_AnimateMove(SketchObject* point, double x, double y);
 // The Merge command over the two selected objects: 0 merge points, 1 merge
-// a point onto a path; other arguments do nothing.
+// a point onto a path; other arguments do nothing. The point slides onto
+// the target first and is put back before the merge records its place.
 int32_t Merge_Command(int32_t argument);

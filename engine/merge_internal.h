@@ -64,3 +64,5 @@ void Merge_FlipObject(SketchObject* object);
 // Point to path, do or undo. 0, or 100.
 int32_t Merge_ApplyPointToPath(int undo, SketchObject* point, SketchObject* path, double x,
                                double y);
+// Recomputes everything in the sketch that depends on `focus`.
+void Merge_RecomputeDependants(SketchObject* focus);

@@ -42,9 +42,10 @@ void SetHiddenState(SketchObject* object, int32_t state) {
   object->hiddenState = state;
 }
 
-// Recomputes everything after `focus` in the list that depends on it; the
-// list order puts parents first, so one pass suffices.
-void RecomputeDependants(SketchObject* focus) {
+}  // namespace
+
+// The list order puts parents first, so one pass suffices.
+void Merge_RecomputeDependants(SketchObject* focus) {
   if (!focus || !Obj_IsInSketch(focus)) return;
   const uint32_t stamp = ++g_CurrentSketch->visitCounter;
   focus->visitStamp = stamp;
@@ -60,6 +61,8 @@ void RecomputeDependants(SketchObject* focus) {
     }
   }
 }
+
+namespace {
 
 int32_t ReplayPairs(int undo, const uint8_t* pairs, uint32_t n, const uint8_t* saved,
                     uint32_t k) {
@@ -89,7 +92,7 @@ int32_t ReplayPairs(int undo, const uint8_t* pairs, uint32_t n, const uint8_t* s
   SketchObject* focus = undo ? first.merged : first.replacement;
   if (focus) {
     Poly_ReclassifyDependants(focus);
-    RecomputeDependants(focus);
+    Merge_RecomputeDependants(focus);
   }
   auto selectable = [](SketchObject* o) {
     return o && Obj_IsInSketch(o) && o->exists && o->hiddenState == kHiddenShown;
@@ -280,7 +283,7 @@ int32_t Merge_ApplyPointToPath(int undo, SketchObject* point, SketchObject* path
     for (int32_t i = 0; i < words && i < 8; ++i) ObjList_SetWord(point->data, static_cast<uint32_t>(i), stored[i]);
     Obj_RecomputeAndInvalidate(point);
     Merge_RepairObjectOrder(point, 1, 0);
-    RecomputeDependants(point);
+    Merge_RecomputeDependants(point);
   } else {
     Sketch_InvalidateObject(point);
     Obj_DetachFromParents(point);
@@ -290,7 +293,7 @@ int32_t Merge_ApplyPointToPath(int undo, SketchObject* point, SketchObject* path
     point->objClass = kClassPoint;
     Point_MoveTo(point, x, y, 1, nullptr, 0);
     Obj_RecomputeAndInvalidate(point);
-    RecomputeDependants(point);
+    Merge_RecomputeDependants(point);
   }
   Obj_RefileInLayerRing(point);
   Sel_Clear();
@@ -331,7 +334,7 @@ int32_t Merge_ReplayFlipsItem(int, const uint8_t* item) {
   if (n) {
     SketchObject* focus = Merge_ReadObject(body);
     if (Obj_IsInSketch(focus)) Obj_RecomputeAndInvalidate(focus);
-    RecomputeDependants(focus);
+    Merge_RecomputeDependants(focus);
   }
   return 0;
 }

@@ -236,10 +236,30 @@ TEST_F(MergeTest, CommandChoosesTheMergedPoint) {
   Sel_Clear();
   Sel_Add(b);
   Sel_Add(a);
+  fake::Fake().interrupts = {1};  // a key press: no waiting for the slide
   ASSERT_EQ(Merge_Command(0), 0);
   EXPECT_FALSE(InSketch(b));
   EXPECT_TRUE(InSketch(a));
   EXPECT_EQ(Merge_Command(7), 0);
+  // Undo puts the point back where it was before the slide.
+  ASSERT_EQ(Undo_Replay(1), 0);
+  EXPECT_EQ(X(b), 10);
+  EXPECT_EQ(Y(b), 0);
+}
+
+// A key press during the slide puts the point on its target at once.
+TEST_F(MergeTest, KeyPressEndsTheSlide) {
+  SketchObject* p = Point(0, 0);
+  SketchObject* q = Point(0, 0);
+  SketchObject* pq = Make(kTypeSegment, {p, q});
+  SketchObject* m = Make(kTypeMidpoint, {pq});
+  fake::Fake().interrupts = {1};
+  const int polls = fake::CallCount("Host_PollInterrupt");
+  Merge_AnimateMove(p, 10, 20);
+  EXPECT_EQ(fake::CallCount("Host_PollInterrupt") - polls, 1);
+  EXPECT_EQ(X(p), 10);
+  EXPECT_EQ(Y(p), 20);
+  EXPECT_NEAR(X(m), 5, 1e-9);  // dependants follow
 }
 
 }  // namespace
