@@ -347,8 +347,10 @@ void Merge_DestroyMergedItem(const uint8_t* item, int redoSide) {
   for (uint32_t i = n; i-- > 0;) {
     SketchObject* x = Merge_ReadPair(body + i * kMergePairSize).merged;
     if (Obj_IsInSketch(x)) continue;
-    // Its former children now belong to others.
+    // Its former children now belong to others, and it is in no parent's
+    // children list any more; its parents may be gone by now.
     ObjList_Free(&x->children);
+    ObjList_Free(&x->parents);
     Obj_Destroy(x, 0, 1);
   }
 }
