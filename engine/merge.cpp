@@ -187,13 +187,11 @@ int32_t ProcessEntry(MergeLists* lists, int32_t index) {
 void UndoPartial(MergeLists* lists, int32_t done) {
   for (int32_t i = done; i-- > 0;) Merge_ReplayPair(1, PairAt(lists, i), 0);
   for (int32_t i = 0; i < lists->savedCount; ++i) {
+    const auto* element = static_cast<uint8_t*>(SparseArray_At(lists->saved, i));
+    Merge_RestoreSavedParents(element);
     SketchObject* o;
     ObjList list;
-    Merge_ReadSaved(static_cast<uint8_t*>(SparseArray_At(lists->saved, i)), &o, &list);
-    uint16_t n = 0, m = 0;
-    ObjList_GetCount(list, &n);
-    SketchObject** to = Obj_Parents(o, &m);
-    for (uint16_t j = 0; j < n && j < m; ++j) to[j] = static_cast<SketchObject*>(ObjList_At(list, j));
+    Merge_ReadSaved(element, &o, &list);
     ObjList_Free(&list);
   }
   lists->savedCount = 0;

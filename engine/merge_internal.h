@@ -56,8 +56,8 @@ inline SketchObject* Merge_ReadObject(const uint8_t* p) {
 // Carries out (undo 0) or reverses (undo 1) one pair. 0, or 100 when a
 // children list could not grow (nothing changed then).
 int32_t Merge_ReplayPair(int undo, const MergePair& pair, int numbered);
-// Overwrites each listed object's parents with a copy of its saved list.
-int32_t Merge_RestoreParents(const uint8_t* saved, uint32_t count);
+// Overwrites the saved object's parents with its saved list (kept).
+void Merge_RestoreSavedParents(const uint8_t* element);
 // Reverses the type of an intersection choice or the parameter of a point
 // on a path.
 void Merge_FlipObject(SketchObject* object);

@@ -82,7 +82,9 @@ int32_t ReplayPairs(int undo, const uint8_t* pairs, uint32_t n, const uint8_t* s
       return error;
     }
   }
-  if (undo && saved) Merge_RestoreParents(saved, k);
+  if (undo && saved) {
+    for (uint32_t i = 0; i < k; ++i) Merge_RestoreSavedParents(saved + i * kMergeSavedSize);
+  }
   if (!first.replacement) {
     for (uint32_t i = 0; i < n; ++i) {
       SketchObject* o = Merge_ReadPair(pairs + i * kMergePairSize).merged;
@@ -224,20 +226,16 @@ int32_t Merge_ReplayPair(int undo, const MergePair& pair, int numbered) {
   return 0;
 }
 
-int32_t Merge_RestoreParents(const uint8_t* saved, uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i) {
-    SketchObject* o;
-    ObjList list;
-    Merge_ReadSaved(saved + i * kMergeSavedSize, &o, &list);
-    uint16_t n = 0, m = 0;
-    ObjList_GetCount(list, &n);
-    ObjList_GetCount(o->parents, &m);
-    if (n != m) continue;  // never the case: only the names changed
-    SketchObject** to = Obj_Parents(o, &m);
-    for (uint16_t j = 0; j < n; ++j) to[j] = static_cast<SketchObject*>(ObjList_At(list, j));
-    if (o->type == kTypePolygon) Poly_UpdateClassFromCount(o);
-  }
-  return 0;
+void Merge_RestoreSavedParents(const uint8_t* element) {
+  SketchObject* o;
+  ObjList list;
+  Merge_ReadSaved(element, &o, &list);
+  uint16_t n = 0, m = 0;
+  ObjList_GetCount(list, &n);
+  SketchObject** to = Obj_Parents(o, &m);
+  if (n != m) return;  // never the case: a merge changes names, not counts
+  for (uint16_t j = 0; j < n; ++j) to[j] = static_cast<SketchObject*>(ObjList_At(list, j));
+  if (o->type == kTypePolygon) Poly_UpdateClassFromCount(o);
 }
 
 void Merge_FlipObject(SketchObject* object) {
