@@ -1,4 +1,5 @@
 #include <map>
+#include <random>
 #include <tuple>
 
 #include "engine/merge.h"
@@ -139,6 +140,61 @@ TEST_F(MergeTest, ReversedDuplicateFlipsPointsOnIt) {
   const Snapshot after = Take();
   CheckUndoRedo(before, after);
   EXPECT_DOUBLE_EQ(ObjList_GetDouble(q->data, 0), t);
+}
+
+// Random constructions merged again and again: after every merge each
+// object stands after its parents, and undoing the merges one by one gives
+// back every construction on the way.
+TEST_F(MergeTest, RandomMergesKeepOrderAndUndo) {
+  std::mt19937 random(7);
+  int merged = 0;
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    while (sketch->firstObject) Obj_DestroyWithDependants(sketch->lastObject);
+    Undo_FreeAll(sketch);
+    std::vector<SketchObject*> points;
+    std::vector<SketchObject*> segments;
+    for (int i = 0; i < 30; ++i) {
+      const int what = points.size() < 2 ? 0 : static_cast<int>(random() % 3);
+      if (what == 0) {
+        points.push_back(Point(random() % 100, random() % 100));
+      } else if (what == 1) {
+        SketchObject* a = points[random() % points.size()];
+        SketchObject* b = points[random() % points.size()];
+        if (a == b) continue;
+        if (SketchObject* s = Make(kTypeSegment, {a, b})) segments.push_back(s);
+      } else if (!segments.empty()) {
+        if (SketchObject* m = Make(kTypeMidpoint, {segments[random() % segments.size()]})) {
+          points.push_back(m);
+        }
+      }
+    }
+    std::vector<Snapshot> before;
+    for (int merges = 0; merges < 8; ++merges) {
+      const auto all = Objects();
+      SketchObject* p = all[random() % all.size()];
+      SketchObject* t = all[random() % all.size()];
+      const Snapshot now = Take();
+      const int32_t result = Merge_Points(p, t);
+      ASSERT_NO_FATAL_FAILURE(CheckGraph());
+      if (result == kMergeRefused) {
+        EXPECT_TRUE(Take() == now);
+        continue;
+      }
+      ASSERT_EQ(result, 0);
+      EXPECT_EQ(p->type, kTypeFreeObject);
+      EXPECT_FALSE(InSketch(p));
+      before.push_back(now);
+      ++merged;
+    }
+    while (!before.empty()) {
+      ASSERT_EQ(Undo_Replay(1), 0);
+      ASSERT_NO_FATAL_FAILURE(CheckGraph());
+      EXPECT_TRUE(Take() == before.back());
+      before.pop_back();
+    }
+  }
+  EXPECT_GT(merged, 20);
 }
 
 // Refused merges change nothing and record nothing.
