@@ -1,7 +1,5 @@
 #include "engine/undo_standins.h"
 
-int32_t Merge_ReplayPointsItem(int, const uint8_t*) { return 0; }
-int32_t Merge_ReplayPointToPathItem(int, const uint8_t*) { return 0; }
 int32_t Caption_SwapHiddenFlags(int, const uint8_t*) { return 0; }
 int32_t Split_ReplayPointItem(int, const uint8_t*) { return 0; }
 int32_t Split_ReplayFromParentsItem(int, const uint8_t*) { return 0; }
@@ -12,14 +10,11 @@ int32_t Func_ApplyRedefineRecord(int, const uint8_t*) { return 0; }
 int32_t Coord_SwapPlottedPointUndo(int, const uint8_t*) { return 0; }
 int32_t Undo_SwapStates(int, const uint8_t*) { return 0; }
 int32_t Caption_SwapWidthChange(int, const uint8_t*) { return 0; }
-int32_t Merge_ReplayFlipsItem(int, const uint8_t*) { return 0; }
 
-void Merge_DestroyMergedItem(const uint8_t*, int) {}
 void Split_FreeCopiesItem(const uint8_t*, int) {}
 void Split_FreeFromParentsItem(const uint8_t*, int) {}
 void Caption_FreeTextChange(const uint8_t*, int) {}
 void Func_FreeRedefineRecord(const uint8_t*, int) {}
-void Merge_FreeParentListsItem(const uint8_t*, int) {}
 
 void TextEd_UndoRedo(TextEditor*, int) {}
 void Label_FormatTypeAndLabel(SketchObject*, int32_t, int32_t, char*) {}

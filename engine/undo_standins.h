@@ -4,7 +4,8 @@
 // of the Undo command into the caption editor and the label texts. Each
 // stand-in has the form of its slot in UndoItemTable and does nothing: no
 // such item is written until its module exists. The module that owns an
-// item type replaces its stand-in here.
+// item type replaces its stand-in here. The merge items (3, 4, 25, 28) are
+// built: engine/merge_replay.cpp defines them.
 #pragma once
 
 #include <cstdint>
