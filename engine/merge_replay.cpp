@@ -1,4 +1,6 @@
 // Construction order, the single-pair replay and the merge undo items.
+#include <cstring>
+
 #include "engine/doc.h"
 #include "engine/mark.h"
 #include "engine/obj_class.h"
@@ -154,11 +156,46 @@ int Merge_MoveBehindNewestParent(SketchObject* object) {
 }
 
 void Merge_MoveDependants(SketchObject* object) {
-  // Children are looked up by index each time: a move does not change the
-  // children lists, only the sketch list.
-  for (uint32_t i = 0; SketchObject* child = static_cast<SketchObject*>(ObjList_At(object->children, i)); ++i) {
-    if (Merge_MoveBehindNewestParent(child)) Merge_MoveDependants(child);
+  // Depth first, each moved child's dependants before the next child, on a
+  // stack of our own: chains of dependants can be far deeper than the call
+  // stack. Children are looked up by index each time: a move does not change
+  // the children lists, only the sketch list.
+  struct Frame {
+    SketchObject* object;
+    uint32_t next;
+  };
+  Frame inlineFrames[64];
+  Frame* frames = inlineFrames;
+  uint32_t capacity = 64;
+  uint32_t depth = 0;
+  frames[depth++] = {object, 0};
+  while (depth > 0) {
+    Frame& top = frames[depth - 1];
+    SketchObject* child = static_cast<SketchObject*>(ObjList_At(top.object->children, top.next));
+    if (!child) {
+      --depth;
+      continue;
+    }
+    ++top.next;
+    if (!Merge_MoveBehindNewestParent(child)) continue;
+    if (depth == capacity) {
+      void* grown = frames == inlineFrames ? Mem_Alloc(2 * capacity * sizeof(Frame), 0) : frames;
+      if (grown && frames == inlineFrames) {
+        std::memcpy(grown, inlineFrames, sizeof inlineFrames);
+      } else if (grown && !Mem_Realloc(&grown, 2 * capacity * sizeof(Frame), 1)) {
+        grown = nullptr;
+      }
+      if (!grown) {
+        // Out of memory: finish this branch the plain way.
+        Merge_MoveDependants(child);
+        continue;
+      }
+      frames = static_cast<Frame*>(grown);
+      capacity *= 2;
+    }
+    frames[depth++] = {child, 0};
   }
+  if (frames != inlineFrames) Mem_Free(frames);
 }
 
 void Merge_RepairObjectOrder(SketchObject* object, int move, int numbered) {

@@ -80,6 +80,21 @@ TEST_F(MergeTest, OntoANewerPointMovesDependantsBehindIt) {
   CheckUndoRedo(before, after);
 }
 
+// A chain of dependants far deeper than the call stack moves behind the new
+// point without recursion.
+TEST_F(MergeTest, DeepChainsMoveBehindTheNewerPoint) {
+  SketchObject* a = Point(0, 0);
+  SketchObject* b = Point(10, 0);
+  SketchObject* last = a;
+  constexpr int kLinks = 5000;
+  for (int i = 0; i < kLinks; ++i) last = Make(kTypeMidpoint, {Make(kTypeSegment, {last, b})});
+  SketchObject* c = Point(5, 5);
+  ASSERT_EQ(Merge_Points(a, c), 0);
+  CheckGraph();
+  EXPECT_TRUE(InSketch(last));
+  EXPECT_EQ(Objects().back(), last);
+}
+
 // Merging the end B of AB onto A collapses the segment: its midpoint goes
 // into A, and what was built on the midpoint is rebuilt on A.
 TEST_F(MergeTest, CollapsingASegment) {
