@@ -4,19 +4,13 @@
 #include <limits>
 
 #include "engine/geom.h"
+#include "tests/support/rect_compare.h"
 
 namespace {
 
-bool SameRect(const ShortRect& a, const ShortRect& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 ::testing::AssertionResult RectIs(const ShortRect& actual, const ShortRect& expected) {
-  if (SameRect(actual, expected)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "{" << actual.left << ", " << actual.top << ", " << actual.right << ", "
-         << actual.bottom << "} != {" << expected.left << ", " << expected.top << ", "
-         << expected.right << ", " << expected.bottom << "}";
+  if (actual == expected) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << actual << " != " << expected;
 }
 
 TEST(GeomPixel, RoundsHalfUpAndSaturates) {

@@ -4,6 +4,7 @@
 
 #include "engine/picture.h"
 #include "tests/engine/obj_fixture.h"
+#include "tests/support/rect_compare.h"
 
 class PictureTest : public ObjTest {
  protected:
@@ -31,9 +32,3 @@ class PictureTest : public ObjTest {
   static PictureObject* P(SketchObject* o) { return Picture_Of(o); }
 };
 
-inline bool operator==(const ShortRect& a, const ShortRect& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-inline std::ostream& operator<<(std::ostream& s, const ShortRect& r) {
-  return s << '{' << r.left << ',' << r.top << ',' << r.right << ',' << r.bottom << '}';
-}

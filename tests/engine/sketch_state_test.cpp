@@ -8,6 +8,7 @@
 #include "engine/idle.h"
 #include "tests/engine/sketch_test_util.h"
 #include "tests/support/recording_draw.h"
+#include "tests/support/rect_compare.h"
 
 namespace {
 
@@ -19,9 +20,7 @@ class SketchStateTest : public CurrentSketchTest {
   }
 };
 
-bool Same(const ShortRect& a, const ShortRect& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
+bool Same(const ShortRect& a, const ShortRect& b) { return a == b; }
 
 // The delay rises by 30 ms in each idle pass with a late redraw step while it
 // is below 250 ms, and otherwise falls by 15 ms down to 0.
