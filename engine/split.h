@@ -1,0 +1,21 @@
+// Splitting a free point: each further reference its children make to it
+// gets a new free point of its own, spread with the point on a small circle.
+#pragma once
+
+#include <cstdint>
+
+struct SketchObject;
+
+constexpr int32_t kSplitRefused = 1;
+constexpr int32_t kAlertCannotSplit = 110;
+constexpr int32_t kUndoLabelSplitPoint = 6;
+constexpr uint32_t kUndoItemSplitPoint = 6;
+
+// Splits the free point, recorded for undo; the selection becomes the
+// point. 0, kSplitRefused (not a free point, or fewer than two references
+// from its children: alert 110), or 100 when out of memory (nothing
+// changed).
+int32_t Split_Point(SketchObject* point);
+// The split command over the first selected object: 0 split point; other
+// arguments (split from parents) are not built yet and do nothing.
+int32_t Split_Command(int32_t argument);
