@@ -19,6 +19,7 @@
 #include "engine/obj_recompute.h"
 #include "engine/obj_sketch.h"
 #include "engine/object.h"
+#include "engine/point.h"
 #include "engine/polygon.h"
 #include "engine/selection.h"
 #include "engine/sketch.h"
@@ -155,12 +156,12 @@ int32_t Split_Point(SketchObject* point) {
 }
 
 int32_t Split_Command(int32_t argument) {
-  if (argument != 0) return 0;
+  if (argument != 0 && argument != 1) return 0;
   SketchObject* point = g_CurrentSketch ? g_CurrentSketch->selection : nullptr;
   if (!point) return kSplitRefused;
   // The first selected object is the oldest in the chain.
   while (point->nextSelected && point->nextSelected != kObjUnlinked) point = point->nextSelected;
-  return Split_Point(point);
+  return argument ? Split_FromParents(point) : Split_Point(point);
 }
 
 int32_t Split_ReplayPointItem(int undo, const uint8_t* item) {

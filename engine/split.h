@@ -16,6 +16,13 @@ constexpr uint32_t kUndoItemSplitPoint = 6;
 // from its children: alert 110), or 100 when out of memory (nothing
 // changed).
 int32_t Split_Point(SketchObject* point);
-// The split command over the first selected object: 0 split point; other
-// arguments (split from parents) are not built yet and do nothing.
+// The split command over the first selected object: 0 split point, 1 split
+// from parents; other arguments do nothing.
 int32_t Split_Command(int32_t argument);
+
+constexpr int32_t kUndoLabelSplitFromParents = 7;
+constexpr uint32_t kUndoItemSplitFromParents = 7;
+// Makes the constrained point free, 10 pixels right of and below its place,
+// recorded for undo. 0, kSplitRefused (a free point or not a point), or 100
+// when out of memory (nothing changed).
+int32_t Split_FromParents(SketchObject* point);

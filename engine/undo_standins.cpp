@@ -1,7 +1,6 @@
 #include "engine/undo_standins.h"
 
 int32_t Caption_SwapHiddenFlags(int, const uint8_t*) { return 0; }
-int32_t Split_ReplayFromParentsItem(int, const uint8_t*) { return 0; }
 int32_t Locus_SwapDomainItem(int, const uint8_t*) { return 0; }
 int32_t Grid_SwapFormUndo(int, const uint8_t*) { return 0; }
 int32_t Caption_SwapTextChange(int, const uint8_t*) { return 0; }
@@ -10,7 +9,6 @@ int32_t Coord_SwapPlottedPointUndo(int, const uint8_t*) { return 0; }
 int32_t Undo_SwapStates(int, const uint8_t*) { return 0; }
 int32_t Caption_SwapWidthChange(int, const uint8_t*) { return 0; }
 
-void Split_FreeFromParentsItem(const uint8_t*, int) {}
 void Caption_FreeTextChange(const uint8_t*, int) {}
 void Func_FreeRedefineRecord(const uint8_t*, int) {}
 

@@ -157,3 +157,63 @@ TEST_F(SplitTest, CommandSplitsTheSelectedPoint) {
 }
 
 }  // namespace
+
+namespace {
+
+// A point on a segment split from it becomes a free point 10 pixels right of
+// and below its place (rounded); undo puts it back on the segment behind it.
+TEST_F(SplitTest, PointSplitFromItsParentsBecomesFree) {
+  SketchObject* a = Point(0, 0);
+  SketchObject* b = Point(40, 0);
+  SketchObject* ab = Make(kTypeSegment, {a, b});
+  SketchObject* m = Make(kTypeMidpoint, {ab});
+  SketchObject* c = Point(3, 90);
+  SketchObject* mc = Make(kTypeSegment, {m, c});
+  const Shape before = Take();
+  const double x = X(m), y = Y(m);
+  ASSERT_EQ(Split_FromParents(m), 0);
+  CheckGraph();
+  EXPECT_EQ(m->type, kTypeFreeObject);
+  EXPECT_EQ(m->objClass, kClassPoint);
+  EXPECT_EQ(m->parents, 0u);
+  EXPECT_EQ(Children(ab).size(), 0u);
+  EXPECT_EQ(X(m), x + 10);
+  EXPECT_EQ(Y(m), y + 10);
+  EXPECT_EQ(FirstParent(mc), m);
+  EXPECT_EQ(NewestItems(), (std::vector<uint32_t>{kUndoItemSplitFromParents}));
+  const Shape after = Take();
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(Undo_Replay(1), 0);
+    CheckGraph();
+    EXPECT_EQ(m->type, kTypeMidpoint);
+    EXPECT_EQ(Children(ab), (std::vector<SketchObject*>{m}));
+    EXPECT_TRUE(Take() == before);
+    ASSERT_EQ(Undo_Replay(0), 0);
+    CheckGraph();
+    EXPECT_TRUE(Take() == after);
+  }
+  // Split_Command with 1 splits a selected constrained point; a free one is refused.
+  EXPECT_EQ(Split_FromParents(a), kSplitRefused);
+  ASSERT_EQ(Undo_Replay(1), 0);
+  Sel_Clear();
+  Sel_Add(m);
+  ASSERT_EQ(Split_Command(1), 0);
+  EXPECT_EQ(m->parents, 0u);
+  CheckGraph();
+}
+
+// Out of memory leaves the point on its parents with no record.
+TEST_F(SplitTest, SplitFromParentsOutOfMemoryChangesNothing) {
+  SketchObject* ab = Make(kTypeSegment, {Point(0, 0), Point(40, 0)});
+  SketchObject* m = Make(kTypeMidpoint, {ab});
+  const Shape before = Take();
+  Mem_FreeReserve();
+  Mem_TestFailCalls(1, -1);
+  EXPECT_EQ(Split_FromParents(m), 100);
+  Mem_TestFailReset();
+  Mem_AllocReserve();
+  EXPECT_TRUE(Take() == before);
+  EXPECT_EQ(UndoGroups(), 0);
+}
+
+}  // namespace
