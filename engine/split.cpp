@@ -17,6 +17,7 @@
 #include "engine/obj_create.h"
 #include "engine/obj_destroy.h"
 #include "engine/obj_recompute.h"
+#include "engine/obj_standins.h"
 #include "engine/obj_sketch.h"
 #include "engine/object.h"
 #include "engine/point.h"
@@ -157,10 +158,11 @@ int32_t Split_Point(SketchObject* point) {
 
 int32_t Split_Command(int32_t argument) {
   if (argument != 0 && argument != 1) return 0;
+  // The newest selected point: it may be selected with its parents.
   SketchObject* point = g_CurrentSketch ? g_CurrentSketch->selection : nullptr;
+  while (point && !Obj_ClassIsA(point->objClass, kClassPoint)) point = point->nextSelected;
   if (!point) return kSplitRefused;
-  // The first selected object is the oldest in the chain.
-  while (point->nextSelected && point->nextSelected != kObjUnlinked) point = point->nextSelected;
+  Motion_StopMotionsOf(point, 0, 0);
   return argument ? Split_FromParents(point) : Split_Point(point);
 }
 

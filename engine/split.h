@@ -26,3 +26,12 @@ constexpr uint32_t kUndoItemSplitFromParents = 7;
 // recorded for undo. 0, kSplitRefused (a free point or not a point), or 100
 // when out of memory (nothing changed).
 int32_t Split_FromParents(SketchObject* point);
+
+// The Merge/Split command's state: which of its four forms the selection
+// offers. 1 when enabled, with the label item (string group 1), the variant,
+// the executor (14 Split_Command, 15 Merge_Command) and its argument.
+int Merge_EvaluateCommand(int32_t* label, int32_t* variant, int32_t* executor, int32_t* argument);
+constexpr int32_t kExecutorSplit = 14;
+constexpr int32_t kExecutorMerge = 15;
+// Runs the executor the state names with its argument.
+int32_t Merge_RunCommand(int32_t executor, int32_t argument);

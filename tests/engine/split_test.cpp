@@ -217,3 +217,58 @@ TEST_F(SplitTest, SplitFromParentsOutOfMemoryChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Which form of the Merge/Split command each selection offers (the chain
+// lists the newest selected first), and that running it does that.
+TEST_F(SplitTest, CommandStateFollowsTheSelection) {
+  SketchObject* a = Point(0, 0);
+  SketchObject* b = Point(40, 0);
+  SketchObject* c = Point(7, 50);
+  SketchObject* lone = Point(90, 90);
+  SketchObject* ab = Make(kTypeSegment, {a, b});
+  SketchObject* ac = Make(kTypeSegment, {a, c});
+  SketchObject* m = Make(kTypeMidpoint, {ab});
+  (void)ac;
+  struct Case {
+    const char* what;
+    std::vector<SketchObject*> selected;  // in selection order
+    int enabled;
+    int32_t label, variant, executor, argument;
+  };
+  const Case cases[] = {
+      {"nothing", {}, 0, 0, 0, 0, 0},
+      {"free point with two children", {a}, 1, 56, 0, 14, 0},
+      {"free point without children", {lone}, 0, 0, 0, 0, 0},
+      {"midpoint", {m}, 1, 55, 5, 14, 1},
+      {"midpoint and its parent", {ab, m}, 1, 55, 6, 14, 1},
+      {"midpoint and another segment", {ac, m}, 0, 0, 0, 0, 0},
+      {"two free points", {lone, c}, 1, 58, 0, 15, 0},
+      {"free point and a point not on it", {lone, m}, 1, 58, 0, 15, 0},
+      {"free point and a segment", {lone, ab}, 1, 57, 6, 15, 1},
+      {"free point and what depends on it", {a, ab}, 0, 0, 0, 0, 0},
+      {"free point and a point built on it", {a, m}, 0, 0, 0, 0, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Sel_Clear();
+    for (SketchObject* o : k.selected) Sel_Add(o);
+    int32_t label = 0, variant = 0, executor = 0, argument = 0;
+    ASSERT_EQ(Merge_EvaluateCommand(&label, &variant, &executor, &argument), k.enabled);
+    if (!k.enabled) continue;
+    EXPECT_EQ(label, k.label);
+    EXPECT_EQ(variant, k.variant);
+    EXPECT_EQ(executor, k.executor);
+    EXPECT_EQ(argument, k.argument);
+  }
+  // Dispatch: the midpoint selected with its parent is split from it.
+  Sel_Clear();
+  Sel_Add(ab);
+  Sel_Add(m);
+  ASSERT_EQ(Merge_RunCommand(kExecutorSplit, 1), 0);
+  EXPECT_EQ(m->parents, 0u);
+  CheckGraph();
+}
+
+}  // namespace
