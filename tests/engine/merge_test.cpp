@@ -25,21 +25,9 @@ class MergeTest : public ObjTest {
   Snapshot Take() const {
     Snapshot s;
     s.order = Objects();
-    for (SketchObject* o : s.order) {
-      uint16_t n;
-      SketchObject** p = Obj_Parents(o, &n);
-      std::vector<SketchObject*> parents(p, p + n);
-      std::vector<SketchObject*> children = Children(o);
-      std::sort(children.begin(), children.end());
-      s.objects[o] = {o->type, o->hiddenState, parents, children};
-    }
+    for (SketchObject* o : s.order)
+      s.objects[o] = {o->type, o->hiddenState, Parents(o), SortedChildren(o)};
     return s;
-  }
-
-  static std::vector<SketchObject*> Parents(SketchObject* o) {
-    uint16_t n;
-    SketchObject** p = Obj_Parents(o, &n);
-    return std::vector<SketchObject*>(p, p + n);
   }
 
   bool InSketch(SketchObject* o) const {

@@ -127,6 +127,19 @@ class ObjTest : public MemFixture {
     return all;
   }
 
+  static std::vector<SketchObject*> Parents(SketchObject* o) {
+    uint16_t n;
+    SketchObject** p = Obj_Parents(o, &n);
+    return std::vector<SketchObject*>(p, p + n);
+  }
+
+  // The children as a multiset: their order in the list may change.
+  static std::vector<SketchObject*> SortedChildren(SketchObject* o) {
+    std::vector<SketchObject*> all = Children(o);
+    std::sort(all.begin(), all.end());
+    return all;
+  }
+
   static std::vector<SketchObject*> Selection() {
     std::vector<SketchObject*> all;
     for (SketchObject* o = g_CurrentSketch->selection; o; o = o->nextSelected) all.push_back(o);

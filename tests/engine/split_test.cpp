@@ -18,13 +18,8 @@ class SplitTest : public ObjTest {
   Shape Take() const {
     Shape s;
     for (SketchObject* o : Objects()) {
-      uint16_t n;
-      SketchObject** p = Obj_Parents(o, &n);
-      std::vector<SketchObject*> children = Children(o);
-      std::sort(children.begin(), children.end());
       const bool point = o->type == kTypeFreeObject;
-      s[o] = {o->type, point ? X(o) : 0, point ? Y(o) : 0, std::vector<SketchObject*>(p, p + n),
-              children};
+      s[o] = {o->type, point ? X(o) : 0, point ? Y(o) : 0, Parents(o), SortedChildren(o)};
     }
     return s;
   }
