@@ -3,9 +3,14 @@
 # Usage: scripts/install-deps.sh [test]   ("test" adds the test-only tools)
 set -euo pipefail
 
-packages=(cmake ninja-build g++ ccache libgtest-dev libgmock-dev libbenchmark-dev)
+packages=(cmake ninja-build g++ ccache libgtest-dev libgmock-dev libbenchmark-dev
+          qt6-base-dev libgl-dev
+          # Greek text and mathematical symbols on a machine with no fonts yet.
+          fontconfig fonts-dejavu-core fonts-noto-core)
 if [ "${1:-}" = "test" ]; then
-  packages+=(clang libclang-rt-14-dev)
+  # The sanitizer and fuzzer runtimes, the format check, and an X server
+  # for the tests that start the real window.
+  packages+=(clang libclang-rt-14-dev clang-format xvfb xauth)
 fi
 
 missing=()
