@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/circle.h"
-#include "engine/circle_family.h"
-#include "engine/kind_codes.h"
-#include "engine/kind_records.h"
+#include "engine/kinds/circle.h"
+#include "engine/kinds/circle_family.h"
+#include "engine/base/codes.h"
+#include "engine/model/kind_records.h"
 
 namespace {
 

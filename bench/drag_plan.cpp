@@ -7,13 +7,13 @@
 
 #include "bench/bench_objects.h"
 
-#include "engine/depgraph.h"
-#include "engine/doc.h"
-#include "engine/kind_records.h"
-#include "engine/mem.h"
-#include "engine/obj_create.h"
-#include "engine/objlist.h"
-#include "engine/sketch.h"
+#include "engine/graph/depgraph.h"
+#include "engine/doc/doc.h"
+#include "engine/model/kind_records.h"
+#include "engine/base/mem.h"
+#include "engine/graph/obj_create.h"
+#include "engine/base/objlist.h"
+#include "engine/doc/sketch.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <cmath>
 
-#include "engine/geom_isect.h"
+#include "engine/base/geom_isect.h"
 
 namespace {
 

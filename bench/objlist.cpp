@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/objlist.h"
+#include "engine/base/objlist.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 
 #include "bench/bench_objects.h"
 
-#include "engine/doc.h"
-#include "engine/kind_records.h"
-#include "engine/obj_create.h"
-#include "engine/obj_recompute.h"
-#include "engine/objlist.h"
-#include "engine/sketch.h"
+#include "engine/doc/doc.h"
+#include "engine/model/kind_records.h"
+#include "engine/graph/obj_create.h"
+#include "engine/graph/obj_recompute.h"
+#include "engine/base/objlist.h"
+#include "engine/doc/sketch.h"
 
 namespace {
 

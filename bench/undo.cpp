@@ -5,12 +5,12 @@
 
 #include "bench/bench_objects.h"
 
-#include "engine/doc.h"
-#include "engine/kind_records.h"
-#include "engine/obj_create.h"
-#include "engine/objlist.h"
-#include "engine/sketch.h"
-#include "engine/undo.h"
+#include "engine/doc/doc.h"
+#include "engine/model/kind_records.h"
+#include "engine/graph/obj_create.h"
+#include "engine/base/objlist.h"
+#include "engine/doc/sketch.h"
+#include "engine/sketch/undo.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "docio/codec.h"
-#include "engine/mem.h"
+#include "engine/base/mem.h"
 
 namespace {
 

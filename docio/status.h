@@ -1,7 +1,7 @@
 // Status of file work: readers and writers keep the worst status they have seen.
 #pragma once
 
-#include "engine/error_code.h"
+#include "engine/base/codes.h"
 
 // Nonzero when the code is fatal (above 16).
 inline int Rec_IsFatalStatus(ErrorCode code) { return code > kErrLastWarning ? 1 : 0; }

@@ -5,7 +5,7 @@
 
 #include "docio/file_ops.h"
 #include "docio/stream_internal.h"
-#include "engine/mem.h"
+#include "engine/base/mem.h"
 
 namespace {
 

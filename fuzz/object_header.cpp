@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "docio/record_transfer.h"
-#include "engine/ctype.h"
-#include "engine/obj_class.h"
-#include "engine/object.h"
-#include "engine/object_header.h"
-#include "engine/object_record.h"
+#include "engine/model/ctype.h"
+#include "engine/model/obj_class.h"
+#include "engine/model/object.h"
+#include "engine/model/object_header.h"
+#include "engine/model/object_record.h"
 
 namespace {
 

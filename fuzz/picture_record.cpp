@@ -9,8 +9,8 @@
 
 #include "docio/codec.h"
 #include "docio/record_transfer.h"
-#include "engine/kind_records.h"
-#include "engine/kind_slots.h"
+#include "engine/model/kind_records.h"
+#include "engine/model/kind_slots.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1 << 16)) return 0;

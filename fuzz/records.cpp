@@ -19,7 +19,7 @@
 #include "docio/record_drivers.h"
 #include "docio/record_transfer.h"
 #include "docio/stream.h"
-#include "engine/mem.h"
+#include "engine/base/mem.h"
 
 namespace {
 

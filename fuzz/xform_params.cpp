@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "docio/record_transfer.h"
-#include "engine/kind_records.h"
-#include "engine/object_record.h"
-#include "engine/objlist.h"
-#include "engine/xform.h"
+#include "engine/model/kind_records.h"
+#include "engine/model/object_record.h"
+#include "engine/base/objlist.h"
+#include "engine/kinds/xform.h"
 
 namespace {
 

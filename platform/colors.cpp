@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/engine_stubs.h"
-#include "engine/mem.h"
+#include "engine/pending/engine_stubs.h"
+#include "engine/base/mem.h"
 #include "platform/host.h"
 
 namespace {

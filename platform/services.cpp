@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cstring>
 
-#include "engine/engine.h"
-#include "engine/engine_stubs.h"
+#include "engine/start/engine.h"
+#include "engine/pending/engine_stubs.h"
 #include "platform/host.h"
 #include "platform/strings.h"
 

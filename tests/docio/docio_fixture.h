@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "docio/stream.h"
-#include "engine/mem.h"
+#include "engine/base/mem.h"
 
 class DocioTest : public ::testing::Test {
  protected:

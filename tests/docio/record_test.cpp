@@ -9,7 +9,7 @@
 
 #include "docio/codec.h"
 #include "docio/stream_internal.h"
-#include "engine/mem.h"
+#include "engine/base/mem.h"
 #include "tests/docio/docio_fixture.h"
 
 namespace {

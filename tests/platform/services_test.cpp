@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "engine/engine.h"
+#include "engine/start/engine.h"
 #include "platform/host.h"
 #include "platform/strings.h"
 #include "tests/support/fake_host.h"

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/doc.h"
-#include "engine/engine.h"
-#include "engine/engine_stubs.h"
-#include "engine/idle.h"
-#include "engine/mem.h"
-#include "engine/prefs.h"
-#include "engine/sketch_standins.h"
+#include "engine/doc/doc.h"
+#include "engine/start/engine.h"
+#include "engine/pending/engine_stubs.h"
+#include "engine/base/idle.h"
+#include "engine/base/mem.h"
+#include "engine/base/prefs.h"
+#include "engine/pending/sketch_standins.h"
 #include "platform/colors.h"
 #include "platform/cp1253.h"
 #include "platform/progress.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/sketch.h"
-#include "engine/sketch_standins.h"
+#include "engine/doc/sketch.h"
+#include "engine/pending/sketch_standins.h"
 
 namespace {
 

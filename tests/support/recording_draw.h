@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/kind_table.h"
+#include "engine/model/kind_table.h"
 
 struct SketchObject;
 

@@ -1,0 +1,46 @@
+// Arcs and arc interiors (sectors and segments): the refresh of their derived
+// screen geometry and the hit tests the kind table does not name.
+#pragma once
+
+#include <cstdint>
+
+#include "docio/record_transfer.h"
+#include "engine/base/geom.h"
+
+struct SketchObject;
+
+// Object classes of the arc kinds.
+enum : int32_t {
+  kClassArc = 24,
+  kClassSector = 26,
+  kClassArcSegment = 27,
+};
+
+// Bytes of the fixed geometry record: five doubles and a 16-bit orientation.
+constexpr uint32_t kArcRecordBytes = 42;
+// The same fields in memory: five doubles and the 32-bit orientation.
+constexpr uint32_t kArcMemoryBytes = 48;
+
+// Refreshes pixel fields, pseudo-angles, bounds, sweep and arc length and
+// answers the exists flag. With recomputeEnds 1 the two end points are first
+// placed on the circle from the centre, radius and angles. A coordinate whose
+// pixel lies outside +-30000 ends the object's existence.
+int32_t Arc_UpdateScreenGeometry(SketchObject* object, int32_t recomputeEnds);
+
+// Field converter of the fixed geometry record.
+ErrorCode Arc_ConvertGeometryRecord(void* destination, const void* source, int32_t direction,
+                                    const RecSide* recordSide);
+
+// The outline of an arc interior for the mouse: its arc, or the straight
+// boundary pieces (sector: the two radii; segment: the chord).
+int32_t Arc_HitTestRegionEdge(ShortPoint point, SketchObject* object);
+
+// 1 when the arc (class 24) or the sector or segment (26, 27) of pixel
+// radius r about pixel centre c, with pixel ends s, f and pseudo-angles
+// sq <= fq, touches rect.
+int32_t Arc_MeetsRect(const ShortRect* rect, int32_t r, ShortPoint c, ShortPoint s, ShortPoint f,
+                      double sq, double fq, int32_t objClass);
+
+// Brings the boundary lengths and breaks up to date unless the boundary
+// stamp equals the change counter.
+void Arc_UpdateBoundaryLengths(SketchObject* object);
