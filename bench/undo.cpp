@@ -10,6 +10,7 @@
 #include "engine/graph/obj_create.h"
 #include "engine/base/objlist.h"
 #include "engine/doc/sketch.h"
+#include "engine/doc/undo_replay.h"
 #include "engine/sketch/undo.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "engine/start/engine.h"
+#include "engine/base/ui_symbols.h"
 #include "engine/pending/engine_stubs.h"
 #include "platform/host.h"
 #include "platform/strings.h"

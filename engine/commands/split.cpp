@@ -24,6 +24,7 @@
 #include "engine/kinds/polygon.h"
 #include "engine/sketch/selection.h"
 #include "engine/doc/sketch.h"
+#include "engine/doc/undo_replay.h"
 #include "engine/sketch/undo.h"
 #include "engine/pending/undo_standins.h"
 

@@ -14,6 +14,7 @@
 #include "engine/base/codes.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/kind_table.h"
+#include "engine/doc/mark_defaults.h"
 #include "engine/sketch/mark.h"
 #include "engine/model/obj_class.h"
 #include "engine/graph/obj_create.h"
@@ -22,6 +23,7 @@
 #include "engine/base/prefs.h"
 #include "engine/sketch/selection.h"
 #include "engine/doc/sketch.h"
+#include "engine/doc/undo_replay.h"
 #include "engine/sketch/undo.h"
 #include "engine/kinds/xform.h"
 #include "engine/pending/xform_standins.h"
@@ -71,8 +73,7 @@ void SetNumber(XformParamBlock* block, int32_t i, double value) {
   std::memcpy(Field(block, i)->value, &value, sizeof value);
 }
 void SetChoice(XformParamBlock* block, int32_t i, int32_t value) {
-  std::memset(Field(block, i)->value, 0, sizeof Field(block, i)->value);
-  std::memcpy(Field(block, i)->value, &value, sizeof value);
+  Xform_SetFieldChoice(Field(block, i), value);
 }
 
 XformParamBlock* CurrentBlock() { return g_CurrentSketch ? &g_CurrentSketch->xform : nullptr; }
@@ -250,37 +251,6 @@ void Xform_SetTranslationMode(int32_t mode) {
   XformParamBlock* block = CurrentBlock();
   if (!block || mode < 0 || mode > 2) return;
   SetChoice(block, kXformFieldTranslationMode, mode);
-}
-
-void Xform_OnMarkChanged(int32_t slot, int32_t state) {
-  XformParamBlock* block = CurrentBlock();
-  if (!block) return;
-  const int32_t source = state == kMarkSet ? 1 : 0;
-  switch (slot) {
-    case kMarkVector:
-      // The marked-vector choice is offered only while a vector is marked.
-      SetChoice(block, kXformFieldTranslationMode, source ? 2 : 0);
-      Field(block, kXformFieldTranslationMode)->a = source ? 2 : 1;
-      break;
-    case kMarkAngle3:
-    case kMarkAngleMeasure:
-      SetChoice(block, kXformFieldPolarAngleSource, source);
-      SetChoice(block, kXformFieldRotationSource, source);
-      break;
-    case kMarkRatioMeasure:
-    case kMarkRatio2:
-    case kMarkRatio3:
-      SetChoice(block, kXformFieldRatioSource, source);
-      break;
-    case kMarkDistance1:
-      SetChoice(block, kXformFieldDistanceSource, source);
-      break;
-    case kMarkDistance2:
-      SetChoice(block, kXformFieldVerticalSource, source);
-      break;
-    default:
-      break;
-  }
 }
 
 int32_t Xform_ChooseType(const XformParamBlock* block) {

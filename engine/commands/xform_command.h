@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/base/objlist.h"
+#include "engine/model/xform_defaults.h"
 #include "engine/pending/sketch_standins.h"
 
 struct SketchObject;

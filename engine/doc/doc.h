@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/doc/sketch.h"
+#include "engine/model/current_sketch.h"
 
 struct HostDoc;
 struct ToolList;
@@ -44,12 +45,7 @@ struct DocContainer {
   int16_t windowHeight;
 };
 
-// Engine globals.
-extern Sketch* g_CurrentSketch;
-extern DocContainer* g_CurrentContainer;  // the current sketch's owner
-extern Sketch* g_ActiveSketch;            // front page of the front document
-extern DocContainer* g_ActiveContainer;
-extern int32_t g_CurrentIsActive;  // current sketch is the active one and not null
+// Engine globals of the document and its redraw.
 extern int32_t g_RedrawDelay;      // adaptive redraw delay in milliseconds
 extern int32_t g_RedrawLate;       // a redraw step came late in this idle pass
 extern int32_t g_UntitledCounter;
@@ -57,24 +53,6 @@ extern DrawHook* g_DrawHooks;  // newest first
 
 // Forgets the globals without freeing anything (test isolation only).
 void Doc_ResetForTests();
-
-// Current sketch.
-void Doc_SetCurrentSketch(Sketch* sketch, Sketch** previous);
-void Doc_ActivateSketch();
-// Marks a UI update group dirty when the current sketch is the active one.
-void Doc_InvalidateGroup(int32_t group);
-
-// Brackets an engine call: makes a sketch current and restores the one that
-// was current before when it goes out of scope.
-struct DocSketchScope {
-  Sketch* previous;
-  explicit DocSketchScope(Sketch* sketch) : previous(nullptr) {
-    Doc_SetCurrentSketch(sketch, &previous);
-  }
-  ~DocSketchScope() { Doc_SetCurrentSketch(previous, nullptr); }
-  DocSketchScope(const DocSketchScope&) = delete;
-  DocSketchScope& operator=(const DocSketchScope&) = delete;
-};
 
 // Containers and pages.
 int32_t Doc_CreateContainer(DocContainer** container, HostDoc* hostDocument);

@@ -1,5 +1,7 @@
-// The objects a role stands for when the user has not marked one: a centre,
-// a mirror and a coordinate system found in (or made for) the sketch.
+// The objects a role stands for when the user has not marked one: a centre
+// and a mirror found in (or made for) the sketch.
+#include "engine/doc/mark_defaults.h"
+
 #include <cmath>
 
 #include "engine/model/ctype.h"
@@ -167,42 +169,4 @@ SketchObject* Mark_GetMirror() {
   }
   if (best) AdoptDefault(best, kMarkMirror);
   return best;
-}
-
-SketchObject* Mark_FindCoordSystem(double value, int32_t create, int32_t* created,
-                                   int32_t skipMarked, double x, double y) {
-  if (created) *created = 0;
-  Sketch* sketch = g_CurrentSketch;
-  if (!sketch) return nullptr;
-  if (!skipMarked) {
-    if (SketchObject* marked = Mark_SetObject(kMarkCoordSys)) return marked;
-  }
-  SketchObject* marked = sketch->marks[kMarkCoordSys].object;
-  SketchObject* found = nullptr;
-  for (SketchObject* o = sketch->firstObject; o; o = o->next) {
-    if (o->kind != kKindCoordSys || !o->exists || o == marked) continue;
-    found = o;  // the last hidden one unless a shown one comes
-    if (Coord_IsShown(o)) break;
-  }
-  if (found) {
-    if (!create) return found;
-    if (!Coord_IsShown(found)) {
-      Coord_SetShown(found);
-      if (created) *created = 1;
-    }
-    Mark_Set(kMarkCoordSys, found, 1);
-    return found;
-  }
-  if (!create) return nullptr;
-  SketchObject* system = Coord_DefineCoordSystem(value, x, y);
-  if (system) {
-    Mark_Set(kMarkCoordSys, system, 0);
-    if (created) *created = 1;
-  }
-  return system;
-}
-
-SketchObject* Mark_GetCoordSystem(double value, int32_t create, int32_t* created, double x,
-                                  double y) {
-  return Mark_FindCoordSystem(value, create, created, 0, x, y);
 }

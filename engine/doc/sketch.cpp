@@ -1,5 +1,4 @@
-// Sketch records: creation and freeing, names, the dirty rectangle, content
-// extents, traces, the classes of custom-tool givens and recomputing all.
+// Sketch records: creation and freeing, names, content extents, traces, the classes of custom-tool givens and recomputing all.
 #include "engine/doc/sketch.h"
 
 #include <cstring>
@@ -12,23 +11,9 @@
 #include "engine/graph/obj_destroy.h"
 #include "engine/graph/obj_recompute.h"
 #include "engine/model/object.h"
-#include "engine/doc/sketch_internal.h"
+#include "engine/sketch/sketch_internal.h"
 #include "engine/sketch/undo.h"
 #include "platform/host.h"
-
-namespace {
-
-const ObjectKind* s_kindTable = ObjectKindTable;
-
-}  // namespace
-
-void Sketch_SetKindTable(const ObjectKind* table) {
-  s_kindTable = table ? table : ObjectKindTable;
-}
-
-const ObjectKind& Sketch_Kind(const SketchObject* object) {
-  return s_kindTable[object->kind];
-}
 
 Sketch* Sketch_Create(uint32_t poolWords, DocContainer* owner) {
   void* block = Mem_Alloc(sizeof(Sketch), kMemZero | kMemNoReserve);
@@ -94,23 +79,6 @@ int32_t Sketch_SetName(Sketch* sketch, const char* text) {
   }
   Script_SetViewTitle(sketch, 0);
   return result;
-}
-
-void Sketch_AddDirtyRect(const ShortRect* rect) {
-  Sketch* sketch = g_CurrentSketch;
-  if (!sketch) return;
-  if (!rect) {
-    sketch->dirtyRect = kSketchWideDirty;
-    return;
-  }
-  Geom_RectUnion(rect, &sketch->dirtyRect);
-}
-
-void Sketch_InvalidateObject(SketchObject* object) {
-  if (!object || !Sketch_ObjectShown(object)) return;
-  Sketch_AddDirtyRect(&object->bounds);
-  ShortRect label;
-  if (Label_GetRect(object, &label)) Sketch_AddDirtyRect(&label);
 }
 
 int Sketch_IsLargeLocus(SketchObject* object) {

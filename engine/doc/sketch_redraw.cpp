@@ -5,7 +5,7 @@
 #include "engine/doc/doc.h"
 #include "engine/model/object.h"
 #include "engine/doc/sketch.h"
-#include "engine/doc/sketch_internal.h"
+#include "engine/sketch/sketch_internal.h"
 #include "platform/host.h"
 #include "platform/services.h"
 

@@ -1,12 +1,14 @@
-// The item types of change groups: replay and free of the generic items
-// (objects created, deleted, hidden, shown, selected) and the table through
-// which groups dispatch on item types.
+// The generic item types of change groups: replay and free of the items of
+// objects created, deleted, hidden, shown and selected.
+#include "engine/doc/undo_items.h"
+
 #include "engine/model/obj_class.h"
 #include "engine/graph/obj_destroy.h"
 #include "engine/graph/obj_sketch.h"
 #include "engine/kinds/picture.h"
 #include "engine/model/object.h"
 #include "engine/sketch/selection.h"
+#include "engine/doc/undo_replay.h"
 #include "engine/sketch/undo.h"
 #include "engine/pending/undo_standins.h"
 
@@ -98,22 +100,6 @@ int32_t RestoreObjects(const uint8_t* item, int undo) {
   return 0;
 }
 
-int32_t ReplayCreated(int undo, const uint8_t* item) {
-  if (undo) {
-    RemoveObjects(item, undo);
-    return 0;
-  }
-  return RestoreObjects(item, undo);
-}
-
-int32_t ReplayDeleted(int undo, const uint8_t* item) {
-  if (!undo) {
-    RemoveObjects(item, undo);
-    return 0;
-  }
-  return RestoreObjects(item, undo);
-}
-
 void SetHiddenAll(const uint8_t* item, bool show) {
   const uint32_t n = ObjectCount(item);
   for (uint32_t i = 0; i < n; ++i) {
@@ -123,34 +109,12 @@ void SetHiddenAll(const uint8_t* item, bool show) {
   }
 }
 
-int32_t ReplayHidden(int undo, const uint8_t* item) {
-  SetHiddenAll(item, undo != 0);
-  return 0;
-}
-
-int32_t ReplayShown(int undo, const uint8_t* item) {
-  SetHiddenAll(item, undo == 0);
-  return 0;
-}
-
 void SelectAll(const uint8_t* item) {
   const uint32_t n = ObjectCount(item);
   for (uint32_t i = 0; i < n; ++i) {
     SketchObject* o = Undo_ItemObject(item, i);
     if (Selectable(o)) Sel_Add(o);
   }
-}
-
-int32_t ReplaySelect(int, const uint8_t* item) {
-  SelectAll(item);
-  return 0;
-}
-
-int32_t ReplayRestoreSelection(int undo, const uint8_t* item) {
-  if (!undo) return 0;
-  Sel_Clear();
-  SelectAll(item);
-  return 0;
 }
 
 // Objects out of the sketch that only the group still holds: created
@@ -167,49 +131,50 @@ void FreeObjects(const uint8_t* item) {
   }
 }
 
-void FreeCreated(const uint8_t* item, int redoSide) {
+}  // namespace
+
+int32_t Undo_ReplayCreated(int undo, const uint8_t* item) {
+  if (undo) {
+    RemoveObjects(item, undo);
+    return 0;
+  }
+  return RestoreObjects(item, undo);
+}
+
+int32_t Undo_ReplayDeleted(int undo, const uint8_t* item) {
+  if (!undo) {
+    RemoveObjects(item, undo);
+    return 0;
+  }
+  return RestoreObjects(item, undo);
+}
+
+int32_t Undo_ReplayHidden(int undo, const uint8_t* item) {
+  SetHiddenAll(item, undo != 0);
+  return 0;
+}
+
+int32_t Undo_ReplayShown(int undo, const uint8_t* item) {
+  SetHiddenAll(item, undo == 0);
+  return 0;
+}
+
+int32_t Undo_ReplaySelect(int, const uint8_t* item) {
+  SelectAll(item);
+  return 0;
+}
+
+int32_t Undo_ReplayRestoreSelection(int undo, const uint8_t* item) {
+  if (!undo) return 0;
+  Sel_Clear();
+  SelectAll(item);
+  return 0;
+}
+
+void Undo_FreeCreated(const uint8_t* item, int redoSide) {
   if (redoSide) FreeObjects(item);
 }
 
-void FreeDeleted(const uint8_t* item, int redoSide) {
+void Undo_FreeDeleted(const uint8_t* item, int redoSide) {
   if (!redoSide) FreeObjects(item);
 }
-
-}  // namespace
-
-// Types 22 to 24 are read by the object-state item before them, 25 by the
-// merge item before it; 29 to 31 frame the group.
-const UndoItemOps UndoItemTable[kUndoItemTypeCount] = {
-    {nullptr, nullptr},                                 // 0
-    {ReplayCreated, FreeCreated},                       // 1 objects created
-    {ReplayDeleted, FreeDeleted},                       // 2 objects deleted
-    {Merge_ReplayPointsItem, Merge_DestroyMergedItem},  // 3 points merged
-    {Merge_ReplayPointToPathItem, nullptr},             // 4 point merged to a path
-    {Caption_SwapHiddenFlags, nullptr},                 // 5 texts merged
-    {Split_ReplayPointItem, Split_FreeCopiesItem},      // 6 point split from a point
-    {Split_ReplayFromParentsItem, Split_FreeFromParentsItem},  // 7 split from its parents
-    {Caption_SwapHiddenFlags, nullptr},                 // 8 texts split
-    {ReplayHidden, nullptr},                            // 9 objects hidden
-    {ReplayShown, nullptr},                             // 10 objects shown
-    {Locus_SwapDomainItem, nullptr},                    // 11 plot domain
-    {Grid_SwapFormUndo, nullptr},                       // 12 polar grid
-    {Grid_SwapFormUndo, nullptr},                       // 13 square grid
-    {Grid_SwapFormUndo, nullptr},                       // 14 rectangular grid
-    {Caption_SwapTextChange, Caption_FreeTextChange},   // 15 caption text
-    {Func_ApplyRedefineRecord, Func_FreeRedefineRecord},  // 16 function edit
-    {Coord_SwapPlottedPointUndo, nullptr},              // 17 plotted point values
-    {Undo_SwapStates, nullptr},                         // 18 object states (rescale)
-    {Picture_SwapCorners, nullptr},                     // 19 picture corners
-    {Caption_SwapWidthChange, nullptr},                 // 20 text width
-    {Undo_SwapStates, nullptr},                         // 21 object states (moves)
-    {nullptr, nullptr},                                 // 22 kind geometry
-    {nullptr, nullptr},                                 // 23 data-list values
-    {nullptr, nullptr},                                 // 24 parameter values
-    {nullptr, Merge_FreeParentListsItem},               // 25 merge parent lists
-    {ReplaySelect, nullptr},                            // 26 objects to select
-    {ReplayRestoreSelection, nullptr},                  // 27 selection to restore
-    {Merge_ReplayFlipsItem, nullptr},                   // 28 merge positions
-    {nullptr, nullptr},                                 // 29 end
-    {nullptr, nullptr},                                 // 30 header
-    {nullptr, nullptr},                                 // 31 label string
-};

@@ -1,5 +1,7 @@
-// Replaying change groups, the Undo and Redo commands, and taking objects
-// out of the sketch into groups and back.
+// The Undo and Redo commands, and taking objects out of the sketch into
+// change groups and back.
+#include "engine/doc/undo_replay.h"
+
 #include <chrono>
 #include <thread>
 
@@ -14,7 +16,7 @@
 #include "engine/model/object.h"
 #include "engine/sketch/selection.h"
 #include "engine/doc/sketch.h"
-#include "engine/doc/sketch_internal.h"
+#include "engine/sketch/sketch_internal.h"
 #include "engine/pending/sketch_standins.h"
 #include "engine/sketch/undo.h"
 #include "engine/pending/undo_standins.h"
@@ -22,30 +24,8 @@
 
 namespace {
 
-constexpr int32_t kNothingToReplay = 101;
 constexpr int32_t kModesKeptByUndo = 14;
 constexpr uint64_t kAllGroupsStepMs = 50;
-
-int32_t ReplayItem(int undo, const uint8_t* item) {
-  const uint32_t type = Undo_ItemType(item);
-  if (type >= kUndoItemTypeCount || !UndoItemTable[type].replay) return 0;
-  return UndoItemTable[type].replay(undo, item);
-}
-
-// Replays the items before `stop` in the other direction, newest first, so
-// that a group that failed part way leaves the sketch as it found it.
-void ReplayBack(const UndoRecord* record, const uint8_t* stop, int undo) {
-  while (stop != Undo_FirstItem(record)) {
-    const uint8_t* item = Undo_FirstItem(record);
-    while (Undo_NextItem(item) != stop) item = Undo_NextItem(item);
-    ReplayItem(!undo, item);
-    stop = item;
-  }
-}
-
-UndoRecord* GroupToReplay(const Sketch* sketch, int undo) {
-  return undo ? sketch->undoNewestDone : sketch->undoNextRedo;
-}
 
 uint16_t ChildCount(const SketchObject* object) {
   uint16_t n = 0;
@@ -54,34 +34,6 @@ uint16_t ChildCount(const SketchObject* object) {
 }
 
 }  // namespace
-
-int32_t Undo_Replay(int undo) {
-  Sketch* sketch = g_CurrentSketch;
-  if (!sketch) return kNothingToReplay;
-  UndoRecord* record = GroupToReplay(sketch, undo);
-  if (!record) return kNothingToReplay;
-  Sel_Clear();
-  int32_t error = 0;
-  for (const uint8_t* item = Undo_FirstItem(record); Undo_ItemType(item) != kUndoItemEnd;
-       item = Undo_NextItem(item)) {
-    error = ReplayItem(undo, item);
-    if (error) {
-      ReplayBack(record, item, undo);
-      Sel_Clear();
-      break;
-    }
-  }
-  Doc_InvalidateGroup(kUndoUpdateGroup);
-  if (error) return error;
-  if (undo) {
-    sketch->undoNextRedo = record;
-    Undo_SetNewestDone(record->older);
-  } else {
-    Undo_SetNewestDone(record);
-    sketch->undoNextRedo = record->newer;
-  }
-  return 0;
-}
 
 int32_t Undo_Command(int32_t flags) {
   Motion_CancelModesExcept(kModesKeptByUndo);
@@ -94,7 +46,7 @@ int32_t Undo_Command(int32_t flags) {
   uint64_t stepStart = Host_GetTickCount();
   int32_t error = Undo_Replay(undo);
   if (error || !(flags & kUndoAllGroups)) return error;
-  while (GroupToReplay(sketch, undo)) {
+  while (undo ? sketch->undoNewestDone : sketch->undoNextRedo) {
     Sel_Clear();
     ViewBuf_RedrawDirty(1);
     while (Host_GetTickCount() - stepStart < kAllGroupsStepMs) {

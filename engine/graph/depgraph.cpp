@@ -8,8 +8,8 @@
 #include <initializer_list>
 
 #include "engine/model/ctype.h"
-#include "engine/doc/doc.h"
-#include "engine/doc/sketch.h"
+#include "engine/model/current_sketch.h"
+#include "engine/model/sketch_record.h"
 #include "engine/base/codes.h"
 #include "engine/base/mem.h"
 #include "engine/model/object.h"

@@ -6,8 +6,9 @@
 #include "engine/graph/obj_recompute.h"
 #include "engine/graph/obj_sketch.h"
 #include "engine/sketch/selection.h"
-#include "engine/doc/sketch.h"
-#include "engine/doc/sketch_internal.h"
+#include "engine/sketch/dirty_area.h"
+#include "engine/model/sketch_record.h"
+#include "engine/sketch/sketch_internal.h"
 #include "engine/sketch/undo.h"
 
 namespace {

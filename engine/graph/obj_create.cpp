@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/model/ctype.h"
-#include "engine/doc/doc.h"
+#include "engine/model/current_sketch.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/kind_table.h"
 #include "engine/base/mem.h"
@@ -15,7 +15,7 @@
 #include "engine/pending/obj_standins.h"
 #include "engine/base/prefs.h"
 #include "engine/sketch/selection.h"
-#include "engine/doc/sketch.h"
+#include "engine/model/sketch_record.h"
 #include "engine/sketch/undo.h"
 #include "platform/colors.h"
 

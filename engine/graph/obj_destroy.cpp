@@ -1,6 +1,6 @@
 #include "engine/graph/obj_destroy.h"
 
-#include "engine/doc/doc.h"
+#include "engine/model/current_sketch.h"
 #include "engine/model/kind_table.h"
 #include "engine/base/mem.h"
 #include "engine/graph/obj_recompute.h"
@@ -9,8 +9,9 @@
 #include "engine/pending/obj_standins.h"
 #include "engine/model/object.h"
 #include "engine/sketch/selection.h"
-#include "engine/doc/sketch.h"
-#include "engine/doc/sketch_internal.h"
+#include "engine/sketch/dirty_area.h"
+#include "engine/model/sketch_record.h"
+#include "engine/sketch/sketch_internal.h"
 #include "engine/sketch/undo.h"
 
 namespace {

@@ -1,13 +1,14 @@
 #include "engine/graph/obj_recompute.h"
 
 #include "engine/model/ctype.h"
-#include "engine/doc/doc.h"
+#include "engine/model/current_sketch.h"
 #include "engine/model/kind_table.h"
 #include "engine/graph/obj_sketch.h"
 #include "engine/pending/obj_standins.h"
 #include "engine/model/object.h"
-#include "engine/doc/sketch.h"
-#include "engine/doc/sketch_internal.h"
+#include "engine/sketch/dirty_area.h"
+#include "engine/model/sketch_record.h"
+#include "engine/sketch/sketch_internal.h"
 
 namespace {
 

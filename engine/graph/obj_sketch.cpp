@@ -1,13 +1,13 @@
 #include "engine/graph/obj_sketch.h"
 
 #include "engine/model/ctype.h"
-#include "engine/doc/doc.h"
+#include "engine/model/current_sketch.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/kind_table.h"
 #include "engine/model/obj_class.h"
 #include "engine/sketch/mark.h"
 #include "engine/pending/obj_standins.h"
-#include "engine/doc/sketch.h"
+#include "engine/model/sketch_record.h"
 
 namespace {
 
@@ -31,16 +31,6 @@ void LinkAfter(SketchObject* at, SketchObject* object) {
 }
 
 }  // namespace
-
-SketchObject** Obj_Parents(const SketchObject* object, uint16_t* count) {
-  *count = 0;
-  if (!object->parents) return nullptr;
-  return reinterpret_cast<SketchObject**>(ObjList_Items(object->parents, count));
-}
-
-SketchObject* Obj_Parent(const SketchObject* object, uint32_t i) {
-  return static_cast<SketchObject*>(ObjList_At(object->parents, i));
-}
 
 void Obj_InsertIntoSketch(SketchObject* object, SketchObject* after) {
   Sketch* sketch = g_CurrentSketch;

@@ -36,7 +36,3 @@ int Obj_AttachParents(SketchObject* object, ObjList parents);
 // Removes the object from every parent's children list (the parent's last
 // child moves into the gap); the object keeps its parent list.
 void Obj_DetachFromParents(SketchObject* object);
-
-// The object's parents as an array (null when it has none) and their count.
-SketchObject** Obj_Parents(const SketchObject* object, uint16_t* count);
-SketchObject* Obj_Parent(const SketchObject* object, uint32_t i);  // null past the count

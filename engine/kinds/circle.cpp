@@ -9,13 +9,13 @@
 #include <cstring>
 
 #include "docio/codec.h"
-#include "engine/doc/doc.h"
+#include "engine/model/current_sketch.h"
 #include "engine/base/geom_angle.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/kind_slots.h"
 #include "engine/model/object_record.h"
 #include "engine/base/prefs.h"
-#include "engine/doc/sketch.h"
+#include "engine/model/sketch_record.h"
 
 namespace {
 

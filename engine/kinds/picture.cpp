@@ -11,7 +11,8 @@
 #include "engine/model/object_record.h"
 #include "engine/pending/picture_standins.h"
 #include "engine/sketch/selection.h"
-#include "engine/doc/sketch.h"
+#include "engine/sketch/dirty_area.h"
+#include "engine/model/sketch_record.h"
 #include "engine/sketch/undo.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "docio/codec.h"
 #include "docio/record_transfer.h"
 #include "engine/model/ctype.h"
-#include "engine/doc/doc.h"
+#include "engine/model/current_sketch.h"
 #include "engine/base/geom_angle.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/kind_slots.h"
@@ -20,7 +20,7 @@
 #include "engine/model/object_record.h"
 #include "engine/base/objlist.h"
 #include "engine/model/path_class.h"
-#include "engine/doc/sketch.h"
+#include "engine/model/sketch_record.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "docio/codec.h"
 #include "docio/record_transfer.h"
-#include "engine/doc/doc.h"
+#include "engine/model/current_sketch.h"
 #include "engine/base/geom_angle.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/kind_slots.h"
@@ -18,7 +18,7 @@
 #include "engine/base/objlist.h"
 #include "engine/model/object_record.h"
 #include "engine/base/prefs.h"
-#include "engine/doc/sketch.h"
+#include "engine/model/sketch_record.h"
 
 namespace {
 

@@ -3,15 +3,14 @@
 #include <cmath>
 
 #include "engine/model/ctype.h"
-#include "engine/doc/doc.h"
+#include "engine/model/current_sketch.h"
 #include "engine/base/geom.h"
 #include "engine/base/geom_angle.h"
 #include "engine/base/codes.h"
 #include "engine/model/kind_records.h"
-#include "engine/graph/obj_sketch.h"
 #include "engine/base/objlist.h"
 #include "engine/base/prefs.h"
-#include "engine/doc/sketch.h"
+#include "engine/model/sketch_record.h"
 #include "engine/pending/xform_standins.h"
 #include "platform/colors.h"
 

@@ -8,6 +8,7 @@
 
 #include "docio/record_transfer.h"
 #include "engine/model/kind_table.h"
+#include "engine/model/xform_defaults.h"
 #include "engine/pending/sketch_standins.h"
 
 struct SketchObject;
@@ -133,23 +134,3 @@ ErrorCode Xform_ConvertColourDataField(void* destination, const void* source, in
                                        const RecSide* recordSide);
 ErrorCode Xform_ConvertColourData(RecordTransfer* transfer);
 
-// Fields of a sketch's transformation defaults (XformParamBlock).
-enum : int32_t {
-  kXformFieldPage = 0,  // 0 translate, 1 rotate, 2 dilate
-  kXformFieldTranslationMode = 1,  // 0 polar, 1 rectangular, 2 marked vector
-  kXformFieldPolarAngleSource = 2,  // 0 fixed, 1 marked (so for every source)
-  kXformFieldPolarAngle = 3,
-  kXformFieldDistanceSource = 4,
-  kXformFieldVerticalSource = 5,
-  kXformFieldDistance = 6,
-  kXformFieldVerticalDistance = 7,  // positive upwards
-  kXformFieldRotationSource = 8,
-  kXformFieldRotationAngle = 9,
-  kXformFieldRatioSource = 10,
-  kXformFieldRatioNumerator = 11,
-  kXformFieldRatioDenominator = 12,
-  kXformFieldDialogOpen = 13,
-};
-// The value of a number field and of a choice field.
-double Xform_FieldNumber(const XformField* field);
-int32_t Xform_FieldChoice(const XformField* field);

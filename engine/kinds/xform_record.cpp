@@ -7,11 +7,11 @@
 
 #include "docio/codec.h"
 #include "engine/model/ctype.h"
-#include "engine/doc/doc.h"
+#include "engine/model/current_sketch.h"
 #include "engine/base/geom.h"
 #include "engine/base/geom_angle.h"
 #include "engine/base/prefs.h"
-#include "engine/doc/sketch.h"
+#include "engine/model/sketch_record.h"
 #include "engine/kinds/xform.h"
 
 namespace {

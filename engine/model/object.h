@@ -104,3 +104,7 @@ SketchObject* Obj_AllocHeader(int32_t kind, const CreationDescriptor* descriptor
 
 // Reverses a chain linked through the scratch link.
 void Obj_ReverseChain(SketchObject** first);
+
+// The object's parents as an array (null when it has none) and their count.
+SketchObject** Obj_Parents(const SketchObject* object, uint16_t* count);
+SketchObject* Obj_Parent(const SketchObject* object, uint32_t i);  // null past the count

@@ -1,8 +1,8 @@
 // Kept apart from engine/object_record.cpp, which does not depend on the
 // document container, so that the record converters link on their own.
-#include "engine/doc/doc.h"
+#include "engine/model/current_sketch.h"
 #include "engine/model/object_record.h"
-#include "engine/doc/sketch.h"
+#include "engine/model/sketch_record.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "engine/doc/doc.h"
 #include "engine/base/mem.h"
 #include "engine/model/object.h"
-#include "engine/doc/sketch_internal.h"
+#include "engine/sketch/sketch_internal.h"
 #include "platform/host.h"
 
 namespace {

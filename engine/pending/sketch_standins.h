@@ -1,5 +1,5 @@
 // Records and calls of the sketch and document code that belong to modules
-// not written yet: the transformation defaults, the motion block, the label
+// not written yet: the motion block, the label
 // counters, the print layout, labels, the caption editor,
 // the renderers' layer pens and metafile comments, the trace layer and the
 // menu builder. Each is kept here, in one place, with the smallest behaviour
@@ -63,19 +63,6 @@ struct PrintLayout {
   int16_t offsetY;
 };
 
-// The transformation defaults and marking state of a sketch: 14 bound fields.
-struct XformField {
-  int32_t type;
-  int32_t flags;
-  uint8_t value[8];
-  int32_t a;
-  int32_t b;
-};
-constexpr int kXformFieldCount = 14;
-struct XformParamBlock {
-  XformField fields[kXformFieldCount];
-};
-
 // The observer sees every stand-in call by name, with its main object (or
 // other pointer) and a number; its answer is what an answering stand-in
 // returns. Without an observer each stand-in answers its default.
@@ -87,7 +74,6 @@ int32_t StandIn_Note(const char* name, const void* object, int32_t value,
                      int32_t defaultAnswer = 0);
 
 // Record initialisers.
-void Xform_InitParamBlock(XformParamBlock* block);
 void Motion_InitState(MotionBlock* block);
 void Print_InitLayout(PrintLayout* layout);
 void Label_InitCounters(LabelCounter* counters);

@@ -1,11 +1,11 @@
 #include "engine/sketch/mark.h"
 
-#include "engine/doc/doc.h"
+#include "engine/model/current_sketch.h"
 #include "engine/base/codes.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
-#include "engine/doc/sketch.h"
+#include "engine/model/sketch_record.h"
 
 // clang-format off
 const MarkSlotRow MarkSlotTable[21] = {
@@ -98,6 +98,11 @@ void DropBitMark(Sketch* sketch, int32_t index, SketchObject* object) {
   object->markBits &= ~bit;
   int32_t& count = sketch->bitMarkCounts[index - kMarkFirstBit];
   if (count > 0) --count;
+}
+
+// A choice field of the transformation defaults.
+void SetChoice(XformField* fields, int32_t i, int32_t value) {
+  Xform_SetFieldChoice(&fields[i], value);
 }
 
 }  // namespace
@@ -322,4 +327,74 @@ void Mark_OnObjectEvent(SketchObject* object, int32_t event) {
     if (index == kMarkLastBit && !Script_OnObjectEvent(object, event)) continue;
     if (event != 3) DropBitMark(sketch, index, object);
   }
+}
+
+// The transformation defaults follow the marks they may take their values from.
+void Xform_OnMarkChanged(int32_t slot, int32_t state) {
+  XformParamBlock* block = g_CurrentSketch ? &g_CurrentSketch->xform : nullptr;
+  if (!block) return;
+  const int32_t source = state == kMarkSet ? 1 : 0;
+  switch (slot) {
+    case kMarkVector:
+      // The marked-vector choice is offered only while a vector is marked.
+      SetChoice(block->fields, kXformFieldTranslationMode, source ? 2 : 0);
+      block->fields[kXformFieldTranslationMode].a = source ? 2 : 1;
+      break;
+    case kMarkAngle3:
+    case kMarkAngleMeasure:
+      SetChoice(block->fields, kXformFieldPolarAngleSource, source);
+      SetChoice(block->fields, kXformFieldRotationSource, source);
+      break;
+    case kMarkRatioMeasure:
+    case kMarkRatio2:
+    case kMarkRatio3:
+      SetChoice(block->fields, kXformFieldRatioSource, source);
+      break;
+    case kMarkDistance1:
+      SetChoice(block->fields, kXformFieldDistanceSource, source);
+      break;
+    case kMarkDistance2:
+      SetChoice(block->fields, kXformFieldVerticalSource, source);
+      break;
+    default:
+      break;
+  }
+}
+
+SketchObject* Mark_FindCoordSystem(double value, int32_t create, int32_t* created,
+                                   int32_t skipMarked, double x, double y) {
+  if (created) *created = 0;
+  Sketch* sketch = g_CurrentSketch;
+  if (!sketch) return nullptr;
+  if (!skipMarked) {
+    if (SketchObject* marked = Mark_SetObject(kMarkCoordSys)) return marked;
+  }
+  SketchObject* marked = sketch->marks[kMarkCoordSys].object;
+  SketchObject* found = nullptr;
+  for (SketchObject* o = sketch->firstObject; o; o = o->next) {
+    if (o->kind != kKindCoordSys || !o->exists || o == marked) continue;
+    found = o;  // the last hidden one unless a shown one comes
+    if (Coord_IsShown(o)) break;
+  }
+  if (found) {
+    if (!create) return found;
+    if (!Coord_IsShown(found)) {
+      Coord_SetShown(found);
+      if (created) *created = 1;
+    }
+    Mark_Set(kMarkCoordSys, found, 1);
+    return found;
+  }
+  if (!create) return nullptr;
+  SketchObject* system = Coord_DefineCoordSystem(value, x, y);
+  if (system) {
+    Mark_Set(kMarkCoordSys, system, 0);
+    if (created) *created = 1;
+  }
+  return system;
+}
+
+SketchObject* Mark_GetCoordSystem(double value, int32_t create, int32_t* created, double x,
+                                  double y) {
+  return Mark_FindCoordSystem(value, create, created, 0, x, y);
 }

@@ -82,18 +82,19 @@ void Mark_Animate(int32_t slot);
 // Event 0 destroyed, 1 and 2 removed by undo or redo, 3 inserted.
 void Mark_OnObjectEvent(SketchObject* object, int32_t event);
 
-// Defaults of the roles (transformation 0 translation, 1 rotation,
-// 2 dilation). A default that was taken is shown and marked.
-SketchObject* Mark_GetCentre(int32_t transformation);
-SketchObject* Mark_GetDerivedCentre(int32_t slot, int32_t allowHidden);
-SketchObject* Mark_GetMirror();
+// The coordinate system the role stands for: the marked one (unless
+// skipMarked), else another of the sketch (a shown one first); with
+// `create`, the one found is shown and marked, and with none one is made.
 SketchObject* Mark_FindCoordSystem(double value, int32_t create, int32_t* created,
                                    int32_t skipMarked, double x, double y);
 SketchObject* Mark_GetCoordSystem(double value, int32_t create, int32_t* created, double x,
                                   double y);
 
-// Where the marks reach modules that are not written yet (mark_standins.cpp).
+// The transformation defaults of the current sketch follow a mark that
+// changed state.
 void Xform_OnMarkChanged(int32_t slot, int32_t state);
+
+// Where the marks reach modules that are not written yet (mark_standins.cpp).
 void ViewBuf_AnimateMark(int32_t slot, SketchObject* const* objects, int32_t count);
 // 0: the step-by-step tool machinery keeps bit mark 26 on the object.
 int32_t Script_OnObjectEvent(SketchObject* object, int32_t event);

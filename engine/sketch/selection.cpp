@@ -1,9 +1,10 @@
 #include "engine/sketch/selection.h"
 
-#include "engine/doc/doc.h"
+#include "engine/model/current_sketch.h"
 #include "engine/model/kind_table.h"
 #include "engine/model/object.h"
-#include "engine/doc/sketch.h"
+#include "engine/sketch/dirty_area.h"
+#include "engine/model/sketch_record.h"
 
 namespace {
 

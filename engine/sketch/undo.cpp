@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "engine/doc/doc.h"
+#include "engine/model/current_sketch.h"
 #include "engine/base/mem.h"
 #include "engine/model/obj_class.h"
-#include "engine/graph/obj_destroy.h"
+#include "engine/sketch/selection.h"
 #include "engine/model/object.h"
-#include "engine/doc/sketch.h"
+#include "engine/model/sketch_record.h"
 
 namespace {
 
@@ -40,6 +40,29 @@ int32_t SelectionForm() {
     ++count;
   }
   return FormOf(c, count);
+}
+
+constexpr int32_t kNothingToReplay = 101;
+
+int32_t ReplayItem(int undo, const uint8_t* item) {
+  const uint32_t type = Undo_ItemType(item);
+  if (type >= kUndoItemTypeCount || !UndoItemTable[type].replay) return 0;
+  return UndoItemTable[type].replay(undo, item);
+}
+
+// Replays the items before `stop` in the other direction, newest first, so
+// that a group that failed part way leaves the sketch as it found it.
+void ReplayBack(const UndoRecord* record, const uint8_t* stop, int undo) {
+  while (stop != Undo_FirstItem(record)) {
+    const uint8_t* item = Undo_FirstItem(record);
+    while (Undo_NextItem(item) != stop) item = Undo_NextItem(item);
+    ReplayItem(!undo, item);
+    stop = item;
+  }
+}
+
+UndoRecord* GroupToReplay(const Sketch* sketch, int undo) {
+  return undo ? sketch->undoNewestDone : sketch->undoNextRedo;
 }
 
 }  // namespace
@@ -208,4 +231,32 @@ const char* Undo_LabelString(const UndoRecord* record) {
   const uint8_t* item = reinterpret_cast<const uint8_t*>(record) + sizeof(UndoRecord);
   if (Undo_ItemType(item) != kUndoItemLabelString) return nullptr;
   return reinterpret_cast<const char*>(Undo_ItemBody(item));
+}
+
+int32_t Undo_Replay(int undo) {
+  Sketch* sketch = g_CurrentSketch;
+  if (!sketch) return kNothingToReplay;
+  UndoRecord* record = GroupToReplay(sketch, undo);
+  if (!record) return kNothingToReplay;
+  Sel_Clear();
+  int32_t error = 0;
+  for (const uint8_t* item = Undo_FirstItem(record); Undo_ItemType(item) != kUndoItemEnd;
+       item = Undo_NextItem(item)) {
+    error = ReplayItem(undo, item);
+    if (error) {
+      ReplayBack(record, item, undo);
+      Sel_Clear();
+      break;
+    }
+  }
+  Doc_InvalidateGroup(kUndoUpdateGroup);
+  if (error) return error;
+  if (undo) {
+    sketch->undoNextRedo = record;
+    Undo_SetNewestDone(record->older);
+  } else {
+    Undo_SetNewestDone(record);
+    sketch->undoNextRedo = record->newer;
+  }
+  return 0;
 }

@@ -10,6 +10,7 @@
 
 #include "engine/base/mem.h"
 #include "engine/sketch/selection.h"
+#include "engine/doc/undo_replay.h"
 #include "engine/sketch/undo.h"
 #include "engine/kinds/xform.h"
 #include "engine/commands/xform_command.h"

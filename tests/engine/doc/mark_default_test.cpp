@@ -1,6 +1,7 @@
 // The objects the roles stand for when nothing is marked: the centre (from
 // other marks, the point nearest the window centre, or a new point), the
 // mirror nearest the window centre and the coordinate system.
+#include "engine/doc/mark_defaults.h"
 #include "tests/engine/sketch/mark_test_util.h"
 
 namespace {

@@ -25,6 +25,7 @@
 #include "engine/base/objlist.h"
 #include "engine/sketch/selection.h"
 #include "engine/doc/sketch.h"
+#include "engine/doc/undo_replay.h"
 #include "engine/sketch/undo.h"
 #include "tests/engine/base/mem_fixture.h"
 

@@ -1,13 +1,13 @@
 // The transformation defaults and marking state kept in every sketch: the
 // bound fields the transformation dialogs edit.
+#include "engine/model/xform_defaults.h"
+
 #include <cstring>
 #include <limits>
 
 #include "engine/base/geom.h"
 #include "engine/base/geom_angle.h"
 #include "engine/base/prefs.h"
-#include "engine/pending/sketch_standins.h"
-#include "engine/kinds/xform.h"
 
 namespace {
 
@@ -52,6 +52,11 @@ int32_t Xform_FieldChoice(const XformField* field) {
   int32_t value;
   std::memcpy(&value, field->value, sizeof value);
   return value;
+}
+
+void Xform_SetFieldChoice(XformField* field, int32_t choice) {
+  std::memset(field->value, 0, sizeof field->value);
+  std::memcpy(field->value, &choice, sizeof choice);
 }
 
 void Xform_InitParamBlock(XformParamBlock* block) {
