@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/model/kind_records.h"
-#include "engine/model/kind_slots.h"
 #include "engine/base/mem.h"
 #include "engine/kinds/polygon.h"
 

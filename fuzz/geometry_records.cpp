@@ -13,7 +13,7 @@
 #include "engine/kinds/circle.h"
 #include "engine/base/codes.h"
 #include "engine/model/kind_records.h"
-#include "engine/model/kind_slots.h"
+#include "engine/kinds/point.h"
 #include "engine/model/object.h"
 
 namespace {

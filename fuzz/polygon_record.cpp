@@ -9,7 +9,7 @@
 
 #include "docio/record_transfer.h"
 #include "engine/model/kind_records.h"
-#include "engine/model/kind_slots.h"
+#include "engine/kinds/polygon.h"
 #include "engine/base/mem.h"
 
 namespace {

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/pending/engine_stubs.h"
 #include "engine/base/mem.h"
 #include "platform/host.h"
 
@@ -226,6 +225,3 @@ void Win_BlendColorOver(ColorRef* color, int32_t weight, int32_t extreme, ColorR
            (*color & 0xFF000000u);
 }
 
-void Win_BlendColor(ColorRef* color, int32_t weight, int32_t extreme) {
-  Win_BlendColorOver(color, weight, extreme, EngineStub_CurrentPageBackground());
-}

@@ -82,5 +82,5 @@ ColorRef Win_StyleChannelsToColor(int16_t red, int16_t green, int16_t blue);
 // 0..256. The target is the background, or with extreme set white when the
 // background's red + green + blue is above 256, else black.
 void Win_BlendColorOver(ColorRef* color, int32_t weight, int32_t extreme, ColorRef background);
-// The same over the current page's background.
-void Win_BlendColor(ColorRef* color, int32_t weight, int32_t extreme);
+// Win_BlendColor, the same over the current page's background, is in
+// engine/model/current_sketch.h.

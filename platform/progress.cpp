@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/pending/engine_stubs.h"
+#include "engine/pending/status_line.h"
 #include "engine/base/mem.h"
 #include "platform/host.h"
 #include "platform/strings.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/base/ui_symbols.h"
-#include "engine/pending/engine_stubs.h"
+#include "engine/pending/custom_tools.h"
 #include "platform/host.h"
 #include "platform/strings.h"
 
@@ -162,10 +162,6 @@ void Win_CmdPrintSetup() {
   Host_SendFrameCommand(kFrameCmdPrintSetup);
 }
 
-void Win_CmdRedrawViews() {
-  Host_InvalidateCurrentViews();
-  if (EngineStub_CurrentPageIsActive()) Ui_InvalidateGroup(13);
-}
 
 int32_t Host_IsFinite(double value) {
   uint64_t bits;

@@ -58,9 +58,8 @@ void Win_CmdFileSave(int32_t kind);
 void Win_CmdPrint();
 void Win_CmdPrintPreview();
 void Win_CmdPrintSetup();
-// Repaints the current document's views with traces erased; marks update
-// group 13 dirty when the current page is the active one.
-void Win_CmdRedrawViews();
+// Win_CmdRedrawViews, which needs the current page, is in
+// engine/model/current_sketch.h.
 
 // Framework command identifiers sent by the commands above.
 enum : uint32_t {

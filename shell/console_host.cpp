@@ -9,6 +9,10 @@
 #include "platform/host.h"
 #include "platform/resource.h"
 #include "platform/services.h"
+#include "engine/pending/buttons.h"
+#include "engine/pending/custom_tools.h"
+#include "engine/pending/motions.h"
+#include "engine/pending/ui_registry.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/graph/obj_create.h"
 #include "engine/graph/obj_recompute.h"
 #include "engine/graph/obj_sketch.h"
-#include "engine/pending/obj_standins.h"
+#include "engine/pending/motions.h"
 #include "engine/model/object.h"
 #include "engine/kinds/point.h"
 #include "engine/kinds/polygon.h"

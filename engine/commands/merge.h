@@ -44,3 +44,13 @@ void Merge_AnimateMove(SketchObject* point, double x, double y);
 // a point onto a path; other arguments do nothing. The point slides onto
 // the target first and is put back before the merge records its place.
 int32_t Merge_Command(int32_t argument);
+
+// ------------------------------------------------------------ undo items
+
+// Replays (undo: 1 backwards, 0 forwards); 0, or an ErrorCode.
+int32_t Merge_ReplayPointsItem(int undo, const uint8_t* item);       // 3, with a following 25
+int32_t Merge_ReplayPointToPathItem(int undo, const uint8_t* item);  // 4
+int32_t Merge_ReplayFlipsItem(int undo, const uint8_t* item);        // 28
+// What items own (redoSide: the group is undone).
+void Merge_DestroyMergedItem(const uint8_t* item, int redoSide);    // 3
+void Merge_FreeParentListsItem(const uint8_t* item, int redoSide);  // 25

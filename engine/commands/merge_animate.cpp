@@ -6,7 +6,7 @@
 #include "engine/model/object.h"
 #include "engine/kinds/point.h"
 #include "engine/doc/sketch.h"
-#include "engine/pending/sketch_standins.h"
+#include "engine/pending/view_buffers.h"
 #include "platform/host.h"
 
 namespace {

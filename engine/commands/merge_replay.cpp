@@ -19,7 +19,6 @@
 #include "engine/doc/sketch.h"
 #include "engine/doc/undo_replay.h"
 #include "engine/sketch/undo.h"
-#include "engine/pending/undo_standins.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "engine/graph/obj_recompute.h"
 #include "engine/base/objlist.h"
 #include "engine/kinds/picture.h"
-#include "engine/pending/picture_standins.h"
+#include "engine/pending/picture_images.h"
 #include "engine/doc/sketch.h"
 #include "engine/sketch/undo.h"
 

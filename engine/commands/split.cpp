@@ -17,7 +17,7 @@
 #include "engine/graph/obj_create.h"
 #include "engine/graph/obj_destroy.h"
 #include "engine/graph/obj_recompute.h"
-#include "engine/pending/obj_standins.h"
+#include "engine/pending/motions.h"
 #include "engine/graph/obj_sketch.h"
 #include "engine/model/object.h"
 #include "engine/kinds/point.h"
@@ -26,7 +26,6 @@
 #include "engine/doc/sketch.h"
 #include "engine/doc/undo_replay.h"
 #include "engine/sketch/undo.h"
-#include "engine/pending/undo_standins.h"
 
 namespace {
 

@@ -35,3 +35,12 @@ constexpr int32_t kExecutorSplit = 14;
 constexpr int32_t kExecutorMerge = 15;
 // Runs the executor the state names with its argument.
 int32_t Merge_RunCommand(int32_t executor, int32_t argument);
+
+// ------------------------------------------------------------ undo items
+
+// Replays (undo: 1 backwards, 0 forwards); 0, or an ErrorCode.
+int32_t Split_ReplayPointItem(int undo, const uint8_t* item);        // 6
+int32_t Split_ReplayFromParentsItem(int undo, const uint8_t* item);  // 7
+// What items own (redoSide: the group is undone).
+void Split_FreeCopiesItem(const uint8_t* item, int redoSide);       // 6
+void Split_FreeFromParentsItem(const uint8_t* item, int redoSide);  // 7

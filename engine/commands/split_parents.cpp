@@ -17,7 +17,6 @@
 #include "engine/doc/sketch.h"
 #include "engine/commands/split.h"
 #include "engine/sketch/undo.h"
-#include "engine/pending/undo_standins.h"
 
 namespace {
 

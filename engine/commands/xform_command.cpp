@@ -26,7 +26,11 @@
 #include "engine/doc/undo_replay.h"
 #include "engine/sketch/undo.h"
 #include "engine/kinds/xform.h"
-#include "engine/pending/xform_standins.h"
+#include "engine/pending/coordinates.h"
+#include "engine/pending/picking.h"
+#include "engine/pending/status_line.h"
+#include "engine/pending/labels.h"
+#include "engine/pending/ui_registry.h"
 #include "platform/host.h"
 
 namespace {

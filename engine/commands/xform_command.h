@@ -7,7 +7,6 @@
 
 #include "engine/base/objlist.h"
 #include "engine/model/xform_defaults.h"
-#include "engine/pending/sketch_standins.h"
 
 struct SketchObject;
 

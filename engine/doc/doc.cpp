@@ -10,6 +10,11 @@
 #include "engine/base/rand.h"
 #include "platform/host.h"
 #include "platform/services.h"
+#include "engine/pending/doc_files.h"
+#include "engine/pending/buttons.h"
+#include "engine/pending/view_buffers.h"
+#include "engine/pending/custom_tools.h"
+#include "engine/pending/menus.h"
 
 int32_t g_RedrawDelay = 0;
 int32_t g_RedrawLate = 0;

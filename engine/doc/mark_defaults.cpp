@@ -16,6 +16,7 @@
 #include "engine/model/object.h"
 #include "engine/kinds/point.h"
 #include "engine/doc/sketch.h"
+#include "engine/pending/view_buffers.h"
 
 namespace {
 

@@ -14,6 +14,13 @@
 #include "engine/sketch/sketch_internal.h"
 #include "engine/sketch/undo.h"
 #include "platform/host.h"
+#include "engine/pending/motions.h"
+#include "engine/pending/captions.h"
+#include "engine/pending/printing.h"
+#include "engine/pending/labels.h"
+#include "engine/pending/view_buffers.h"
+#include "engine/pending/custom_tools.h"
+#include "engine/pending/ui_registry.h"
 
 Sketch* Sketch_Create(uint32_t poolWords, DocContainer* owner) {
   void* block = Mem_Alloc(sizeof(Sketch), kMemZero | kMemNoReserve);

@@ -8,6 +8,12 @@
 #include "engine/sketch/sketch_internal.h"
 #include "platform/host.h"
 #include "platform/services.h"
+#include "engine/pending/motions.h"
+#include "engine/pending/captions.h"
+#include "engine/pending/text_styles.h"
+#include "engine/pending/buttons.h"
+#include "engine/pending/view_buffers.h"
+#include "engine/model/current_sketch.h"
 
 namespace {
 

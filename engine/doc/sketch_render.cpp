@@ -5,6 +5,11 @@
 #include "engine/doc/sketch.h"
 #include "engine/sketch/sketch_internal.h"
 #include "platform/host.h"
+#include "engine/pending/captions.h"
+#include "engine/pending/labels.h"
+#include "engine/pending/view_buffers.h"
+#include "engine/pending/metafile_export.h"
+#include "engine/pending/renderers.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include "engine/sketch/selection.h"
 #include "engine/doc/undo_replay.h"
 #include "engine/sketch/undo.h"
-#include "engine/pending/undo_standins.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "engine/model/current_sketch.h"
 #include "engine/model/kind_table.h"
 #include "engine/graph/obj_sketch.h"
-#include "engine/pending/obj_standins.h"
+#include "engine/pending/labels.h"
 #include "engine/model/object.h"
 #include "engine/sketch/dirty_area.h"
 #include "engine/model/sketch_record.h"

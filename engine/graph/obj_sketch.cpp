@@ -6,7 +6,8 @@
 #include "engine/model/kind_table.h"
 #include "engine/model/obj_class.h"
 #include "engine/sketch/mark.h"
-#include "engine/pending/obj_standins.h"
+#include "engine/pending/motions.h"
+#include "engine/pending/buttons.h"
 #include "engine/model/sketch_record.h"
 
 namespace {

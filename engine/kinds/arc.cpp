@@ -13,7 +13,6 @@
 #include "engine/model/ctype.h"
 #include "engine/base/geom_angle.h"
 #include "engine/model/kind_records.h"
-#include "engine/model/kind_slots.h"
 #include "engine/kinds/xform.h"
 #include "engine/model/object_record.h"
 

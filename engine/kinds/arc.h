@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "engine/model/path_class.h"
+#include "engine/model/kind_table.h"
 #include "docio/record_transfer.h"
 #include "engine/base/geom.h"
 
@@ -44,3 +46,28 @@ int32_t Arc_MeetsRect(const ShortRect* rect, int32_t r, ShortPoint c, ShortPoint
 // Brings the boundary lengths and breaks up to date unless the boundary
 // stamp equals the change counter.
 void Arc_UpdateBoundaryLengths(SketchObject* object);
+
+// ------------------------------------------------- slots of the static tables
+
+void Arc_ApplyPointMapping(SketchObject* source, SketchObject* image, const XformParams* params,
+                           PointMappingFn mapping);
+void Arc_ComputeOnCircle(SketchObject* object, SketchObject** parents);
+void Arc_ComputeThroughPoints(SketchObject* object, SketchObject** parents);
+int32_t Arc_HitTestPoint(ShortPoint point, SketchObject* object);
+int32_t Arc_HitTestRect(const ShortRect* rect, SketchObject* object);
+int32_t Arc_IsOpenPath(SketchObject* object);
+void Arc_LengthBetween(SketchObject* path, const double* interval, double* length);
+void Arc_NearestPoint(SketchObject* path, const double* point, double* nearestPoint, double* t,
+                      uint32_t* stored);
+void Arc_PointAtParameter(SketchObject* path, const double* t, double* point, int32_t* ok);
+void Arc_PointFromStoredParameter(SketchObject* path, SketchObject* point);
+void Arc_RandomPoint(SketchObject* path, int32_t inside, const ShortRect* rect, uint32_t* stored,
+                     double* point);
+void Arc_SamplePoints(SketchObject* path, int32_t n, const double* interval, PathSampleFn callback,
+                      void* user);
+int32_t Arc_Span(SketchObject* path, const double* t1, const double* t2, double* interval,
+                 double* length, int32_t* forward);
+void Arc_StoreParameter(SketchObject* path, const double* t, uint32_t* stored);
+int32_t Arc_TransferGeometry(RecordTransfer* transfer);
+void ArcInterior_Compute(SketchObject* object, SketchObject** parents);
+int32_t ArcInterior_HitTestPoint(ShortPoint point, SketchObject* object);

@@ -12,7 +12,6 @@
 #include "engine/kinds/arc.h"
 #include "engine/base/geom_angle.h"
 #include "engine/model/kind_records.h"
-#include "engine/model/kind_slots.h"
 #include "engine/model/obj_class.h"
 #include "engine/base/objlist.h"
 #include "engine/model/path_class.h"

@@ -12,7 +12,7 @@
 #include "engine/model/current_sketch.h"
 #include "engine/base/geom_angle.h"
 #include "engine/model/kind_records.h"
-#include "engine/model/kind_slots.h"
+#include "engine/kinds/xform.h"
 #include "engine/model/object_record.h"
 #include "engine/base/prefs.h"
 #include "engine/model/sketch_record.h"

@@ -6,7 +6,7 @@
 
 #include "engine/base/geom_angle.h"
 #include "engine/model/kind_records.h"
-#include "engine/model/kind_slots.h"
+#include "engine/kinds/circle.h"
 #include "engine/base/objlist.h"
 #include "engine/model/path_class.h"
 #include "engine/base/rand.h"

@@ -7,9 +7,8 @@
 
 #include "docio/codec.h"
 #include "engine/model/kind_records.h"
-#include "engine/model/kind_slots.h"
+#include "engine/pending/picture_images.h"
 #include "engine/model/object_record.h"
-#include "engine/pending/picture_standins.h"
 #include "engine/sketch/selection.h"
 #include "engine/sketch/dirty_area.h"
 #include "engine/model/sketch_record.h"

@@ -2,13 +2,16 @@
 // by its top-left corner, or stretched between two points. The object's
 // bounds are the picture's rectangle; the kind record keeps its size and
 // the size the image had when it was given. The image data itself is the
-// platform's (Render_* in engine/picture_standins.h).
+// platform's (Render_* in engine/pending/picture_images.h).
 #pragma once
 
 #include <cstdint>
 
+#include "engine/model/path_class.h"
+#include "engine/model/kind_table.h"
 #include "docio/record_transfer.h"
 #include "engine/base/geom.h"
+#include "engine/pending/picture_images.h"
 
 struct SketchObject;
 struct PictureObject;
@@ -75,3 +78,11 @@ SketchObject* Picture_CreateForPaste(int32_t index, void* context, int16_t* stat
 // Copies the image data of `source` into `destination` through a memory
 // stream; on a failed read the destination is left without image data.
 void Picture_CopyImage(SketchObject* destination, SketchObject* source);
+
+// ------------------------------------------------- slots of the static tables
+
+void Picture_ComputeAnchored(SketchObject* object, SketchObject** parents);
+void Picture_ComputeBetweenPoints(SketchObject* object, SketchObject** parents);
+void Picture_Destroy(SketchObject* object);
+int32_t Picture_Init(SketchObject* object, void* context);
+int32_t Picture_TransferSize(RecordTransfer* transfer);

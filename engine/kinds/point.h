@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "engine/model/path_class.h"
+#include "engine/model/kind_table.h"
 #include "engine/base/geom_isect.h"
 
 #include "docio/record_transfer.h"
@@ -46,3 +48,23 @@ const PathClass* Point_PathClassOf(const SketchObject* path);
 
 // What the intersections read of a straight, axis, circle or arc.
 IsectObject Point_IsectView(const SketchObject* object);
+
+// ------------------------------------------------- slots of the static tables
+
+void Point_ComputeAxisUnitPoint(SketchObject* object, SketchObject** parents);
+void Point_ComputeCurveCurveIntersection(SketchObject* object, SketchObject** parents);
+void Point_ComputeIterationTerminal(SketchObject* object, SketchObject** parents);
+void Point_ComputeLineCurveIntersection(SketchObject* object, SketchObject** parents);
+void Point_ComputeLineLineIntersection(SketchObject* object, SketchObject** parents);
+void Point_ComputeMidpoint(SketchObject* object, SketchObject** parents);
+void Point_ComputeOnPath(SketchObject* object, SketchObject** parents);
+void Point_ComputePlotted(SketchObject* object, SketchObject** parents);
+void Point_ComputeUnitPoint(SketchObject* object, SketchObject** parents);
+int32_t Point_ConvertPathParameter(RecordTransfer* transfer);
+void Point_CopyGeometry(SketchObject* object, SketchObject* other);
+void Point_MapGeometry(SketchObject* source, SketchObject* image, const XformParams* params,
+                       PointMappingFn mapping);
+int32_t Point_TransferGeometry(RecordTransfer* transfer);
+int32_t Path_OrderedSpan(SketchObject* path, const double* t1, const double* t2, double* interval,
+                         double* length, int32_t* forward);
+void Path_PointFromStored(SketchObject* path, SketchObject* point);

@@ -3,7 +3,6 @@
 // a sketch object the intersections read.
 #include "engine/base/geom_isect.h"
 #include "engine/model/kind_records.h"
-#include "engine/model/kind_slots.h"
 #include "engine/model/obj_class.h"
 #include "engine/kinds/point.h"
 

@@ -5,7 +5,6 @@
 
 #include "docio/record_transfer.h"
 #include "engine/model/kind_records.h"
-#include "engine/model/kind_slots.h"
 #include "engine/model/obj_class.h"
 #include "engine/base/objlist.h"
 #include "engine/model/path_class.h"

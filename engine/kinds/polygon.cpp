@@ -10,7 +10,7 @@
 #include "docio/record_transfer.h"
 #include "engine/model/ctype.h"
 #include "engine/model/kind_records.h"
-#include "engine/model/kind_slots.h"
+#include "engine/kinds/xform.h"
 #include "engine/base/mem.h"
 #include "engine/base/objlist.h"
 #include "engine/kinds/point.h"

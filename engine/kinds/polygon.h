@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "engine/model/path_class.h"
+#include "engine/model/kind_table.h"
 #include "engine/base/geom.h"
 
 struct SketchObject;
@@ -54,3 +56,25 @@ void Poly_ReclassifyDependants(SketchObject* object);
 // Signed area of the vertices (positive when they run counter-clockwise in
 // the sketch's y-down frame, i.e. clockwise on screen), by the shoelace sum.
 double Poly_SignedArea(const SketchObject* polygon);
+
+// ------------------------------------------------- slots of the static tables
+
+void Poly_Destroy(SketchObject* object);
+int32_t Poly_HitPoint(ShortPoint point, SketchObject* object);
+int32_t Poly_HitRect(const ShortRect* rect, SketchObject* object);
+int32_t Poly_Init(SketchObject* object, void* context);
+void Poly_LengthBetween(SketchObject* path, const double* interval, double* length);
+void Poly_MapGeometry(SketchObject* source, SketchObject* image, const XformParams* params,
+                      PointMappingFn mapping);
+void Poly_PointAt(SketchObject* path, const double* t, double* point, int32_t* ok);
+void Poly_PointFromStored(SketchObject* path, SketchObject* point);
+void Poly_Project(SketchObject* path, const double* point, double* nearestPoint, double* t,
+                  uint32_t* stored);
+void Poly_RandomPoint(SketchObject* path, int32_t inside, const ShortRect* rect, uint32_t* stored,
+                      double* point);
+void Poly_Sample(SketchObject* path, int32_t n, const double* interval, PathSampleFn callback,
+                 void* user);
+void Poly_StoredFromParameter(SketchObject* path, const double* t, uint32_t* stored);
+int32_t Poly_StreamStored(RecordTransfer* transfer);
+int32_t Poly_TransferGeometry(RecordTransfer* transfer);
+void Polygon_Compute(SketchObject* object, SketchObject** parents);

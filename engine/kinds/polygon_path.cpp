@@ -8,7 +8,6 @@
 #include "docio/record_transfer.h"
 #include "engine/base/geom_angle.h"
 #include "engine/model/kind_records.h"
-#include "engine/model/kind_slots.h"
 #include "engine/base/objlist.h"
 #include "engine/model/path_class.h"
 #include "engine/kinds/polygon.h"

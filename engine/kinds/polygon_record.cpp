@@ -6,7 +6,6 @@
 #include "docio/codec.h"
 #include "docio/record_transfer.h"
 #include "engine/model/kind_records.h"
-#include "engine/model/kind_slots.h"
 #include "engine/kinds/polygon.h"
 
 namespace {

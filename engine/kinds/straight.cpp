@@ -12,7 +12,7 @@
 #include "engine/model/current_sketch.h"
 #include "engine/base/geom_angle.h"
 #include "engine/model/kind_records.h"
-#include "engine/model/kind_slots.h"
+#include "engine/kinds/xform.h"
 #include "engine/base/mem.h"
 #include "engine/model/obj_class.h"
 #include "engine/base/objlist.h"

@@ -1,12 +1,13 @@
 // Straight objects (segments, rays, lines) and the axes of coordinate
 // systems: the geometry derived from their two defining points, the tick
-// spacing of axes and the tests the mouse code runs on them. The compute
-// functions, kind slots and path slots themselves are declared with the
-// other table functions in engine/kind_slots.h.
+// spacing of axes and the tests the mouse code runs on them, and the compute
+// functions, kind slots and path slots the static tables point to.
 #pragma once
 
 #include <cstdint>
 
+#include "engine/model/path_class.h"
+#include "engine/model/kind_table.h"
 #include "engine/base/geom.h"
 
 struct SketchObject;
@@ -79,3 +80,32 @@ StraightFamilySamplerFn StraightFamily_GetSampler(SketchObject* object, int32_t 
 // between its visible ends, or that segment touches the rectangle.
 int32_t StraightFamily_SampleHitsPoint(const uint8_t* sample, ShortPoint pixel);
 int32_t StraightFamily_SampleHitsRect(const uint8_t* sample, const ShortRect* rect);
+
+// ------------------------------------------------- slots of the static tables
+
+void Straight_ComputeBisector(SketchObject* object, SketchObject** parents);
+void Straight_ComputeParallel(SketchObject* object, SketchObject** parents);
+void Straight_ComputePerpendicular(SketchObject* object, SketchObject** parents);
+void Straight_ComputeThroughPoints(SketchObject* object, SketchObject** parents);
+int32_t Straight_HitPoint(ShortPoint point, SketchObject* object);
+int32_t Straight_HitRect(const ShortRect* rect, SketchObject* object);
+void Straight_LengthBetween(SketchObject* path, const double* interval, double* length);
+void Straight_MapGeometry(SketchObject* source, SketchObject* image, const XformParams* params,
+                          PointMappingFn mapping);
+void Straight_PointAt(SketchObject* path, const double* t, double* point, int32_t* ok);
+void Straight_Project(SketchObject* path, const double* point, double* nearestPoint, double* t,
+                      uint32_t* stored);
+void Straight_RandomPoint(SketchObject* path, int32_t inside, const ShortRect* rect,
+                          uint32_t* stored, double* point);
+void Straight_Sample(SketchObject* path, int32_t n, const double* interval, PathSampleFn callback,
+                     void* user);
+int32_t Straight_TransferGeometry(RecordTransfer* transfer);
+void Axis_ComputeFromPointAndUnit(SketchObject* object, SketchObject** parents);
+void Axis_ComputeFromPoints(SketchObject* object, SketchObject** parents);
+void Axis_ComputeFromUnitCircle(SketchObject* object, SketchObject** parents);
+int32_t Axis_Init(SketchObject* object, void* context);
+int32_t Axis_TransferOrientation(RecordTransfer* transfer);
+void Segment_RandomPoint(SketchObject* path, int32_t inside, const ShortRect* rect,
+                         uint32_t* stored, double* point);
+void Ray_ParameterRange(SketchObject* path, const ShortRect* rect, double* interval);
+void Line_ParameterRange(SketchObject* path, const ShortRect* rect, double* interval);

@@ -6,7 +6,6 @@
 
 #include "engine/base/geom_angle.h"
 #include "engine/model/kind_records.h"
-#include "engine/model/kind_slots.h"
 #include "engine/model/obj_class.h"
 #include "engine/base/rand.h"
 #include "engine/kinds/straight.h"

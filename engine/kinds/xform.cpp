@@ -11,7 +11,7 @@
 #include "engine/base/objlist.h"
 #include "engine/base/prefs.h"
 #include "engine/model/sketch_record.h"
-#include "engine/pending/xform_standins.h"
+#include "engine/pending/param_colors.h"
 #include "platform/colors.h"
 
 namespace {

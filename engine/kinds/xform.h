@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
+#include "engine/model/path_class.h"
 #include "docio/record_transfer.h"
 #include "engine/model/kind_table.h"
 #include "engine/model/xform_defaults.h"
-#include "engine/pending/sketch_standins.h"
 
 struct SketchObject;
 
@@ -134,3 +134,20 @@ ErrorCode Xform_ConvertColourDataField(void* destination, const void* source, in
                                        const RecSide* recordSide);
 ErrorCode Xform_ConvertColourData(RecordTransfer* transfer);
 
+// ------------------------------------------------- slots of the static tables
+
+// The transformation-parameter converter, with the type's variant.
+int32_t Xform_TransferParams(RecordTransfer* transfer, int32_t variant);
+void Xform_ComputeImage(SketchObject* object, SketchObject** parents);
+void Xform_ComputeParametricColour(SketchObject* object, SketchObject** parents);
+int32_t Xform_ConvertColourData(RecordTransfer* transfer);
+// The fixed transformation parameters stored with an image, by variant.
+int32_t CType_ConvertXform1(RecordTransfer* transfer);
+int32_t CType_ConvertXform2(RecordTransfer* transfer);
+int32_t CType_ConvertXform3(RecordTransfer* transfer);
+int32_t CType_ConvertXform5(RecordTransfer* transfer);
+int32_t CType_ConvertXform6(RecordTransfer* transfer);
+int32_t CType_ConvertXform7(RecordTransfer* transfer);
+int32_t CType_ConvertXform8(RecordTransfer* transfer);
+int32_t CType_ConvertXform11(RecordTransfer* transfer);
+int32_t CType_ConvertXform14(RecordTransfer* transfer);

@@ -223,3 +223,31 @@ ErrorCode Xform_ConvertColourData(RecordTransfer* transfer) {
   return Rec_StreamValueBlock(transfer, kXformColourDataBytes, kXformColourDataBytes, 0,
                               Xform_ConvertColourDataField);
 }
+
+int32_t CType_ConvertXform1(RecordTransfer* t) {
+  return Xform_TransferParams(t, 1);
+}
+int32_t CType_ConvertXform2(RecordTransfer* t) {
+  return Xform_TransferParams(t, 2);
+}
+int32_t CType_ConvertXform3(RecordTransfer* t) {
+  return Xform_TransferParams(t, 3);
+}
+int32_t CType_ConvertXform5(RecordTransfer* t) {
+  return Xform_TransferParams(t, 5);
+}
+int32_t CType_ConvertXform6(RecordTransfer* t) {
+  return Xform_TransferParams(t, 6);
+}
+int32_t CType_ConvertXform7(RecordTransfer* t) {
+  return Xform_TransferParams(t, 7);
+}
+int32_t CType_ConvertXform8(RecordTransfer* t) {
+  return Xform_TransferParams(t, 8);
+}
+int32_t CType_ConvertXform11(RecordTransfer* t) {
+  return Xform_TransferParams(t, 11);
+}
+int32_t CType_ConvertXform14(RecordTransfer* t) {
+  return Xform_TransferParams(t, 14);
+}

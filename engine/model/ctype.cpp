@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "engine/model/kind_records.h"
-#include "engine/model/kind_slots.h"
+#include "engine/pending/calculator.h"
+#include "engine/pending/measurements.h"
+#include "engine/model/object_record.h"
 #include "engine/model/kind_table.h"
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
@@ -168,34 +170,6 @@ int32_t CType_ConvertDoubles(RecordTransfer* transfer) {
 
 int32_t CType_ConvertDoublePairs(RecordTransfer* transfer) {
   return CType_StreamDataList(transfer, kCTypeDoublePairElementSize);
-}
-
-int32_t CType_ConvertXform1(RecordTransfer* t) {
-  return Xform_TransferParams(t, 1);
-}
-int32_t CType_ConvertXform2(RecordTransfer* t) {
-  return Xform_TransferParams(t, 2);
-}
-int32_t CType_ConvertXform3(RecordTransfer* t) {
-  return Xform_TransferParams(t, 3);
-}
-int32_t CType_ConvertXform5(RecordTransfer* t) {
-  return Xform_TransferParams(t, 5);
-}
-int32_t CType_ConvertXform6(RecordTransfer* t) {
-  return Xform_TransferParams(t, 6);
-}
-int32_t CType_ConvertXform7(RecordTransfer* t) {
-  return Xform_TransferParams(t, 7);
-}
-int32_t CType_ConvertXform8(RecordTransfer* t) {
-  return Xform_TransferParams(t, 8);
-}
-int32_t CType_ConvertXform11(RecordTransfer* t) {
-  return Xform_TransferParams(t, 11);
-}
-int32_t CType_ConvertXform14(RecordTransfer* t) {
-  return Xform_TransferParams(t, 14);
 }
 
 void Obj_ComputeFree(SketchObject* object, SketchObject** parents) {

@@ -139,16 +139,6 @@ constexpr uint32_t kCTypeDoublePairElementSize = 16;
 // Type-data converters (RecordConverterFn).
 int32_t CType_ConvertDoubles(RecordTransfer* transfer);
 int32_t CType_ConvertDoublePairs(RecordTransfer* transfer);
-// The fixed transformation parameters stored with an image, by variant.
-int32_t CType_ConvertXform1(RecordTransfer* transfer);
-int32_t CType_ConvertXform2(RecordTransfer* transfer);
-int32_t CType_ConvertXform3(RecordTransfer* transfer);
-int32_t CType_ConvertXform5(RecordTransfer* transfer);
-int32_t CType_ConvertXform6(RecordTransfer* transfer);
-int32_t CType_ConvertXform7(RecordTransfer* transfer);
-int32_t CType_ConvertXform8(RecordTransfer* transfer);
-int32_t CType_ConvertXform11(RecordTransfer* transfer);
-int32_t CType_ConvertXform14(RecordTransfer* transfer);
 
 // Compute function of type 0 (free objects): a free calculation recomputes
 // its value; other free objects are not changed.

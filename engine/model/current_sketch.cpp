@@ -6,6 +6,16 @@
 #include "engine/base/objlist.h"
 #include "platform/host.h"
 #include "platform/services.h"
+#include "engine/pending/motions.h"
+#include "engine/pending/loci.h"
+#include "engine/pending/ui_registry.h"
+
+namespace {
+
+// The colour class of a page's background.
+constexpr int kBackgroundColorClass = 7;
+
+}  // namespace
 
 Sketch* g_CurrentSketch = nullptr;
 DocContainer* g_CurrentContainer = nullptr;
@@ -43,4 +53,15 @@ void Doc_ActivateSketch() {
 
 void Doc_InvalidateGroup(int32_t group) {
   if (g_CurrentIsActive) Ui_InvalidateGroup(group);
+}
+
+void Win_BlendColor(ColorRef* color, int32_t weight, int32_t extreme) {
+  const ColorRef background =
+      g_CurrentSketch ? g_CurrentSketch->prefs.colors[kBackgroundColorClass] : Win_Rgb(255, 255, 255);
+  Win_BlendColorOver(color, weight, extreme, background);
+}
+
+void Win_CmdRedrawViews() {
+  Host_InvalidateCurrentViews();
+  if (g_CurrentIsActive) Ui_InvalidateGroup(13);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/model/sketch_record.h"
+#include "platform/colors.h"
 
 struct DocContainer;
 
@@ -33,3 +34,12 @@ struct DocSketchScope {
   DocSketchScope(const DocSketchScope&) = delete;
   DocSketchScope& operator=(const DocSketchScope&) = delete;
 };
+
+// ------------------------------------------- platform services on the page
+
+// Win_BlendColorOver (platform/colors.h) over the current page's background,
+// white without a current page.
+void Win_BlendColor(ColorRef* color, int32_t weight, int32_t extreme);
+// Repaints the current document's views with traces erased; marks update
+// group 13 dirty when the current page is the active one.
+void Win_CmdRedrawViews();

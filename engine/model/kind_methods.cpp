@@ -5,7 +5,7 @@
 #include "engine/model/ctype.h"
 #include "engine/model/graph_walk.h"
 #include "engine/model/kind_records.h"
-#include "engine/model/kind_slots.h"
+#include "engine/pending/view_buffers.h"
 #include "engine/model/kind_table.h"
 #include "engine/base/mem.h"
 #include "engine/model/object.h"

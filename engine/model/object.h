@@ -1,6 +1,6 @@
 // The sketch object: a common header followed by the fields of its object
-// kind (engine/kind_records.h). What an object is and how it is computed
-// lives in the construction-type table (engine/ctype.h), not in the object.
+// kind (engine/model/kind_records.h). What an object is and how it is computed
+// lives in the construction-type table (engine/model/ctype.h), not in the object.
 #pragma once
 
 #include <cstdint>
@@ -80,7 +80,7 @@ struct SketchObject {
 // What a creator (or the stored header of an object) says about a new
 // object before it exists. Its fields lie as the leading fields of
 // SketchObject do, so it is also the memory image of an object's stored
-// header (engine/object_record.h).
+// header (engine/model/object_record.h).
 struct CreationDescriptor {
   int32_t type;
   int32_t traced;

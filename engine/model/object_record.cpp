@@ -6,7 +6,6 @@
 
 #include "docio/codec.h"
 #include "engine/model/ctype.h"
-#include "engine/model/kind_slots.h"
 #include "engine/model/kind_table.h"
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"

@@ -91,3 +91,9 @@ const RecValueHooks* Obj_RecordValueHooks();
 // Installs those hooks in the record layer, and the current sketch's colour
 // table as the source of default colours. Called once at engine start.
 void Obj_InstallRecordHooks();
+
+// ------------------------------------------------- slots of the static tables
+
+// The type-data record of a data list streamed as elements of a fixed size.
+int32_t CType_StreamDataList(RecordTransfer* transfer, uint32_t elementSize);
+int32_t Obj_TransferBoundsRecord(RecordTransfer* transfer);

@@ -1,5 +1,5 @@
-// Kept apart from engine/object_record.cpp, which does not depend on the
-// document container, so that the record converters link on their own.
+// The record hooks that read the current sketch (its colours), kept apart
+// from engine/model/object_record.cpp, which needs no sketch.
 #include "engine/model/current_sketch.h"
 #include "engine/model/object_record.h"
 #include "engine/model/sketch_record.h"

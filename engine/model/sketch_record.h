@@ -12,7 +12,9 @@
 #include "engine/base/objlist.h"
 #include "engine/base/prefs.h"
 #include "engine/model/xform_defaults.h"
-#include "engine/pending/sketch_standins.h"
+#include "engine/pending/motions.h"
+#include "engine/pending/printing.h"
+#include "engine/pending/labels.h"
 #include "platform/services.h"
 
 struct DocContainer;
@@ -22,6 +24,8 @@ struct Sketch;
 struct SketchObject;
 struct ViewContext;
 struct TextStyle;
+struct UndoRecord;  // one change group of the undo chain (engine/sketch/undo.h)
+struct TextEditor;  // the in-place caption editor
 
 constexpr int kSketchLayerCount = 12;  // drawing layers 0..11; 0 is not drawn
 constexpr int kSketchMarkSlotCount = 21;

@@ -3,7 +3,7 @@
 #include "engine/model/current_sketch.h"
 #include "engine/model/kind_table.h"
 #include "engine/model/object.h"
-#include "engine/pending/sketch_standins.h"
+#include "engine/pending/labels.h"
 #include "engine/sketch/sketch_internal.h"
 
 namespace {

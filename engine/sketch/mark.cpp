@@ -1,6 +1,9 @@
 #include "engine/sketch/mark.h"
 
 #include "engine/model/current_sketch.h"
+#include "engine/pending/coordinates.h"
+#include "engine/pending/custom_tools.h"
+#include "engine/pending/view_buffers.h"
 #include "engine/base/codes.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/obj_class.h"

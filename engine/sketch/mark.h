@@ -93,11 +93,3 @@ SketchObject* Mark_GetCoordSystem(double value, int32_t create, int32_t* created
 // The transformation defaults of the current sketch follow a mark that
 // changed state.
 void Xform_OnMarkChanged(int32_t slot, int32_t state);
-
-// Where the marks reach modules that are not written yet (mark_standins.cpp).
-void ViewBuf_AnimateMark(int32_t slot, SketchObject* const* objects, int32_t count);
-// 0: the step-by-step tool machinery keeps bit mark 26 on the object.
-int32_t Script_OnObjectEvent(SketchObject* object, int32_t event);
-int32_t Coord_IsShown(const SketchObject* system);
-void Coord_SetShown(SketchObject* system);
-SketchObject* Coord_DefineCoordSystem(double value, double x, double y);

@@ -3,7 +3,13 @@
 #include <cstring>
 
 #include "engine/base/alert.h"
-#include "engine/pending/engine_stubs.h"
+#include "engine/pending/printing.h"
+#include "engine/pending/prefs_file.h"
+#include "engine/pending/descriptions.h"
+#include "engine/pending/status_line.h"
+#include "engine/pending/custom_tools.h"
+#include "engine/pending/drawing_metrics.h"
+#include "engine/pending/ui_registry.h"
 #include "engine/base/mem.h"
 #include "engine/model/object_record.h"
 #include "docio/stream.h"

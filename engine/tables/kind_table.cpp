@@ -3,7 +3,24 @@
 #include "engine/model/kind_table.h"
 
 #include "engine/model/kind_records.h"
-#include "engine/model/kind_slots.h"
+#include "engine/pending/captions.h"
+#include "engine/pending/coordinates.h"
+#include "engine/pending/printing.h"
+#include "engine/pending/data_tables.h"
+#include "engine/pending/buttons.h"
+#include "engine/pending/calculator.h"
+#include "engine/pending/loci.h"
+#include "engine/pending/iterations.h"
+#include "engine/pending/labels.h"
+#include "engine/pending/measurements.h"
+#include "engine/pending/renderers.h"
+#include "engine/kinds/arc.h"
+#include "engine/kinds/circle.h"
+#include "engine/kinds/picture.h"
+#include "engine/kinds/point.h"
+#include "engine/kinds/polygon.h"
+#include "engine/kinds/straight.h"
+#include "engine/model/object_record.h"
 
 const ObjectKind ObjectKindTable[kKindCount] = {
     // 0 text box

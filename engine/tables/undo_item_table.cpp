@@ -2,7 +2,13 @@
 // on item types, replaying and freeing them.
 #include "engine/doc/undo_items.h"
 #include "engine/kinds/picture.h"
-#include "engine/pending/undo_standins.h"
+#include "engine/pending/captions.h"
+#include "engine/pending/coordinates.h"
+#include "engine/pending/calculator.h"
+#include "engine/pending/loci.h"
+#include "engine/pending/object_states.h"
+#include "engine/commands/merge.h"
+#include "engine/commands/split.h"
 #include "engine/sketch/undo.h"
 
 // Types 22 to 24 are read by the object-state item before them, 25 by the

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/pending/engine_stubs.h"
+#include "engine/pending/status_line.h"
 #include "engine/base/mem.h"
 #include "platform/host.h"
 #include "tests/support/fake_host.h"

@@ -12,6 +12,7 @@
 #include "platform/host.h"
 #include "platform/strings.h"
 #include "tests/support/fake_host.h"
+#include "engine/model/current_sketch.h"
 
 namespace {
 

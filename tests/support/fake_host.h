@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/pending/custom_tools.h"
 #include "platform/host.h"
 #include "platform/resource.h"
 

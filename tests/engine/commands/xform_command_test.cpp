@@ -15,6 +15,7 @@
 #include "engine/kinds/xform.h"
 #include "engine/commands/xform_command.h"
 #include "tests/engine/sketch/mark_test_util.h"
+#include "engine/pending/status_line.h"
 
 namespace {
 

@@ -3,6 +3,8 @@
 // mirror nearest the window centre and the coordinate system.
 #include "engine/doc/mark_defaults.h"
 #include "tests/engine/sketch/mark_test_util.h"
+#include "engine/pending/coordinates.h"
+#include "engine/pending/view_buffers.h"
 
 namespace {
 

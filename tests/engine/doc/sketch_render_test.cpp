@@ -4,6 +4,7 @@
 #include "engine/doc/doc.h"
 #include "tests/engine/doc/sketch_test_util.h"
 #include "tests/support/recording_draw.h"
+#include "engine/pending/view_buffers.h"
 
 namespace {
 

@@ -9,6 +9,10 @@
 #include "tests/engine/doc/sketch_test_util.h"
 #include "tests/support/recording_draw.h"
 #include "tests/support/rect_compare.h"
+#include "engine/pending/captions.h"
+#include "engine/pending/printing.h"
+#include "engine/pending/buttons.h"
+#include "engine/pending/view_buffers.h"
 
 namespace {
 

@@ -3,7 +3,9 @@
 #include <random>
 #include <unordered_map>
 
-#include "engine/pending/sketch_standins.h"
+#include "engine/pending/stand_in.h"
+#include "engine/pending/view_buffers.h"
+#include "engine/model/current_sketch.h"
 #include "platform/host.h"
 #include "tests/engine/graph/obj_fixture.h"
 #include "tests/support/fake_host.h"

@@ -1,6 +1,7 @@
 #include "tests/engine/kinds/picture_test_util.h"
 
-#include "engine/model/kind_slots.h"
+#include "engine/kinds/picture.h"
+#include "engine/kinds/xform.h"
 
 // A hung picture keeps its size and puts its top-left corner at the point in
 // pixel rounding; moving the point moves the picture.

@@ -2,7 +2,7 @@
 
 #include "docio/codec.h"
 #include "docio/record_transfer.h"
-#include "engine/model/kind_slots.h"
+#include "engine/kinds/picture.h"
 #include "tests/engine/kinds/picture_test_util.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include "engine/base/codes.h"
 #include "engine/model/object_record.h"
 #include "engine/model/path_class.h"
+#include "engine/kinds/straight.h"
 #include "tests/engine/kinds/point_test_util.h"
 
 namespace {

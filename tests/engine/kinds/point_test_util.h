@@ -8,7 +8,6 @@
 
 #include "engine/base/geom_angle.h"
 #include "engine/model/kind_records.h"
-#include "engine/model/kind_slots.h"
 #include "engine/kinds/point.h"
 #include "tests/engine/base/geom_test_shapes.h"
 #include "tests/engine/graph/obj_fixture.h"

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/model/kind_records.h"
-#include "engine/model/kind_slots.h"
 #include "engine/kinds/polygon.h"
 #include "tests/engine/kinds/point_test_util.h"
 

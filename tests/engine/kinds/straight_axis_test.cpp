@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "docio/record_transfer.h"
-#include "engine/model/kind_slots.h"
 #include "engine/base/geom_angle.h"
 #include "engine/base/prefs.h"
 #include "engine/kinds/straight.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "docio/record_transfer.h"
-#include "engine/model/kind_slots.h"
+#include "engine/kinds/xform.h"
 #include "engine/kinds/straight.h"
 #include "tests/engine/graph/obj_fixture.h"
 

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/model/kind_slots.h"
 #include "engine/model/path_class.h"
 #include "engine/base/rand.h"
 #include "engine/kinds/straight.h"

@@ -15,7 +15,7 @@
 #include "docio/record_drivers.h"
 #include "engine/model/ctype.h"
 #include "engine/model/kind_records.h"
-#include "engine/model/kind_slots.h"
+#include "engine/model/current_sketch.h"
 #include "engine/model/kind_table.h"
 #include "engine/base/mem.h"
 #include "engine/model/object.h"

@@ -3,6 +3,7 @@
 // calls into the animation and the transformation commands.
 #include "tests/engine/sketch/mark_test_util.h"
 #include "engine/commands/xform_command.h"
+#include "engine/pending/view_buffers.h"
 
 namespace {
 

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/pending/engine_stubs.h"
+#include "engine/pending/prefs_file.h"
+#include "engine/pending/stand_in.h"
+#include "engine/pending/custom_tools.h"
 #include "engine/base/mem.h"
 #include "engine/base/prefs.h"
 #include "docio/stream.h"

@@ -10,6 +10,7 @@
 #include "engine/model/kind_table.h"
 #include "engine/model/obj_class.h"
 #include "engine/model/path_class.h"
+#include "engine/kinds/xform.h"
 
 namespace {
 

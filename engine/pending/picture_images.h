@@ -1,6 +1,6 @@
-// What pictures need of the platform's image handling, which is not
-// written yet: images from the clipboard, giving, copying and freeing
-// a picture's image data, and the background colour pictures take.
+// What pictures need of the platform's image handling: images from the
+// clipboard, giving, copying and freeing a picture's image data, its records,
+// and the background colour pictures take.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,6 @@ struct PictureObject;
 
 // Frees the picture's metafile and packed-DIB block and clears both handles.
 void Render_FreePictureData(PictureObject* picture);
-
 // An image as the platform hands it over: an enhanced metafile and a
 // packed-DIB block (engine memory), either may be null, and its size.
 struct PictureImage {
@@ -18,7 +17,6 @@ struct PictureImage {
   int16_t width;
   int16_t height;
 };
-
 // 1 with *image filled when the clipboard holds a picture, else 0.
 int Render_ReadClipboardPicture(PictureImage* image);
 // Frees an image no picture took.

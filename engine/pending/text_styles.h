@@ -1,0 +1,12 @@
+// Text styles: laying one style over another, and the Text Style command on an object.
+#pragma once
+
+#include <cstdint>
+
+struct SketchObject;
+struct TextStyle;
+
+// Each field of style that is set (not 0) replaces target's.
+void TextStyle_Overlay(TextStyle* target, const TextStyle* style);
+// The Text Style command on one object; step enlarges or reduces the size.
+void Obj_ApplyTextStyleChange(SketchObject* object, const TextStyle* change, int step);
