@@ -46,8 +46,8 @@ void BM_LineLine(benchmark::State& state) {
   int i = 0;
   GeomPoint p;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(Isect_LineLine(&in.lines[i], kGeomShapeSegment, &in.crossing[i],
-                                            kGeomShapeSegment, &p));
+    benchmark::DoNotOptimize(
+        Isect_LineLine(&in.lines[i], kGeomShapeSegment, &in.crossing[i], kGeomShapeSegment, &p));
     benchmark::DoNotOptimize(p);
     i = (i + 1) % kCases;
   }

@@ -8,9 +8,9 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/model/kind_records.h"
 #include "engine/base/mem.h"
 #include "engine/kinds/polygon.h"
+#include "engine/model/kind_records.h"
 
 namespace {
 

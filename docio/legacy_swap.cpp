@@ -6,9 +6,13 @@ int g_bigEndian = 0;
 
 }  // namespace
 
-void Legacy_SetBigEndian(int bigEndian) { g_bigEndian = bigEndian ? 1 : 0; }
+void Legacy_SetBigEndian(int bigEndian) {
+  g_bigEndian = bigEndian ? 1 : 0;
+}
 
-int Legacy_IsBigEndian() { return g_bigEndian; }
+int Legacy_IsBigEndian() {
+  return g_bigEndian;
+}
 
 void Legacy_SwapFields(const uint8_t* layout, uint8_t* record, uint32_t length) {
   uint32_t at = 0;

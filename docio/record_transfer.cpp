@@ -9,7 +9,9 @@ namespace {
 
 const RecValueHooks* g_valueHooks = nullptr;
 
-uint32_t Min(uint32_t a, uint32_t b) { return a < b ? a : b; }
+uint32_t Min(uint32_t a, uint32_t b) {
+  return a < b ? a : b;
+}
 
 // The bytes a side of that kind addresses: a live field, or the image or
 // record pointer.
@@ -133,8 +135,8 @@ void* Rec_FieldPointer(const RecSide* side, void* base) {
 }
 
 void* Rec_FieldPointer(const RecordTransfer* transfer) {
-  const RecSide* side = transfer->destination.kind == kRecSideObject ? &transfer->destination
-                                                                     : &transfer->source;
+  const RecSide* side =
+      transfer->destination.kind == kRecSideObject ? &transfer->destination : &transfer->source;
   return side->kind == kRecSideObject ? Rec_FieldPointer(side, nullptr) : nullptr;
 }
 
@@ -142,8 +144,8 @@ int Rec_IsCompactForm(const RecSide* side) {
   return side->kind != kRecSideObject && side->context.itemVersion == 1 ? 1 : 0;
 }
 
-ErrorCode Rec_TransferField(RecordTransfer* t, void* temporary, void* base, uint32_t m,
-                            uint32_t f, RecFieldConverter converter) {
+ErrorCode Rec_TransferField(RecordTransfer* t, void* temporary, void* base, uint32_t m, uint32_t f,
+                            RecFieldConverter converter) {
   RecSide* src = &t->source;
   RecSide* dst = &t->destination;
   if (t->mode == kRecModeSizeQuery) return ReportLength(t, dst->kind == kRecSideFile ? f : m);
@@ -330,11 +332,14 @@ void Rec_AdvanceSide(RecSide* side, uint32_t n, int beingRead) {
   if (side->kind == kRecSideObject) return;
   side->data += n;
   if (beingRead && side->length >= 0) {
-    side->length = side->length > static_cast<int32_t>(n) ? side->length - static_cast<int32_t>(n) : 0;
+    side->length =
+        side->length > static_cast<int32_t>(n) ? side->length - static_cast<int32_t>(n) : 0;
   }
 }
 
-void Rec_SetValueHooks(const RecValueHooks* hooks) { g_valueHooks = hooks; }
+void Rec_SetValueHooks(const RecValueHooks* hooks) {
+  g_valueHooks = hooks;
+}
 
 ErrorCode Rec_StreamValueBlock(RecordTransfer* t, uint32_t m, uint32_t f, uint32_t flags,
                                RecFieldConverter converter) {
@@ -409,7 +414,8 @@ ErrorCode Rec_StreamValueBlock(RecordTransfer* t, uint32_t m, uint32_t f, uint32
 
   if (converter && (src->kind == kRecSideFile || dst->kind == kRecSideFile)) {
     const bool load = src->kind == kRecSideFile;
-    Rec_KeepWorstStatus(&status, converter(out, data, load ? kRecLoad : kRecStore, load ? src : dst));
+    Rec_KeepWorstStatus(&status,
+                        converter(out, data, load ? kRecLoad : kRecStore, load ? src : dst));
   } else {
     const uint32_t n = Min(need, give);
     if (n > 0) std::memcpy(out, data, n);
@@ -449,4 +455,6 @@ ErrorCode Rec_StreamDoubles(RecordTransfer* t) {
   return Rec_StreamValueBlock(t, length, length, kRecValueParentClass, nullptr);
 }
 
-ErrorCode Rec_StreamStoredParameter(RecordTransfer* t) { return Rec_StreamDoubles(t); }
+ErrorCode Rec_StreamStoredParameter(RecordTransfer* t) {
+  return Rec_StreamDoubles(t);
+}

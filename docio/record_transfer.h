@@ -49,7 +49,7 @@ struct RecContext {
 };
 
 struct RecSide {
-  int32_t kind;        // kRecSideObject, kRecSideImage or kRecSideFile
+  int32_t kind;  // kRecSideObject, kRecSideImage or kRecSideFile
   // Image and file sides: the body length of a side being read, or what the
   // size query reports on the destination; -1 until known. While the advance
   // flag moves a side being read on, it counts the bytes left.
@@ -136,8 +136,7 @@ ErrorCode Rec_ParseTwoPart(const uint8_t* block, uint32_t available, uint32_t ex
                            const uint8_t** fixedPart, uint32_t* fixedLength,
                            const uint8_t** variablePart, uint32_t* variableLength);
 // Writes the 12-byte header at *cursor and moves the cursor past it.
-void Rec_InitTwoPart(uint8_t** cursor, uint32_t tag, uint32_t fixedLength,
-                     uint32_t variableLength);
+void Rec_InitTwoPart(uint8_t** cursor, uint32_t tag, uint32_t fixedLength, uint32_t variableLength);
 // The same; the header is the same on file and in memory.
 void Rec_InitTwoPart(uint8_t** cursor, uint32_t tag, int32_t isFileRecord, uint32_t fixedLength,
                      uint32_t variableLength);
@@ -178,8 +177,8 @@ enum : uint32_t { kRecValueParentClass = 1 };
 // object, the data becomes a new data list whose handle is placed in the
 // destination's word. `converter` converts the data when one side is a file
 // record; null copies it.
-ErrorCode Rec_StreamValueBlock(RecordTransfer* transfer, uint32_t memoryLength,
-                               uint32_t fileLength, uint32_t flags, RecFieldConverter converter);
+ErrorCode Rec_StreamValueBlock(RecordTransfer* transfer, uint32_t memoryLength, uint32_t fileLength,
+                               uint32_t flags, RecFieldConverter converter);
 // The data length of a value block's source: the bytes of the live object's
 // data list (kErrNotPossible when it has none or no hooks are installed), or
 // an image's or record's bytes after the type word (kErrNotPossible when the

@@ -4,7 +4,9 @@
 #include "engine/base/codes.h"
 
 // Nonzero when the code is fatal (above 16).
-inline int Rec_IsFatalStatus(ErrorCode code) { return code > kErrLastWarning ? 1 : 0; }
+inline int Rec_IsFatalStatus(ErrorCode code) {
+  return code > kErrLastWarning ? 1 : 0;
+}
 
 // Keeps the larger of *running and code in *running; nonzero when the result
 // is fatal.

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "docio/record_transfer.h"
-#include "engine/kinds/circle.h"
 #include "engine/base/codes.h"
-#include "engine/model/kind_records.h"
+#include "engine/kinds/circle.h"
 #include "engine/kinds/point.h"
+#include "engine/model/kind_records.h"
 #include "engine/model/object.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "docio/record_transfer.h"
+#include "engine/base/objlist.h"
 #include "engine/model/ctype.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/object.h"
 #include "engine/model/object_record.h"
-#include "engine/base/objlist.h"
 
 namespace {
 

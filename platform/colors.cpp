@@ -224,4 +224,3 @@ void Win_BlendColorOver(ColorRef* color, int32_t weight, int32_t extreme, ColorR
                    mix(Win_Blue(target), Win_Blue(*color))) |
            (*color & 0xFF000000u);
 }
-

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "engine/pending/status_line.h"
 #include "engine/base/mem.h"
+#include "engine/pending/status_line.h"
 #include "platform/host.h"
 #include "platform/strings.h"
 

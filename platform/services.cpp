@@ -162,7 +162,6 @@ void Win_CmdPrintSetup() {
   Host_SendFrameCommand(kFrameCmdPrintSetup);
 }
 
-
 int32_t Host_IsFinite(double value) {
   uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);

@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/cp1253.h"
-#include "platform/host.h"
-#include "platform/resource.h"
-#include "platform/services.h"
 #include "engine/pending/buttons.h"
 #include "engine/pending/custom_tools.h"
 #include "engine/pending/motions.h"
 #include "engine/pending/ui_registry.h"
+#include "platform/cp1253.h"
+#include "platform/host.h"
+#include "platform/resource.h"
+#include "platform/services.h"
 
 namespace {
 

@@ -60,8 +60,8 @@ int Geom_RectsOverlap(const ShortRect* a, const ShortRect* b) {
 }
 
 int Geom_RectContains(const ShortRect* inner, const ShortRect* outer) {
-  return inner->left >= outer->left && inner->top >= outer->top &&
-         inner->right <= outer->right && inner->bottom <= outer->bottom;
+  return inner->left >= outer->left && inner->top >= outer->top && inner->right <= outer->right &&
+         inner->bottom <= outer->bottom;
 }
 
 int Geom_PointInRect(const ShortPoint* point, const ShortRect* rect) {
@@ -77,7 +77,9 @@ int16_t Saturate16(int32_t v) {
 
 // Cross product of two pixel differences. The differences reach 65535 and
 // their products exceed 32 bits, so all of it is done in 64 bits.
-int64_t Cross(int64_t ux, int64_t uy, int64_t vx, int64_t vy) { return ux * vy - uy * vx; }
+int64_t Cross(int64_t ux, int64_t uy, int64_t vx, int64_t vy) {
+  return ux * vy - uy * vx;
+}
 
 }  // namespace
 
@@ -123,8 +125,8 @@ int Geom_PixelNearLine(const ShortPoint* point, const LineGeometry* line) {
   return c * c < 16 * (ex * ex + ey * ey);
 }
 
-int Geom_RayExitPoint(const GeomPoint* p0, const GeomPoint* p1, double slope,
-                      const ShortRect* rect, ShortPoint* out) {
+int Geom_RayExitPoint(const GeomPoint* p0, const GeomPoint* p1, double slope, const ShortRect* rect,
+                      ShortPoint* out) {
   const bool forwardX = p0->x <= p1->x;
   const bool forwardY = p0->y <= p1->y;
   double x, y;

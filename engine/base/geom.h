@@ -103,6 +103,7 @@ int Geom_PixelNearLine(const ShortPoint* point, const LineGeometry* line);
 // Writes the pixel where the ray from p0 through p1 leaves rect (right and
 // bottom taken as the far edges) and answers whether that point lies in rect
 // (tested before rounding, except the own coordinate of a horizontal or
-// vertical ray, which is rounded first). slope is the line's dy / dx. Answers 0 and writes nothing when p0 equals p1.
-int Geom_RayExitPoint(const GeomPoint* p0, const GeomPoint* p1, double slope,
-                      const ShortRect* rect, ShortPoint* out);
+// vertical ray, which is rounded first). slope is the line's dy / dx. Answers 0 and writes nothing
+// when p0 equals p1.
+int Geom_RayExitPoint(const GeomPoint* p0, const GeomPoint* p1, double slope, const ShortRect* rect,
+                      ShortPoint* out);

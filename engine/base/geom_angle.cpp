@@ -5,7 +5,9 @@
 namespace {
 
 // Dot and cross products this close to zero count as zero.
-bool IsSmall(double v) { return v > -0.0004 && v < 0.0004; }
+bool IsSmall(double v) {
+  return v > -0.0004 && v < 0.0004;
+}
 
 }  // namespace
 
@@ -131,7 +133,9 @@ void Geom_PixelsPerUnit(double resolution, double pixelsPerUnit[kGeomDistanceUni
 
 namespace {
 
-bool UnitInTable(int32_t unit) { return unit >= 0 && unit < kGeomDistanceUnitCount; }
+bool UnitInTable(int32_t unit) {
+  return unit >= 0 && unit < kGeomDistanceUnitCount;
+}
 
 }  // namespace
 

@@ -38,7 +38,9 @@ bool ReadRound(const IsectObject* object, Round* out) {
   }
 }
 
-bool Bounded(int32_t shape) { return shape == kGeomShapeRay || shape == kGeomShapeSegment; }
+bool Bounded(int32_t shape) {
+  return shape == kGeomShapeRay || shape == kGeomShapeSegment;
+}
 
 // Half the width of the band around the radius within which a line counts as
 // tangent.
@@ -149,7 +151,8 @@ int Isect_LineCircle(const LineGeometry* line, int32_t shape, const IsectObject*
     std::swap(t1, t2);
     std::swap(u1, u2);
   }
-  const bool takeFirst = (c.direction == 1 && selector == 1) || (c.direction == -1 && selector == -1);
+  const bool takeFirst =
+      (c.direction == 1 && selector == 1) || (c.direction == -1 && selector == -1);
   const double u = takeFirst ? u1 : u2;
   const double t = takeFirst ? t1 : t2;
   const double tol = std::fabs(kEndTolerance / divisor);

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "engine/base/geom.h"
 #include "engine/base/codes.h"
+#include "engine/base/geom.h"
 #include "engine/base/geom_shapes.h"
 
 // What the intersections read of a sketch object: its kind, the shape class

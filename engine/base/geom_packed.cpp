@@ -54,8 +54,8 @@ PackedReal32 Geom_PackFloat32(double value) {
 }
 
 double Geom_UnpackFloat32(PackedReal32 word) {
-  const double magnitude = std::ldexp(static_cast<double>(word & kMantissaMask),
-                                      static_cast<int32_t>((word >> kMantissaBits) & 0x7F) -
-                                          kExponentBias);
+  const double magnitude =
+      std::ldexp(static_cast<double>(word & kMantissaMask),
+                 static_cast<int32_t>((word >> kMantissaBits) & 0x7F) - kExponentBias);
   return (word & kPackedRealSignBit) ? -magnitude : magnitude;
 }

@@ -85,17 +85,25 @@ int Mem_Realloc(void** pointer, size_t newSize, int allowReserve) {
   return 1;
 }
 
-void Mem_Free(void* pointer) { std::free(pointer); }
+void Mem_Free(void* pointer) {
+  std::free(pointer);
+}
 
-int Mem_CanAllocate(size_t) { return 1; }
+int Mem_CanAllocate(size_t) {
+  return 1;
+}
 
 int Mem_IsLow() {
   if (!g_reserveB && g_reserveA) g_reserveB = HeapAlloc(kMemReserveBSize);
   return g_reserveB ? 0 : 1;
 }
 
-bool Mem_HasReserveA() { return g_reserveA != nullptr; }
-bool Mem_HasReserveB() { return g_reserveB != nullptr; }
+bool Mem_HasReserveA() {
+  return g_reserveA != nullptr;
+}
+bool Mem_HasReserveB() {
+  return g_reserveB != nullptr;
+}
 
 void Mem_TestFailCalls(int64_t failFrom, int64_t failCount) {
   g_calls = 0;
@@ -103,6 +111,10 @@ void Mem_TestFailCalls(int64_t failFrom, int64_t failCount) {
   g_failCount = failCount;
 }
 
-void Mem_TestFailReset() { Mem_TestFailCalls(0, 0); }
+void Mem_TestFailReset() {
+  Mem_TestFailCalls(0, 0);
+}
 
-int64_t Mem_TestCallCount() { return g_calls; }
+int64_t Mem_TestCallCount() {
+  return g_calls;
+}

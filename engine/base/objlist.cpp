@@ -16,7 +16,9 @@ ObjListPool* g_pool = nullptr;
 
 constexpr uint32_t kFirstCell = kObjListPoolHeaderCells;
 
-ObjListCell* Cells(ObjListPool* pool) { return reinterpret_cast<ObjListCell*>(pool); }
+ObjListCell* Cells(ObjListPool* pool) {
+  return reinterpret_cast<ObjListCell*>(pool);
+}
 
 ObjListCell GetIn(ObjListPool* pool, uint32_t off) {
   ObjListCell v;
@@ -28,34 +30,56 @@ void SetIn(ObjListPool* pool, uint32_t off, ObjListCell v) {
   std::memcpy(Cells(pool) + off, &v, sizeof v);
 }
 
-ObjListCell Get(uint32_t off) { return GetIn(g_pool, off); }
-void Set(uint32_t off, ObjListCell v) { SetIn(g_pool, off, v); }
+ObjListCell Get(uint32_t off) {
+  return GetIn(g_pool, off);
+}
+void Set(uint32_t off, ObjListCell v) {
+  SetIn(g_pool, off, v);
+}
 
-uint32_t PoolCells() { return static_cast<uint32_t>(Get(1)); }
-uint32_t FirstRun() { return static_cast<uint32_t>(Get(0)); }
+uint32_t PoolCells() {
+  return static_cast<uint32_t>(Get(1));
+}
+uint32_t FirstRun() {
+  return static_cast<uint32_t>(Get(0));
+}
 
 // Free runs.
-uint32_t RunNext(uint32_t run) { return static_cast<uint32_t>(Get(run)); }
-uint32_t RunSize(uint32_t run) { return static_cast<uint32_t>(Get(run + 1)); }
+uint32_t RunNext(uint32_t run) {
+  return static_cast<uint32_t>(Get(run));
+}
+uint32_t RunSize(uint32_t run) {
+  return static_cast<uint32_t>(Get(run + 1));
+}
 void SetRun(uint32_t run, uint32_t next, uint32_t size) {
   Set(run, next);
   Set(run + 1, size);
 }
 // Makes `run` follow `prev` in the chain (the head when prev is 0).
-void LinkAfter(uint32_t prev, uint32_t run) { Set(prev, run); }  // cell 0 is the head
+void LinkAfter(uint32_t prev, uint32_t run) {
+  Set(prev, run);
+}  // cell 0 is the head
 
 // Lists.
 void CheckHandle(ObjList h) {
   assert(g_pool && h >= kFirstCell && h < PoolCells());
   (void)h;
 }
-uint32_t Capacity(ObjList h) { return static_cast<uint32_t>(Get(h) & 0xFFFF); }
-uint32_t Count(ObjList h) { return static_cast<uint32_t>((Get(h) >> 16) & 0xFFFF); }
+uint32_t Capacity(ObjList h) {
+  return static_cast<uint32_t>(Get(h) & 0xFFFF);
+}
+uint32_t Count(ObjList h) {
+  return static_cast<uint32_t>((Get(h) >> 16) & 0xFFFF);
+}
 void SetHeader(ObjList h, uint32_t capacity, uint32_t count) {
   Set(h, static_cast<ObjListCell>(capacity | (count << 16)));
 }
-ObjListCell Item(ObjList h, uint32_t i) { return Get(h + 1 + i); }
-void SetItem(ObjList h, uint32_t i, ObjListCell v) { Set(h + 1 + i, v); }
+ObjListCell Item(ObjList h, uint32_t i) {
+  return Get(h + 1 + i);
+}
+void SetItem(ObjList h, uint32_t i, ObjListCell v) {
+  Set(h + 1 + i, v);
+}
 uint32_t CountOf(ObjList h) {
   if (!h) return 0;
   CheckHandle(h);
@@ -190,7 +214,9 @@ int AppendCell(ObjList* handle, ObjListCell v) {
   return 1;
 }
 
-ObjListCell ToCell(void* item) { return reinterpret_cast<ObjListCell>(item); }
+ObjListCell ToCell(void* item) {
+  return reinterpret_cast<ObjListCell>(item);
+}
 
 }  // namespace
 
@@ -219,7 +245,9 @@ ObjListPool* ObjListPool_Select(ObjListPool* pool) {
   return previous;
 }
 
-ObjListPool* ObjListPool_Current() { return g_pool; }
+ObjListPool* ObjListPool_Current() {
+  return g_pool;
+}
 
 void ObjListPool_Destroy() {
   Mem_Free(g_pool);
@@ -274,7 +302,9 @@ void ObjList_Free(ObjList* handle) {
   *handle = 0;
 }
 
-int ObjList_Append(ObjList* handle, void* item) { return AppendCell(handle, ToCell(item)); }
+int ObjList_Append(ObjList* handle, void* item) {
+  return AppendCell(handle, ToCell(item));
+}
 
 void ObjList_Remove(ObjList handle, void* item, int keepOrder) {
   const int32_t i = ObjList_IndexOf(handle, item);
@@ -398,7 +428,9 @@ void ObjList_SetWord(ObjList handle, uint32_t cell, uint32_t word) {
   SetItem(handle, cell, word);
 }
 
-int ObjList_AppendWord(ObjList* handle, uint32_t word) { return AppendCell(handle, word); }
+int ObjList_AppendWord(ObjList* handle, uint32_t word) {
+  return AppendCell(handle, word);
+}
 
 // Whether cells `cell` and `cell` + 1 both lie inside the list.
 bool HoldsDouble(ObjList handle, uint32_t cell) {
@@ -409,7 +441,8 @@ bool HoldsDouble(ObjList handle, uint32_t cell) {
 
 double ObjList_GetDouble(ObjList handle, uint32_t cell) {
   if (!HoldsDouble(handle, cell)) return 0.0;
-  const uint64_t bits = (Item(handle, cell) & 0xFFFFFFFFu) | (Item(handle, cell + 1) & 0xFFFFFFFFu) << 32;
+  const uint64_t bits = (Item(handle, cell) & 0xFFFFFFFFu) | (Item(handle, cell + 1) & 0xFFFFFFFFu)
+                                                                 << 32;
   double value;
   std::memcpy(&value, &bits, sizeof value);
   return value;
@@ -437,7 +470,8 @@ ObjList ObjList_WordsFromBytes(const uint8_t* bytes, size_t byteCount) {
   if (!ObjList_New(static_cast<uint32_t>(cells), static_cast<uint32_t>(cells), &h)) return 0;
   for (uint32_t i = 0; i < cells; ++i) {
     const uint8_t* b = bytes + size_t{i} * 4;
-    SetItem(h, i, uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24);
+    SetItem(h, i,
+            uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24);
   }
   return h;
 }

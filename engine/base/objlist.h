@@ -64,7 +64,7 @@ void* ObjList_At(ObjList handle, uint32_t i);         // null past the count
 void** ObjList_Items(ObjList handle, uint16_t* count);
 void** ObjList_Data(ObjList handle);
 uint16_t ObjList_GetCount(ObjList handle, uint16_t* count);  // answers the capacity
-void ObjList_SetCount(ObjList handle, uint16_t count);  // kept within the capacity
+void ObjList_SetCount(ObjList handle, uint16_t count);       // kept within the capacity
 int ObjList_Equal(ObjList a, ObjList b, int allowReverse, int* reversed);
 uint32_t ObjList_CountCyclicRuns(ObjList handle);
 ObjList ObjList_CopyWithoutRepeats(ObjList handle, int adjacentOnly, uint16_t* count);

@@ -11,6 +11,10 @@ int32_t Rand_Next() {
   return static_cast<int32_t>((g_seed >> 16) & 0x7FFFu);
 }
 
-void Rand_SetSeed(uint32_t seed) { g_seed = seed; }
+void Rand_SetSeed(uint32_t seed) {
+  g_seed = seed;
+}
 
-uint32_t Rand_GetSeed() { return g_seed; }
+uint32_t Rand_GetSeed() {
+  return g_seed;
+}

@@ -10,7 +10,9 @@ namespace {
 constexpr uint32_t kMaxChunkShift = 31;
 
 // The most chunk slots any int32 index can need.
-uint64_t MaxSlots(uint32_t shift) { return (uint64_t{INT32_MAX} >> shift) + 1; }
+uint64_t MaxSlots(uint32_t shift) {
+  return (uint64_t{INT32_MAX} >> shift) + 1;
+}
 
 size_t ChunkBytes(const SparseArray* array) {
   return (size_t{array->chunkMask} + 1) * array->elementSize;
@@ -18,7 +20,9 @@ size_t ChunkBytes(const SparseArray* array) {
 
 // An array created with kMemNoReserve keeps away from the reserve in every
 // allocation, its directory's growth included.
-int AllowReserve(const SparseArray* array) { return (array->memFlags & kMemNoReserve) ? 0 : 1; }
+int AllowReserve(const SparseArray* array) {
+  return (array->memFlags & kMemNoReserve) ? 0 : 1;
+}
 
 void SparseArray_Locate(const SparseArray* array, int32_t i, uint32_t* chunk, size_t* offset) {
   const uint32_t u = static_cast<uint32_t>(i);
@@ -71,8 +75,8 @@ SparseArray* SparseArray_Create(uint32_t elementSize, uint32_t expectedCount, ui
   array->chunkShift = shift;
   array->memFlags = memFlags;
   array->maxIndex = -1;
-  array->directory = static_cast<uint8_t**>(
-      Mem_Alloc(slots * sizeof(uint8_t*), uint32_t{memFlags} | kMemZero));
+  array->directory =
+      static_cast<uint8_t**>(Mem_Alloc(slots * sizeof(uint8_t*), uint32_t{memFlags} | kMemZero));
   if (!array->directory) {
     Mem_Free(array);
     return nullptr;
@@ -93,7 +97,9 @@ void* SparseArray_At(SparseArray* array, int32_t i) {
   return chunk + offset;
 }
 
-int32_t SparseArray_MaxIndex(const SparseArray* array) { return array ? array->maxIndex : -1; }
+int32_t SparseArray_MaxIndex(const SparseArray* array) {
+  return array ? array->maxIndex : -1;
+}
 
 void SparseArray_Truncate(SparseArray* array, int32_t i) {
   if (!array) return;

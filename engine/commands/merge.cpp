@@ -1,23 +1,23 @@
 // Merging a free point onto a point or a path, and the Merge command.
-#include "engine/model/ctype.h"
-#include "engine/doc/doc.h"
-#include "engine/model/graph_walk.h"
-#include "engine/model/kind_records.h"
-#include "engine/sketch/mark.h"
 #include "engine/commands/merge.h"
+#include "engine/base/sparse_array.h"
 #include "engine/commands/merge_internal.h"
-#include "engine/model/obj_class.h"
+#include "engine/doc/doc.h"
+#include "engine/doc/sketch.h"
 #include "engine/graph/obj_create.h"
 #include "engine/graph/obj_recompute.h"
 #include "engine/graph/obj_sketch.h"
-#include "engine/pending/motions.h"
-#include "engine/model/object.h"
 #include "engine/kinds/point.h"
 #include "engine/kinds/polygon.h"
+#include "engine/model/ctype.h"
+#include "engine/model/graph_walk.h"
+#include "engine/model/kind_records.h"
+#include "engine/model/obj_class.h"
+#include "engine/model/object.h"
 #include "engine/model/path_class.h"
+#include "engine/pending/motions.h"
+#include "engine/sketch/mark.h"
 #include "engine/sketch/selection.h"
-#include "engine/doc/sketch.h"
-#include "engine/base/sparse_array.h"
 #include "engine/sketch/undo.h"
 
 namespace {
@@ -152,8 +152,8 @@ int32_t ProcessEntry(MergeLists* lists, int32_t index) {
       if (!parents) return 100;
       int reversed = 0;
       SketchObject* duplicate =
-          Obj_FindDuplicate(ConstructionTypeTable[s->type].duplicateRule, parents, s->data,
-                            s->type, nullptr, s->hiddenState == kHiddenBySystem, &reversed);
+          Obj_FindDuplicate(ConstructionTypeTable[s->type].duplicateRule, parents, s->data, s->type,
+                            nullptr, s->hiddenState == kHiddenBySystem, &reversed);
       uint16_t count = 0;
       SketchObject** items = reinterpret_cast<SketchObject**>(ObjList_Items(parents, &count));
       int32_t error = 0;
@@ -222,8 +222,8 @@ int32_t RecordUndo(MergeLists* lists, int32_t label, int32_t form, const uint8_t
     Merge_ReadSaved(static_cast<uint8_t*>(SparseArray_At(lists->saved, i)), &o, &list);
     if (NamesOneTwice(o)) ++kept;
   }
-  const uint32_t items = (toPath ? 1 : 0) + (lists->pairCount ? 1 : 0) + (kept ? 1 : 0) +
-                         (lists->flipCount ? 1 : 0);
+  const uint32_t items =
+      (toPath ? 1 : 0) + (lists->pairCount ? 1 : 0) + (kept ? 1 : 0) + (lists->flipCount ? 1 : 0);
   const size_t body = (toPath ? kMergeToPathSize : 0) + lists->pairCount * kMergePairSize +
                       kept * kMergeSavedSize + lists->flipCount * kMergeFlipSize;
   const UndoHeader header = {label, form, 0, nullptr};
@@ -236,7 +236,8 @@ int32_t RecordUndo(MergeLists* lists, int32_t label, int32_t form, const uint8_t
     cursor += kMergeToPathSize;
   }
   if (lists->pairCount) {
-    Undo_PutItemHeader(&cursor, kItemMergedPoints, static_cast<uint32_t>(lists->pairCount * kMergePairSize));
+    Undo_PutItemHeader(&cursor, kItemMergedPoints,
+                       static_cast<uint32_t>(lists->pairCount * kMergePairSize));
     for (int32_t i = 0; i < lists->pairCount; ++i) {
       std::memcpy(cursor, SparseArray_At(lists->pairs, i), kMergePairSize);
       cursor += kMergePairSize;
@@ -259,7 +260,8 @@ int32_t RecordUndo(MergeLists* lists, int32_t label, int32_t form, const uint8_t
   }
   lists->savedCount = 0;
   if (lists->flipCount) {
-    Undo_PutItemHeader(&cursor, kItemFlipped, static_cast<uint32_t>(lists->flipCount * kMergeFlipSize));
+    Undo_PutItemHeader(&cursor, kItemFlipped,
+                       static_cast<uint32_t>(lists->flipCount * kMergeFlipSize));
     for (int32_t i = 0; i < lists->flipCount; ++i) {
       std::memcpy(cursor, SparseArray_At(lists->flipped, i), kMergeFlipSize);
       cursor += kMergeFlipSize;
@@ -465,8 +467,7 @@ int32_t Merge_Command(int32_t argument) {
     record->x = x;
     record->y = y;
   }
-  const int32_t error =
-      argument ? Merge_PointToPath(point, target) : Merge_Points(point, target);
+  const int32_t error = argument ? Merge_PointToPath(point, target) : Merge_Points(point, target);
   if (error) {
     Point_MoveTo(point, x, y, point->exists, nullptr, 0);
     Merge_RecomputeDependants(point);

@@ -1,11 +1,11 @@
 // The slide of a point onto its merge target.
-#include "engine/doc/doc.h"
-#include "engine/model/kind_records.h"
 #include "engine/commands/merge.h"
 #include "engine/commands/merge_internal.h"
-#include "engine/model/object.h"
-#include "engine/kinds/point.h"
+#include "engine/doc/doc.h"
 #include "engine/doc/sketch.h"
+#include "engine/kinds/point.h"
+#include "engine/model/kind_records.h"
+#include "engine/model/object.h"
 #include "engine/pending/view_buffers.h"
 #include "platform/host.h"
 

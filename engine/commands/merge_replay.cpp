@@ -1,23 +1,23 @@
 // Construction order, the single-pair replay and the merge undo items.
 #include <cstring>
 
-#include "engine/doc/doc.h"
-#include "engine/sketch/mark.h"
-#include "engine/model/obj_class.h"
 #include "engine/base/mem.h"
 #include "engine/commands/merge.h"
 #include "engine/commands/merge_internal.h"
+#include "engine/doc/doc.h"
+#include "engine/doc/sketch.h"
+#include "engine/doc/undo_replay.h"
 #include "engine/graph/obj_destroy.h"
 #include "engine/graph/obj_recompute.h"
 #include "engine/graph/obj_sketch.h"
+#include "engine/kinds/point.h"
+#include "engine/kinds/polygon.h"
+#include "engine/model/kind_records.h"
+#include "engine/model/obj_class.h"
 #include "engine/model/object.h"
 #include "engine/model/path_class.h"
-#include "engine/kinds/point.h"
-#include "engine/model/kind_records.h"
-#include "engine/kinds/polygon.h"
+#include "engine/sketch/mark.h"
 #include "engine/sketch/selection.h"
-#include "engine/doc/sketch.h"
-#include "engine/doc/undo_replay.h"
 #include "engine/sketch/undo.h"
 
 namespace {
@@ -66,8 +66,7 @@ void Merge_RecomputeDependants(SketchObject* focus) {
 
 namespace {
 
-int32_t ReplayPairs(int undo, const uint8_t* pairs, uint32_t n, const uint8_t* saved,
-                    uint32_t k) {
+int32_t ReplayPairs(int undo, const uint8_t* pairs, uint32_t n, const uint8_t* saved, uint32_t k) {
   Sketch* sketch = g_CurrentSketch;
   ++sketch->constructionChanges;
   if (n == 0) return 0;
@@ -75,7 +74,8 @@ int32_t ReplayPairs(int undo, const uint8_t* pairs, uint32_t n, const uint8_t* s
   Merge_NumberObjects();
   for (uint32_t j = 0; j < n; ++j) {
     const uint32_t i = undo ? n - 1 - j : j;
-    if (const int32_t error = Merge_ReplayPair(undo, Merge_ReadPair(pairs + i * kMergePairSize), 1)) {
+    if (const int32_t error =
+            Merge_ReplayPair(undo, Merge_ReadPair(pairs + i * kMergePairSize), 1)) {
       // Put back the pairs already replayed.
       for (uint32_t b = j; b-- > 0;) {
         const uint32_t bi = undo ? n - 1 - b : b;
@@ -123,15 +123,21 @@ void Merge_MoveObjectAfter(SketchObject* object, SketchObject* after) {
   const uint32_t number = object->visitStamp;
   SketchObject* start = object->next;
   // Unlink.
-  if (object->prev) object->prev->next = object->next;
-  else sketch->firstObject = object->next;
-  if (object->next) object->next->prev = object->prev;
-  else sketch->lastObject = object->prev;
+  if (object->prev)
+    object->prev->next = object->next;
+  else
+    sketch->firstObject = object->next;
+  if (object->next)
+    object->next->prev = object->prev;
+  else
+    sketch->lastObject = object->prev;
   // Insert after `after`.
   object->prev = after;
   object->next = after->next;
-  if (after->next) after->next->prev = object;
-  else sketch->lastObject = object;
+  if (after->next)
+    after->next->prev = object;
+  else
+    sketch->lastObject = object;
   after->next = object;
   uint32_t k = number;
   for (SketchObject* o = start; o; o = o->next) {
@@ -293,7 +299,8 @@ int32_t Merge_ApplyPointToPath(int undo, SketchObject* point, SketchObject* path
     if (!pathClass) return 100;
     ObjList data = 0;
     const int32_t words = pathClass->storedWords;
-    if (words > 0 && !ObjList_New(static_cast<uint32_t>(words), static_cast<uint32_t>(words), &data)) {
+    if (words > 0 &&
+        !ObjList_New(static_cast<uint32_t>(words), static_cast<uint32_t>(words), &data)) {
       return 100;
     }
     ObjList parents = 0;
@@ -315,7 +322,8 @@ int32_t Merge_ApplyPointToPath(int undo, SketchObject* point, SketchObject* path
     double t[2] = {0, 0};
     uint32_t stored[8] = {};
     pathClass->nearest(path, at, foot, t, words > 0 && words <= 8 ? stored : nullptr);
-    for (int32_t i = 0; i < words && i < 8; ++i) ObjList_SetWord(point->data, static_cast<uint32_t>(i), stored[i]);
+    for (int32_t i = 0; i < words && i < 8; ++i)
+      ObjList_SetWord(point->data, static_cast<uint32_t>(i), stored[i]);
     Obj_RecomputeAndInvalidate(point);
     Merge_RepairObjectOrder(point, 1, 0);
     Merge_RecomputeDependants(point);

@@ -2,15 +2,15 @@
 #include <cstdint>
 
 #include "docio/stream.h"
+#include "engine/base/objlist.h"
 #include "engine/doc/doc.h"
-#include "engine/model/kind_records.h"
-#include "engine/model/kind_table.h"
+#include "engine/doc/sketch.h"
 #include "engine/graph/obj_create.h"
 #include "engine/graph/obj_recompute.h"
-#include "engine/base/objlist.h"
 #include "engine/kinds/picture.h"
+#include "engine/model/kind_records.h"
+#include "engine/model/kind_table.h"
 #include "engine/pending/picture_images.h"
-#include "engine/doc/sketch.h"
 #include "engine/sketch/undo.h"
 
 namespace {
@@ -20,7 +20,9 @@ struct PasteContext {
   int32_t anchorCount;
 };
 
-bool IsPoint(const SketchObject* o) { return o->kind == kKindPoint; }
+bool IsPoint(const SketchObject* o) {
+  return o->kind == kKindPoint;
+}
 
 // The newest selected object anchors when it is a point; the one selected
 // before it is the second anchor when it is a point and the last selected.

@@ -7,24 +7,24 @@
 #include <cstring>
 
 #include "engine/base/alert.h"
-#include "engine/doc/doc.h"
-#include "engine/commands/merge.h"
-#include "engine/commands/merge_internal.h"
 #include "engine/base/codes.h"
 #include "engine/base/mem.h"
-#include "engine/model/obj_class.h"
-#include "engine/model/kind_records.h"
+#include "engine/commands/merge.h"
+#include "engine/commands/merge_internal.h"
+#include "engine/doc/doc.h"
+#include "engine/doc/sketch.h"
+#include "engine/doc/undo_replay.h"
 #include "engine/graph/obj_create.h"
 #include "engine/graph/obj_destroy.h"
 #include "engine/graph/obj_recompute.h"
-#include "engine/pending/motions.h"
 #include "engine/graph/obj_sketch.h"
-#include "engine/model/object.h"
 #include "engine/kinds/point.h"
 #include "engine/kinds/polygon.h"
+#include "engine/model/kind_records.h"
+#include "engine/model/obj_class.h"
+#include "engine/model/object.h"
+#include "engine/pending/motions.h"
 #include "engine/sketch/selection.h"
-#include "engine/doc/sketch.h"
-#include "engine/doc/undo_replay.h"
 #include "engine/sketch/undo.h"
 
 namespace {
@@ -39,7 +39,9 @@ bool IsFreePoint(const SketchObject* o) {
   return o && o->type == kTypeFreeObject && o->objClass == kClassPoint;
 }
 
-PointObject* AsPoint(SketchObject* o) { return reinterpret_cast<PointObject*>(o); }
+PointObject* AsPoint(SketchObject* o) {
+  return reinterpret_cast<PointObject*>(o);
+}
 
 void ReplaceFirstParent(SketchObject* object, SketchObject* from, SketchObject* to) {
   uint16_t n;

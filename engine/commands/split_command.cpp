@@ -1,15 +1,15 @@
 // The state of the Merge/Split command, chosen from the selection.
 #include <cstdint>
 
-#include "engine/model/ctype.h"
-#include "engine/doc/doc.h"
-#include "engine/commands/merge.h"
-#include "engine/model/obj_class.h"
-#include "engine/graph/obj_sketch.h"
 #include "engine/base/objlist.h"
-#include "engine/model/object.h"
-#include "engine/doc/sketch.h"
+#include "engine/commands/merge.h"
 #include "engine/commands/split.h"
+#include "engine/doc/doc.h"
+#include "engine/doc/sketch.h"
+#include "engine/graph/obj_sketch.h"
+#include "engine/model/ctype.h"
+#include "engine/model/obj_class.h"
+#include "engine/model/object.h"
 
 namespace {
 
@@ -18,8 +18,12 @@ constexpr int32_t kLabelSplitPoint = 56;
 constexpr int32_t kLabelMergeToPath = 57;
 constexpr int32_t kLabelMergePoints = 58;
 
-bool IsPoint(const SketchObject* o) { return Obj_ClassIsA(o->objClass, kClassPoint); }
-bool IsFree(const SketchObject* o) { return IsPoint(o) && o->type == 0; }
+bool IsPoint(const SketchObject* o) {
+  return Obj_ClassIsA(o->objClass, kClassPoint);
+}
+bool IsFree(const SketchObject* o) {
+  return IsPoint(o) && o->type == 0;
+}
 bool IsSplittable(const SketchObject* o) {
   return IsPoint(o) && o->type >= 0 && o->type < kCTypeCount &&
          (ConstructionTypeTable[o->type].flags & kCTypeSplittable);
@@ -35,7 +39,9 @@ int Set(int32_t* label, int32_t* variant, int32_t* executor, int32_t* argument, 
 }
 
 // Kinds that never take part as themselves: the chain is followed to a point.
-bool PassesOn(const SketchObject* o) { return o->kind == 0 || o->kind == 7 || o->kind == 11; }
+bool PassesOn(const SketchObject* o) {
+  return o->kind == 0 || o->kind == 7 || o->kind == 11;
+}
 
 }  // namespace
 
@@ -52,7 +58,8 @@ int Merge_EvaluateCommand(int32_t* label, int32_t* variant, int32_t* executor, i
         return Set(label, variant, executor, argument, kLabelSplitPoint, 0, kExecutorSplit, 0);
       }
       if (IsSplittable(r)) {
-        return Set(label, variant, executor, argument, kLabelSplitFromParents, 5, kExecutorSplit, 1);
+        return Set(label, variant, executor, argument, kLabelSplitFromParents, 5, kExecutorSplit,
+                   1);
       }
       return 0;
     }

@@ -4,18 +4,18 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/doc/doc.h"
 #include "engine/commands/merge.h"
 #include "engine/commands/merge_internal.h"
-#include "engine/model/kind_records.h"
-#include "engine/model/obj_class.h"
+#include "engine/commands/split.h"
+#include "engine/doc/doc.h"
+#include "engine/doc/sketch.h"
 #include "engine/graph/obj_recompute.h"
 #include "engine/graph/obj_sketch.h"
-#include "engine/model/object.h"
 #include "engine/kinds/point.h"
+#include "engine/model/kind_records.h"
+#include "engine/model/obj_class.h"
+#include "engine/model/object.h"
 #include "engine/sketch/selection.h"
-#include "engine/doc/sketch.h"
-#include "engine/commands/split.h"
 #include "engine/sketch/undo.h"
 
 namespace {
@@ -33,7 +33,9 @@ int32_t ReadWord(const uint8_t* p) {
   std::memcpy(&v, p, 4);
   return v;
 }
-void WriteWord(uint8_t* p, int32_t v) { std::memcpy(p, &v, 4); }
+void WriteWord(uint8_t* p, int32_t v) {
+  std::memcpy(p, &v, 4);
+}
 
 double Shifted(double v) {
   return std::fmin(kLimit, std::fmax(-kLimit, std::round(v + kOffset)));

@@ -8,29 +8,29 @@
 #include <initializer_list>
 
 #include "engine/base/alert.h"
-#include "engine/doc/doc.h"
+#include "engine/base/codes.h"
 #include "engine/base/geom.h"
 #include "engine/base/geom_angle.h"
-#include "engine/base/codes.h"
-#include "engine/model/kind_records.h"
-#include "engine/model/kind_table.h"
-#include "engine/doc/mark_defaults.h"
-#include "engine/sketch/mark.h"
-#include "engine/model/obj_class.h"
-#include "engine/graph/obj_create.h"
-#include "engine/graph/obj_destroy.h"
-#include "engine/model/object.h"
 #include "engine/base/prefs.h"
-#include "engine/sketch/selection.h"
+#include "engine/doc/doc.h"
+#include "engine/doc/mark_defaults.h"
 #include "engine/doc/sketch.h"
 #include "engine/doc/undo_replay.h"
-#include "engine/sketch/undo.h"
+#include "engine/graph/obj_create.h"
+#include "engine/graph/obj_destroy.h"
 #include "engine/kinds/xform.h"
+#include "engine/model/kind_records.h"
+#include "engine/model/kind_table.h"
+#include "engine/model/obj_class.h"
+#include "engine/model/object.h"
 #include "engine/pending/coordinates.h"
+#include "engine/pending/labels.h"
 #include "engine/pending/picking.h"
 #include "engine/pending/status_line.h"
-#include "engine/pending/labels.h"
 #include "engine/pending/ui_registry.h"
+#include "engine/sketch/mark.h"
+#include "engine/sketch/selection.h"
+#include "engine/sketch/undo.h"
 #include "platform/host.h"
 
 namespace {
@@ -66,7 +66,9 @@ struct CurrentRequest {
 };
 CurrentRequest g_Current = {};
 
-XformField* Field(XformParamBlock* block, int32_t i) { return &block->fields[i]; }
+XformField* Field(XformParamBlock* block, int32_t i) {
+  return &block->fields[i];
+}
 double Number(const XformParamBlock* block, int32_t i) {
   return Xform_FieldNumber(&block->fields[i]);
 }
@@ -80,7 +82,9 @@ void SetChoice(XformParamBlock* block, int32_t i, int32_t value) {
   Xform_SetFieldChoice(Field(block, i), value);
 }
 
-XformParamBlock* CurrentBlock() { return g_CurrentSketch ? &g_CurrentSketch->xform : nullptr; }
+XformParamBlock* CurrentBlock() {
+  return g_CurrentSketch ? &g_CurrentSketch->xform : nullptr;
+}
 
 int32_t SlotState(int32_t slot) {
   return g_CurrentSketch ? g_CurrentSketch->marks[slot].state : kMarkEmpty;
@@ -179,7 +183,8 @@ SketchObject* MakeImage(int32_t i, void* context, ObjCreationStatus* status) {
   int ok = ObjList_New(request->parentCount, 0, &parents) && ObjList_Append(&parents, pre);
   uint16_t n = 0;
   ObjList_GetCount(request->parents, &n);
-  for (uint16_t k = 0; k < n && ok; ++k) ok = ObjList_Append(&parents, ObjList_At(request->parents, k));
+  for (uint16_t k = 0; k < n && ok; ++k)
+    ok = ObjList_Append(&parents, ObjList_At(request->parents, k));
   for (uint32_t w = 0; w < request->dataWords && ok; ++w) {
     ok = ObjList_AppendWord(&data, ObjList_GetWord(request->data, w));
   }
@@ -207,7 +212,8 @@ void FreeRequest(XformImageRequest* request) {
 // Undoes the preview's images back to the undo record noted before them.
 void RemovePreview() {
   if (!g_Current.preview || !g_CurrentSketch) return;
-  while (g_CurrentSketch->undoNewestDone && g_CurrentSketch->undoNewestDone != g_Current.newestUndo) {
+  while (g_CurrentSketch->undoNewestDone &&
+         g_CurrentSketch->undoNewestDone != g_Current.newestUndo) {
     if (Undo_Command(0) != 0) break;
   }
   g_Current.preview = 0;
@@ -229,13 +235,15 @@ void Xform_ConvertBlockUnits(int32_t page, XformParamBlock* block, int32_t toDis
   PixelsPerUnit(perUnit);
   auto angle = [&](int32_t i) {
     const double v = Number(block, i);
-    SetNumber(block, i, toDisplay ? Geom_ToSketchAngleUnit(v, angleUnit == 1, angleUnit)
-                                  : Geom_AngleToRadians(v, angleUnit));
+    SetNumber(block, i,
+              toDisplay ? Geom_ToSketchAngleUnit(v, angleUnit == 1, angleUnit)
+                        : Geom_AngleToRadians(v, angleUnit));
   };
   auto distance = [&](int32_t i) {
     const double v = Number(block, i);
-    SetNumber(block, i, toDisplay ? Geom_ToSketchDistanceUnit(v, distanceUnit, perUnit)
-                                  : Geom_FromDistanceUnit(v, distanceUnit, perUnit));
+    SetNumber(block, i,
+              toDisplay ? Geom_ToSketchDistanceUnit(v, distanceUnit, perUnit)
+                        : Geom_FromDistanceUnit(v, distanceUnit, perUnit));
   };
   if (page == 0) {
     angle(kXformFieldPolarAngle);
@@ -292,8 +300,7 @@ int32_t Xform_ChooseType(const XformParamBlock* block) {
 
 // ---- the request
 
-int32_t Xform_BuildImageRequest(XformParamBlock* block, XformImageRequest* request,
-                                int32_t quiet) {
+int32_t Xform_BuildImageRequest(XformParamBlock* block, XformImageRequest* request, int32_t quiet) {
   request->parents = 0;
   request->data = 0;
   request->quiet = quiet;
@@ -320,7 +327,8 @@ int32_t Xform_BuildImageRequest(XformParamBlock* block, XformImageRequest* reque
     uint16_t n = 0;
     ObjList_GetCount(request->parents, &n);
     if (fail || n == 0) return;
-    if (!quiet && OnlySelected(request, static_cast<SketchObject*>(ObjList_At(request->parents, n - 1u)))) {
+    if (!quiet &&
+        OnlySelected(request, static_cast<SketchObject*>(ObjList_At(request->parents, n - 1u)))) {
       Alert_Show(code, 1);
       fail = 1;
     }
@@ -335,7 +343,7 @@ int32_t Xform_BuildImageRequest(XformParamBlock* block, XformImageRequest* reque
   }
   if (flags & kXformSrcAngleMeasured) take(kMarkAngleMeasure, kAlertAngleUndefined, 1);
   // Three marked points; ratio: vertex first, else the angle's points in order.
-  auto takeThree = [&](const int32_t (&slots)[3], int32_t code, bool ratio) {
+  auto takeThree = [&](const int32_t(&slots)[3], int32_t code, bool ratio) {
     uint16_t at = 0;
     ObjList_GetCount(request->parents, &at);
     for (int32_t slot : slots) take(slot, code, 0);
@@ -345,10 +353,10 @@ int32_t Xform_BuildImageRequest(XformParamBlock* block, XformImageRequest* reque
     double factor = 0;
     double c = 0;
     double s = 0;
-    const int ok = ratio ? Geom_AngleOfThreePoints(&q[1], &q[0], &q[2], nullptr, &factor, nullptr,
-                                                   nullptr, nullptr)
-                         : Geom_AngleOfThreePoints(&q[0], &q[1], &q[2], nullptr, nullptr, &c, &s,
-                                                   nullptr);
+    const int ok =
+        ratio ? Geom_AngleOfThreePoints(&q[1], &q[0], &q[2], nullptr, &factor, nullptr, nullptr,
+                                        nullptr)
+              : Geom_AngleOfThreePoints(&q[0], &q[1], &q[2], nullptr, nullptr, &c, &s, nullptr);
     if (!ok && !err) err = code;
   };
   if (flags & kXformSrcAngleThreePoints) takeThree({8, 7, 6}, kAlertAngleUndefined, false);

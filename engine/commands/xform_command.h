@@ -30,8 +30,7 @@ int32_t Xform_MarkSelection(int32_t slot);
 int32_t Xform_RunDialog(int32_t kind, int32_t page);
 // 1 when the request was built; its lists then belong to the caller (and are
 // freed by Xform_CreateImages).
-int32_t Xform_BuildImageRequest(XformParamBlock* block, XformImageRequest* request,
-                                int32_t quiet);
+int32_t Xform_BuildImageRequest(XformParamBlock* block, XformImageRequest* request, int32_t quiet);
 // Takes over the request's lists; 1 when anything was made.
 int32_t Xform_CreateImages(XformImageRequest* request);
 // The construction type of the block's page and sources; -1 when none applies.

@@ -6,15 +6,15 @@
 
 #include "engine/base/codes.h"
 #include "engine/base/mem.h"
-#include "engine/model/object.h"
 #include "engine/base/rand.h"
+#include "engine/model/object.h"
+#include "engine/pending/buttons.h"
+#include "engine/pending/custom_tools.h"
+#include "engine/pending/doc_files.h"
+#include "engine/pending/menus.h"
+#include "engine/pending/view_buffers.h"
 #include "platform/host.h"
 #include "platform/services.h"
-#include "engine/pending/doc_files.h"
-#include "engine/pending/buttons.h"
-#include "engine/pending/view_buffers.h"
-#include "engine/pending/custom_tools.h"
-#include "engine/pending/menus.h"
 
 int32_t g_RedrawDelay = 0;
 int32_t g_RedrawLate = 0;

@@ -46,8 +46,8 @@ struct DocContainer {
 };
 
 // Engine globals of the document and its redraw.
-extern int32_t g_RedrawDelay;      // adaptive redraw delay in milliseconds
-extern int32_t g_RedrawLate;       // a redraw step came late in this idle pass
+extern int32_t g_RedrawDelay;  // adaptive redraw delay in milliseconds
+extern int32_t g_RedrawLate;   // a redraw step came late in this idle pass
 extern int32_t g_UntitledCounter;
 extern DrawHook* g_DrawHooks;  // newest first
 

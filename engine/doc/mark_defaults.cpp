@@ -4,19 +4,19 @@
 
 #include <cmath>
 
-#include "engine/model/ctype.h"
-#include "engine/doc/doc.h"
-#include "engine/base/geom.h"
 #include "engine/base/codes.h"
-#include "engine/model/kind_records.h"
-#include "engine/sketch/mark.h"
+#include "engine/base/geom.h"
+#include "engine/doc/doc.h"
+#include "engine/doc/sketch.h"
 #include "engine/graph/obj_create.h"
 #include "engine/graph/obj_destroy.h"
 #include "engine/graph/obj_sketch.h"
-#include "engine/model/object.h"
 #include "engine/kinds/point.h"
-#include "engine/doc/sketch.h"
+#include "engine/model/ctype.h"
+#include "engine/model/kind_records.h"
+#include "engine/model/object.h"
 #include "engine/pending/view_buffers.h"
+#include "engine/sketch/mark.h"
 
 namespace {
 

@@ -1,26 +1,27 @@
-// Sketch records: creation and freeing, names, content extents, traces, the classes of custom-tool givens and recomputing all.
+// Sketch records: creation and freeing, names, content extents, traces, the classes of custom-tool
+// givens and recomputing all.
 #include "engine/doc/sketch.h"
 
 #include <cstring>
 #include <new>
 
-#include "engine/doc/doc.h"
 #include "engine/base/codes.h"
-#include "engine/model/kind_records.h"
 #include "engine/base/mem.h"
+#include "engine/doc/doc.h"
 #include "engine/graph/obj_destroy.h"
 #include "engine/graph/obj_recompute.h"
+#include "engine/model/kind_records.h"
 #include "engine/model/object.h"
+#include "engine/pending/captions.h"
+#include "engine/pending/custom_tools.h"
+#include "engine/pending/labels.h"
+#include "engine/pending/motions.h"
+#include "engine/pending/printing.h"
+#include "engine/pending/ui_registry.h"
+#include "engine/pending/view_buffers.h"
 #include "engine/sketch/sketch_internal.h"
 #include "engine/sketch/undo.h"
 #include "platform/host.h"
-#include "engine/pending/motions.h"
-#include "engine/pending/captions.h"
-#include "engine/pending/printing.h"
-#include "engine/pending/labels.h"
-#include "engine/pending/view_buffers.h"
-#include "engine/pending/custom_tools.h"
-#include "engine/pending/ui_registry.h"
 
 Sketch* Sketch_Create(uint32_t poolWords, DocContainer* owner) {
   void* block = Mem_Alloc(sizeof(Sketch), kMemZero | kMemNoReserve);

@@ -72,4 +72,3 @@ void Obj_RemoveDrawHook(DrawHook* hook);
 void Obj_RunDrawHooks(const ShortRect* area, ViewContext* context);
 
 void Sketch_ApplyTextStyle(const TextStyle* change, int step, int keepDefaults);
-

@@ -3,17 +3,17 @@
 #include <cstddef>
 
 #include "engine/doc/doc.h"
-#include "engine/model/object.h"
 #include "engine/doc/sketch.h"
+#include "engine/model/current_sketch.h"
+#include "engine/model/object.h"
+#include "engine/pending/buttons.h"
+#include "engine/pending/captions.h"
+#include "engine/pending/motions.h"
+#include "engine/pending/text_styles.h"
+#include "engine/pending/view_buffers.h"
 #include "engine/sketch/sketch_internal.h"
 #include "platform/host.h"
 #include "platform/services.h"
-#include "engine/pending/motions.h"
-#include "engine/pending/captions.h"
-#include "engine/pending/text_styles.h"
-#include "engine/pending/buttons.h"
-#include "engine/pending/view_buffers.h"
-#include "engine/model/current_sketch.h"
 
 namespace {
 

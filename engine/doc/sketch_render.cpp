@@ -1,15 +1,15 @@
 // Layered rendering of the current sketch on screen, in print and into a
 // metafile of the selection.
 #include "engine/doc/doc.h"
-#include "engine/model/object.h"
 #include "engine/doc/sketch.h"
-#include "engine/sketch/sketch_internal.h"
-#include "platform/host.h"
+#include "engine/model/object.h"
 #include "engine/pending/captions.h"
 #include "engine/pending/labels.h"
-#include "engine/pending/view_buffers.h"
 #include "engine/pending/metafile_export.h"
 #include "engine/pending/renderers.h"
+#include "engine/pending/view_buffers.h"
+#include "engine/sketch/sketch_internal.h"
+#include "platform/host.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 // objects created, deleted, hidden, shown and selected.
 #include "engine/doc/undo_items.h"
 
-#include "engine/model/obj_class.h"
+#include "engine/doc/undo_replay.h"
 #include "engine/graph/obj_destroy.h"
 #include "engine/graph/obj_sketch.h"
 #include "engine/kinds/picture.h"
+#include "engine/model/obj_class.h"
 #include "engine/model/object.h"
 #include "engine/sketch/selection.h"
-#include "engine/doc/undo_replay.h"
 #include "engine/sketch/undo.h"
 
 namespace {
@@ -21,7 +21,9 @@ bool Selectable(const SketchObject* o) {
   return Obj_IsInSketch(o) && o->exists && o->hiddenState == kHiddenShown;
 }
 
-bool IsCoordSys(const SketchObject* o) { return Obj_ClassIsA(o->objClass, kClassCoordSys) != 0; }
+bool IsCoordSys(const SketchObject* o) {
+  return Obj_ClassIsA(o->objClass, kClassCoordSys) != 0;
+}
 
 // Takes the object out with whatever in the sketch still depends on it,
 // leaves first. Within a group, dependants in the sketch belong to the same

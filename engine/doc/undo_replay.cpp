@@ -5,21 +5,21 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/model/ctype.h"
-#include "engine/doc/doc.h"
-#include "engine/model/kind_table.h"
 #include "engine/base/mem.h"
+#include "engine/doc/doc.h"
+#include "engine/doc/sketch.h"
 #include "engine/graph/obj_destroy.h"
 #include "engine/graph/obj_sketch.h"
-#include "engine/sketch/mark.h"
-#include "engine/pending/motions.h"
+#include "engine/model/ctype.h"
+#include "engine/model/kind_table.h"
+#include "engine/model/object.h"
 #include "engine/pending/captions.h"
 #include "engine/pending/labels.h"
-#include "engine/pending/view_buffers.h"
+#include "engine/pending/motions.h"
 #include "engine/pending/object_states.h"
-#include "engine/model/object.h"
+#include "engine/pending/view_buffers.h"
+#include "engine/sketch/mark.h"
 #include "engine/sketch/selection.h"
-#include "engine/doc/sketch.h"
 #include "engine/sketch/sketch_internal.h"
 #include "engine/sketch/undo.h"
 #include "platform/host.h"
@@ -120,8 +120,8 @@ void DeleteWithFreshStack(SketchObject* object, SketchObject** first, SketchObje
 // that they come up in this order.
 void PushGroupSteps(DeleteStack* stack, SketchObject* object, SketchObject** first,
                     SketchObject** last) {
-  const uint32_t group =
-      (ConstructionTypeTable[object->type].flags & kCTypeDeletionGroupMask) >> kCTypeDeletionGroupShift;
+  const uint32_t group = (ConstructionTypeTable[object->type].flags & kCTypeDeletionGroupMask) >>
+                         kCTypeDeletionGroupShift;
   DeleteStep steps[2] = {};
   uint32_t n = 0;
   switch (group) {

@@ -7,14 +7,14 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "engine/model/ctype.h"
-#include "engine/model/current_sketch.h"
-#include "engine/model/sketch_record.h"
 #include "engine/base/codes.h"
 #include "engine/base/mem.h"
-#include "engine/model/object.h"
 #include "engine/base/objlist.h"
 #include "engine/base/sparse_array.h"
+#include "engine/model/ctype.h"
+#include "engine/model/current_sketch.h"
+#include "engine/model/object.h"
+#include "engine/model/sketch_record.h"
 
 namespace {
 
@@ -62,7 +62,9 @@ struct Planner {
 
 Planner g_Plan{};
 
-DragWork* Work(SketchObject* o) { return static_cast<DragWork*>(o->dragRecord); }
+DragWork* Work(SketchObject* o) {
+  return static_cast<DragWork*>(o->dragRecord);
+}
 
 uint16_t ParentCount(SketchObject* o) {
   uint16_t count = 0;
@@ -134,16 +136,20 @@ DragWork* TakeWork(SketchObject* o) {
 void AppendToPlan(DragWork* w) {
   w->planNext = nullptr;
   w->planPrev = g_Plan.planTail;
-  if (g_Plan.planTail) g_Plan.planTail->planNext = w;
-  else g_Plan.planHead = w;
+  if (g_Plan.planTail)
+    g_Plan.planTail->planNext = w;
+  else
+    g_Plan.planHead = w;
   g_Plan.planTail = w;
 }
 
 void AppendToQueue(DragWork* w) {
   w->queueNext = nullptr;
   w->queuePrev = g_Plan.queueTail;
-  if (g_Plan.queueTail) g_Plan.queueTail->queueNext = w;
-  else g_Plan.queueHead = w;
+  if (g_Plan.queueTail)
+    g_Plan.queueTail->queueNext = w;
+  else
+    g_Plan.queueHead = w;
   g_Plan.queueTail = w;
 }
 
@@ -151,8 +157,10 @@ DragWork* TakeQueueHead() {
   DragWork* w = g_Plan.queueHead;
   if (!w) return nullptr;
   g_Plan.queueHead = w->queueNext;
-  if (g_Plan.queueHead) g_Plan.queueHead->queuePrev = nullptr;
-  else g_Plan.queueTail = nullptr;
+  if (g_Plan.queueHead)
+    g_Plan.queueHead->queuePrev = nullptr;
+  else
+    g_Plan.queueTail = nullptr;
   w->queueNext = w->queuePrev = nullptr;
   return w;
 }
@@ -190,8 +198,10 @@ int DepGraph_Enqueue(SketchObject* x, SketchObject* y, int32_t action, int32_t f
     w = TakeWork(x);
     if (!w) return 0;
     if (action == 5) {
-      if (Parent0IsMeasured(x)) w->flags = kDragText;
-      else action = 1;
+      if (Parent0IsMeasured(x))
+        w->flags = kDragText;
+      else
+        action = 1;
     }
   }
   int32_t pending = w->action;
@@ -277,10 +287,14 @@ void DepGraph_Census(SketchObject* o) {
     }
   }
   for (int r = 0; r < 5; ++r) {
-    if (!exists[r]) g_Plan.state[r] = 0;
-    else if (planned[r] == 2) g_Plan.state[r] = 1;
-    else if (planned[r] == 1) g_Plan.state[r] = 3;
-    else g_Plan.state[r] = 2;
+    if (!exists[r])
+      g_Plan.state[r] = 0;
+    else if (planned[r] == 2)
+      g_Plan.state[r] = 1;
+    else if (planned[r] == 1)
+      g_Plan.state[r] = 3;
+    else
+      g_Plan.state[r] = 2;
   }
 }
 
@@ -302,7 +316,9 @@ uint32_t WidenMask(uint32_t mask, int32_t* complete) {
   return mask;
 }
 
-bool S4Settled() { return S[4] == 0 || S[4] == 3; }
+bool S4Settled() {
+  return S[4] == 0 || S[4] == 3;
+}
 
 int EnqueueCarried(SketchObject* o) {
   int32_t complete = 0;
@@ -460,10 +476,8 @@ int32_t DepGraph_FrameFor(SketchObject* o) {
     if (!slot) return 0;
     SketchObject* r = *slot;
     DragWork* rw = r ? Work(r) : nullptr;
-    if (!rw || rw->frame != w->frame || !(rw->flags & kDragFramed) || r->type != o->type)
-      continue;
-    if (ListsEqualFrom(r->parents, o->parents, 1) && ListsEqualFrom(r->data, o->data, 0))
-      return f;
+    if (!rw || rw->frame != w->frame || !(rw->flags & kDragFramed) || r->type != o->type) continue;
+    if (ListsEqualFrom(r->parents, o->parents, 1) && ListsEqualFrom(r->data, o->data, 0)) return f;
   }
   auto* slot = static_cast<SketchObject**>(SparseArray_At(g_Plan.frames, g_Plan.frameCount));
   if (!slot || g_Plan.frameCount > INT16_MAX) return 0;
@@ -480,11 +494,20 @@ int DepGraph_Process(SketchObject* o, int32_t action) {
   DepGraph_Census(o);
   int ok = 1;
   switch (action) {
-    case 1: ok = MoveByPointer(o); break;
-    case 2: ok = Follow(o); break;
-    case 3: ok = Recheck(o); break;
-    case 4: ok = MoveRigidly(o); break;
-    default: break;
+    case 1:
+      ok = MoveByPointer(o);
+      break;
+    case 2:
+      ok = Follow(o);
+      break;
+    case 3:
+      ok = Recheck(o);
+      break;
+    case 4:
+      ok = MoveRigidly(o);
+      break;
+    default:
+      break;
   }
   if (!ok) return 0;
   if (w->flags == kDragText || (w->marks & kMarkChildrenSeen)) return 1;
@@ -718,8 +741,12 @@ int32_t DepGraph_RoleOfParent(SketchObject* parent, SketchObject* child) {
 
 namespace {
 
-uintptr_t MarkOf(SketchObject* o) { return reinterpret_cast<uintptr_t>(o->dragRecord); }
-void SetMark(SketchObject* o, uintptr_t mark) { o->dragRecord = reinterpret_cast<void*>(mark); }
+uintptr_t MarkOf(SketchObject* o) {
+  return reinterpret_cast<uintptr_t>(o->dragRecord);
+}
+void SetMark(SketchObject* o, uintptr_t mark) {
+  o->dragRecord = reinterpret_cast<void*>(mark);
+}
 
 // Marks every dependant of o not yet marked as one; *count counts objects
 // that had no mark. 0 when the walk's stack could not grow.

@@ -49,11 +49,11 @@ struct DragPlanEntry {
 
 // One step of the motion engine, run in array order.
 struct DragEntry {
-  SketchObject* object;  // null ends the array
-  int16_t leaderStep;    // step whose transformation this one takes, -1 the pointer's
-  int16_t followers;     // steps whose leader this one is
-  int16_t flags;         // work flags; kDragMoved: transform the object itself
-  int32_t through;       // 1: map the leader's transformation back through its inverse
+  SketchObject* object;             // null ends the array
+  int16_t leaderStep;               // step whose transformation this one takes, -1 the pointer's
+  int16_t followers;                // steps whose leader this one is
+  int16_t flags;                    // work flags; kDragMoved: transform the object itself
+  int32_t through;                  // 1: map the leader's transformation back through its inverse
   int32_t params[kDragParamWords];  // written by the motion engine
 };
 

@@ -1,13 +1,13 @@
 // Batch creation: several objects made by one command and undone as one.
-#include "engine/model/kind_table.h"
 #include "engine/base/mem.h"
 #include "engine/graph/obj_create.h"
 #include "engine/graph/obj_destroy.h"
 #include "engine/graph/obj_recompute.h"
 #include "engine/graph/obj_sketch.h"
-#include "engine/sketch/selection.h"
-#include "engine/sketch/dirty_area.h"
+#include "engine/model/kind_table.h"
 #include "engine/model/sketch_record.h"
+#include "engine/sketch/dirty_area.h"
+#include "engine/sketch/selection.h"
 #include "engine/sketch/sketch_internal.h"
 #include "engine/sketch/undo.h"
 
@@ -23,11 +23,15 @@ void DiscardDownFrom(int32_t last, BatchEntry* entries, BatchDiscard discard, vo
   for (int32_t i = last; i >= 0; --i) discard(i, context, entries[i].object, entries[i].status);
 }
 
-bool IsCreated(const BatchEntry& e) { return e.status == kCreationNew; }
-bool IsShown(const BatchEntry& e) { return (e.status & kCreationShown) != 0; }
+bool IsCreated(const BatchEntry& e) {
+  return e.status == kCreationNew;
+}
+bool IsShown(const BatchEntry& e) {
+  return (e.status & kCreationShown) != 0;
+}
 
-void PutItem(uint8_t** cursor, uint32_t type, uint32_t n, const BatchEntry* entries,
-             int32_t count, bool (*belongs)(const BatchEntry&)) {
+void PutItem(uint8_t** cursor, uint32_t type, uint32_t n, const BatchEntry* entries, int32_t count,
+             bool (*belongs)(const BatchEntry&)) {
   Undo_PutItemHeader(cursor, type, static_cast<uint32_t>(Undo_ObjectBodySize(n)));
   for (int32_t i = 0; i < count; ++i) {
     if (belongs(entries[i])) Undo_PutObject(cursor, entries[i].object);
@@ -108,7 +112,8 @@ SketchObject* Obj_CreateBatch(int select, int hideFirstParents, int32_t count,
     if (created) PutItem(&cursor, kUndoItemCreated, created, entries, count, IsCreated);
     if (shown) PutItem(&cursor, kUndoItemShown, shown, entries, count, IsShown);
     if (hidden) {
-      Undo_PutItemHeader(&cursor, kUndoItemHidden, static_cast<uint32_t>(Undo_ObjectBodySize(hidden)));
+      Undo_PutItemHeader(&cursor, kUndoItemHidden,
+                         static_cast<uint32_t>(Undo_ObjectBodySize(hidden)));
       for (int32_t i = 0; i < count; ++i) {
         if (entries[i].hiddenParent) Undo_PutObject(&cursor, entries[i].hiddenParent);
       }

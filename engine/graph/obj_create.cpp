@@ -3,21 +3,21 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/base/mem.h"
+#include "engine/base/prefs.h"
+#include "engine/graph/obj_destroy.h"
+#include "engine/graph/obj_recompute.h"
+#include "engine/graph/obj_sketch.h"
 #include "engine/model/ctype.h"
 #include "engine/model/current_sketch.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/kind_table.h"
-#include "engine/base/mem.h"
 #include "engine/model/obj_class.h"
-#include "engine/graph/obj_destroy.h"
-#include "engine/graph/obj_recompute.h"
-#include "engine/graph/obj_sketch.h"
-#include "engine/pending/prefs_file.h"
+#include "engine/model/sketch_record.h"
 #include "engine/pending/calculator.h"
 #include "engine/pending/labels.h"
-#include "engine/base/prefs.h"
+#include "engine/pending/prefs_file.h"
 #include "engine/sketch/selection.h"
-#include "engine/model/sketch_record.h"
 #include "engine/sketch/undo.h"
 #include "platform/colors.h"
 
@@ -45,9 +45,13 @@ constexpr double kTwoPi = 6.2831853071796;
 constexpr double kWholeTurnTolerance = 1e-12;
 
 // Rules 2 and 3 (and rotations) compare the type data too.
-bool NeedsEqualData(int32_t rule) { return rule == 2 || rule == 3 || rule == kDupRotation; }
+bool NeedsEqualData(int32_t rule) {
+  return rule == 2 || rule == 3 || rule == kDupRotation;
+}
 
-SketchObject* FirstOf(ObjList parents) { return static_cast<SketchObject*>(ObjList_At(parents, 0)); }
+SketchObject* FirstOf(ObjList parents) {
+  return static_cast<SketchObject*>(ObjList_At(parents, 0));
+}
 
 void ReleaseContext(int32_t kind, void* initContext) {
   if (!Obj_KindValid(kind)) return;
@@ -149,8 +153,7 @@ SketchObject* Obj_FindDuplicate(int32_t rule, ObjList parents, ObjList data, int
     int rev = 0;
     const int allowReverse = rule == kDupReversible || rule == kDupIntersection;
     if (!ObjList_Equal(c->parents, parents, allowReverse, &rev)) continue;
-    if (NeedsEqualData(rule) &&
-        !ObjList_Equal(c->data, data, 0, nullptr)) {
+    if (NeedsEqualData(rule) && !ObjList_Equal(c->data, data, 0, nullptr)) {
       continue;
     }
     if (rule == kDupCalculation && !Calc_ExpressionEquals(initContext, c)) continue;
@@ -193,18 +196,16 @@ void Obj_ApplyDefaultTextStyle(SketchObject* object) {
   }
 }
 
-SketchObject* Obj_RecordCreationUndo(SketchObject* object, int inserted,
-                                     ObjCreationStatus status) {
+SketchObject* Obj_RecordCreationUndo(SketchObject* object, int inserted, ObjCreationStatus status) {
   if ((status & kCreationExisting) && !(status & kCreationShown)) return object;
   const bool shown = (status & kCreationShown) != 0;
   const uint32_t type = shown ? kUndoItemShown : kUndoItemCreated;
   const uint32_t selected = Sel_Count();
-  const UndoHeader header = {shown ? kUndoLabelShow : kUndoLabelConstruct,
-                             2 * object->objClass - 2, 0, nullptr};
+  const UndoHeader header = {shown ? kUndoLabelShow : kUndoLabelConstruct, 2 * object->objClass - 2,
+                             0, nullptr};
   uint8_t* cursor;
-  UndoRecord* record = Undo_BeginRecord(&header, selected ? 2 : 1,
-                                        Undo_ObjectBodySize(1) + Undo_ObjectBodySize(selected),
-                                        &cursor);
+  UndoRecord* record = Undo_BeginRecord(
+      &header, selected ? 2 : 1, Undo_ObjectBodySize(1) + Undo_ObjectBodySize(selected), &cursor);
   if (!record) {
     if (shown) {
       Obj_ApplyHidden(object, kHiddenByUser, 0);
@@ -231,9 +232,8 @@ SketchObject* Obj_RecordCreationUndo(SketchObject* object, int inserted,
 }
 
 SketchObject* Obj_CreateCore(const CreationDescriptor* descriptor, void* initContext,
-                             ObjList parents, ObjList data, LabelBlock* labelBlock,
-                             int insert, int recordUndo, ObjCreationStatus* status,
-                             int findDuplicates) {
+                             ObjList parents, ObjList data, LabelBlock* labelBlock, int insert,
+                             int recordUndo, ObjCreationStatus* status, int findDuplicates) {
   *status = kCreationNew;
   const int32_t type = descriptor->type;
   if (type < 0 || type >= kCTypeCount) {
@@ -310,8 +310,8 @@ SketchObject* Obj_CreateFromDescriptor(const CreationDescriptor* descriptor, voi
                         findDuplicates);
 }
 
-SketchObject* Obj_Create(int32_t type, void* initContext, ObjList parents, ObjList data,
-                         int insert, int recordUndo, ObjCreationStatus* status) {
+SketchObject* Obj_Create(int32_t type, void* initContext, ObjList parents, ObjList data, int insert,
+                         int recordUndo, ObjCreationStatus* status) {
   CreationDescriptor d = {};
   d.type = type;
   d.objClass = type == kTypeDerivative ? kClassDerivative : kClassPoint;

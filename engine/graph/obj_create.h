@@ -24,13 +24,12 @@ constexpr int32_t kBatchNoUndo = -999;
 // Builds the descriptor of the type (colour and line weight from the first
 // parent or from the defaults), creates with duplicate search and computes
 // a new object once from its parents.
-SketchObject* Obj_Create(int32_t type, void* initContext, ObjList parents, ObjList data,
-                         int insert, int recordUndo, ObjCreationStatus* status);
+SketchObject* Obj_Create(int32_t type, void* initContext, ObjList parents, ObjList data, int insert,
+                         int recordUndo, ObjCreationStatus* status);
 // Creates from a caller's descriptor; always inserts, records no undo.
 SketchObject* Obj_CreateFromDescriptor(const CreationDescriptor* descriptor, void* initContext,
-                                       ObjList parents, ObjList data,
-                                       LabelBlock* labelBlock, ObjCreationStatus* status,
-                                       int findDuplicates);
+                                       ObjList parents, ObjList data, LabelBlock* labelBlock,
+                                       ObjCreationStatus* status, int findDuplicates);
 // The creation itself. Parents that do not fit the type (class, count,
 // distinctness), or that are out of the sketch when the object is to be
 // inserted, make it answer null like a failure. Null on failure, when
@@ -38,9 +37,8 @@ SketchObject* Obj_CreateFromDescriptor(const CreationDescriptor* descriptor, voi
 // be had; the init context is released (init(null, context)) whenever no
 // new object keeps it.
 SketchObject* Obj_CreateCore(const CreationDescriptor* descriptor, void* initContext,
-                             ObjList parents, ObjList data, LabelBlock* labelBlock,
-                             int insert, int recordUndo, ObjCreationStatus* status,
-                             int findDuplicates);
+                             ObjList parents, ObjList data, LabelBlock* labelBlock, int insert,
+                             int recordUndo, ObjCreationStatus* status, int findDuplicates);
 
 // The existing object equal to one of `type` with these parents and data
 // by the type's duplicate rule, or null; *reversed when it matched with its
@@ -56,8 +54,7 @@ void Obj_ApplyDefaultTextStyle(SketchObject* object);
 // change group; a reused object as it was records nothing. Answers the
 // object, or null when the group could not be had: then a new object is
 // destroyed and a reused one is hidden again.
-SketchObject* Obj_RecordCreationUndo(SketchObject* object, int inserted,
-                                     ObjCreationStatus status);
+SketchObject* Obj_RecordCreationUndo(SketchObject* object, int inserted, ObjCreationStatus status);
 
 // A batch: generator(i, context, &status) makes entry i (null on failure);
 // discard(i, context, object, status) undoes one entry.

@@ -1,18 +1,18 @@
 #include "engine/graph/obj_destroy.h"
 
-#include "engine/model/current_sketch.h"
-#include "engine/model/kind_table.h"
 #include "engine/base/mem.h"
 #include "engine/graph/obj_recompute.h"
 #include "engine/graph/obj_sketch.h"
-#include "engine/sketch/mark.h"
-#include "engine/pending/motions.h"
+#include "engine/model/current_sketch.h"
+#include "engine/model/kind_table.h"
+#include "engine/model/object.h"
+#include "engine/model/sketch_record.h"
 #include "engine/pending/buttons.h"
 #include "engine/pending/labels.h"
-#include "engine/model/object.h"
-#include "engine/sketch/selection.h"
+#include "engine/pending/motions.h"
 #include "engine/sketch/dirty_area.h"
-#include "engine/model/sketch_record.h"
+#include "engine/sketch/mark.h"
+#include "engine/sketch/selection.h"
 #include "engine/sketch/sketch_internal.h"
 #include "engine/sketch/undo.h"
 
@@ -84,7 +84,8 @@ void Obj_DestroyWithDependants(SketchObject* object) {
       uint16_t count = 0;
       ObjList_GetCount(object->children, &count);
       if (count == 0) break;
-      Obj_DestroyWithDependants(static_cast<SketchObject*>(ObjList_At(object->children, count - 1)));
+      Obj_DestroyWithDependants(
+          static_cast<SketchObject*>(ObjList_At(object->children, count - 1)));
     }
     Obj_Destroy(object, 0, 1);
     return;

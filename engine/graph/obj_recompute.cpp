@@ -1,13 +1,13 @@
 #include "engine/graph/obj_recompute.h"
 
+#include "engine/graph/obj_sketch.h"
 #include "engine/model/ctype.h"
 #include "engine/model/current_sketch.h"
 #include "engine/model/kind_table.h"
-#include "engine/graph/obj_sketch.h"
-#include "engine/pending/labels.h"
 #include "engine/model/object.h"
-#include "engine/sketch/dirty_area.h"
 #include "engine/model/sketch_record.h"
+#include "engine/pending/labels.h"
+#include "engine/sketch/dirty_area.h"
 #include "engine/sketch/sketch_internal.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include "engine/model/kind_records.h"
 #include "engine/model/kind_table.h"
 #include "engine/model/obj_class.h"
-#include "engine/sketch/mark.h"
-#include "engine/pending/motions.h"
-#include "engine/pending/buttons.h"
 #include "engine/model/sketch_record.h"
+#include "engine/pending/buttons.h"
+#include "engine/pending/motions.h"
+#include "engine/sketch/mark.h"
 
 namespace {
 
@@ -16,7 +16,9 @@ constexpr int32_t kUpdateGroupObjects = 12;
 
 // Points and straights keep free points and rays ("top") and points dragged
 // along their parents and segments ("near") in a fixed order in their ring.
-bool IsTop(const SketchObject* o) { return o->type == 0 || o->objClass == 13; }
+bool IsTop(const SketchObject* o) {
+  return o->type == 0 || o->objClass == 13;
+}
 
 bool IsNear(const SketchObject* o) {
   return (ConstructionTypeTable[o->type].flags & kCTypeDraggedOnParent) != 0 ||

@@ -12,7 +12,9 @@
 inline SketchObject* const kObjInsertAtEnd = kObjUnlinked;
 
 // 1 when the object is linked into the current sketch's list.
-inline int Obj_IsInSketch(const SketchObject* object) { return object->prev != kObjUnlinked; }
+inline int Obj_IsInSketch(const SketchObject* object) {
+  return object->prev != kObjUnlinked;
+}
 
 // Links the object into the list (kObjInsertAtEnd: last; null: first; else
 // right after `after`), files it in its layer ring, counts it among the

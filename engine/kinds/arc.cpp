@@ -10,10 +10,10 @@
 
 #include "docio/codec.h"
 #include "docio/record_transfer.h"
-#include "engine/model/ctype.h"
 #include "engine/base/geom_angle.h"
-#include "engine/model/kind_records.h"
 #include "engine/kinds/xform.h"
+#include "engine/model/ctype.h"
+#include "engine/model/kind_records.h"
 #include "engine/model/object_record.h"
 
 static_assert(offsetof(ArcGeometry, startEnd) == kArcMemoryBytes,
@@ -27,7 +27,9 @@ constexpr double kSamePointTolerance = 1e-7;
 constexpr double kVerticalBisector = 1e5;
 constexpr double kCoordinateLimit = 30000;
 
-ArcGeometry* G(SketchObject* o) { return &Obj_KindRecord<ArcObject>(o)->arc; }
+ArcGeometry* G(SketchObject* o) {
+  return &Obj_KindRecord<ArcObject>(o)->arc;
+}
 
 // Circles and points both begin with their centre or position.
 GeomPoint CentreOf(const SketchObject* o) {
@@ -58,8 +60,12 @@ int ToPixelPoint(const GeomPoint& p, ShortPoint* out) {
   return ToPixel(p.x, &out->x) && ToPixel(p.y, &out->y);
 }
 
-int16_t Min16(int16_t a, int16_t b) { return a < b ? a : b; }
-int16_t Max16(int16_t a, int16_t b) { return a > b ? a : b; }
+int16_t Min16(int16_t a, int16_t b) {
+  return a < b ? a : b;
+}
+int16_t Max16(int16_t a, int16_t b) {
+  return a > b ? a : b;
+}
 
 // q brought into [start, start + 8) lies at or before the finish.
 int InRange(double q, double startQ, double finishQ) {
@@ -174,8 +180,8 @@ void Arc_ComputeThroughPoints(SketchObject* object, SketchObject** parents) {
   }
   if (orientation == 0) {
     // The straight piece exists when the middle point lies strictly between.
-    const double between = std::fabs(a.x - m.x) >= 0.5 ? (a.x - m.x) * (m.x - b.x)
-                                                        : (a.y - m.y) * (m.y - b.y);
+    const double between =
+        std::fabs(a.x - m.x) >= 0.5 ? (a.x - m.x) * (m.x - b.x) : (a.y - m.y) * (m.y - b.y);
     exists = exists && between > 0;
   }
   if (!exists) {
@@ -465,9 +471,9 @@ ErrorCode Arc_ConvertGeometryRecord(void* destination, const void* source, int32
 int32_t Arc_TransferGeometry(RecordTransfer* transfer) {
   ErrorCode status = kErrNone;
   if (Rec_CheckLength(transfer, &status, kArcRecordBytes, kArcRecordBytes)) return status;
-  Rec_KeepWorstStatus(&status, Obj_TransferKindBlock(transfer, offsetof(ArcObject, arc),
-                                                     kArcRecordBytes, kArcMemoryBytes,
-                                                     Arc_ConvertGeometryRecord));
+  Rec_KeepWorstStatus(&status,
+                      Obj_TransferKindBlock(transfer, offsetof(ArcObject, arc), kArcRecordBytes,
+                                            kArcMemoryBytes, Arc_ConvertGeometryRecord));
   if (!Rec_IsFatalStatus(status)) {
     SketchObject* object = Obj_WrittenObject(transfer);
     if (object && (object->kind == kKindArc || object->kind == kKindArcInterior)) {

@@ -9,13 +9,13 @@
 // so that t = 0 is the first point the arc was given.
 #include <cmath>
 
-#include "engine/kinds/arc.h"
 #include "engine/base/geom_angle.h"
+#include "engine/base/objlist.h"
+#include "engine/base/rand.h"
+#include "engine/kinds/arc.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/obj_class.h"
-#include "engine/base/objlist.h"
 #include "engine/model/path_class.h"
-#include "engine/base/rand.h"
 
 namespace {
 
@@ -24,24 +24,33 @@ constexpr double kBreakTolerance = 1e-10;
 constexpr double kRandomScale = 0.00003051850947599719;  // 1 / 32767
 constexpr int32_t kRandomRetries = 25;
 
-ArcGeometry* G(SketchObject* o) { return &Obj_KindRecord<ArcObject>(o)->arc; }
+ArcGeometry* G(SketchObject* o) {
+  return &Obj_KindRecord<ArcObject>(o)->arc;
+}
 
-GeomPoint FirstEnd(const ArcGeometry* g) { return {g->cx, g->cy}; }
-GeomPoint SecondEnd(const ArcGeometry* g) { return {g->radius, g->startAngle}; }
+GeomPoint FirstEnd(const ArcGeometry* g) {
+  return {g->cx, g->cy};
+}
+GeomPoint SecondEnd(const ArcGeometry* g) {
+  return {g->radius, g->startAngle};
+}
 
 GeomPoint BasePoint(const SketchObject* o, const ArcGeometry* g) {
   if (o->objClass == kClassSector) return {g->cx, g->cy};
   return {(g->startEnd.x + g->finishEnd.x) / 2, (g->startEnd.y + g->finishEnd.y) / 2};
 }
 
-double TFromU(const ArcGeometry* g, double u) { return g->orientation == -1 ? 1 - u : u; }
+double TFromU(const ArcGeometry* g, double u) {
+  return g->orientation == -1 ? 1 - u : u;
+}
 
 double Distance2(const GeomPoint& a, const GeomPoint& b) {
   return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
 }
 
 // The clamped projection of q onto the segment from a to b; its parameter.
-double ProjectOntoPiece(const GeomPoint& q, const GeomPoint& a, const GeomPoint& b, GeomPoint* out) {
+double ProjectOntoPiece(const GeomPoint& q, const GeomPoint& a, const GeomPoint& b,
+                        GeomPoint* out) {
   LineGeometry line;
   Geom_SetLine(&line, &a, &b);
   if (line.dx == 0 && line.dy == 0) {

@@ -9,17 +9,19 @@
 #include <cstring>
 
 #include "docio/codec.h"
-#include "engine/model/current_sketch.h"
 #include "engine/base/geom_angle.h"
-#include "engine/model/kind_records.h"
-#include "engine/kinds/xform.h"
-#include "engine/model/object_record.h"
 #include "engine/base/prefs.h"
+#include "engine/kinds/xform.h"
+#include "engine/model/current_sketch.h"
+#include "engine/model/kind_records.h"
+#include "engine/model/object_record.h"
 #include "engine/model/sketch_record.h"
 
 namespace {
 
-CircleGeometry* G(SketchObject* o) { return &Obj_KindRecord<CircleObject>(o)->circle; }
+CircleGeometry* G(SketchObject* o) {
+  return &Obj_KindRecord<CircleObject>(o)->circle;
+}
 
 int16_t Clamp16(int32_t v) {
   if (v > 32767) return 32767;
@@ -118,7 +120,7 @@ ErrorCode Circle_ConvertGeometry(void* destination, const void* source, int32_t 
     for (int i = 0; i < 3; ++i) v[i] = Codec_GetF64(b + 8 * i);
     std::memcpy(destination, v, sizeof v);
     return recordSide->length > static_cast<int32_t>(kCircleRecordBytes) ? kErrLongRecord
-                                                                          : kErrNone;
+                                                                         : kErrNone;
   }
   std::memcpy(v, source, sizeof v);
   auto* b = static_cast<uint8_t*>(destination);
@@ -128,9 +130,9 @@ ErrorCode Circle_ConvertGeometry(void* destination, const void* source, int32_t 
 
 int32_t Circle_TransferGeometry(RecordTransfer* transfer) {
   SketchObject* object = nullptr;
-  const ErrorCode status = Obj_TransferFixedGeometry(transfer, offsetof(CircleObject, circle),
-                                                     kCircleRecordBytes, Circle_ConvertGeometry,
-                                                     &object);
+  const ErrorCode status =
+      Obj_TransferFixedGeometry(transfer, offsetof(CircleObject, circle), kCircleRecordBytes,
+                                Circle_ConvertGeometry, &object);
   if (object && (object->kind == kKindCircle || object->kind == kKindCircleInterior)) {
     Circle_UpdatePixelGeometry(object);
   }

@@ -37,8 +37,7 @@ using FamilySamplerFn = uint8_t* (*)(SketchObject* traced, const uint8_t* family
 void CircleFamily_SampleSize(SketchObject* object, int32_t variant, int16_t* aux, int16_t* size);
 // Writes whether the object is a circle interior into the family info and
 // answers the one sampler, whatever the variant.
-FamilySamplerFn CircleFamily_GetSampler(SketchObject* object, int32_t variant,
-                                        uint8_t* familyInfo);
+FamilySamplerFn CircleFamily_GetSampler(SketchObject* object, int32_t variant, uint8_t* familyInfo);
 // 1 when the pixel hits an existing member: within 4 pixels of its outline,
 // or for discs inside it (with 4 pixels to spare).
 int32_t CircleFamily_HitPoint(ShortPoint pixel, SketchObject* owner, const uint8_t* familyInfo,

@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "engine/base/geom_angle.h"
-#include "engine/model/kind_records.h"
-#include "engine/kinds/circle.h"
 #include "engine/base/objlist.h"
-#include "engine/model/path_class.h"
 #include "engine/base/rand.h"
+#include "engine/kinds/circle.h"
+#include "engine/model/kind_records.h"
+#include "engine/model/path_class.h"
 
 namespace {
 
@@ -18,7 +18,9 @@ namespace {
 constexpr double kWholeTurn = 6.283185307179586;
 constexpr int32_t kRandomTries = 25;
 
-const CircleGeometry* G(SketchObject* o) { return &Obj_KindRecord<CircleObject>(o)->circle; }
+const CircleGeometry* G(SketchObject* o) {
+  return &Obj_KindRecord<CircleObject>(o)->circle;
+}
 
 void At(const CircleGeometry* g, double c, double s, double* point) {
   point[0] = g->cx + g->radius * c;
@@ -30,7 +32,9 @@ void Store(double c, double s, uint32_t* stored) {
   Path_CopyStored(nullptr, &s, stored + 2);
 }
 
-double RandomAngle() { return Rand_Next() * kGeomTwoPi / 32767; }
+double RandomAngle() {
+  return Rand_Next() * kGeomTwoPi / 32767;
+}
 
 }  // namespace
 

@@ -7,11 +7,11 @@
 
 #include "docio/codec.h"
 #include "engine/model/kind_records.h"
-#include "engine/pending/picture_images.h"
 #include "engine/model/object_record.h"
-#include "engine/sketch/selection.h"
-#include "engine/sketch/dirty_area.h"
 #include "engine/model/sketch_record.h"
+#include "engine/pending/picture_images.h"
+#include "engine/sketch/dirty_area.h"
+#include "engine/sketch/selection.h"
 #include "engine/sketch/undo.h"
 
 namespace {
@@ -19,13 +19,15 @@ namespace {
 // The grabbed picture of a resize drag.
 struct ResizeState {
   SketchObject* object;
-  int topLeft;    // 1: the top-left handle, 0: the bottom-right one
+  int topLeft;      // 1: the top-left handle, 0: the bottom-right one
   int32_t offsetX;  // grabbed corner minus the pixel
   int32_t offsetY;
 };
 ResizeState g_resize{};
 
-int16_t Short(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
+int16_t Short(int32_t v) {
+  return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX));
+}
 
 ShortRect Corners(int32_t l, int32_t t, int32_t r, int32_t b) {
   return {Short(l), Short(t), Short(r), Short(b)};
@@ -56,7 +58,9 @@ ShortRect GetCorners(const uint8_t* p) {
 
 }  // namespace
 
-PictureObject* Picture_Of(SketchObject* object) { return Obj_KindRecord<PictureObject>(object); }
+PictureObject* Picture_Of(SketchObject* object) {
+  return Obj_KindRecord<PictureObject>(object);
+}
 
 void Picture_UpdateSize(SketchObject* object) {
   PictureObject* p = Picture_Of(object);
@@ -121,8 +125,8 @@ int32_t Picture_TransferSize(RecordTransfer* transfer) {
     return kErrDamaged;
   }
   Rec_KeepWorstStatus(&status, Obj_TransferKindBlock(transfer, offsetof(PictureObject, width),
-                                                     kPictureSizeRecordBytes, kPictureSizeMemoryBytes,
-                                                     Picture_ConvertSize));
+                                                     kPictureSizeRecordBytes,
+                                                     kPictureSizeMemoryBytes, Picture_ConvertSize));
   return status;
 }
 
@@ -240,9 +244,13 @@ void Picture_ResizeTo(ShortPoint pixel, int keepAspect) {
   Sketch_InvalidateObject(object);
 }
 
-void Picture_EndResize() { g_resize = {}; }
+void Picture_EndResize() {
+  g_resize = {};
+}
 
-SketchObject* Picture_Resizing() { return g_resize.object; }
+SketchObject* Picture_Resizing() {
+  return g_resize.object;
+}
 
 // ---- undo item 19: the picture and the corners of its other state
 

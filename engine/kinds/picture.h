@@ -7,10 +7,10 @@
 
 #include <cstdint>
 
-#include "engine/model/path_class.h"
-#include "engine/model/kind_table.h"
 #include "docio/record_transfer.h"
 #include "engine/base/geom.h"
+#include "engine/model/kind_table.h"
+#include "engine/model/path_class.h"
 #include "engine/pending/picture_images.h"
 
 struct SketchObject;

@@ -9,18 +9,18 @@
 
 #include "docio/codec.h"
 #include "docio/record_transfer.h"
+#include "engine/base/geom_angle.h"
+#include "engine/base/objlist.h"
+#include "engine/kinds/xform.h"
 #include "engine/model/ctype.h"
 #include "engine/model/current_sketch.h"
-#include "engine/base/geom_angle.h"
 #include "engine/model/kind_records.h"
-#include "engine/pending/labels.h"
-#include "engine/kinds/xform.h"
 #include "engine/model/kind_table.h"
 #include "engine/model/obj_class.h"
 #include "engine/model/object_record.h"
-#include "engine/base/objlist.h"
 #include "engine/model/path_class.h"
 #include "engine/model/sketch_record.h"
+#include "engine/pending/labels.h"
 
 namespace {
 
@@ -42,8 +42,12 @@ enum : int32_t {
 // Bytes of the fixed geometry record: x and y as little-endian doubles.
 constexpr uint32_t kPointRecordBytes = 16;
 
-PointObject* P(SketchObject* o) { return Obj_KindRecord<PointObject>(o); }
-const PointObject* P(const SketchObject* o) { return Obj_KindRecord<PointObject>(o); }
+PointObject* P(SketchObject* o) {
+  return Obj_KindRecord<PointObject>(o);
+}
+const PointObject* P(const SketchObject* o) {
+  return Obj_KindRecord<PointObject>(o);
+}
 
 void Place(SketchObject* point, double x, double y) {
   P(point)->x = x;
@@ -55,7 +59,9 @@ void Finish(SketchObject* point) {
 }
 
 // The point's own double at cell 0 of its data (unit distance).
-double OwnDistance(const SketchObject* point) { return ObjList_GetDouble(point->data, 0); }
+double OwnDistance(const SketchObject* point) {
+  return ObjList_GetDouble(point->data, 0);
+}
 
 // The origin and orientation a unit point of the other axis is measured by.
 // 0 when the parent chain is incomplete.
@@ -84,7 +90,8 @@ int FrameOf(const SketchObject* point, SketchObject* parent, UnitFrame* frame) {
 }
 
 void WriteStored(SketchObject* point, const uint32_t* words, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) ObjList_SetWord(point->data, static_cast<uint32_t>(i), words[i]);
+  for (int32_t i = 0; i < count; ++i)
+    ObjList_SetWord(point->data, static_cast<uint32_t>(i), words[i]);
 }
 
 // Projects the point's given position onto its path, taking the nearest
@@ -205,7 +212,8 @@ ErrorCode Point_ConvertGeometry(void* destination, const void* source, int32_t d
                                 const RecSide* recordSide) {
   const bool reading = direction == kRecLoad;
   if (reading) {
-    if (!recordSide || recordSide->length < static_cast<int32_t>(kPointRecordBytes)) return kErrDamaged;
+    if (!recordSide || recordSide->length < static_cast<int32_t>(kPointRecordBytes))
+      return kErrDamaged;
     const auto* b = static_cast<const uint8_t*>(source);
     const double xy[2] = {Codec_GetF64(b), Codec_GetF64(b + 8)};
     std::memcpy(destination, xy, sizeof xy);
@@ -221,9 +229,8 @@ ErrorCode Point_ConvertGeometry(void* destination, const void* source, int32_t d
 
 int32_t Point_TransferGeometry(RecordTransfer* transfer) {
   SketchObject* object = nullptr;
-  const ErrorCode status = Obj_TransferFixedGeometry(transfer, offsetof(PointObject, x),
-                                                     kPointRecordBytes, Point_ConvertGeometry,
-                                                     &object);
+  const ErrorCode status = Obj_TransferFixedGeometry(
+      transfer, offsetof(PointObject, x), kPointRecordBytes, Point_ConvertGeometry, &object);
   if (object && object->kind == kKindPoint) Point_UpdatePixelBounds(object);
   return status;
 }

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "engine/model/path_class.h"
-#include "engine/model/kind_table.h"
 #include "engine/base/geom_isect.h"
+#include "engine/model/kind_table.h"
+#include "engine/model/path_class.h"
 
 #include "docio/record_transfer.h"
 

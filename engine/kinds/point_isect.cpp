@@ -2,9 +2,9 @@
 // curve-curve constructions over the intersection geometry, and the view of
 // a sketch object the intersections read.
 #include "engine/base/geom_isect.h"
+#include "engine/kinds/point.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/obj_class.h"
-#include "engine/kinds/point.h"
 
 namespace {
 
@@ -43,7 +43,8 @@ int LineRound(const LineGeometry& line, int32_t shape, const IsectObject& round,
 
 IsectObject Point_IsectView(const SketchObject* object) {
   IsectObject view{object->kind, 0, nullptr};
-  if (Obj_ClassValid(object->objClass)) view.shapeClass = ObjectClassTable[object->objClass].shapeClass;
+  if (Obj_ClassValid(object->objClass))
+    view.shapeClass = ObjectClassTable[object->objClass].shapeClass;
   switch (object->kind) {
     case kKindStraight:
       view.geometry = &Obj_KindRecord<StraightObject>(object)->geometry.line;
@@ -120,8 +121,8 @@ void Point_ComputeCurveCurveIntersection(SketchObject* object, SketchObject** pa
     const int32_t t = straight1 ? -s : s;
     found = straight1 ? LineRound(l1, s1, second, -t, &at) : LineRound(l2, s2, first, -t, &at);
   } else {
-    found = Isect_CircleCircle(&first, &second, s, &at) ||
-            Isect_CircleCircle(&first, &second, -s, &at);
+    found =
+        Isect_CircleCircle(&first, &second, s, &at) || Isect_CircleCircle(&first, &second, -s, &at);
   }
   SetResult(object, found, at);
 }

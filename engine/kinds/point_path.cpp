@@ -4,11 +4,11 @@
 #include <algorithm>
 
 #include "docio/record_transfer.h"
+#include "engine/base/objlist.h"
+#include "engine/kinds/point.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/obj_class.h"
-#include "engine/base/objlist.h"
 #include "engine/model/path_class.h"
-#include "engine/kinds/point.h"
 
 namespace {
 

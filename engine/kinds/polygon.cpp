@@ -8,13 +8,13 @@
 
 #include "docio/codec.h"
 #include "docio/record_transfer.h"
-#include "engine/model/ctype.h"
-#include "engine/model/kind_records.h"
-#include "engine/kinds/xform.h"
 #include "engine/base/mem.h"
 #include "engine/base/objlist.h"
 #include "engine/kinds/point.h"
 #include "engine/kinds/straight.h"
+#include "engine/kinds/xform.h"
+#include "engine/model/ctype.h"
+#include "engine/model/kind_records.h"
 
 namespace {
 

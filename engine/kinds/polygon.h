@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "engine/model/path_class.h"
-#include "engine/model/kind_table.h"
 #include "engine/base/geom.h"
+#include "engine/model/kind_table.h"
+#include "engine/model/path_class.h"
 
 struct SketchObject;
 struct PolygonObject;

@@ -7,11 +7,11 @@
 #include "docio/codec.h"
 #include "docio/record_transfer.h"
 #include "engine/base/geom_angle.h"
-#include "engine/model/kind_records.h"
 #include "engine/base/objlist.h"
-#include "engine/model/path_class.h"
-#include "engine/kinds/polygon.h"
 #include "engine/base/rand.h"
+#include "engine/kinds/polygon.h"
+#include "engine/model/kind_records.h"
+#include "engine/model/path_class.h"
 
 namespace {
 

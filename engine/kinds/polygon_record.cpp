@@ -5,8 +5,8 @@
 
 #include "docio/codec.h"
 #include "docio/record_transfer.h"
-#include "engine/model/kind_records.h"
 #include "engine/kinds/polygon.h"
+#include "engine/model/kind_records.h"
 
 namespace {
 

@@ -9,15 +9,15 @@
 
 #include "docio/codec.h"
 #include "docio/record_transfer.h"
-#include "engine/model/current_sketch.h"
 #include "engine/base/geom_angle.h"
-#include "engine/model/kind_records.h"
-#include "engine/kinds/xform.h"
 #include "engine/base/mem.h"
-#include "engine/model/obj_class.h"
 #include "engine/base/objlist.h"
-#include "engine/model/object_record.h"
 #include "engine/base/prefs.h"
+#include "engine/kinds/xform.h"
+#include "engine/model/current_sketch.h"
+#include "engine/model/kind_records.h"
+#include "engine/model/obj_class.h"
+#include "engine/model/object_record.h"
 #include "engine/model/sketch_record.h"
 
 namespace {
@@ -40,14 +40,17 @@ constexpr int32_t kTypeUnitPointNotDraggable = 60;
 
 AxisMetrics g_axisMetrics = {5, 3.5, 16, 56, 2};
 
-ShortPoint PixelOf(double x, double y) { return ShortPoint{Geom_ToPixel(x), Geom_ToPixel(y)}; }
-
-ShortRect BoxOf(ShortPoint a, ShortPoint b) {
-  return ShortRect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
-                   std::max(a.y, b.y)};
+ShortPoint PixelOf(double x, double y) {
+  return ShortPoint{Geom_ToPixel(x), Geom_ToPixel(y)};
 }
 
-int16_t Saturate(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, -32768, 32767)); }
+ShortRect BoxOf(ShortPoint a, ShortPoint b) {
+  return ShortRect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+int16_t Saturate(int32_t v) {
+  return static_cast<int16_t>(std::clamp<int32_t>(v, -32768, 32767));
+}
 
 StraightGeometry& GeometryOf(SketchObject* object) {
   // Axes begin with the straight geometry too.
@@ -77,8 +80,7 @@ int32_t ShapeOf(const SketchObject* object) {
 void LayOutAxisBounds(AxisObject* axis) {
   const AxisMetrics& m = g_axisMetrics;
   axis->step = axis->unitLength;
-  Axis_ComputeTickSpacing(&axis->step, &axis->stepsPerTick, &axis->stepsPerLabel,
-                          axis->horizontal);
+  Axis_ComputeTickSpacing(&axis->step, &axis->stepsPerTick, &axis->stepsPerLabel, axis->horizontal);
   ShortRect& b = axis->header.bounds;
   const int32_t grow = std::max<int32_t>(m.tickLength, 2);
   Geom_RectInset(&b, -grow, -grow);
@@ -155,7 +157,9 @@ void SetShortLabel(SketchObject* object, char c) {
 
 }  // namespace
 
-AxisMetrics* Axis_Metrics() { return &g_axisMetrics; }
+AxisMetrics* Axis_Metrics() {
+  return &g_axisMetrics;
+}
 
 void Straight_UpdateGeometry(SketchObject* object) {
   StraightGeometry& g = GeometryOf(object);
@@ -339,8 +343,8 @@ void Straight_ComputeBisector(SketchObject* object, SketchObject** parents) {
 void Axis_ComputeFromPoints(SketchObject* object, SketchObject** parents) {
   const PointObject* origin = PointOf(parents[0]);
   const PointObject* unit = PointOf(parents[1]);
-  const double length = Obj_KindRecord<AxisObject>(object)->horizontal ? unit->x - origin->x
-                                                                        : origin->y - unit->y;
+  const double length =
+      Obj_KindRecord<AxisObject>(object)->horizontal ? unit->x - origin->x : origin->y - unit->y;
   if (!(length > 0)) {
     object->exists = 0;
     return;
@@ -421,7 +425,8 @@ int32_t Axis_Init(SketchObject* object, void* context) {
   if (!object) return 1;  // nothing is kept of the context
   auto* axis = Obj_KindRecord<AxisObject>(object);
   if (context) axis->horizontal = *static_cast<const int32_t*>(context) != 0 ? 1 : 0;
-  if (object->label.state < kLabelStateUserTyped) SetShortLabel(object, axis->horizontal ? 'x' : 'y');
+  if (object->label.state < kLabelStateUserTyped)
+    SetShortLabel(object, axis->horizontal ? 'x' : 'y');
   return 1;
 }
 

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "engine/model/path_class.h"
-#include "engine/model/kind_table.h"
 #include "engine/base/geom.h"
+#include "engine/model/kind_table.h"
+#include "engine/model/path_class.h"
 
 struct SketchObject;
 
@@ -62,8 +62,7 @@ constexpr int16_t kStraightSampleSize = 28;
 constexpr int16_t kStraightSampleAux = 4;
 
 // The record size of a family of straight objects, whatever the variant.
-void StraightFamily_SampleSize(SketchObject* object, int32_t variant, int16_t* aux,
-                               int16_t* size);
+void StraightFamily_SampleSize(SketchObject* object, int32_t variant, int16_t* aux, int16_t* size);
 // Fills the record at cursor from the object's current geometry and answers
 // the address just past it. The drawn ends are the visible ends of lines and
 // axes, the start and the far visible end of rays, the defining points of

@@ -5,10 +5,10 @@
 #include <limits>
 
 #include "engine/base/geom_angle.h"
-#include "engine/model/kind_records.h"
-#include "engine/model/obj_class.h"
 #include "engine/base/rand.h"
 #include "engine/kinds/straight.h"
+#include "engine/model/kind_records.h"
+#include "engine/model/obj_class.h"
 
 namespace {
 
@@ -35,7 +35,9 @@ int32_t PathClassOf(const SketchObject* path) {
   return c == kPathSegment || c == kPathRay ? c : kPathLine;
 }
 
-double RandomFraction() { return Rand_Next() / kRandMax; }
+double RandomFraction() {
+  return Rand_Next() / kRandMax;
+}
 
 void WriteResult(SketchObject* path, double t, const GeomPoint& p, uint32_t* stored,
                  double* point) {

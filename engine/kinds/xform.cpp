@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "engine/model/ctype.h"
-#include "engine/model/current_sketch.h"
+#include "engine/base/codes.h"
 #include "engine/base/geom.h"
 #include "engine/base/geom_angle.h"
-#include "engine/base/codes.h"
-#include "engine/model/kind_records.h"
 #include "engine/base/objlist.h"
 #include "engine/base/prefs.h"
+#include "engine/model/ctype.h"
+#include "engine/model/current_sketch.h"
+#include "engine/model/kind_records.h"
 #include "engine/model/sketch_record.h"
 #include "engine/pending/param_colors.h"
 #include "platform/colors.h"
@@ -143,27 +143,27 @@ constexpr uint32_t Counts(uint32_t parents, uint32_t memoryWords) {
 }  // namespace
 
 const XformVariant XformVariantTable[kXformVariantCount] = {
-    {kXformOpTranslate, 0x400, Counts(3, 0), 0},      // 0 by a vector
-    {kXformOpTranslate, 0x6000, Counts(1, 12), 4},    // 1 fixed dx and dy
-    {kXformOpTranslate, 0x2100, Counts(2, 6), 2},     // 2 fixed dx, measured dy
-    {kXformOpTranslate, 0x4080, Counts(2, 6), 2},     // 3 measured dx, fixed dy
-    {kXformOpTranslate, 0x180, Counts(3, 0), 0},      // 4 measured dx and dy
-    {kXformOpTranslate, 0xA800, Counts(1, 14), 6},    // 5 fixed polar
-    {kXformOpTranslate, 0xA008, Counts(4, 6), 2},     // 6 fixed distance, angle of three points
-    {kXformOpTranslate, 0xA004, Counts(2, 6), 2},     // 7 fixed distance, measured angle
-    {kXformOpTranslate, 0x8880, Counts(2, 8), 4},     // 8 measured distance, fixed angle
-    {kXformOpTranslate, 0x8088, Counts(5, 0), 0},     // 9 measured distance, three points
-    {kXformOpTranslate, 0x8084, Counts(3, 0), 0},     // 10 measured distance and angle
-    {kXformOpRotate, 0x801, Counts(2, 8), 4},         // 11 fixed angle
-    {kXformOpRotate, 0x9, Counts(5, 0), 0},           // 12 angle of three points
-    {kXformOpRotate, 0x5, Counts(3, 0), 0},           // 13 measured angle
-    {kXformOpDilate, 0x1001, Counts(2, 2), 2},        // 14 fixed ratio
-    {kXformOpDilate, 0x41, Counts(4, 0), 0},          // 15 ratio of two segments
-    {kXformOpDilate, 0x21, Counts(5, 0), 0},          // 16 ratio of three points
-    {kXformOpDilate, 0x11, Counts(3, 0), 0},          // 17 measured ratio
-    {kXformOpReflect, 0x2, Counts(2, 0), 0},          // 18 mirror
-    {kXformOpRotate, 0x10000, Counts(0, 2), 2},       // 19 quarter turn (inverse mapping only)
-    {kXformOpCopy, 0, Counts(0, 0), 0},               // 20 parametric colour
+    {kXformOpTranslate, 0x400, Counts(3, 0), 0},    // 0 by a vector
+    {kXformOpTranslate, 0x6000, Counts(1, 12), 4},  // 1 fixed dx and dy
+    {kXformOpTranslate, 0x2100, Counts(2, 6), 2},   // 2 fixed dx, measured dy
+    {kXformOpTranslate, 0x4080, Counts(2, 6), 2},   // 3 measured dx, fixed dy
+    {kXformOpTranslate, 0x180, Counts(3, 0), 0},    // 4 measured dx and dy
+    {kXformOpTranslate, 0xA800, Counts(1, 14), 6},  // 5 fixed polar
+    {kXformOpTranslate, 0xA008, Counts(4, 6), 2},   // 6 fixed distance, angle of three points
+    {kXformOpTranslate, 0xA004, Counts(2, 6), 2},   // 7 fixed distance, measured angle
+    {kXformOpTranslate, 0x8880, Counts(2, 8), 4},   // 8 measured distance, fixed angle
+    {kXformOpTranslate, 0x8088, Counts(5, 0), 0},   // 9 measured distance, three points
+    {kXformOpTranslate, 0x8084, Counts(3, 0), 0},   // 10 measured distance and angle
+    {kXformOpRotate, 0x801, Counts(2, 8), 4},       // 11 fixed angle
+    {kXformOpRotate, 0x9, Counts(5, 0), 0},         // 12 angle of three points
+    {kXformOpRotate, 0x5, Counts(3, 0), 0},         // 13 measured angle
+    {kXformOpDilate, 0x1001, Counts(2, 2), 2},      // 14 fixed ratio
+    {kXformOpDilate, 0x41, Counts(4, 0), 0},        // 15 ratio of two segments
+    {kXformOpDilate, 0x21, Counts(5, 0), 0},        // 16 ratio of three points
+    {kXformOpDilate, 0x11, Counts(3, 0), 0},        // 17 measured ratio
+    {kXformOpReflect, 0x2, Counts(2, 0), 0},        // 18 mirror
+    {kXformOpRotate, 0x10000, Counts(0, 2), 2},     // 19 quarter turn (inverse mapping only)
+    {kXformOpCopy, 0, Counts(0, 0), 0},             // 20 parametric colour
 };
 
 const XformVariant* Xform_VariantOf(const SketchObject* image) {
@@ -199,7 +199,9 @@ int LineOf(const SketchObject* object, const LineGeometry** line) {
   return 1;
 }
 
-int32_t SketchAngleUnit() { return g_CurrentSketch ? g_CurrentSketch->prefs.angleUnit : 0; }
+int32_t SketchAngleUnit() {
+  return g_CurrentSketch ? g_CurrentSketch->prefs.angleUnit : 0;
+}
 
 double DistanceFromValue(double value) {
   double perUnit[kGeomDistanceUnitCount];
@@ -359,8 +361,8 @@ int32_t Xform_BuildParams(SketchObject* image, SketchObject** parents, XformPara
 
   // The fixed parameters, in block order; a list too short for them (a
   // damaged record) leaves the image undefined.
-  const uint32_t fixedFlags = kXformSrcAngleFixed | kXformSrcRatioFixed | kXformSrcDistanceFixed |
-                              kXformSrcVerticalFixed;
+  const uint32_t fixedFlags =
+      kXformSrcAngleFixed | kXformSrcRatioFixed | kXformSrcDistanceFixed | kXformSrcVerticalFixed;
   if (flags & fixedFlags) {
     const uint32_t words = Xform_VariantMemoryWords(*variant);
     uint16_t used = 0;
@@ -392,9 +394,9 @@ int32_t Xform_BuildParams(SketchObject* image, SketchObject** parents, XformPara
   }
   // Values from a damaged record or an overflowing measurement would carry
   // non-numbers into the image's geometry and pixels.
-  const double all[] = {params->dx, params->dy, params->sine, params->cosine, params->ratio,
-                        params->centreX, params->centreY, params->mirrorX1, params->mirrorY1,
-                        params->mirrorX2, params->mirrorY2};
+  const double all[] = {params->dx,       params->dy,       params->sine,    params->cosine,
+                        params->ratio,    params->centreX,  params->centreY, params->mirrorX1,
+                        params->mirrorY1, params->mirrorX2, params->mirrorY2};
   for (double value : all) {
     if (!std::isfinite(value)) result = 0;
   }

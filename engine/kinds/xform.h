@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "engine/model/path_class.h"
 #include "docio/record_transfer.h"
 #include "engine/model/kind_table.h"
+#include "engine/model/path_class.h"
 #include "engine/model/xform_defaults.h"
 
 struct SketchObject;
@@ -87,8 +87,12 @@ struct XformVariant {
 constexpr int32_t kXformVariantCount = 21;
 extern const XformVariant XformVariantTable[kXformVariantCount];
 
-inline uint32_t Xform_VariantParents(const XformVariant& v) { return v.counts & 0xFFFF; }
-inline uint32_t Xform_VariantMemoryWords(const XformVariant& v) { return v.counts >> 16; }
+inline uint32_t Xform_VariantParents(const XformVariant& v) {
+  return v.counts & 0xFFFF;
+}
+inline uint32_t Xform_VariantMemoryWords(const XformVariant& v) {
+  return v.counts >> 16;
+}
 
 // The variant row of an object's construction type; null when it has none.
 const XformVariant* Xform_VariantOf(const SketchObject* image);
@@ -118,8 +122,8 @@ ErrorCode Xform_TransferParams(RecordTransfer* transfer, int32_t variant);
 
 // Field converters of the parameter blocks: record cursor, memory cursor
 // (the data list's bytes), direction; each moves both cursors on.
-void Xform_ConvertParams(uint8_t** record, uint8_t** memory, int32_t towardsMemory,
-                         int32_t compact, int32_t variant);
+void Xform_ConvertParams(uint8_t** record, uint8_t** memory, int32_t towardsMemory, int32_t compact,
+                         int32_t variant);
 void Xform_ConvertAngleParam(uint8_t** record, uint8_t** memory, int32_t towardsMemory);
 void Xform_ConvertDistanceParam(uint8_t** record, uint8_t** memory, int32_t towardsMemory,
                                 int32_t negate, double scale);

@@ -1,18 +1,18 @@
 // The stored form of the fixed parameters of transformed images and of the
 // data of parametric colour images.
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
 #include "docio/codec.h"
-#include "engine/model/ctype.h"
-#include "engine/model/current_sketch.h"
 #include "engine/base/geom.h"
 #include "engine/base/geom_angle.h"
 #include "engine/base/prefs.h"
-#include "engine/model/sketch_record.h"
 #include "engine/kinds/xform.h"
+#include "engine/model/ctype.h"
+#include "engine/model/current_sketch.h"
+#include "engine/model/sketch_record.h"
 
 namespace {
 
@@ -47,8 +47,12 @@ void CopyBytes(uint8_t** record, uint8_t** memory, int32_t towardsMemory, uint32
   *memory += n;
 }
 
-int32_t SketchAngleUnit() { return g_CurrentSketch ? g_CurrentSketch->prefs.angleUnit : 0; }
-int32_t SketchDistanceUnit() { return g_CurrentSketch ? g_CurrentSketch->prefs.distanceUnit : 0; }
+int32_t SketchAngleUnit() {
+  return g_CurrentSketch ? g_CurrentSketch->prefs.angleUnit : 0;
+}
+int32_t SketchDistanceUnit() {
+  return g_CurrentSketch ? g_CurrentSketch->prefs.distanceUnit : 0;
+}
 
 void PixelsPerUnit(double perUnit[kGeomDistanceUnitCount]) {
   Geom_PixelsPerUnit(g_Prefs.resolution, perUnit);
@@ -154,8 +158,8 @@ void Xform_CopyDoublesParam(uint8_t** record, uint8_t** memory, int32_t towardsM
   CopyBytes(record, memory, towardsMemory, 8 * static_cast<uint32_t>(count > 0 ? count : 0));
 }
 
-void Xform_ConvertParams(uint8_t** record, uint8_t** memory, int32_t towardsMemory,
-                         int32_t compact, int32_t variant) {
+void Xform_ConvertParams(uint8_t** record, uint8_t** memory, int32_t towardsMemory, int32_t compact,
+                         int32_t variant) {
   if (variant < 0 || variant >= kXformVariantCount) return;
   const uint32_t flags = XformVariantTable[variant].sources;
   if (flags & kXformSrcAngleFixed) {
@@ -201,10 +205,10 @@ ErrorCode Xform_TransferParams(RecordTransfer* transfer, int32_t variant) {
     }
   }
   // The compact header counts the parameters alone, not the header itself.
-  uint8_t* header = transfer->mode == kRecModeTransfer && compact &&
-                            transfer->destination.kind == kRecSideFile
-                        ? transfer->destination.data
-                        : nullptr;
+  uint8_t* header =
+      transfer->mode == kRecModeTransfer && compact && transfer->destination.kind == kRecSideFile
+          ? transfer->destination.data
+          : nullptr;
   const ErrorCode status =
       Rec_StreamValueBlock(transfer, Xform_VariantMemoryWords(v) * 4, RecordBytes(v, compact), 0,
                            kVariantConverters[static_cast<size_t>(variant)]);

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "engine/model/kind_records.h"
-#include "engine/pending/calculator.h"
-#include "engine/pending/measurements.h"
-#include "engine/model/object_record.h"
 #include "engine/model/kind_table.h"
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
+#include "engine/model/object_record.h"
+#include "engine/pending/calculator.h"
+#include "engine/pending/measurements.h"
 
 namespace {
 

@@ -124,10 +124,10 @@ int32_t CType_ParentsQualify(int32_t type, SketchObject* const* parents, uint32_
 // computed: the type, kind and class are in range, the kind is the type's
 // kind (any kind for type 0), the class belongs to the kind, and the
 // parents are present, enough for the compute function, of their required
-// classes and of kinds that carry the geometry their classes promise. 0 when it may be made; 9 when the object must be
-// skipped (the document still opens); 35 when the data is damaged (codes out
-// of range, missing parent pointers). `object` is the object itself when it
-// exists already (types with a variable parent rule are checked only then).
+// classes and of kinds that carry the geometry their classes promise. 0 when it may be made; 9 when
+// the object must be skipped (the document still opens); 35 when the data is damaged (codes out of
+// range, missing parent pointers). `object` is the object itself when it exists already (types with
+// a variable parent rule are checked only then).
 int32_t Obj_CheckStoredObject(const CreationDescriptor* descriptor, SketchObject* const* parents,
                               uint32_t count, const SketchObject* object);
 

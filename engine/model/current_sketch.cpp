@@ -4,11 +4,11 @@
 #include "engine/model/current_sketch.h"
 
 #include "engine/base/objlist.h"
+#include "engine/pending/loci.h"
+#include "engine/pending/motions.h"
+#include "engine/pending/ui_registry.h"
 #include "platform/host.h"
 #include "platform/services.h"
-#include "engine/pending/motions.h"
-#include "engine/pending/loci.h"
-#include "engine/pending/ui_registry.h"
 
 namespace {
 
@@ -56,8 +56,8 @@ void Doc_InvalidateGroup(int32_t group) {
 }
 
 void Win_BlendColor(ColorRef* color, int32_t weight, int32_t extreme) {
-  const ColorRef background =
-      g_CurrentSketch ? g_CurrentSketch->prefs.colors[kBackgroundColorClass] : Win_Rgb(255, 255, 255);
+  const ColorRef background = g_CurrentSketch ? g_CurrentSketch->prefs.colors[kBackgroundColorClass]
+                                              : Win_Rgb(255, 255, 255);
   Win_BlendColorOver(color, weight, extreme, background);
 }
 

@@ -2,13 +2,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/mem.h"
 #include "engine/model/ctype.h"
 #include "engine/model/graph_walk.h"
 #include "engine/model/kind_records.h"
-#include "engine/pending/view_buffers.h"
 #include "engine/model/kind_table.h"
-#include "engine/base/mem.h"
 #include "engine/model/object.h"
+#include "engine/pending/view_buffers.h"
 
 int32_t Obj_KindFromFileCode(uint32_t code) {
   return code < static_cast<uint32_t>(kKindCount) ? static_cast<int32_t>(code) : kKindUnknown;

@@ -10,15 +10,14 @@
 
 #include <cstdint>
 
+#include "engine/base/codes.h"
 #include "engine/base/geom.h"
 #include "engine/base/geom_shapes.h"
-#include "engine/base/codes.h"
-#include "engine/model/object.h"
 #include "engine/base/text_style.h"
+#include "engine/model/object.h"
 
 struct MarkupNode;  // formatted-text tree
 struct TableCell;
-
 
 struct PointObject {
   SketchObject header;

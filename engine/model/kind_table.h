@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/model/ctype.h"
 #include "engine/base/geom.h"
+#include "engine/model/ctype.h"
 
 struct SketchObject;
 struct RecordTransfer;

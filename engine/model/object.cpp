@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "engine/model/kind_table.h"
 #include "engine/base/mem.h"
+#include "engine/model/kind_table.h"
 
 void Obj_InitHeader(SketchObject* o, int32_t kind, const CreationDescriptor* d) {
   std::memset(o, 0, sizeof *o);

@@ -7,8 +7,8 @@
 
 #include "engine/base/geom.h"
 #include "engine/base/objlist.h"
-#include "engine/model/label_block.h"
 #include "engine/base/text_style.h"
+#include "engine/model/label_block.h"
 
 struct SketchObject;
 

@@ -5,12 +5,12 @@
 #include <type_traits>
 
 #include "docio/codec.h"
+#include "engine/base/objlist.h"
 #include "engine/model/ctype.h"
 #include "engine/model/kind_table.h"
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
 #include "engine/model/object_header.h"
-#include "engine/base/objlist.h"
 
 namespace {
 
@@ -92,9 +92,13 @@ bool BlockInsideKindRecord(const SketchObject* o, uint32_t offset, uint32_t size
 
 // ---- value-block hooks
 
-const SketchObject* AsObject(const void* o) { return static_cast<const SketchObject*>(o); }
+const SketchObject* AsObject(const void* o) {
+  return static_cast<const SketchObject*>(o);
+}
 
-uint32_t HookConstructionType(const void* o) { return static_cast<uint32_t>(AsObject(o)->type); }
+uint32_t HookConstructionType(const void* o) {
+  return static_cast<uint32_t>(AsObject(o)->type);
+}
 
 uint32_t HookFirstParentClass(const void* o) {
   const auto* parent = static_cast<const SketchObject*>(ObjList_At(AsObject(o)->parents, 0));
@@ -119,7 +123,9 @@ uint32_t HookClassFromFile(int32_t id) {
   return static_cast<uint32_t>(id < 0 ? kClassUnknown : Obj_ClassFromFileId(id));
 }
 
-uintptr_t HookDataList(const void* o) { return AsObject(o)->data; }
+uintptr_t HookDataList(const void* o) {
+  return AsObject(o)->data;
+}
 
 uint32_t HookDataListBytes(uintptr_t list) {
   uint16_t count = 0;
@@ -142,14 +148,16 @@ uintptr_t HookDataListFromBytes(const uint8_t* bytes, uint32_t byteCount) {
 }
 
 const RecValueHooks kObjectModelHooks = {
-    HookConstructionType, HookFirstParentClass, HookTypeToFile,      HookTypeFromFile,
-    HookClassToFile,      HookClassFromFile,    HookDataList,        HookDataListBytes,
+    HookConstructionType, HookFirstParentClass,  HookTypeToFile, HookTypeFromFile,
+    HookClassToFile,      HookClassFromFile,     HookDataList,   HookDataListBytes,
     HookDataListToBytes,  HookDataListFromBytes,
 };
 
 }  // namespace
 
-uint32_t Obj_HeaderImageSize() { return sizeof(CreationDescriptor); }
+uint32_t Obj_HeaderImageSize() {
+  return sizeof(CreationDescriptor);
+}
 
 uint32_t Obj_HeaderRecordLength(const RecSide* recordSide) {
   return static_cast<uint32_t>(ObjHeader_RecordSize(!IsHandheld(recordSide)));
@@ -166,7 +174,9 @@ ErrorCode Obj_ConvertHeader(void* fields, uint8_t* record, int32_t reading,
   return reading ? LoadHeader(fields, record, recordSide) : StoreHeader(fields, record, recordSide);
 }
 
-void Obj_SetDefaultColourSource(ObjDefaultColoursFn source) { g_defaultColours = source; }
+void Obj_SetDefaultColourSource(ObjDefaultColoursFn source) {
+  g_defaultColours = source;
+}
 
 ErrorCode Obj_TransferKindBlock(RecordTransfer* t, uint32_t offset, uint32_t fileSize,
                                 uint32_t memorySize, RecFieldConverter converter) {
@@ -246,7 +256,9 @@ int32_t CType_StreamDataList(RecordTransfer* t, uint32_t elementSize) {
   return Rec_StreamValueBlock(t, length, length, kRecValueParentClass, nullptr);
 }
 
-const RecValueHooks* Obj_RecordValueHooks() { return &kObjectModelHooks; }
+const RecValueHooks* Obj_RecordValueHooks() {
+  return &kObjectModelHooks;
+}
 
 SketchObject* Obj_WrittenObject(RecordTransfer* t) {
   const bool intoObject = t->destination.kind == kRecSideObject;

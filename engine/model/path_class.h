@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "engine/model/ctype.h"
 #include "engine/base/geom.h"
+#include "engine/model/ctype.h"
 
 struct SketchObject;
 

@@ -12,9 +12,9 @@
 #include "engine/base/objlist.h"
 #include "engine/base/prefs.h"
 #include "engine/model/xform_defaults.h"
+#include "engine/pending/labels.h"
 #include "engine/pending/motions.h"
 #include "engine/pending/printing.h"
-#include "engine/pending/labels.h"
 #include "platform/services.h"
 
 struct DocContainer;

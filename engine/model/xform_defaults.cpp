@@ -20,20 +20,20 @@ constexpr int32_t kNumberMin = std::numeric_limits<int32_t>::min();
 
 // {type, flags, value (set below), highest choice or number limits}.
 constexpr XformField kTemplate[kXformFieldCount] = {
-    {5, 0, {}, 2, 0},                              // page: translate, rotate, dilate
-    {0, 0, {}, 1, 0},                              // translation mode (2 with a marked vector)
-    {1, 0, {}, 1, 0},                              // polar angle source
+    {5, 0, {}, 2, 0},                               // page: translate, rotate, dilate
+    {0, 0, {}, 1, 0},                               // translation mode (2 with a marked vector)
+    {1, 0, {}, 1, 0},                               // polar angle source
     {kFieldNumber, 0, {}, kNumberMax, kNumberMin},  // fixed polar angle
-    {1, 0, {}, 1, 0},                              // distance source
-    {1, 0, {}, 1, 0},                              // vertical distance source
+    {1, 0, {}, 1, 0},                               // distance source
+    {1, 0, {}, 1, 0},                               // vertical distance source
     {kFieldNumber, 0, {}, kNumberMax, kNumberMin},  // fixed distance
     {kFieldNumber, 0, {}, kNumberMax, kNumberMin},  // fixed vertical distance, up
-    {1, 0, {}, 1, 0},                              // rotation angle source
+    {1, 0, {}, 1, 0},                               // rotation angle source
     {kFieldNumber, 0, {}, kNumberMax, kNumberMin},  // fixed rotation angle
-    {1, 0, {}, 1, 0},                              // ratio source
+    {1, 0, {}, 1, 0},                               // ratio source
     {kFieldNumber, 0, {}, kNumberMax, kNumberMin},  // ratio numerator
     {kFieldNumber, 0, {}, kNumberMax, kNumberMin},  // ratio denominator
-    {1, 0, {}, 1, 0},                              // a transformation dialog is open
+    {1, 0, {}, 1, 0},                               // a transformation dialog is open
 };
 
 void SetNumber(XformField* field, double value) {

@@ -20,8 +20,8 @@ struct XformParamBlock {
 
 // Fields of a sketch's transformation defaults (XformParamBlock).
 enum : int32_t {
-  kXformFieldPage = 0,  // 0 translate, 1 rotate, 2 dilate
-  kXformFieldTranslationMode = 1,  // 0 polar, 1 rectangular, 2 marked vector
+  kXformFieldPage = 0,              // 0 translate, 1 rotate, 2 dilate
+  kXformFieldTranslationMode = 1,   // 0 polar, 1 rectangular, 2 marked vector
   kXformFieldPolarAngleSource = 2,  // 0 fixed, 1 marked (so for every source)
   kXformFieldPolarAngle = 3,
   kXformFieldDistanceSource = 4,

@@ -17,6 +17,10 @@ int32_t Calc_TransferKindData(RecordTransfer*) {
 const ValueTextTable* Calc_ValueTextProvider(SketchObject*) {
   return nullptr;
 }
-int32_t Calc_ExpressionEquals(void*, SketchObject*) { return 0; }
-int32_t Func_ApplyRedefineRecord(int, const uint8_t*) { return 0; }
+int32_t Calc_ExpressionEquals(void*, SketchObject*) {
+  return 0;
+}
+int32_t Func_ApplyRedefineRecord(int, const uint8_t*) {
+  return 0;
+}
 void Func_FreeRedefineRecord(const uint8_t*, int) {}

@@ -18,5 +18,5 @@ const ValueTextTable* Calc_ValueTextProvider(SketchObject* object);
 // the object's.
 int32_t Calc_ExpressionEquals(void* context, SketchObject* object);
 // Undo items of function edits (replay, free).
-int32_t Func_ApplyRedefineRecord(int undo, const uint8_t* item);     // 16
-void Func_FreeRedefineRecord(const uint8_t* item, int redoSide);    // 16
+int32_t Func_ApplyRedefineRecord(int undo, const uint8_t* item);  // 16
+void Func_FreeRedefineRecord(const uint8_t* item, int redoSide);  // 16

@@ -44,7 +44,13 @@ void TextEd_BlinkCaret(TextEditor* editor) {
   StandIn_Note("TextEd_BlinkCaret", editor, 0);
 }
 void TextEd_UndoRedo(TextEditor*, int) {}
-int32_t Caption_SwapHiddenFlags(int, const uint8_t*) { return 0; }
-int32_t Caption_SwapTextChange(int, const uint8_t*) { return 0; }
-int32_t Caption_SwapWidthChange(int, const uint8_t*) { return 0; }
+int32_t Caption_SwapHiddenFlags(int, const uint8_t*) {
+  return 0;
+}
+int32_t Caption_SwapTextChange(int, const uint8_t*) {
+  return 0;
+}
+int32_t Caption_SwapWidthChange(int, const uint8_t*) {
+  return 0;
+}
 void Caption_FreeTextChange(const uint8_t*, int) {}

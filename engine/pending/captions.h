@@ -39,7 +39,7 @@ void TextEd_BlinkCaret(TextEditor* editor);
 // The open caption editor undoes or redoes its own typing.
 void TextEd_UndoRedo(TextEditor* editor, int undo);
 // Undo items of captions (replay, free).
-int32_t Caption_SwapHiddenFlags(int undo, const uint8_t* item);      // 5 and 8
-int32_t Caption_SwapTextChange(int undo, const uint8_t* item);       // 15
-int32_t Caption_SwapWidthChange(int undo, const uint8_t* item);      // 20
-void Caption_FreeTextChange(const uint8_t* item, int redoSide);     // 15
+int32_t Caption_SwapHiddenFlags(int undo, const uint8_t* item);  // 5 and 8
+int32_t Caption_SwapTextChange(int undo, const uint8_t* item);   // 15
+int32_t Caption_SwapWidthChange(int undo, const uint8_t* item);  // 20
+void Caption_FreeTextChange(const uint8_t* item, int redoSide);  // 15

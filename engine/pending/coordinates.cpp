@@ -40,5 +40,9 @@ SketchObject* Grid_CoordSystemOf(SketchObject* object) {
   StandIn_Note("Grid_CoordSystemOf", object, 0);
   return nullptr;
 }
-int32_t Grid_SwapFormUndo(int, const uint8_t*) { return 0; }
-int32_t Coord_SwapPlottedPointUndo(int, const uint8_t*) { return 0; }
+int32_t Grid_SwapFormUndo(int, const uint8_t*) {
+  return 0;
+}
+int32_t Coord_SwapPlottedPointUndo(int, const uint8_t*) {
+  return 0;
+}

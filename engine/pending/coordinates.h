@@ -26,5 +26,5 @@ SketchObject* Coord_DefineCoordSystem(double value, double x, double y);
 // The coordinate system an object belongs to (null without the module).
 SketchObject* Grid_CoordSystemOf(SketchObject* object);
 // Undo items (replays).
-int32_t Grid_SwapFormUndo(int undo, const uint8_t* item);            // 12 to 14
-int32_t Coord_SwapPlottedPointUndo(int undo, const uint8_t* item);   // 17
+int32_t Grid_SwapFormUndo(int undo, const uint8_t* item);           // 12 to 14
+int32_t Coord_SwapPlottedPointUndo(int undo, const uint8_t* item);  // 17

@@ -25,7 +25,9 @@ void Label_InitOnCreate(SketchObject* object, const char*) {
   object->label.offsetX = kLabelFirstOffsetX;
   object->label.offsetY = kLabelFirstOffsetY;
 }
-void Label_Free(SketchObject* object) { Label_FreeBlock(&object->label); }
+void Label_Free(SketchObject* object) {
+  Label_FreeBlock(&object->label);
+}
 void Label_FreeBlock(LabelBlock* block) {
   if (block->length > 0) Mem_Free(block->text.heapText);
   block->length = 0;

@@ -21,8 +21,8 @@ constexpr int kLabelCounterCount = 19;
 
 void Label_InitCounters(LabelCounter* counters);
 void Label_InitOnCreate(SketchObject* object, const char* text);
-void Label_Free(SketchObject* object);        // hides the label, frees its text
-void Label_FreeBlock(LabelBlock* block);      // frees a label block's heap text
+void Label_Free(SketchObject* object);    // hides the label, frees its text
+void Label_FreeBlock(LabelBlock* block);  // frees a label block's heap text
 void Label_UpdatePosition(SketchObject* object);
 // 1 and the label's rectangle when the label is shown, else 0.
 int Label_GetRect(SketchObject* object, ShortRect* rect);

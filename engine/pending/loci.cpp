@@ -60,4 +60,6 @@ int32_t LocusPath_Span(SketchObject*, const double*, const double*, double*, dou
 void Locus_ScheduleSelectionCheck(int32_t delay, int32_t flags) {
   StandIn_Note("Locus_ScheduleSelectionCheck", nullptr, delay + flags);
 }
-int32_t Locus_SwapDomainItem(int, const uint8_t*) { return 0; }
+int32_t Locus_SwapDomainItem(int, const uint8_t*) {
+  return 0;
+}

@@ -36,4 +36,4 @@ int32_t LocusPath_Span(SketchObject* path, const double* t1, const double* t2, d
 
 // The selection check of the Construct Locus command.
 void Locus_ScheduleSelectionCheck(int32_t delay, int32_t flags);
-int32_t Locus_SwapDomainItem(int undo, const uint8_t* item);         // 11
+int32_t Locus_SwapDomainItem(int undo, const uint8_t* item);  // 11

@@ -7,7 +7,7 @@
 struct SketchObject;
 
 // The replay of the object-state items.
-int32_t Undo_SwapStates(int undo, const uint8_t* item);              // 18 and 21, with 22 to 24
+int32_t Undo_SwapStates(int undo, const uint8_t* item);  // 18 and 21, with 22 to 24
 // An object with value parts in its texts has them rebuilt when it comes
 // back into the sketch.
 void Undo_RefreshValueTexts(SketchObject* object);

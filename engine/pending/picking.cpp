@@ -5,4 +5,6 @@
 void Pick_Begin(PickFilterFn, PickAcceptFn, void* record) {
   StandIn_Note("Pick_Begin", record, 0);
 }
-void Pick_End() { StandIn_Note("Pick_End", nullptr, 0); }
+void Pick_End() {
+  StandIn_Note("Pick_End", nullptr, 0);
+}

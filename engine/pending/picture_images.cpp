@@ -26,6 +26,12 @@ void Render_SetPictureData(PictureObject* picture, const PictureImage* image) {
   picture->width = picture->naturalWidth = image->width;
   picture->height = picture->naturalHeight = image->height;
 }
-int32_t Render_WritePicture(int16_t, PictureObject*) { return kErrCannotStore; }
-int32_t Render_ReadPictureRecord(int16_t, PictureObject*) { return kErrEndOfStream; }
-uint32_t Render_SketchBackgroundColour() { return 0x00FFFFFF; }
+int32_t Render_WritePicture(int16_t, PictureObject*) {
+  return kErrCannotStore;
+}
+int32_t Render_ReadPictureRecord(int16_t, PictureObject*) {
+  return kErrEndOfStream;
+}
+uint32_t Render_SketchBackgroundColour() {
+  return 0x00FFFFFF;
+}

@@ -40,7 +40,9 @@ void EngineStub_PrefsSaveFile() {
 int32_t EngineStub_PrefsSaveCount() {
   return g_prefsSaves;
 }
-int32_t Prefs_DefaultLineWeight() { return 1; }
+int32_t Prefs_DefaultLineWeight() {
+  return 1;
+}
 
 void EngineStub_PrefsResetCounts() {
   g_startCount = 0;

@@ -16,8 +16,7 @@ StandInObserver s_observer = nullptr;
 
 }  // namespace
 
-int32_t StandIn_Note(const char* name, const void* object, int32_t value,
-                     int32_t defaultAnswer) {
+int32_t StandIn_Note(const char* name, const void* object, int32_t value, int32_t defaultAnswer) {
   return s_observer ? s_observer(name, object, value, defaultAnswer) : defaultAnswer;
 }
 void StandIn_SetObserver(StandInObserver observer) {

@@ -30,4 +30,6 @@ StatusTextCallback EngineStub_StatusHintCallback(uint32_t* key) {
 void Status_ShowPrompt(int32_t group, int32_t item) {
   StandIn_Note("Status_ShowPrompt", nullptr, group * 256 + item);
 }
-void Status_ClearHint() { StandIn_Note("Status_ClearHint", nullptr, 0); }
+void Status_ClearHint() {
+  StandIn_Note("Status_ClearHint", nullptr, 0);
+}

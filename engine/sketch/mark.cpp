@@ -1,14 +1,14 @@
 #include "engine/sketch/mark.h"
 
-#include "engine/model/current_sketch.h"
-#include "engine/pending/coordinates.h"
-#include "engine/pending/custom_tools.h"
-#include "engine/pending/view_buffers.h"
 #include "engine/base/codes.h"
+#include "engine/model/current_sketch.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
 #include "engine/model/sketch_record.h"
+#include "engine/pending/coordinates.h"
+#include "engine/pending/custom_tools.h"
+#include "engine/pending/view_buffers.h"
 
 // clang-format off
 const MarkSlotRow MarkSlotTable[21] = {
@@ -40,10 +40,18 @@ namespace {
 
 constexpr uint32_t kFamilyFlags = kMarkFlagAngleFamily | kMarkFlagRatioFamily;
 
-bool IsSlot(int32_t index) { return index >= 0 && index < kSketchMarkSlotCount; }
-bool IsBitMark(int32_t index) { return index >= kMarkFirstBit && index <= kMarkLastBit; }
-uint32_t BitOf(int32_t index) { return 1u << (index - kMarkFirstBit); }
-uint32_t Flags(int32_t slot) { return MarkSlotTable[slot].flags; }
+bool IsSlot(int32_t index) {
+  return index >= 0 && index < kSketchMarkSlotCount;
+}
+bool IsBitMark(int32_t index) {
+  return index >= kMarkFirstBit && index <= kMarkLastBit;
+}
+uint32_t BitOf(int32_t index) {
+  return 1u << (index - kMarkFirstBit);
+}
+uint32_t Flags(int32_t slot) {
+  return MarkSlotTable[slot].flags;
+}
 
 int32_t GroupFirst(int32_t slot) {
   while (slot > 0 && !(Flags(slot) & kMarkFlagGroupFirst)) --slot;

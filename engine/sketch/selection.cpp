@@ -3,8 +3,8 @@
 #include "engine/model/current_sketch.h"
 #include "engine/model/kind_table.h"
 #include "engine/model/object.h"
-#include "engine/sketch/dirty_area.h"
 #include "engine/model/sketch_record.h"
+#include "engine/sketch/dirty_area.h"
 
 namespace {
 
@@ -18,7 +18,9 @@ void InvalidateSelectionGroups() {
 
 }  // namespace
 
-int Sel_IsSelected(const SketchObject* object) { return object->nextSelected != kObjUnlinked; }
+int Sel_IsSelected(const SketchObject* object) {
+  return object->nextSelected != kObjUnlinked;
+}
 
 void Sel_Add(SketchObject* object) {
   if (Sel_IsSelected(object)) return;

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "engine/model/current_sketch.h"
 #include "engine/base/mem.h"
+#include "engine/model/current_sketch.h"
 #include "engine/model/obj_class.h"
-#include "engine/sketch/selection.h"
 #include "engine/model/object.h"
 #include "engine/model/sketch_record.h"
+#include "engine/sketch/selection.h"
 
 namespace {
 
@@ -22,7 +22,9 @@ uint32_t ReadWord(const uint8_t* p) {
   return w;
 }
 
-void WriteWord(uint8_t* p, uint32_t w) { std::memcpy(p, &w, sizeof w); }
+void WriteWord(uint8_t* p, uint32_t w) {
+  std::memcpy(p, &w, sizeof w);
+}
 
 // Type-name form of a set of objects of common class c: singular for one.
 int32_t FormOf(int32_t commonClass, uint32_t count) {
@@ -93,8 +95,7 @@ UndoRecord* Undo_BeginRecord(const UndoHeader* header, uint32_t itemCount, size_
     uint32_t label = static_cast<uint32_t>(header->label);
     if (header->hidden) label |= kUndoLabelHiddenBit;
     record->label = static_cast<int16_t>(label);
-    const int32_t form =
-        header->form == kUndoFormFromSelection ? SelectionForm() : header->form;
+    const int32_t form = header->form == kUndoFormFromSelection ? SelectionForm() : header->form;
     record->form = static_cast<int16_t>(form);
   }
   WriteWord(reinterpret_cast<uint8_t*>(record) + size - 4, kUndoEndWord);
@@ -169,7 +170,8 @@ void Undo_FreeRecord(Sketch* sketch, UndoRecord* record, int redoSide) {
   for (const uint8_t* item = Undo_FirstItem(record); Undo_ItemType(item) != kUndoItemEnd;
        item = Undo_NextItem(item)) {
     const uint32_t type = Undo_ItemType(item);
-    if (type < kUndoItemTypeCount && UndoItemTable[type].free) UndoItemTable[type].free(item, redoSide);
+    if (type < kUndoItemTypeCount && UndoItemTable[type].free)
+      UndoItemTable[type].free(item, redoSide);
   }
   if (record->older) record->older->newer = record->newer;
   if (record->newer) record->newer->older = record->older;
@@ -213,13 +215,21 @@ const uint8_t* Undo_FirstItem(const UndoRecord* record) {
   return item;
 }
 
-const uint8_t* Undo_NextItem(const uint8_t* item) { return item + 4 + Undo_ItemLength(item); }
+const uint8_t* Undo_NextItem(const uint8_t* item) {
+  return item + 4 + Undo_ItemLength(item);
+}
 
-uint32_t Undo_ItemType(const uint8_t* item) { return ReadWord(item) >> 24; }
+uint32_t Undo_ItemType(const uint8_t* item) {
+  return ReadWord(item) >> 24;
+}
 
-uint32_t Undo_ItemLength(const uint8_t* item) { return ReadWord(item) & kUndoMaxItemLength; }
+uint32_t Undo_ItemLength(const uint8_t* item) {
+  return ReadWord(item) & kUndoMaxItemLength;
+}
 
-const uint8_t* Undo_ItemBody(const uint8_t* item) { return item + 4; }
+const uint8_t* Undo_ItemBody(const uint8_t* item) {
+  return item + 4;
+}
 
 SketchObject* Undo_ItemObject(const uint8_t* item, uint32_t index) {
   SketchObject* object;

@@ -1,14 +1,5 @@
 // The construction-type table, the parent requirement list and the file-code
 // map. Transcribed once from the construction tables; edit rows by hand.
-#include "engine/model/ctype.h"
-#include "engine/pending/captions.h"
-#include "engine/pending/coordinates.h"
-#include "engine/pending/data_tables.h"
-#include "engine/pending/buttons.h"
-#include "engine/pending/calculator.h"
-#include "engine/pending/loci.h"
-#include "engine/pending/iterations.h"
-#include "engine/pending/measurements.h"
 #include "engine/kinds/arc.h"
 #include "engine/kinds/circle.h"
 #include "engine/kinds/picture.h"
@@ -16,7 +7,16 @@
 #include "engine/kinds/polygon.h"
 #include "engine/kinds/straight.h"
 #include "engine/kinds/xform.h"
+#include "engine/model/ctype.h"
 #include "engine/model/kind_table.h"
+#include "engine/pending/buttons.h"
+#include "engine/pending/calculator.h"
+#include "engine/pending/captions.h"
+#include "engine/pending/coordinates.h"
+#include "engine/pending/data_tables.h"
+#include "engine/pending/iterations.h"
+#include "engine/pending/loci.h"
+#include "engine/pending/measurements.h"
 
 // clang-format off
 const ConstructionType ConstructionTypeTable[kCTypeCount] = {

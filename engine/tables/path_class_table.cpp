@@ -1,13 +1,13 @@
 // The path-class table and the path slots shared by several rows.
 #include <cstring>
 
-#include "engine/pending/loci.h"
 #include "engine/kinds/arc.h"
 #include "engine/kinds/circle.h"
 #include "engine/kinds/point.h"
 #include "engine/kinds/polygon.h"
 #include "engine/kinds/straight.h"
 #include "engine/model/path_class.h"
+#include "engine/pending/loci.h"
 
 #include "docio/record_transfer.h"
 

@@ -4,8 +4,8 @@
 
 #include "engine/doc/doc.h"
 #include "engine/doc/sketch.h"
-#include "tests/support/fake_host.h"
 #include "engine/model/current_sketch.h"
+#include "tests/support/fake_host.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/pending/status_line.h"
 #include "engine/base/mem.h"
+#include "engine/pending/status_line.h"
 #include "platform/host.h"
 #include "tests/support/fake_host.h"
 

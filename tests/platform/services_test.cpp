@@ -8,11 +8,11 @@
 #include <limits>
 #include <string>
 
+#include "engine/model/current_sketch.h"
 #include "engine/start/engine.h"
 #include "platform/host.h"
 #include "platform/strings.h"
 #include "tests/support/fake_host.h"
-#include "engine/model/current_sketch.h"
 
 namespace {
 

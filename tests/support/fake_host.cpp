@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/doc/doc.h"
-#include "engine/start/engine.h"
-#include "engine/pending/motions.h"
-#include "engine/pending/stand_in.h"
-#include "engine/pending/buttons.h"
-#include "engine/pending/custom_tools.h"
-#include "engine/pending/ui_registry.h"
 #include "engine/base/idle.h"
 #include "engine/base/mem.h"
 #include "engine/base/prefs.h"
+#include "engine/doc/doc.h"
+#include "engine/pending/buttons.h"
+#include "engine/pending/custom_tools.h"
+#include "engine/pending/motions.h"
+#include "engine/pending/stand_in.h"
+#include "engine/pending/ui_registry.h"
+#include "engine/start/engine.h"
 #include "platform/colors.h"
 #include "platform/cp1253.h"
 #include "platform/progress.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "engine/doc/sketch.h"
-#include "engine/pending/stand_in.h"
 #include "engine/pending/labels.h"
-#include "engine/pending/view_buffers.h"
 #include "engine/pending/metafile_export.h"
 #include "engine/pending/renderers.h"
+#include "engine/pending/stand_in.h"
+#include "engine/pending/view_buffers.h"
 
 namespace {
 

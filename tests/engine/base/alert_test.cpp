@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/start/engine.h"
 #include "engine/base/mem.h"
+#include "engine/start/engine.h"
 #include "platform/host.h"
 #include "platform/strings.h"
 #include "tests/support/fake_host.h"

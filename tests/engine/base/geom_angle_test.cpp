@@ -110,9 +110,9 @@ TEST(GeomAngle, SmallMeansStrictlyWithinTheTolerance) {
   // Only outputs that are asked for decide the answer: p2 on the vertex with
   // only the factor asked for is fine.
   double factor = kUnset;
-  EXPECT_EQ(Geom_AngleOfThreePoints(&p1, &vertex, &vertex, nullptr, &factor, nullptr, nullptr,
-                                    nullptr),
-            1);
+  EXPECT_EQ(
+      Geom_AngleOfThreePoints(&p1, &vertex, &vertex, nullptr, &factor, nullptr, nullptr, nullptr),
+      1);
   EXPECT_EQ(factor, 0);
 }
 
@@ -125,22 +125,22 @@ TEST(GeomProject, FootParameterAndClamps) {
     GeomPoint foot;
   };
   const Case cases[] = {
-      {{5, 5}, {0, 0}, 10, 0, 0, 0, 0.5, {5, 0}},          // horizontal
-      {{3, 7}, {1, 2}, 0, 4, 0, 0, 1.25, {1, 7}},          // vertical: (base x, point y)
-      {{3, -2}, {1, 2}, 0, -4, 0, 0, 1, {1, -2}},          // vertical, upward
-      {{0, 10}, {0, 0}, 10, 10, 0, 0, 0.5, {5, 5}},        // diagonal, measured along y
+      {{5, 5}, {0, 0}, 10, 0, 0, 0, 0.5, {5, 0}},    // horizontal
+      {{3, 7}, {1, 2}, 0, 4, 0, 0, 1.25, {1, 7}},    // vertical: (base x, point y)
+      {{3, -2}, {1, 2}, 0, -4, 0, 0, 1, {1, -2}},    // vertical, upward
+      {{0, 10}, {0, 0}, 10, 10, 0, 0, 0.5, {5, 5}},  // diagonal, measured along y
       {{10, 2}, {0, 0}, 10, 1, 0, 0, 10.2 / 10.1, {1020.0 / 101, 102.0 / 101}},
-      {{-5, 3}, {0, 0}, 10, 0, 0, 0, -0.5, {-5, 0}},       // before the base, unclamped
-      {{-5, 3}, {0, 0}, 10, 0, 1, 0, 0, {0, 0}},           // ray: clamped to the base
-      {{25, 3}, {0, 0}, 10, 0, 1, 1, 1, {10, 0}},          // segment: clamped to the end
-      {{25, 3}, {0, 0}, 10, 0, 1, 0, 2.5, {25, 0}},        // ray: not clamped above
-      {{7, 3}, {0, 0}, 10, 0, 1, 1, 0.7, {7, 0}},          // within the segment
+      {{-5, 3}, {0, 0}, 10, 0, 0, 0, -0.5, {-5, 0}},  // before the base, unclamped
+      {{-5, 3}, {0, 0}, 10, 0, 1, 0, 0, {0, 0}},      // ray: clamped to the base
+      {{25, 3}, {0, 0}, 10, 0, 1, 1, 1, {10, 0}},     // segment: clamped to the end
+      {{25, 3}, {0, 0}, 10, 0, 1, 0, 2.5, {25, 0}},   // ray: not clamped above
+      {{7, 3}, {0, 0}, 10, 0, 1, 1, 0.7, {7, 0}},     // within the segment
   };
   for (const Case& c : cases) {
     GeomPoint out;
     const double slope = c.dx != 0 ? c.dy / c.dx : HUGE_VAL;
-    const double t = Geom_ProjectOntoLine(&c.point, &out, &c.base, c.dx, c.dy, slope,
-                                          c.clampBelow, c.clampAbove);
+    const double t = Geom_ProjectOntoLine(&c.point, &out, &c.base, c.dx, c.dy, slope, c.clampBelow,
+                                          c.clampAbove);
     SCOPED_TRACE(testing::Message() << "point " << c.point.x << "," << c.point.y);
     EXPECT_NEAR(t, c.t, 1e-12);
     EXPECT_NEAR(out.x, c.foot.x, 1e-12);
@@ -154,11 +154,12 @@ TEST(GeomPseudoAngle, AxesAndDiagonals) {
     double q;
   };
   const Case cases[] = {
-      {{5, 0}, 0},   {{5, 5}, 1},   {{0, 5}, 2},   {{-5, 5}, 3},  {{-5, 0}, 4},
-      {{-5, -5}, 5}, {{0, -5}, 6},  {{5, -5}, 7},  {{10, 5}, 0.5}, {{10, -5}, 7.5},
+      {{5, 0}, 0},   {{5, 5}, 1},  {{0, 5}, 2},  {{-5, 5}, 3},   {{-5, 0}, 4},
+      {{-5, -5}, 5}, {{0, -5}, 6}, {{5, -5}, 7}, {{10, 5}, 0.5}, {{10, -5}, 7.5},
   };
   const GeomPoint origin = {0, 0};
-  for (const Case& c : cases) EXPECT_EQ(Geom_PseudoAngle(&origin, &c.p), c.q) << c.p.x << "," << c.p.y;
+  for (const Case& c : cases)
+    EXPECT_EQ(Geom_PseudoAngle(&origin, &c.p), c.q) << c.p.x << "," << c.p.y;
   const GeomPoint away = {100, -50}, p = {100, -40};
   EXPECT_EQ(Geom_PseudoAngle(&away, &p), 2);
   EXPECT_TRUE(std::isnan(Geom_PseudoAngle(&away, &away)));
@@ -225,8 +226,11 @@ TEST(GeomUnits, AngleConversions) {
     double radians;
   };
   const ToRadians toRadians[] = {
-      {1.5, 0, 1.5}, {180, 1, 180 * 0.017453292519943334}, {-90, 2, -90 * 0.017453292519943334},
-      {45, 3, 0},    {45, -1, 0},
+      {1.5, 0, 1.5},
+      {180, 1, 180 * 0.017453292519943334},
+      {-90, 2, -90 * 0.017453292519943334},
+      {45, 3, 0},
+      {45, -1, 0},
   };
   for (const ToRadians& c : toRadians) EXPECT_EQ(Geom_AngleToRadians(c.value, c.unit), c.radians);
 

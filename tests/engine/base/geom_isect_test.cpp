@@ -34,8 +34,12 @@ ArcGeometry StraightArc(double x1, double y1, double x2, double y2) {
   return arc;
 }
 
-IsectObject Object(const CircleGeometry* c, int32_t kind = kKindCircle) { return {kind, 0, c}; }
-IsectObject Object(const ArcGeometry* a) { return {kKindArc, 0, a}; }
+IsectObject Object(const CircleGeometry* c, int32_t kind = kKindCircle) {
+  return {kind, 0, c};
+}
+IsectObject Object(const ArcGeometry* a) {
+  return {kKindArc, 0, a};
+}
 
 TEST(IsectStraightGeometry, StraightsAxesAndCollinearArcs) {
   const LineGeometry ray = Line(1, 2, 3, 5);
@@ -96,9 +100,19 @@ TEST(IsectLineLine, ShapesBoundTheParameters) {
       {"second as a ray pointing away", Line(0, 0, 10, 0), S, Line(5, 1, 5, 10), R, 0, {}},
       {"second as a ray pointing back", Line(0, 0, 10, 0), S, Line(5, 1, 5, -10), R, 1, {5, 0}},
       {"t exactly 1", Line(0, 0, 10, 0), S, Line(10, -5, 10, 5), S, 1, {10, 0}},
-      {"t = 1.0000001 on a segment", Line(0, 0, 10, 0), S, Line(10.000001, -5, 10.000001, 5), S,
-       0, {}},
-      {"t = 1.0000001 on a ray", Line(0, 0, 10, 0), R, Line(10.000001, -5, 10.000001, 5), S, 1,
+      {"t = 1.0000001 on a segment",
+       Line(0, 0, 10, 0),
+       S,
+       Line(10.000001, -5, 10.000001, 5),
+       S,
+       0,
+       {}},
+      {"t = 1.0000001 on a ray",
+       Line(0, 0, 10, 0),
+       R,
+       Line(10.000001, -5, 10.000001, 5),
+       S,
+       1,
        {10.000001, 0}},
       {"behind a ray", Line(0, 0, 10, 0), R, Line(-5, -5, -5, 5), S, 0, {}},
       {"behind, as a line", Line(0, 0, 10, 0), L, Line(-5, -5, -5, 5), S, 1, {-5, 0}},
@@ -167,7 +181,11 @@ TEST(IsectLineCircle, SelectorsTangencyAndEnds) {
       {"distance r - 0.0001", Line(0, -1.9999, 10, -1.9999), L, 1, 1, {5, -1.9999}},
       {"distance r + 0.0003", Line(0, 2.0003, 10, 2.0003), L, 1, 0, {}},
       {"distance r + 0.0003", Line(0, 2.0003, 10, 2.0003), L, 2, 0, {}},
-      {"distance r - 0.0003", Line(0, 1.9997, 10, 1.9997), L, 1, 1,
+      {"distance r - 0.0003",
+       Line(0, 1.9997, 10, 1.9997),
+       L,
+       1,
+       1,
        {5 - std::sqrt(4 - 1.9997 * 1.9997), 1.9997}},
       // Segment ends near the circle: 0.00005 pixels of slack along x.
       {"end 0.00004 outside", Line(0, 0, 2.99996, 0), S, 1, 1, {3, 0}},
@@ -200,7 +218,11 @@ TEST(IsectLineCircle, SteepLinesAreSolvedAlongY) {
   const LineCircleCase cases[] = {
       {"through the centre", Line(6, 8, -6, -8), kGeomShapeSegment, 1, 1, {3, 4}},
       {"through the centre", Line(6, 8, -6, -8), kGeomShapeSegment, 2, 1, {-3, -4}},
-      {"tangent r + 0.0001", Line(5.0001, -10, 5.0001 + 1e-9, 10), kGeomShapeLine, 1, 1,
+      {"tangent r + 0.0001",
+       Line(5.0001, -10, 5.0001 + 1e-9, 10),
+       kGeomShapeLine,
+       1,
+       1,
        {5.0001 + 5e-10, -2.5e-10}},
   };
   for (const LineCircleCase& c : cases) CheckLineCircle(c, round);
@@ -316,13 +338,13 @@ TEST(IsectCircleCircle, BothArcsMustHoldThePoint) {
     int result;
   };
   const Case cases[] = {
-      {Object(&upper1), Object(&c2), 1, 1},      // (4, -3) is on the upper half
-      {Object(&upper1), Object(&c2), 2, 0},      // (4, 3) is not
-      {Object(&c1), Object(&left2), 1, 1},       // the orientation does not swap here
+      {Object(&upper1), Object(&c2), 1, 1},  // (4, -3) is on the upper half
+      {Object(&upper1), Object(&c2), 2, 0},  // (4, 3) is not
+      {Object(&c1), Object(&left2), 1, 1},   // the orientation does not swap here
       {Object(&c1), Object(&right2), 1, 0},
       {Object(&upper1), Object(&left2), 1, 1},
       {Object(&upper1), Object(&right2), 1, 0},
-      {Object(&c1), Object(&flat), 1, 0},        // straight arcs are not round
+      {Object(&c1), Object(&flat), 1, 0},  // straight arcs are not round
       {Object(&flat), Object(&c2), 2, 0},
   };
   for (const Case& c : cases) {
@@ -350,9 +372,9 @@ TEST(IsectOnArc, PseudoAngleRangeWithoutTolerance) {
     int on;
   };
   const Case cases[] = {
-      {{5, 0}, 1},   {{5, -5}, 1},  {{0, -5}, 1},   // the start end itself
-      {{0, 5}, 1},   // the finish end itself
-      {{-1e-9, 5}, 0},  {{-1e-9, -5}, 0}, {{-5, 0}, 0},
+      {{5, 0}, 1},     {{5, -5}, 1},     {{0, -5}, 1},  // the start end itself
+      {{0, 5}, 1},                                      // the finish end itself
+      {{-1e-9, 5}, 0}, {{-1e-9, -5}, 0}, {{-5, 0}, 0},
       {{40, 1}, 1},  // any distance from the centre
       {{0, 0}, 0},   // the centre has no direction
   };

@@ -20,10 +20,10 @@ TEST(GeomPixel, RoundsHalfUpAndSaturates) {
   };
   const double inf = std::numeric_limits<double>::infinity();
   const Case cases[] = {
-      {2.5, 3},          {-2.5, -2},          {2.4999, 2},        {-0.5, 0},
-      {-0.5001, -1},     {0, 0},              {29999.49, 29999},  {29999.5, 30000},
-      {30000, 30000},    {31000.7, 30000},    {-29999.5, -29999}, {-29999.51, -30000},
-      {-30000, -30000},  {-45000, -30000},    {inf, 30000},       {-inf, -30000},
+      {2.5, 3},          {-2.5, -2},       {2.4999, 2},        {-0.5, 0},
+      {-0.5001, -1},     {0, 0},           {29999.49, 29999},  {29999.5, 30000},
+      {30000, 30000},    {31000.7, 30000}, {-29999.5, -29999}, {-29999.51, -30000},
+      {-30000, -30000},  {-45000, -30000}, {inf, 30000},       {-inf, -30000},
       {std::nan(""), 0},
   };
   for (const Case& c : cases) EXPECT_EQ(Geom_ToPixel(c.v), c.pixel) << c.v;
@@ -35,9 +35,9 @@ TEST(GeomRect, EmptinessNeedsBothSpans) {
     int empty;
   };
   const Case cases[] = {
-      {{0, 0, 1, 1}, 0},     {{0, 0, 0, 10}, 1},  // left = right
-      {{0, 5, 10, 5}, 1},    {{5, 0, 4, 10}, 1},  // reversed
-      {kShortRectEmpty, 1},  {{-32768, -32768, 32767, 32767}, 0},
+      {{0, 0, 1, 1}, 0},    {{0, 0, 0, 10}, 1},  // left = right
+      {{0, 5, 10, 5}, 1},   {{5, 0, 4, 10}, 1},  // reversed
+      {kShortRectEmpty, 1}, {{-32768, -32768, 32767, 32767}, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(Geom_RectIsEmpty(&c.r), c.empty);
 
@@ -86,18 +86,19 @@ TEST(GeomRect, ContainsAndPointIn) {
     int contained;
   };
   const ContainCase containCases[] = {
-      {{0, 0, 10, 10}, 1}, {{2, 3, 4, 5}, 1}, {{-1, 0, 5, 5}, 0},
+      {{0, 0, 10, 10}, 1}, {{2, 3, 4, 5}, 1},   {{-1, 0, 5, 5}, 0},
       {{0, 0, 11, 10}, 0}, {{0, 0, 10, 11}, 0}, {{5, -1, 6, 6}, 0},
   };
-  for (const ContainCase& c : containCases) EXPECT_EQ(Geom_RectContains(&c.inner, &outer), c.contained);
+  for (const ContainCase& c : containCases)
+    EXPECT_EQ(Geom_RectContains(&c.inner, &outer), c.contained);
 
   struct PointCase {
     ShortPoint p;
     int in;
   };
   const PointCase pointCases[] = {
-      {{0, 0}, 1},   {{10, 10}, 1}, {{10, 0}, 1},  {{0, 10}, 1},  // all edges included
-      {{5, 5}, 1},   {{-1, 5}, 0},  {{11, 5}, 0},  {{5, -1}, 0}, {{5, 11}, 0},
+      {{0, 0}, 1}, {{10, 10}, 1}, {{10, 0}, 1}, {{0, 10}, 1},  // all edges included
+      {{5, 5}, 1}, {{-1, 5}, 0},  {{11, 5}, 0}, {{5, -1}, 0}, {{5, 11}, 0},
   };
   for (const PointCase& c : pointCases) EXPECT_EQ(Geom_PointInRect(&c.p, &outer), c.in);
 }
@@ -148,14 +149,14 @@ TEST(GeomPixelSegments, CrossingEndsParallelAndFarApart) {
     int cross;
   };
   const Case cases[] = {
-      {{0, 0}, {10, 10}, {0, 10}, {10, 0}, 1},     // an X
-      {{0, 0}, {10, 0}, {10, 0}, {10, 10}, 1},     // meeting at end points
-      {{0, 0}, {10, 0}, {5, 0}, {5, 10}, 1},       // one end on the other segment
-      {{0, 0}, {10, 0}, {5, 1}, {5, 10}, 0},       // one pixel short
-      {{0, 0}, {10, 0}, {11, -5}, {11, 5}, 0},     // beyond the first segment's end
-      {{0, 0}, {10, 0}, {0, 1}, {10, 1}, 0},       // parallel
-      {{0, 0}, {10, 0}, {5, 0}, {15, 0}, 0},       // collinear and overlapping: parallel
-      {{10, 10}, {0, 0}, {10, 0}, {0, 10}, 1},     // reversed directions
+      {{0, 0}, {10, 10}, {0, 10}, {10, 0}, 1},  // an X
+      {{0, 0}, {10, 0}, {10, 0}, {10, 10}, 1},  // meeting at end points
+      {{0, 0}, {10, 0}, {5, 0}, {5, 10}, 1},    // one end on the other segment
+      {{0, 0}, {10, 0}, {5, 1}, {5, 10}, 0},    // one pixel short
+      {{0, 0}, {10, 0}, {11, -5}, {11, 5}, 0},  // beyond the first segment's end
+      {{0, 0}, {10, 0}, {0, 1}, {10, 1}, 0},    // parallel
+      {{0, 0}, {10, 0}, {5, 0}, {15, 0}, 0},    // collinear and overlapping: parallel
+      {{10, 10}, {0, 0}, {10, 0}, {0, 10}, 1},  // reversed directions
       // Differences of 60000 whose products leave 32 bits.
       {{-30000, -30000}, {30000, 30000}, {-30000, 30000}, {30000, -30000}, 1},
       {{-30000, -30000}, {30000, -29999}, {29999, -29999}, {30000, 30000}, 0},
@@ -164,8 +165,8 @@ TEST(GeomPixelSegments, CrossingEndsParallelAndFarApart) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Geom_PixelSegmentsCross(c.a, c.b, c.c, c.d), c.cross)
-        << c.a.x << "," << c.a.y << " " << c.b.x << "," << c.b.y << " / " << c.c.x << ","
-        << c.c.y << " " << c.d.x << "," << c.d.y;
+        << c.a.x << "," << c.a.y << " " << c.b.x << "," << c.b.y << " / " << c.c.x << "," << c.c.y
+        << " " << c.d.x << "," << c.d.y;
     EXPECT_EQ(Geom_PixelSegmentsCross(c.c, c.d, c.a, c.b), c.cross);
   }
 }
@@ -177,15 +178,15 @@ TEST(GeomPixelSegments, TouchesRect) {
     int touches;
   };
   const Case cases[] = {
-      {{5, 5}, {50, 50}, 1},       // one end inside
-      {{50, 50}, {10, 10}, 1},     // one end on the corner
-      {{-5, 5}, {15, 5}, 1},       // straight through
-      {{-5, 0}, {15, 0}, 1},       // along the top edge: meets the side edges
-      {{5, -5}, {5, 15}, 1},       // top to bottom
-      {{-5, -5}, {-1, 20}, 0},     // left of it
-      {{-5, 5}, {5, -5}, 1},       // through the corner
-      {{-5, 4}, {4, -5}, 0},       // just misses the corner
-      {{-5, 6}, {6, -5}, 1},       // cuts the corner
+      {{5, 5}, {50, 50}, 1},    // one end inside
+      {{50, 50}, {10, 10}, 1},  // one end on the corner
+      {{-5, 5}, {15, 5}, 1},    // straight through
+      {{-5, 0}, {15, 0}, 1},    // along the top edge: meets the side edges
+      {{5, -5}, {5, 15}, 1},    // top to bottom
+      {{-5, -5}, {-1, 20}, 0},  // left of it
+      {{-5, 5}, {5, -5}, 1},    // through the corner
+      {{-5, 4}, {4, -5}, 0},    // just misses the corner
+      {{-5, 6}, {6, -5}, 1},    // cuts the corner
       {{-30000, 5}, {30000, 5}, 1},
   };
   for (const Case& c : cases) {
@@ -207,13 +208,13 @@ TEST(GeomPixelNearLine, StrictlyLessThanFourPixels) {
   };
   const Case cases[] = {
       {&horizontal, {500, 3}, 1},  // the infinite line, far beyond the points
-      {&horizontal, {5, -3}, 1},   {&horizontal, {5, 4}, 0},  // exactly 4 is not near
-      {&diagonal, {-4, 1}, 1},     // 3.8
-      {&diagonal, {-5, 0}, 0},     // exactly 4
-      {&diagonal, {-2, 4}, 0},     // exactly 4 on the other side
-      {&diagonal, {3, -2}, 1},     // 3.6
-      {&vertical, {10, 9000}, 1},  {&vertical, {11, 0}, 0},
-      {&dot, {3, 3}, 0},           // two coinciding points make no line
+      {&horizontal, {5, -3}, 1},  {&horizontal, {5, 4}, 0},  // exactly 4 is not near
+      {&diagonal, {-4, 1}, 1},                               // 3.8
+      {&diagonal, {-5, 0}, 0},                               // exactly 4
+      {&diagonal, {-2, 4}, 0},                               // exactly 4 on the other side
+      {&diagonal, {3, -2}, 1},                               // 3.6
+      {&vertical, {10, 9000}, 1}, {&vertical, {11, 0}, 0},
+      {&dot, {3, 3}, 0},  // two coinciding points make no line
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Geom_PixelNearLine(&c.p, c.line), c.near) << c.p.x << "," << c.p.y;
@@ -228,17 +229,17 @@ TEST(GeomRayExit, LeavesThroughTheFarEdge) {
     int inside;
   };
   const Case cases[] = {
-      {{10.4, 10}, {10.4, 20}, {10, 50}, 1},     // vertical, down
-      {{10.6, 10}, {10.6, 5}, {11, 0}, 1},       // vertical, up
-      {{10, 20.5}, {30, 20.5}, {100, 21}, 1},    // horizontal, right
-      {{10, 20}, {5, 20}, {0, 20}, 1},           // horizontal, left
-      {{0, 0}, {10, 2}, {100, 20}, 1},           // leaves through the right edge
-      {{0, 0}, {10, 20}, {25, 50}, 1},           // through the bottom edge
-      {{50, 25}, {40, 20}, {0, 0}, 1},           // through the top-left corner
-      {{50, 25}, {60, 20}, {100, 0}, 1},         // up and right to the corner
-      {{150, 25}, {160, 25}, {100, 25}, 1},      // starts beyond: still the far edge
-      {{150, 25}, {150, 30}, {150, 50}, 0},      // vertical outside the rectangle
-      {{200, 0}, {210, 20}, {225, 50}, 0},       // the exit point lies outside
+      {{10.4, 10}, {10.4, 20}, {10, 50}, 1},   // vertical, down
+      {{10.6, 10}, {10.6, 5}, {11, 0}, 1},     // vertical, up
+      {{10, 20.5}, {30, 20.5}, {100, 21}, 1},  // horizontal, right
+      {{10, 20}, {5, 20}, {0, 20}, 1},         // horizontal, left
+      {{0, 0}, {10, 2}, {100, 20}, 1},         // leaves through the right edge
+      {{0, 0}, {10, 20}, {25, 50}, 1},         // through the bottom edge
+      {{50, 25}, {40, 20}, {0, 0}, 1},         // through the top-left corner
+      {{50, 25}, {60, 20}, {100, 0}, 1},       // up and right to the corner
+      {{150, 25}, {160, 25}, {100, 25}, 1},    // starts beyond: still the far edge
+      {{150, 25}, {150, 30}, {150, 50}, 0},    // vertical outside the rectangle
+      {{200, 0}, {210, 20}, {225, 50}, 0},     // the exit point lies outside
       // An axis-parallel ray's own coordinate is rounded before the test,
       // so one within half a pixel of an edge leaves on that edge.
       {{100.3, 10}, {100.3, 20}, {100, 50}, 1},  // vertical, just right of the rectangle

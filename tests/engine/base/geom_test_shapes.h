@@ -8,7 +8,8 @@
 
 // A true arc of the circle (cx, cy, r) whose angle grows from `start` to
 // `end` (radians; clockwise on the screen).
-inline ArcGeometry Arc(double cx, double cy, double r, double start, double end, int32_t orientation) {
+inline ArcGeometry Arc(double cx, double cy, double r, double start, double end,
+                       int32_t orientation) {
   ArcGeometry arc{};
   arc.cx = cx;
   arc.cy = cy;
@@ -24,4 +25,3 @@ inline ArcGeometry Arc(double cx, double cy, double r, double start, double end,
   if (arc.finishPseudoAngle < arc.startPseudoAngle) arc.finishPseudoAngle += 8;
   return arc;
 }
-

@@ -12,7 +12,9 @@
 namespace {
 
 // A stand-in object pointer; never dereferenced.
-void* P(uintptr_t n) { return reinterpret_cast<void*>(0x1000 + n * 16); }
+void* P(uintptr_t n) {
+  return reinterpret_cast<void*>(0x1000 + n * 16);
+}
 
 using Items = std::vector<void*>;
 
@@ -68,7 +70,9 @@ testing::AssertionResult PoolIsSound(std::vector<Segment>* segments = nullptr) {
   return testing::AssertionSuccess();
 }
 
-uint32_t PoolCells() { return static_cast<uint32_t>(ObjListPool_Cells(ObjListPool_Current())[1]); }
+uint32_t PoolCells() {
+  return static_cast<uint32_t>(ObjListPool_Cells(ObjListPool_Current())[1]);
+}
 
 Items Contents(ObjList h) {
   uint16_t n = 0;
@@ -78,12 +82,15 @@ Items Contents(ObjList h) {
 
 ObjList Make(const Items& items) {
   ObjList h = 0;
-  EXPECT_EQ(ObjList_New(static_cast<uint32_t>(items.size()), static_cast<uint32_t>(items.size()), &h), 1);
+  EXPECT_EQ(
+      ObjList_New(static_cast<uint32_t>(items.size()), static_cast<uint32_t>(items.size()), &h), 1);
   if (h && !items.empty()) std::memcpy(ObjList_Data(h), items.data(), items.size() * sizeof(void*));
   return h;
 }
 
-uint16_t CapacityOf(ObjList h) { return ObjList_GetCount(h, nullptr); }
+uint16_t CapacityOf(ObjList h) {
+  return ObjList_GetCount(h, nullptr);
+}
 
 // A current pool of `words` cells, destroyed after the test.
 class ObjListTest : public MemFixture {
@@ -108,7 +115,8 @@ TEST_F(ObjListTest, NewPoolIsOneFreeRun) {
   struct Case {
     uint32_t words, cells, run;
   };
-  for (const Case& c : {Case{0, 1026, 1023}, Case{3, 1026, 1023}, Case{4, 6, 3}, Case{100, 102, 99}}) {
+  for (const Case& c :
+       {Case{0, 1026, 1023}, Case{3, 1026, 1023}, Case{4, 6, 3}, Case{100, 102, 99}}) {
     SCOPED_TRACE(c.words);
     UsePool(c.words);
     std::vector<Segment> s;
@@ -301,7 +309,8 @@ TEST_F(ObjListTest, RemoveTakesTheFirstOccurrence) {
       {{P(5)}, 5, 1, {}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.list.size() << " remove " << c.remove << " keep " << c.keepOrder);
+    SCOPED_TRACE(testing::Message()
+                 << c.list.size() << " remove " << c.remove << " keep " << c.keepOrder);
     ObjList h = Make(c.list);
     ObjList_Remove(h, P(c.remove), c.keepOrder);
     EXPECT_EQ(Contents(h), c.after);
@@ -485,7 +494,9 @@ TEST_F(ObjListTest, GrowthAfterALastRunThatDoesNotReachTheEnd) {
   std::vector<Segment> s;
   ASSERT_TRUE(PoolIsSound(&s));
   EXPECT_EQ(c, 12u);  // the old end
-  EXPECT_EQ(s, (std::vector<Segment>{{2, true, 2, 0}, {5, false, 6, 6}, {12, false, 50, 0},
+  EXPECT_EQ(s, (std::vector<Segment>{{2, true, 2, 0},
+                                     {5, false, 6, 6},
+                                     {12, false, 50, 0},
                                      {63, true, kObjListPoolGrowCells - 52, 0}}));
 }
 
@@ -519,7 +530,8 @@ TEST_F(ObjListOutOfMemory, FailedGrowthLeavesListsAndPoolAsTheyWere) {
   Mem_TestFailReset();
 
   EXPECT_EQ(ObjListPool_Current(), before);
-  EXPECT_EQ(std::vector<ObjListCell>(ObjListPool_Cells(before), ObjListPool_Cells(before) + 12), cells);
+  EXPECT_EQ(std::vector<ObjListCell>(ObjListPool_Cells(before), ObjListPool_Cells(before) + 12),
+            cells);
   EXPECT_TRUE(PoolIsSound());
 
   ASSERT_EQ(ObjList_Append(&full, P(10)), 1);  // and works once memory is back
@@ -537,7 +549,8 @@ TEST_F(ObjListTest, DataListWordsAndDoubles) {
   ObjList h;
   ASSERT_EQ(ObjList_New(6, 6, &h), 1);
   ObjList_SetWord(h, 0, 0xFFFFFFFFu);
-  EXPECT_EQ(reinterpret_cast<ObjListCell>(ObjList_Data(h)[0]), ObjListCell{0xFFFFFFFFu});  // zero-extended
+  EXPECT_EQ(reinterpret_cast<ObjListCell>(ObjList_Data(h)[0]),
+            ObjListCell{0xFFFFFFFFu});  // zero-extended
   EXPECT_EQ(ObjList_GetWord(h, 0), 0xFFFFFFFFu);
 
   ObjList_SetDouble(h, 1, 1.0);
@@ -647,7 +660,8 @@ TEST_F(ObjListTest, RandomWorkKeepsThePoolSound) {
       const int n = 1 + rng() % 12;
       for (int k = 0; k < n; ++k) {
         // Repeat items now and then, so that removal meets duplicates.
-        void* item = (rng() % 4 == 0 && !model[i].empty()) ? model[i][rng() % model[i].size()] : P(next++);
+        void* item =
+            (rng() % 4 == 0 && !model[i].empty()) ? model[i][rng() % model[i].size()] : P(next++);
         ASSERT_EQ(ObjList_Append(&handles[i], item), 1);
         model[i].push_back(item);
       }

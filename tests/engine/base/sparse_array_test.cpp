@@ -17,12 +17,10 @@ TEST_F(SparseArrayTest, CreateRoundsSizesAndPlansTheDirectory) {
     uint32_t storedSize, perChunk, slots;
   };
   const Case cases[] = {
-      {3, 0, 5, 4, 8, 25},        // 100 expected, 200 / 8
-      {8, 10, 9, 8, 16, 1},       // 20 / 16
-      {1, 1, 0, 2, 8, 1},         // 2 / 8 is 0: at least one slot
-      {6, 1000, 64, 6, 64, 31},
-      {2, 0, 0x80000000u, 2, 0x80000000u, 1},
-      {0, 5, 8, 0, 8, 1},
+      {3, 0, 5, 4, 8, 25},   // 100 expected, 200 / 8
+      {8, 10, 9, 8, 16, 1},  // 20 / 16
+      {1, 1, 0, 2, 8, 1},    // 2 / 8 is 0: at least one slot
+      {6, 1000, 64, 6, 64, 31}, {2, 0, 0x80000000u, 2, 0x80000000u, 1}, {0, 5, 8, 0, 8, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.elementSize << "/" << c.expected << "/" << c.hint);
@@ -71,9 +69,8 @@ TEST_F(SparseArrayTest, DirectoryGrowsByAQuarterOrStraightToTheIndex) {
   };
   // 25 slots of 8 elements to begin with.
   const Case cases[] = {
-      {{199}, 25},         {{200}, 31},        {{247}, 31}, {{248}, 32},
-      {{210, 248}, 38},    // 31 + 31 / 4
-      {{100000}, 12501},   // one step to the index's slot
+      {{199}, 25},       {{200}, 31}, {{247}, 31}, {{248}, 32}, {{210, 248}, 38},  // 31 + 31 / 4
+      {{100000}, 12501},  // one step to the index's slot
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.touched));

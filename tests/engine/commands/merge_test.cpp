@@ -14,8 +14,8 @@ namespace {
 // place independent objects differently.
 struct Snapshot {
   std::vector<SketchObject*> order;
-  std::map<SketchObject*, std::tuple<int32_t, int32_t, std::vector<SketchObject*>,
-                                     std::vector<SketchObject*>>>
+  std::map<SketchObject*,
+           std::tuple<int32_t, int32_t, std::vector<SketchObject*>, std::vector<SketchObject*>>>
       objects;
   bool operator==(const Snapshot& other) const { return objects == other.objects; }
 };
@@ -211,10 +211,10 @@ TEST_F(MergeTest, RefusedMerges) {
     SketchObject* point;
     SketchObject* target;
   } cases[] = {
-      {a, m},     // the target depends on the point: a cycle
-      {a, a},     // onto itself
-      {m, free},  // not a free point
-      {free, ab}, // not a point
+      {a, m},      // the target depends on the point: a cycle
+      {a, a},      // onto itself
+      {m, free},   // not a free point
+      {free, ab},  // not a point
   };
   const Snapshot before = Take();
   for (const auto& c : cases) {
@@ -222,7 +222,7 @@ TEST_F(MergeTest, RefusedMerges) {
     EXPECT_TRUE(Take() == before);
     EXPECT_EQ(UndoGroups(), 0);
   }
-  EXPECT_EQ(Merge_PointToPath(a, ab), kMergeRefused);  // the path is built on it
+  EXPECT_EQ(Merge_PointToPath(a, ab), kMergeRefused);    // the path is built on it
   EXPECT_EQ(Merge_PointToPath(free, m), kMergeRefused);  // not a path
   EXPECT_TRUE(Take() == before);
 }
@@ -251,40 +251,40 @@ TEST_F(MergeTest, OntoAPath) {
 // with no record and both points selected.
 TEST_F(MergeTest, OutOfMemoryChangesNothing) {
   for (const int toPath : {0, 1})
-  for (int64_t k = 1;; ++k) {
-    SCOPED_TRACE(testing::Message() << "onto a path " << toPath << ", request " << k);
-    Mem_TestFailReset();
-    while (sketch->firstObject) Obj_DestroyWithDependants(sketch->lastObject);
-    Undo_FreeAll(sketch);
-    SketchObject* a = Point(0, 0);
-    SketchObject* b = Point(10, 0);
-    SketchObject* d = Point(0, 10);
-    SketchObject* e = Point(4, 4);
-    SketchObject* ab = Make(kTypeSegment, {a, b});
-    SketchObject* m = Make(kTypeMidpoint, {ab});
-    SketchObject* md = Make(kTypeSegment, {m, d});
-    Make(kTypeSegment, {e, b});
-    Make(kTypeSegment, {e, a});
-    const Snapshot before = Take();
-    Mem_FreeReserve();
-    Mem_TestFailCalls(k, -1);
-    const int32_t result = toPath ? Merge_PointToPath(e, md) : Merge_Points(b, a);
-    const int64_t calls = Mem_TestCallCount();
-    Mem_TestFailReset();
-    Mem_AllocReserve();
-    CheckGraph();
-    if (result == 0) {
-      EXPECT_GT(k, 1) << "no request failed";
-      ASSERT_EQ(Undo_Replay(1), 0);
+    for (int64_t k = 1;; ++k) {
+      SCOPED_TRACE(testing::Message() << "onto a path " << toPath << ", request " << k);
+      Mem_TestFailReset();
+      while (sketch->firstObject) Obj_DestroyWithDependants(sketch->lastObject);
+      Undo_FreeAll(sketch);
+      SketchObject* a = Point(0, 0);
+      SketchObject* b = Point(10, 0);
+      SketchObject* d = Point(0, 10);
+      SketchObject* e = Point(4, 4);
+      SketchObject* ab = Make(kTypeSegment, {a, b});
+      SketchObject* m = Make(kTypeMidpoint, {ab});
+      SketchObject* md = Make(kTypeSegment, {m, d});
+      Make(kTypeSegment, {e, b});
+      Make(kTypeSegment, {e, a});
+      const Snapshot before = Take();
+      Mem_FreeReserve();
+      Mem_TestFailCalls(k, -1);
+      const int32_t result = toPath ? Merge_PointToPath(e, md) : Merge_Points(b, a);
+      const int64_t calls = Mem_TestCallCount();
+      Mem_TestFailReset();
+      Mem_AllocReserve();
+      CheckGraph();
+      if (result == 0) {
+        EXPECT_GT(k, 1) << "no request failed";
+        ASSERT_EQ(Undo_Replay(1), 0);
+        EXPECT_TRUE(Take() == before);
+        break;
+      }
+      EXPECT_EQ(result, 100);
       EXPECT_TRUE(Take() == before);
-      break;
+      EXPECT_EQ(UndoGroups(), 0);
+      EXPECT_EQ(Selection().size(), 2u);
+      ASSERT_LT(k, 10000) << calls;
     }
-    EXPECT_EQ(result, 100);
-    EXPECT_TRUE(Take() == before);
-    EXPECT_EQ(UndoGroups(), 0);
-    EXPECT_EQ(Selection().size(), 2u);
-    ASSERT_LT(k, 10000) << calls;
-  }
 }
 
 // The Merge command merges the older free point; of two free points the one

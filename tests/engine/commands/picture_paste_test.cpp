@@ -1,6 +1,6 @@
 #include "engine/base/mem.h"
-#include "engine/pending/picture_images.h"
 #include "engine/kinds/picture.h"
+#include "engine/pending/picture_images.h"
 #include "tests/engine/kinds/picture_test_util.h"
 
 class PicturePasteTest : public PictureTest {

@@ -10,8 +10,9 @@
 namespace {
 
 // Each object's type, place, parents in order and children as a multiset.
-using Shape = std::map<SketchObject*, std::tuple<int32_t, double, double, std::vector<SketchObject*>,
-                                                 std::vector<SketchObject*>>>;
+using Shape =
+    std::map<SketchObject*, std::tuple<int32_t, double, double, std::vector<SketchObject*>,
+                                       std::vector<SketchObject*>>>;
 
 class SplitTest : public ObjTest {
  protected:

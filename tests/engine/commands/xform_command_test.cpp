@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "engine/base/mem.h"
-#include "engine/sketch/selection.h"
-#include "engine/doc/undo_replay.h"
-#include "engine/sketch/undo.h"
-#include "engine/kinds/xform.h"
 #include "engine/commands/xform_command.h"
-#include "tests/engine/sketch/mark_test_util.h"
+#include "engine/doc/undo_replay.h"
+#include "engine/kinds/xform.h"
 #include "engine/pending/status_line.h"
+#include "engine/sketch/selection.h"
+#include "engine/sketch/undo.h"
+#include "tests/engine/sketch/mark_test_util.h"
 
 namespace {
 
@@ -29,9 +29,15 @@ enum : int32_t {
 
 enum : int32_t { kTranslate = 0, kRotate = 1, kDilate = 2, kReflect = 3 };
 
-double Num(const XformParamBlock* b, int32_t i) { return Xform_FieldNumber(&b->fields[i]); }
-int32_t Chosen(const XformParamBlock* b, int32_t i) { return Xform_FieldChoice(&b->fields[i]); }
-void SetNum(XformParamBlock* b, int32_t i, double v) { std::memcpy(b->fields[i].value, &v, 8); }
+double Num(const XformParamBlock* b, int32_t i) {
+  return Xform_FieldNumber(&b->fields[i]);
+}
+int32_t Chosen(const XformParamBlock* b, int32_t i) {
+  return Xform_FieldChoice(&b->fields[i]);
+}
+void SetNum(XformParamBlock* b, int32_t i, double v) {
+  std::memcpy(b->fields[i].value, &v, 8);
+}
 void SetChosen(XformParamBlock* b, int32_t i, int32_t v) {
   std::memset(b->fields[i].value, 0, 8);
   std::memcpy(b->fields[i].value, &v, 4);
@@ -430,7 +436,7 @@ TEST_F(XformCommandTest, ClickingTwoSegmentsInDilateMarksTheFirstAsNumerator) {
     EXPECT_EQ(calls().back().value, 16 * 256 + 36);  // the segment prompt
     Xform_PickAccept(first, b)(b);
     EXPECT_EQ(Chosen(b, kXformFieldRatioSource), 0);  // one segment is no ratio yet
-    EXPECT_EQ(Xform_PickFilter(first, b), 0);          // already the denominator
+    EXPECT_EQ(Xform_PickFilter(first, b), 0);         // already the denominator
     EXPECT_EQ(calls().back().name, "Status_ClearHint");
     Xform_PickAccept(second, b)(b);
     EXPECT_EQ(Chosen(b, kXformFieldRatioSource), 1);
@@ -463,10 +469,10 @@ TEST_F(XformCommandTest, PickFilterRefusesWhatThePageCannotUse) {
       int32_t accepted;
     };
     const Case cases[] = {
-        {0, p, 1}, {0, distance, 1}, {0, angle, 1}, {0, s, 0}, {0, nullptr, 0},
+        {0, p, 1},     {0, distance, 1}, {0, angle, 1}, {0, s, 0},     {0, nullptr, 0},
         {1, c, 0},  // the centre
         {1, p, 0},  // the only selected object
-        {1, angle, 1}, {1, distance, 0}, {2, s, 1}, {2, ratio, 1}, {2, angle, 0},
+        {1, angle, 1}, {1, distance, 0}, {2, s, 1},     {2, ratio, 1}, {2, angle, 0},
     };
     for (const Case& k : cases) {
       SCOPED_TRACE(k.page);

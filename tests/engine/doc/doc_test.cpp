@@ -2,14 +2,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/doc/doc.h"
 #include "engine/base/mem.h"
 #include "engine/base/objlist.h"
+#include "engine/doc/doc.h"
+#include "engine/pending/custom_tools.h"
 #include "engine/pending/menus.h"
 #include "engine/sketch/undo.h"
 #include "tests/engine/doc/sketch_test_util.h"
 #include "tests/support/recording_draw.h"
-#include "engine/pending/custom_tools.h"
 
 namespace {
 

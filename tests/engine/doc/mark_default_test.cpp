@@ -2,9 +2,9 @@
 // other marks, the point nearest the window centre, or a new point), the
 // mirror nearest the window centre and the coordinate system.
 #include "engine/doc/mark_defaults.h"
-#include "tests/engine/sketch/mark_test_util.h"
 #include "engine/pending/coordinates.h"
 #include "engine/pending/view_buffers.h"
+#include "tests/engine/sketch/mark_test_util.h"
 
 namespace {
 
@@ -83,8 +83,8 @@ TEST_F(MarkTest, CentreOfAnEmptySketchIsANewPointAtTheWindowCentreOrNone) {
 }
 
 TEST_F(MarkTest, MirrorIsTheNearestLineShownFirst) {
-  SketchObject* far = Make(kTypeSegment, {Point(0, 0), Point(50, 0)});        // 100 away
-  SketchObject* near = Make(kTypeSegment, {Point(0, 90), Point(50, 90)});     // 10
+  SketchObject* far = Make(kTypeSegment, {Point(0, 0), Point(50, 0)});         // 100 away
+  SketchObject* near = Make(kTypeSegment, {Point(0, 90), Point(50, 90)});      // 10
   SketchObject* vertical = Make(kTypeSegment, {Point(94, 0), Point(94, 50)});  // 6
   SketchObject* sloped = Make(kTypeSegment, {Point(0, 0), Point(10, 10)});     // 0
   Obj_ApplyHidden(sloped, kHiddenByUser, 0);

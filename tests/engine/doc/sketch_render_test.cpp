@@ -2,9 +2,9 @@
 #include <vector>
 
 #include "engine/doc/doc.h"
+#include "engine/pending/view_buffers.h"
 #include "tests/engine/doc/sketch_test_util.h"
 #include "tests/support/recording_draw.h"
-#include "engine/pending/view_buffers.h"
 
 namespace {
 

@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/doc/doc.h"
 #include "engine/base/idle.h"
+#include "engine/doc/doc.h"
+#include "engine/pending/buttons.h"
+#include "engine/pending/captions.h"
+#include "engine/pending/printing.h"
+#include "engine/pending/view_buffers.h"
 #include "tests/engine/doc/sketch_test_util.h"
 #include "tests/support/recording_draw.h"
 #include "tests/support/rect_compare.h"
-#include "engine/pending/captions.h"
-#include "engine/pending/printing.h"
-#include "engine/pending/buttons.h"
-#include "engine/pending/view_buffers.h"
 
 namespace {
 
@@ -24,7 +24,9 @@ class SketchStateTest : public CurrentSketchTest {
   }
 };
 
-bool Same(const ShortRect& a, const ShortRect& b) { return a == b; }
+bool Same(const ShortRect& a, const ShortRect& b) {
+  return a == b;
+}
 
 // The delay rises by 30 ms in each idle pass with a late redraw step while it
 // is below 250 ms, and otherwise falls by 15 ms down to 0.

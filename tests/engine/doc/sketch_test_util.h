@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "engine/doc/doc.h"
+#include "engine/doc/sketch.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/kind_table.h"
 #include "engine/model/object.h"
-#include "engine/doc/sketch.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/recording_draw.h"
 

@@ -3,9 +3,9 @@
 #include <random>
 #include <unordered_map>
 
+#include "engine/model/current_sketch.h"
 #include "engine/pending/stand_in.h"
 #include "engine/pending/view_buffers.h"
-#include "engine/model/current_sketch.h"
 #include "platform/host.h"
 #include "tests/engine/graph/obj_fixture.h"
 #include "tests/support/fake_host.h"
@@ -169,7 +169,9 @@ TEST_F(UndoTest, DeletionWithDependants) {
   std::vector<SketchObject*> stored;
   for (uint32_t i = 0; i < 5; ++i) stored.push_back(Undo_ItemObject(item, i));
   EXPECT_EQ(stored.back(), a);
-  auto at = [&](SketchObject* o) { return std::find(stored.begin(), stored.end(), o) - stored.begin(); };
+  auto at = [&](SketchObject* o) {
+    return std::find(stored.begin(), stored.end(), o) - stored.begin();
+  };
   EXPECT_LT(at(oc), at(on));
   EXPECT_LT(at(on), at(ab));
   EXPECT_LT(at(m), at(ab));
@@ -429,7 +431,8 @@ int32_t AdvanceOnRedraw(const char* name, const void*, int32_t, int32_t answer) 
 TEST_F(UndoTest, AllGroupsWithShift) {
   SketchObject* a = Point(0, 0);
   SketchObject* b = Point(10, 0);
-  for (int i = 0; i < 3; ++i) ASSERT_NE(Make(kTypeSegment, {i == 1 ? b : a, i == 2 ? b : Point(i, 20)}, 0, 1), nullptr);
+  for (int i = 0; i < 3; ++i)
+    ASSERT_NE(Make(kTypeSegment, {i == 1 ? b : a, i == 2 ? b : Point(i, 20)}, 0, 1), nullptr);
   StandIn_SetObserver(AdvanceOnRedraw);
   const uint64_t start = Host_GetTickCount();
   EXPECT_EQ(Undo_Command(kUndoAllGroups), 0);

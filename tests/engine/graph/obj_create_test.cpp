@@ -63,7 +63,8 @@ TEST_F(ObjTest, DuplicatesAnswerTheExistingObject) {
          SketchObject* p = Point(10, 0);
          SketchObject* c = Point(0, 0);
          SketchObject* r = p;
-         for (int i = 0; i < 3; ++i) r = Make(kTypeRotationFixed, {r, c}, RotationData(kQuarterTurn));
+         for (int i = 0; i < 3; ++i)
+           r = Make(kTypeRotationFixed, {r, c}, RotationData(kQuarterTurn));
          return std::pair{p, Make(kTypeRotationFixed, {r, c}, RotationData(kQuarterTurn))};
        },
        kCreationExisting},
@@ -132,7 +133,8 @@ TEST_F(ObjTest, DifferentObjectsAreMade) {
          for (int i = 0; i < 3; ++i) {
            r = Make(kTypeRotationFixed, {r, Point(i, 0)}, RotationData(kQuarterTurn));
          }
-         return std::pair{p, Make(kTypeRotationFixed, {r, Point(9, 9)}, RotationData(kQuarterTurn))};
+         return std::pair{p,
+                          Make(kTypeRotationFixed, {r, Point(9, 9)}, RotationData(kQuarterTurn))};
        }},
       {"a reflection of a reflection in another mirror",
        [&] {
@@ -268,11 +270,13 @@ TEST_F(ObjTest, MeasurementsReuseOnlySystemHiddenOnes) {
   d.hiddenState = kHiddenBySystem;
   d.kind = kKindMeasurement;
   d.lineWeight = 1;
-  SketchObject* hidden1 = Obj_CreateFromDescriptor(&d, nullptr, List({p, line}), 0, nullptr, &status, 1);
+  SketchObject* hidden1 =
+      Obj_CreateFromDescriptor(&d, nullptr, List({p, line}), 0, nullptr, &status, 1);
   ASSERT_NE(hidden1, nullptr);
   EXPECT_EQ(status, kCreationNew);
   EXPECT_NE(hidden1, shown);
-  SketchObject* hidden2 = Obj_CreateFromDescriptor(&d, nullptr, List({p, line}), 0, nullptr, &status, 1);
+  SketchObject* hidden2 =
+      Obj_CreateFromDescriptor(&d, nullptr, List({p, line}), 0, nullptr, &status, 1);
   EXPECT_EQ(hidden2, hidden1);
   EXPECT_EQ(status, kCreationExisting);
   EXPECT_EQ(hidden1->hiddenState, kHiddenBySystem);

@@ -11,21 +11,21 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/model/ctype.h"
-#include "engine/doc/doc.h"
-#include "engine/model/graph_walk.h"
-#include "engine/model/kind_records.h"
-#include "engine/model/kind_table.h"
 #include "engine/base/mem.h"
-#include "engine/model/obj_class.h"
+#include "engine/base/objlist.h"
+#include "engine/doc/doc.h"
+#include "engine/doc/sketch.h"
+#include "engine/doc/undo_replay.h"
 #include "engine/graph/obj_create.h"
 #include "engine/graph/obj_destroy.h"
 #include "engine/graph/obj_recompute.h"
 #include "engine/graph/obj_sketch.h"
-#include "engine/base/objlist.h"
+#include "engine/model/ctype.h"
+#include "engine/model/graph_walk.h"
+#include "engine/model/kind_records.h"
+#include "engine/model/kind_table.h"
+#include "engine/model/obj_class.h"
 #include "engine/sketch/selection.h"
-#include "engine/doc/sketch.h"
-#include "engine/doc/undo_replay.h"
 #include "engine/sketch/undo.h"
 #include "tests/engine/base/mem_fixture.h"
 
@@ -87,8 +87,8 @@ class ObjTest : public MemFixture {
     return list;
   }
 
-  SketchObject* Make(int32_t type, std::initializer_list<SketchObject*> parents,
-                     ObjList data = 0, int recordUndo = 0) {
+  SketchObject* Make(int32_t type, std::initializer_list<SketchObject*> parents, ObjList data = 0,
+                     int recordUndo = 0) {
     status = -1;
     return Obj_Create(type, nullptr, List(parents), data, 1, recordUndo, &status);
   }
@@ -124,7 +124,8 @@ class ObjTest : public MemFixture {
     std::vector<SketchObject*> all;
     uint16_t n;
     ObjList_GetCount(o->children, &n);
-    for (uint16_t i = 0; i < n; ++i) all.push_back(static_cast<SketchObject*>(ObjList_At(o->children, i)));
+    for (uint16_t i = 0; i < n; ++i)
+      all.push_back(static_cast<SketchObject*>(ObjList_At(o->children, i)));
     return all;
   }
 

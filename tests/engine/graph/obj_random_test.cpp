@@ -41,7 +41,8 @@ class RandomObjTest : public ObjTest, public ::testing::WithParamInterface<uint3
     } else if (op < 55) {
       if (s) Make(kTypeMidpoint, {s}, 0, op & 1);
     } else if (op < 62) {
-      if (p != q) Make(kTypeRotationFixed, {p, q}, RotationData(kQuarterTurn * (1 + op % 3)), op & 1);
+      if (p != q)
+        Make(kTypeRotationFixed, {p, q}, RotationData(kQuarterTurn * (1 + op % 3)), op & 1);
     } else if (op < 67) {
       if (s) Make(kTypeReflection, {p, s});
     } else if (op < 72) {

@@ -3,7 +3,9 @@
 
 namespace {
 
-const LineGeometry& Line(SketchObject* s) { return reinterpret_cast<StraightObject*>(s)->geometry.line; }
+const LineGeometry& Line(SketchObject* s) {
+  return reinterpret_cast<StraightObject*>(s)->geometry.line;
+}
 
 }  // namespace
 

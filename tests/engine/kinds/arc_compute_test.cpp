@@ -1,8 +1,8 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/model/ctype.h"
 #include "engine/base/geom_isect.h"
+#include "engine/model/ctype.h"
 #include "tests/engine/kinds/arc_test_util.h"
 
 namespace {
@@ -137,8 +137,9 @@ TEST_F(ArcComputeTest, ThroughThreePoints) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SketchObject* o = Compute(kTypeArcThroughPoints,
-                              {FakePoint(c.a.x, c.a.y), FakePoint(c.m.x, c.m.y), FakePoint(c.b.x, c.b.y)});
+    SketchObject* o =
+        Compute(kTypeArcThroughPoints,
+                {FakePoint(c.a.x, c.a.y), FakePoint(c.m.x, c.m.y), FakePoint(c.b.x, c.b.y)});
     if (!c.exists) {
       ExpectUnchanged(o);
       continue;
@@ -204,7 +205,8 @@ TEST_F(ArcComputeTest, Interiors) {
   ExpectBounds(segment, {63, 133, 137, 153});
   ExpectBounds(sector, {63, 98, 137, 153});
 
-  ExpectUnchanged(Compute(kTypeSector, {StraightArcOf(0, 0, 10, 0)}, kKindArcInterior, kClassSector));
+  ExpectUnchanged(
+      Compute(kTypeSector, {StraightArcOf(0, 0, 10, 0)}, kKindArcInterior, kClassSector));
 }
 
 // The derived fields: bounds by the axis directions swept over, the sweep in

@@ -32,11 +32,10 @@ TEST_F(ArcHitTest, Points) {
     int arc, sector, segment, sectorEdge, segmentEdge;
   };
   const Case cases[] = {
-      {{150, 100}, 1, 1, 0, 1, 1},  // the start end
-      {{135, 135}, 1, 1, 1, 1, 1},  // on the curve
-      {{154, 100}, 1, 0, 0, 1, 1},  // within the ring, outside the disc
-      {{156, 100}, 0, 0, 0, 0, 0},
-      {{100, 50}, 0, 0, 0, 0, 0},   // on the circle, outside the sweep
+      {{150, 100}, 1, 1, 0, 1, 1},                              // the start end
+      {{135, 135}, 1, 1, 1, 1, 1},                              // on the curve
+      {{154, 100}, 1, 0, 0, 1, 1},                              // within the ring, outside the disc
+      {{156, 100}, 0, 0, 0, 0, 0}, {{100, 50}, 0, 0, 0, 0, 0},  // on the circle, outside the sweep
       {{120, 120}, 0, 1, 0, 0, 0},  // inside the sector, on the centre's side of the chord
       {{125, 125}, 0, 1, 0, 0, 1},  // on the chord
       {{135, 125}, 0, 1, 1, 0, 0},  // between the chord and the curve
@@ -58,8 +57,8 @@ TEST_F(ArcHitTest, Points) {
     SketchObject* o;
     ShortPoint p;
     int hit;
-  } straight[] = {{piece, {50, 2}, 1},     {piece, {50, 3}, 0},     {piece, {101, 0}, 1},
-                  {piece, {105, 0}, 0},    {piece, {-3, 0}, 0},     {diagonal, {50, 55}, 1},
+  } straight[] = {{piece, {50, 2}, 1},     {piece, {50, 3}, 0},      {piece, {101, 0}, 1},
+                  {piece, {105, 0}, 0},    {piece, {-3, 0}, 0},      {diagonal, {50, 55}, 1},
                   {diagonal, {50, 56}, 0}, {diagonal, {103, 101}, 0}};
   for (const auto& c : straight) {
     SCOPED_TRACE(testing::Message() << c.p.x << "," << c.p.y);
@@ -125,7 +124,9 @@ TEST_F(ArcHitTest, GeometryRecord) {
     ErrorCode status;
     bool read;
   };
-  const Case cases[] = {{42, kErrNone, true}, {48, kErrLongRecord, true}, {41, kErrDamaged, false},
+  const Case cases[] = {{42, kErrNone, true},
+                        {48, kErrLongRecord, true},
+                        {41, kErrDamaged, false},
                         {0, kErrDamaged, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.length);

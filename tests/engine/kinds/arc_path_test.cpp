@@ -2,8 +2,8 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/model/path_class.h"
 #include "engine/base/rand.h"
+#include "engine/model/path_class.h"
 #include "tests/engine/kinds/arc_test_util.h"
 
 class ArcPathTest : public ArcTest {
@@ -164,8 +164,8 @@ TEST_F(ArcPathTest, NearestPoint) {
   ExpectNearest(sector, {0, 0}, {0, 0}, 0);
   ExpectNearest(sector, {40, -5}, {40, 0}, 0.4 * b1);
   ExpectNearest(sector, {-5, 30}, {0, 30}, 1 - 0.3 * b1);
-  ExpectNearest(sector, {80, 70}, {100 * std::cos(std::atan2(70.0, 80.0)),
-                                   100 * std::sin(std::atan2(70.0, 80.0))},
+  ExpectNearest(sector, {80, 70},
+                {100 * std::cos(std::atan2(70.0, 80.0)), 100 * std::sin(std::atan2(70.0, 80.0))},
                 b1 + std::atan2(70.0, 80.0) / (kGeomPi / 2) * (1 - 2 * b1));
 
   // A straight piece: the clamped projection.
@@ -200,10 +200,8 @@ TEST_F(ArcPathTest, SamplingSpansAndLengths) {
   };
   const Case cases[] = {
       {sector, 0.9, 0.1, 0.2, 1},  // forward through 1
-      {sector, 0.1, 0.9, 0.2, 0},
-      {sector, 0.2, 0.5, 0.3, 1},
-      {arc, 0.9, 0.1, 0.8, 0},
-      {arc, 0.1, 0.9, 0.8, 1},
+      {sector, 0.1, 0.9, 0.2, 0}, {sector, 0.2, 0.5, 0.3, 1},
+      {arc, 0.9, 0.1, 0.8, 0},    {arc, 0.1, 0.9, 0.8, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.t1 << " -> " << c.t2);

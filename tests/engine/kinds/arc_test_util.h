@@ -13,7 +13,8 @@ class ArcTest : public PointTest {
 
   // The true arc of the circle (cx, cy, r) from `start` to `end`, refreshed.
   SketchObject* ArcOf(double cx, double cy, double r, double start, double end,
-                      int32_t orientation = 1, int32_t kind = kKindArc, int32_t objClass = kClassArc) {
+                      int32_t orientation = 1, int32_t kind = kKindArc,
+                      int32_t objClass = kClassArc) {
     SketchObject* o = NewArc(kind, objClass);
     *G(o) = Arc(cx, cy, r, start, end, orientation);
     Arc_UpdateScreenGeometry(o, 0);

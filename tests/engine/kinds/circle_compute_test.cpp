@@ -26,7 +26,8 @@ TEST_F(CircleComputeTest, ConstructionTypes) {
     double radius;
   };
   const Case cases[] = {
-      {"centre and point", Circle_ComputeByCentreAndPoint, [&] { return FakePoint(13, 24); }, 0, 1, 5},
+      {"centre and point", Circle_ComputeByCentreAndPoint, [&] { return FakePoint(13, 24); }, 0, 1,
+       5},
       {"point on the centre", Circle_ComputeByCentreAndPoint, [&] { return FakePoint(10, 20); }, 0,
        0, 0},
       {"segment radius", Circle_ComputeByCentreAndRadius,
@@ -39,15 +40,16 @@ TEST_F(CircleComputeTest, ConstructionTypes) {
        [&] { return Measurement(2); }, 1, 1, 2 * kPixelsPerCm},
       {"measurement in inches", Circle_ComputeByCentreAndRadius, [&] { return Measurement(0.5); },
        2, 1, 50},
-      {"zero measurement", Circle_ComputeByCentreAndRadius, [&] { return Measurement(0); }, 0, 0, 0},
+      {"zero measurement", Circle_ComputeByCentreAndRadius, [&] { return Measurement(0); }, 0, 0,
+       0},
       {"negative measurement", Circle_ComputeByCentreAndRadius, [&] { return Measurement(-3); }, 0,
        0, 0},
       {"infinite measurement", Circle_ComputeByCentreAndRadius, [&] { return Measurement(kInf); },
        0, 0, 0},
       {"not-a-number measurement", Circle_ComputeByCentreAndRadius,
        [&] { return Measurement(std::nan("")); }, 0, 0, 0},
-      {"undefined measurement", Circle_ComputeByCentreAndRadius,
-       [&] { return Measurement(4, 0); }, 0, 0, 0},
+      {"undefined measurement", Circle_ComputeByCentreAndRadius, [&] { return Measurement(4, 0); },
+       0, 0, 0},
       {"a point is no radius", Circle_ComputeByCentreAndRadius, [&] { return FakePoint(1, 1); }, 0,
        0, 0},
   };

@@ -76,15 +76,16 @@ TEST_F(CircleFamilyTest, HitPoint) {
   // Members: pixel radius 10 round (100, 100) and 5 round (200, 100); a
   // member's radius comes from its box, one pixel more than its own.
   const Case cases[] = {
-      {110, 100, 1, 1}, {100, 100, 0, 1}, {104, 100, 0, 1}, {107, 100, 0, 1}, {108, 100, 1, 1},
-      {114, 100, 1, 1}, {115, 100, 0, 0}, {150, 100, 0, 0}, {205, 100, 1, 1},
-      {200, 100, 0, 1}, {100, 60, 0, 0},
+      {110, 100, 1, 1}, {100, 100, 0, 1}, {104, 100, 0, 1}, {107, 100, 0, 1},
+      {108, 100, 1, 1}, {114, 100, 1, 1}, {115, 100, 0, 0}, {150, 100, 0, 0},
+      {205, 100, 1, 1}, {200, 100, 0, 1}, {100, 60, 0, 0},
   };
   for (int32_t kind : {kKindCircle, kKindCircleInterior}) {
     Family family;
     SketchObject* missing = Circle(150, 100, 30, kind);
     missing->exists = 0;
-    const uint32_t info = Sample(&family, {Circle(100, 100, 10, kind), missing, Circle(200, 100, 5, kind)});
+    const uint32_t info =
+        Sample(&family, {Circle(100, 100, 10, kind), missing, Circle(200, 100, 5, kind)});
     uint8_t bytes[kFamilyInfoBytes] = {};
     std::memcpy(bytes, &info, sizeof info);
     for (const Case& c : cases) {

@@ -2,8 +2,8 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/model/path_class.h"
 #include "engine/base/rand.h"
+#include "engine/model/path_class.h"
 #include "tests/engine/kinds/circle_test_util.h"
 
 namespace {
@@ -32,7 +32,8 @@ TEST_F(CirclePathTest, ParameterAndStoredForm) {
     double t;
     double x, y;
   };
-  const Case cases[] = {{0, 110, 50}, {kGeomHalfPi, 100, 40}, {kGeomPi, 90, 50}, {-kGeomHalfPi, 100, 60}};
+  const Case cases[] = {
+      {0, 110, 50}, {kGeomHalfPi, 100, 40}, {kGeomPi, 90, 50}, {-kGeomHalfPi, 100, 60}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.t);
     double at[2];

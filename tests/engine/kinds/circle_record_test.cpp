@@ -46,8 +46,11 @@ TEST_F(CircleRecordTest, GeometryRecord) {
     ErrorCode status;
     bool read;
   };
-  const Case cases[] = {{24, kErrNone, true}, {32, kErrLongRecord, true}, {23, kErrDamaged, false},
-                        {16, kErrDamaged, false}, {0, kErrDamaged, false}};
+  const Case cases[] = {{24, kErrNone, true},
+                        {32, kErrLongRecord, true},
+                        {23, kErrDamaged, false},
+                        {16, kErrDamaged, false},
+                        {0, kErrDamaged, false}};
   Codec_PutF64(bytes, 30.2);
   Codec_PutF64(bytes + 8, 40);
   Codec_PutF64(bytes + 16, 9.6);
@@ -110,7 +113,7 @@ TEST_F(CircleRecordTest, HitPoint) {
     int16_t dx, dy;
     int32_t outline, inside;
   };
-  const Case cases[] = {{6, 0, 1, 1}, {14, 0, 1, 0}, {5, 0, 0, 1}, {15, 0, 0, 0}, {9, 0, 1, 1},
+  const Case cases[] = {{6, 0, 1, 1},  {14, 0, 1, 0}, {5, 0, 0, 1}, {15, 0, 0, 0}, {9, 0, 1, 1},
                         {10, 0, 1, 0}, {0, -6, 1, 1}, {6, 8, 1, 0}, {0, 0, 0, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);

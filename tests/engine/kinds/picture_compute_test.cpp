@@ -41,8 +41,8 @@ TEST_F(PictureTest, BetweenPointsIsTheBoxOfThePoints) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.ax);
-    SketchObject* pic = Picture(kTypePictureBetweenPoints, {Point(k.ax, k.ay), Point(k.bx, k.by)},
-                                5, 5, 5, 5);
+    SketchObject* pic =
+        Picture(kTypePictureBetweenPoints, {Point(k.ax, k.ay), Point(k.bx, k.by)}, 5, 5, 5, 5);
     ASSERT_NE(pic, nullptr);
     EXPECT_EQ(pic->bounds, k.bounds);
     EXPECT_EQ(P(pic)->width, k.w);

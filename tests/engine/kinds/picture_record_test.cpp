@@ -56,8 +56,10 @@ TEST_F(PictureTest, SizeRecordWritesAndReads) {
     ErrorCode status;
     bool read;
   };
-  const Case cases[] = {{16, kErrNone, true}, {24, kErrLongRecord, true},
-                        {15, kErrDamaged, false}, {4, kErrDamaged, false},
+  const Case cases[] = {{16, kErrNone, true},
+                        {24, kErrLongRecord, true},
+                        {15, kErrDamaged, false},
+                        {4, kErrDamaged, false},
                         {0, kErrDamaged, false}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.length);
@@ -109,7 +111,8 @@ TEST_F(PictureTest, ShortImageIsDamaged) {
     SCOPED_TRACE(length);
     RecordTransfer t{};
     t.mode = kRecModeTransfer;
-    t.source = Rec_MakeBytesSide(kRecSideImage, reinterpret_cast<uint8_t*>(image), length, &kNative);
+    t.source =
+        Rec_MakeBytesSide(kRecSideImage, reinterpret_cast<uint8_t*>(image), length, &kNative);
     t.destination = Rec_MakeObjectSide(kRecAddrObject, reinterpret_cast<uintptr_t>(pic));
     EXPECT_EQ(Picture_TransferSize(&t), length < 8 ? kErrDamaged : kErrNone);
     EXPECT_EQ(P(pic)->naturalHeight, length < 8 ? 4 : 9);

@@ -9,8 +9,8 @@
 class PictureTest : public ObjTest {
  protected:
   // A picture of the type with the size record {w, h, natural w, natural h}.
-  SketchObject* Picture(int32_t type, std::initializer_list<SketchObject*> parents,
-                        int16_t w, int16_t h, int16_t nw, int16_t nh) {
+  SketchObject* Picture(int32_t type, std::initializer_list<SketchObject*> parents, int16_t w,
+                        int16_t h, int16_t nw, int16_t nh) {
     int16_t size[4] = {w, h, nw, nh};
     const CreationDescriptor d{type, 0, 0, kKindPicture, 1, kClassPicture, 0};
     status = -1;
@@ -31,4 +31,3 @@ class PictureTest : public ObjTest {
 
   static PictureObject* P(SketchObject* o) { return Picture_Of(o); }
 };
-

@@ -30,7 +30,8 @@ constexpr double kNoPosition = -777;  // where a point stands before it is compu
 class PointComputeTest : public PointTest {
  protected:
   // Computes a point of `type` from the parents; answers the point.
-  SketchObject* Compute(int32_t type, std::initializer_list<SketchObject*> parents, ObjList data = 0) {
+  SketchObject* Compute(int32_t type, std::initializer_list<SketchObject*> parents,
+                        ObjList data = 0) {
     // Recompute marks the object as existing before it computes it.
     SketchObject* p = FakePoint(kNoPosition, kNoPosition, type, data);
     std::vector<SketchObject*> array(parents);
@@ -96,7 +97,8 @@ TEST_F(PointComputeTest, MidpointAndIntersectionOfStraights) {
       {"segments crossing", FakeStraight(0, 0, 10, 10), FakeStraight(0, 10, 10, 0), 1, 5, 5},
       {"parallel", FakeStraight(0, 0, 10, 0), FakeStraight(0, 5, 10, 5), 0, 0, 0},
       {"beyond a segment's end", FakeStraight(0, 0, 4, 4), FakeStraight(0, 10, 10, 0), 0, 0, 0},
-      {"the line reaches", FakeStraight(0, 0, 4, 4, kClassLineTest), FakeStraight(0, 10, 10, 0), 1, 5, 5},
+      {"the line reaches", FakeStraight(0, 0, 4, 4, kClassLineTest), FakeStraight(0, 10, 10, 0), 1,
+       5, 5},
       {"behind a ray", FakeStraight(4, 4, 8, 8, kClassRayTest), FakeStraight(0, 6, 6, 0), 0, 0, 0},
       {"an axis is a straight",
        [&] {
@@ -132,8 +134,10 @@ TEST_F(PointComputeTest, StraightAndCurve) {
   };
   const double kUpper = kGeomPi, kFull = kGeomTwoPi;
   const Case cases[] = {
-      {"line through the circle", FakeStraight(-20, 0, 20, 0, kClassLineTest), circle, 1, -10, 0, 10, 0},
-      {"the other way along", FakeStraight(20, 0, -20, 0, kClassLineTest), circle, 1, 10, 0, -10, 0},
+      {"line through the circle", FakeStraight(-20, 0, 20, 0, kClassLineTest), circle, 1, -10, 0,
+       10, 0},
+      {"the other way along", FakeStraight(20, 0, -20, 0, kClassLineTest), circle, 1, 10, 0, -10,
+       0},
       {"segment crossing once", FakeStraight(0, 0, 20, 0), circle, 1, 10, 0, 10, 0},
       {"segment crossing twice", FakeStraight(-20, 0, 20, 0), circle, 1, -10, 0, 10, 0},
       {"segment inside", FakeStraight(-2, 0, 2, 0), circle, 0, 0, 0, 0, 0},
@@ -172,10 +176,10 @@ TEST_F(PointComputeTest, TwoCurves) {
       {"apart", FakeCircle(0, 0, 5), FakeCircle(20, 0, 5), 0, 0, 0, 0, 0},
       {"arc holding one point", FakeArc(0, 0, 5, kGeomPi, kGeomTwoPi, 1), FakeCircle(8, 0, 5), 1, 4,
        -3, 4, -3},
-      {"arc holding neither", FakeCircle(0, 0, 5), FakeArc(8, 0, 5, -kGeomHalfPi, kGeomHalfPi, 1), 0,
-       0, 0, 0, 0},
-      {"two collinear arcs", FakeStraightArc(0, 0, 10, 10), FakeStraightArc(0, 10, 10, 0), 1, 5, 5, 5,
-       5},
+      {"arc holding neither", FakeCircle(0, 0, 5), FakeArc(8, 0, 5, -kGeomHalfPi, kGeomHalfPi, 1),
+       0, 0, 0, 0, 0},
+      {"two collinear arcs", FakeStraightArc(0, 0, 10, 10), FakeStraightArc(0, 10, 10, 0), 1, 5, 5,
+       5, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -134,7 +134,9 @@ TEST_F(PointMoveTest, GeometryRecord) {
     ErrorCode status;
     bool read;
   };
-  const Case cases[] = {{16, kErrNone, true}, {20, kErrLongRecord, true}, {12, kErrDamaged, false},
+  const Case cases[] = {{16, kErrNone, true},
+                        {20, kErrLongRecord, true},
+                        {12, kErrDamaged, false},
                         {0, kErrDamaged, false}};
   Codec_PutF64(bytes, 30.2);
   Codec_PutF64(bytes + 8, 40);

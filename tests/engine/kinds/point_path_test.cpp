@@ -3,9 +3,9 @@
 #include "docio/codec.h"
 #include "docio/record_transfer.h"
 #include "engine/base/codes.h"
+#include "engine/kinds/straight.h"
 #include "engine/model/object_record.h"
 #include "engine/model/path_class.h"
-#include "engine/kinds/straight.h"
 #include "tests/engine/kinds/point_test_util.h"
 
 namespace {
@@ -99,8 +99,8 @@ TEST_F(PointPathTest, OrderedSpan) {
     int32_t forward;
   };
   const Case cases[] = {
-      {kClassSegment, 0.7, 0.2, 0, 1, 0},   {kClassSegment, 0.2, 0.7, 0, 1, 1},
-      {kClassRayTest, 0.7, 0.2, 0, 0.7, 0}, {kClassRayTest, 0.5, 3, 0, 3, 1},
+      {kClassSegment, 0.7, 0.2, 0, 1, 0},    {kClassSegment, 0.2, 0.7, 0, 1, 1},
+      {kClassRayTest, 0.7, 0.2, 0, 0.7, 0},  {kClassRayTest, 0.5, 3, 0, 3, 1},
       {kClassLineTest, -2, 0.7, -2, 0.7, 1}, {kClassLineTest, 0.7, -2, -2, 0.7, 0},
   };
   for (const Case& c : cases) {
@@ -134,7 +134,7 @@ TEST_F(PointPathTest, StoredParameterRecord) {
   t.destination = Rec_MakeBytesSide(kRecSideFile, record.data(), 12, &kNative);
   ASSERT_EQ(Point_ConvertPathParameter(&t), kErrNone);
   EXPECT_EQ(Codec_GetU16(record.data()), 15);  // type 15's file code
-  EXPECT_EQ(record[2], 14);                     // the segment's file class id
+  EXPECT_EQ(record[2], 14);                    // the segment's file class id
   EXPECT_EQ(Codec_GetF64(record.data() + 4), 0.25);
 
   struct Case {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/base/geom_angle.h"
-#include "engine/model/kind_records.h"
 #include "engine/kinds/point.h"
+#include "engine/model/kind_records.h"
 #include "tests/engine/base/geom_test_shapes.h"
 #include "tests/engine/graph/obj_fixture.h"
 
@@ -40,7 +40,8 @@ class PointTest : public ObjTest {
     return &p->header;
   }
 
-  SketchObject* FakeStraight(double x1, double y1, double x2, double y2, int32_t cls = kClassSegment) {
+  SketchObject* FakeStraight(double x1, double y1, double x2, double y2,
+                             int32_t cls = kClassSegment) {
     auto* s = New<StraightObject>(kKindStraight, cls, 2);
     const GeomPoint a = {x1, y1}, b = {x2, y2};
     Geom_SetLine(&s->geometry.line, &a, &b);
@@ -56,7 +57,8 @@ class PointTest : public ObjTest {
   }
 
   // A true arc of the circle (cx, cy, r) from angle `start` to `end`.
-  SketchObject* FakeArc(double cx, double cy, double r, double start, double end, int32_t orientation) {
+  SketchObject* FakeArc(double cx, double cy, double r, double start, double end,
+                        int32_t orientation) {
     auto* o = New<ArcObject>(kKindArc, kClassArcTest, 0);
     o->arc = Arc(cx, cy, r, start, end, orientation);
     return &o->header;

@@ -3,9 +3,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/rand.h"
 #include "engine/graph/obj_recompute.h"
 #include "engine/model/path_class.h"
-#include "engine/base/rand.h"
 #include "tests/engine/kinds/polygon_test_util.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include "docio/codec.h"
 #include "docio/record_transfer.h"
-#include "engine/model/object_record.h"
 #include "engine/base/rand.h"
+#include "engine/model/object_record.h"
 #include "tests/engine/kinds/polygon_test_util.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/model/kind_records.h"
 #include "engine/kinds/polygon.h"
+#include "engine/model/kind_records.h"
 #include "tests/engine/kinds/point_test_util.h"
 
 enum : int32_t { kTypePolygonTest = 8 };

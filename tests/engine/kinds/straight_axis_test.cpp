@@ -20,7 +20,9 @@ enum : int32_t {
   kTypeAxisFromCircle = 64,
 };
 
-AxisObject* AxisOf(SketchObject* o) { return Obj_KindRecord<AxisObject>(o); }
+AxisObject* AxisOf(SketchObject* o) {
+  return Obj_KindRecord<AxisObject>(o);
+}
 
 class AxisTest : public ObjTest {
  protected:
@@ -60,13 +62,12 @@ TEST_F(AxisTest, TickSpacing) {
     double step;
     int32_t perTick, perLabel;
   } cases[] = {
-      {1, 1, 5, 2, 20},    // 5 units a step
-      {100, 1, 5, 2, 20},  // 0.05 units: ticks every 0.1, labels every unit
-      {100, 0, 5, 2, 10},
-      {2, 1, 4, 5, 25},  // 2 units
-      {8, 1, 8, 5, 20},  // left as it is
-      {20, 1, 4, 5, 25},  // 0.2 units
-      {10, 1, 5, 2, 20},  // 0.5 units
+      {1, 1, 5, 2, 20},                        // 5 units a step
+      {100, 1, 5, 2, 20},                      // 0.05 units: ticks every 0.1, labels every unit
+      {100, 0, 5, 2, 10},   {2, 1, 4, 5, 25},  // 2 units
+      {8, 1, 8, 5, 20},                        // left as it is
+      {20, 1, 4, 5, 25},                       // 0.2 units
+      {10, 1, 5, 2, 20},                       // 0.5 units
       {0.001, 1, 5, 2, 20},
   };
   for (const auto& c : cases) {
@@ -152,12 +153,9 @@ TEST_F(AxisTest, FromSegmentMeasurementAndCircle) {
     int exists;
     double length;
   } values[] = {
-      {40, kGeomDistancePixels, 1, 40},
-      {2, kGeomDistanceInches, 1, 200},
-      {0, kGeomDistancePixels, 0, 0},
-      {-3, kGeomDistancePixels, 0, 0},
-      {INFINITY, kGeomDistancePixels, 0, 0},
-      {NAN, kGeomDistancePixels, 0, 0},
+      {40, kGeomDistancePixels, 1, 40},      {2, kGeomDistanceInches, 1, 200},
+      {0, kGeomDistancePixels, 0, 0},        {-3, kGeomDistancePixels, 0, 0},
+      {INFINITY, kGeomDistancePixels, 0, 0}, {NAN, kGeomDistancePixels, 0, 0},
   };
   for (const auto& c : values) {
     SCOPED_TRACE(c.v);
@@ -211,13 +209,13 @@ TEST_F(AxisTest, GrabbingALabelledTick) {
     double value;
     double offset;
   } cases[] = {
-      {x, {205, 200}, 1, 2, 105},      // 5 pixels from the tick of 2
-      {x, {-13, 200}, 1, -2, -113},    // 13 < 56 / 4
-      {x, {214, 200}, 0, 0, 114},      // 14 is too far
-      {x, {120, 200}, 0, 0, 20},       // the origin is not grabbed
-      {y, {60, 300}, 1, 2, 100},       // right of bounds.left + 56 / 3
-      {y, {55, 300}, 0, 0, 100},       // 55 is not right of 37 + 18
-      {y, {60, 308}, 1, 2, 108},       // 8 < (16 + 2) / 2
+      {x, {205, 200}, 1, 2, 105},    // 5 pixels from the tick of 2
+      {x, {-13, 200}, 1, -2, -113},  // 13 < 56 / 4
+      {x, {214, 200}, 0, 0, 114},    // 14 is too far
+      {x, {120, 200}, 0, 0, 20},     // the origin is not grabbed
+      {y, {60, 300}, 1, 2, 100},     // right of bounds.left + 56 / 3
+      {y, {55, 300}, 0, 0, 100},     // 55 is not right of 37 + 18
+      {y, {60, 308}, 1, 2, 108},     // 8 < (16 + 2) / 2
       {y, {60, 309}, 0, 0, 109},
   };
   for (const auto& c : cases) {
@@ -235,7 +233,8 @@ TEST_F(AxisTest, UnitPointOfAnAxis) {
   SketchObject* origin = Point(0, 0);
   SketchObject* unit = Point(50, 0);
   SketchObject* x = MakeAxis(kTypeAxisFromPoints, {origin, unit}, 1);
-  SketchObject* byCircleless = MakeAxis(kTypeAxisFromUnit, {origin, Make(kTypeSegment, {origin, unit})}, 1);
+  SketchObject* byCircleless =
+      MakeAxis(kTypeAxisFromUnit, {origin, Make(kTypeSegment, {origin, unit})}, 1);
   ASSERT_TRUE(x && byCircleless);
   struct {
     int32_t unitType;

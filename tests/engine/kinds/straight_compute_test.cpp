@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "docio/record_transfer.h"
-#include "engine/kinds/xform.h"
 #include "engine/kinds/straight.h"
+#include "engine/kinds/xform.h"
 #include "tests/engine/graph/obj_fixture.h"
 
 namespace {
@@ -59,19 +59,63 @@ TEST_F(StraightTest, ComputeByConstructionType) {
       {"segment", kTypeSegment, {{1, 2}, {7, 10}}, true, 1, 2, 7, 10},
       {"line", kTypeLine, {{1, 2}, {7, 10}}, true, 1, 2, 7, 10},
       {"ray", kTypeRay, {{1, 2}, {7, 10}}, true, 1, 2, 7, 10},
-      {"perpendicular to a segment of length 40", kTypePerpendicular,
-       {{50, 60}, {0, 0}, {40, 0}}, true, 50, 40, 50, 80},
-      {"perpendicular to a slanted segment", kTypePerpendicular,
-       {{0, 0}, {0, 0}, {6, 8}}, true, 4, -3, -4, 3},
-      {"parallel through P", kTypeParallel, {{100, 100}, {0, 0}, {40, 20}}, true, 80, 90, 120,
-       110},
-      {"bisector of a right angle", kTypeBisector, {{10, 0}, {0, 0}, {0, 10}}, true, 0, 0,
-       std::sqrt(9000.0) / 2, std::sqrt(9000.0) / 2},
-      {"bisector of unequal sides", kTypeBisector, {{100, 0}, {0, 0}, {0, 3}}, true, 0, 0,
-       std::sqrt(9000.0) / 2, std::sqrt(9000.0) / 2},
-      {"bisector of a straight angle", kTypeBisector, {{10, 0}, {0, 0}, {-10, 0}}, false, 0, 0, 0, 0},
-      {"bisector with A on the vertex", kTypeBisector, {{0, 0}, {0, 0}, {0, 10}}, false, 0, 0, 0, 0},
-      {"bisector with C on the vertex", kTypeBisector, {{10, 0}, {5, 5}, {5, 5}}, false, 0, 0, 0, 0},
+      {"perpendicular to a segment of length 40",
+       kTypePerpendicular,
+       {{50, 60}, {0, 0}, {40, 0}},
+       true,
+       50,
+       40,
+       50,
+       80},
+      {"perpendicular to a slanted segment",
+       kTypePerpendicular,
+       {{0, 0}, {0, 0}, {6, 8}},
+       true,
+       4,
+       -3,
+       -4,
+       3},
+      {"parallel through P", kTypeParallel, {{100, 100}, {0, 0}, {40, 20}}, true, 80, 90, 120, 110},
+      {"bisector of a right angle",
+       kTypeBisector,
+       {{10, 0}, {0, 0}, {0, 10}},
+       true,
+       0,
+       0,
+       std::sqrt(9000.0) / 2,
+       std::sqrt(9000.0) / 2},
+      {"bisector of unequal sides",
+       kTypeBisector,
+       {{100, 0}, {0, 0}, {0, 3}},
+       true,
+       0,
+       0,
+       std::sqrt(9000.0) / 2,
+       std::sqrt(9000.0) / 2},
+      {"bisector of a straight angle",
+       kTypeBisector,
+       {{10, 0}, {0, 0}, {-10, 0}},
+       false,
+       0,
+       0,
+       0,
+       0},
+      {"bisector with A on the vertex",
+       kTypeBisector,
+       {{0, 0}, {0, 0}, {0, 10}},
+       false,
+       0,
+       0,
+       0,
+       0},
+      {"bisector with C on the vertex",
+       kTypeBisector,
+       {{10, 0}, {5, 5}, {5, 5}},
+       false,
+       0,
+       0,
+       0,
+       0},
   };
   for (const ComputeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -237,8 +281,8 @@ class StraightRecordTest : public StraightTest {
     const RecContext context{1, 4, 4};
     RecordTransfer t{};
     t.mode = kRecModeTransfer;
-    t.source = Rec_MakeBytesSide(kRecSideFile, bytes.data(), static_cast<int32_t>(bytes.size()),
-                                 &context);
+    t.source =
+        Rec_MakeBytesSide(kRecSideFile, bytes.data(), static_cast<int32_t>(bytes.size()), &context);
     t.destination = Rec_MakeObjectSide(kRecAddrObject, reinterpret_cast<uintptr_t>(into));
     return Straight_TransferGeometry(&t);
   }

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/model/path_class.h"
 #include "engine/base/rand.h"
 #include "engine/kinds/straight.h"
+#include "engine/model/path_class.h"
 #include "tests/engine/graph/obj_fixture.h"
 
 namespace {
@@ -57,9 +57,9 @@ TEST_F(StraightPathTest, ProjectClampsByShape) {
     double px, py;
     double t, fx, fy;
   } cases[] = {
-      {kTypeSegment, 5, 7, 0.5, 5, 0},  {kTypeSegment, -5, 7, 0, 0, 0},
-      {kTypeSegment, 15, 7, 1, 10, 0},  {kTypeRay, -5, 7, 0, 0, 0},
-      {kTypeRay, 15, 7, 1.5, 15, 0},    {kTypeLine, -5, 7, -0.5, -5, 0},
+      {kTypeSegment, 5, 7, 0.5, 5, 0}, {kTypeSegment, -5, 7, 0, 0, 0},
+      {kTypeSegment, 15, 7, 1, 10, 0}, {kTypeRay, -5, 7, 0, 0, 0},
+      {kTypeRay, 15, 7, 1.5, 15, 0},   {kTypeLine, -5, 7, -0.5, -5, 0},
       {kTypeLine, 25, -1, 2.5, 25, 0},
   };
   for (const auto& c : cases) {
@@ -126,8 +126,8 @@ TEST_F(StraightPathTest, ParameterRangesOfRaysAndLines) {
     const ShortRect* rect;
     double lo, hi;
   } cases[] = {
-      {ray, &rect, 0, 10},     {ray, nullptr, 0, 2},     {away, &rect, 0, 2},
-      {line, &rect, -10, 10},  {line, nullptr, -1, 2},   {outside, &rect, -1, 2},
+      {ray, &rect, 0, 10},    {ray, nullptr, 0, 2},   {away, &rect, 0, 2},
+      {line, &rect, -10, 10}, {line, nullptr, -1, 2}, {outside, &rect, -1, 2},
   };
   for (const auto& c : cases) {
     double interval[2] = {99, 99};

@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "engine/kinds/arc.h"
 #include "engine/graph/obj_recompute.h"
+#include "engine/kinds/arc.h"
 #include "engine/kinds/xform.h"
 #include "tests/engine/kinds/polygon_test_util.h"
 
@@ -164,8 +164,8 @@ TEST_F(XformImageTest, FixedTranslations) {
     double ex, ey;
   };
   // A polar angle of 0 is a translation like any other.
-  for (const Case& k : {Case{90, 100, 50}, Case{0, 150, 100}, Case{180, 50, 100},
-                        Case{-90, 100, 150}}) {
+  for (const Case& k :
+       {Case{90, 100, 50}, Case{0, 150, 100}, Case{180, 50, 100}, Case{-90, 100, 150}}) {
     SCOPED_TRACE(k.degrees);
     ObjList polar = 0;
     AppendAngle(&polar, k.degrees);
@@ -233,7 +233,7 @@ TEST_F(XformImageTest, ImagesFailWithTheirParentsAndComeBack) {
   SketchObject* t = Make(kTypeTranslateFixedDistanceThreePoints, {p, a, v, b}, data);
   ASSERT_TRUE(t);
   EXPECT_EQ(t->exists, 0);
-  MovePoint(a, 5, 1);  // first ray along +x: the angle to b...
+  MovePoint(a, 5, 1);   // first ray along +x: the angle to b...
   MovePoint(b, 1, -3);  // ...straight up the screen
   Obj_Recompute(t, nullptr, 1);
   EXPECT_EQ(t->exists, 1);
@@ -263,57 +263,196 @@ TEST_F(XformImageTest, ParametersFromMeasuredSources) {
   auto none = [] { return ObjList{0}; };
   const double nan = std::nan("");
   const Case cases[] = {
-      {"fixed dx, measured dy up", kTypeTranslateFixedDxMeasuredDy, kKindPoint,
-       [&] { return std::vector{pre, Measure(5)}; },
-       [&] { ObjList l = 0; AppendDistance(&l, 7); return l; }, 1, {7, -5}},
-      {"measured dx, fixed dy up", kTypeTranslateMeasuredDxFixedDy, kKindPoint,
-       [&] { return std::vector{pre, Measure(4)}; },
-       [&] { ObjList l = 0; AppendDistance(&l, 6); return l; }, 1, {4, -6}},
-      {"measured dx and dy", kTypeTranslateMeasured, kKindPoint,
-       [&] { return std::vector{pre, Measure(3), Measure(2)}; }, none, 1, {3, -2}},
-      {"undefined measurement", kTypeTranslateMeasured, kKindPoint,
-       [&] { return std::vector{pre, Measure(3, 0), Measure(2)}; }, none, 0, {}},
-      {"infinite measurement", kTypeTranslateMeasured, kKindPoint,
-       [&] { return std::vector{pre, Measure(3), Measure(INFINITY)}; }, none, 0, {}},
-      {"fixed distance, measured angle 90", kTypeTranslateFixedDistanceMeasuredAngle, kKindPoint,
-       [&] { return std::vector{pre, Measure(90)}; },
-       [&] { ObjList l = 0; AppendDistance(&l, 10); return l; }, 1, {0, -10}},
-      {"measured distance, fixed angle 0", kTypeTranslateMeasuredDistanceFixedAngle, kKindPoint,
-       [&] { return std::vector{pre, Measure(8)}; },
-       [&] { ObjList l = 0; AppendAngle(&l, 0); return l; }, 1, {8, 0}},
-      {"measured distance, three points", kTypeTranslateMeasuredDistanceThreePoints, kKindPoint,
-       [&] { return std::vector{pre, FakePoint(1, 0), FakePoint(0, 0), FakePoint(0, -1),
-                                Measure(4)}; },
-       none, 1, {0, -4}},
-      {"measured distance and angle", kTypeTranslateMeasuredDistanceAndAngle, kKindPoint,
-       [&] { return std::vector{pre, Measure(180), Measure(2)}; }, none, 1, {-2, 0}},
-      {"rotation by three points", kTypeRotateThreePoints, kKindPoint,
-       [&] { return std::vector{pre, centre, FakePoint(1, 0), FakePoint(0, 0), FakePoint(0, 1)}; },
-       none, 1, {0, 0, 1, 0}},
-      {"rotation by measured angle", kTypeRotateMeasured, kKindPoint,
-       [&] { return std::vector{pre, centre, Measure(30)}; }, none, 1,
+      {"fixed dx, measured dy up",
+       kTypeTranslateFixedDxMeasuredDy,
+       kKindPoint,
+       [&] {
+         return std::vector{pre, Measure(5)};
+       },
+       [&] {
+         ObjList l = 0;
+         AppendDistance(&l, 7);
+         return l;
+       },
+       1,
+       {7, -5}},
+      {"measured dx, fixed dy up",
+       kTypeTranslateMeasuredDxFixedDy,
+       kKindPoint,
+       [&] {
+         return std::vector{pre, Measure(4)};
+       },
+       [&] {
+         ObjList l = 0;
+         AppendDistance(&l, 6);
+         return l;
+       },
+       1,
+       {4, -6}},
+      {"measured dx and dy",
+       kTypeTranslateMeasured,
+       kKindPoint,
+       [&] {
+         return std::vector{pre, Measure(3), Measure(2)};
+       },
+       none,
+       1,
+       {3, -2}},
+      {"undefined measurement",
+       kTypeTranslateMeasured,
+       kKindPoint,
+       [&] {
+         return std::vector{pre, Measure(3, 0), Measure(2)};
+       },
+       none,
+       0,
+       {}},
+      {"infinite measurement",
+       kTypeTranslateMeasured,
+       kKindPoint,
+       [&] {
+         return std::vector{pre, Measure(3), Measure(INFINITY)};
+       },
+       none,
+       0,
+       {}},
+      {"fixed distance, measured angle 90",
+       kTypeTranslateFixedDistanceMeasuredAngle,
+       kKindPoint,
+       [&] {
+         return std::vector{pre, Measure(90)};
+       },
+       [&] {
+         ObjList l = 0;
+         AppendDistance(&l, 10);
+         return l;
+       },
+       1,
+       {0, -10}},
+      {"measured distance, fixed angle 0",
+       kTypeTranslateMeasuredDistanceFixedAngle,
+       kKindPoint,
+       [&] {
+         return std::vector{pre, Measure(8)};
+       },
+       [&] {
+         ObjList l = 0;
+         AppendAngle(&l, 0);
+         return l;
+       },
+       1,
+       {8, 0}},
+      {"measured distance, three points",
+       kTypeTranslateMeasuredDistanceThreePoints,
+       kKindPoint,
+       [&] {
+         return std::vector{pre, FakePoint(1, 0), FakePoint(0, 0), FakePoint(0, -1), Measure(4)};
+       },
+       none,
+       1,
+       {0, -4}},
+      {"measured distance and angle",
+       kTypeTranslateMeasuredDistanceAndAngle,
+       kKindPoint,
+       [&] {
+         return std::vector{pre, Measure(180), Measure(2)};
+       },
+       none,
+       1,
+       {-2, 0}},
+      {"rotation by three points",
+       kTypeRotateThreePoints,
+       kKindPoint,
+       [&] {
+         return std::vector{pre, centre, FakePoint(1, 0), FakePoint(0, 0), FakePoint(0, 1)};
+       },
+       none,
+       1,
+       {0, 0, 1, 0}},
+      {"rotation by measured angle",
+       kTypeRotateMeasured,
+       kKindPoint,
+       [&] {
+         return std::vector{pre, centre, Measure(30)};
+       },
+       none,
+       1,
        {0, 0, -0.5, std::cos(kGeomPi / 6)}},
-      {"ratio of two segments", kTypeDilateSegments, kKindStraight,
-       [&] { return std::vector{seg, centre, FakeStraight(0, 0, 3, 4), FakeStraight(0, 0, 0, 2)}; },
-       none, 1, {0, 0, 0, 1, 2.5}},
-      {"zero-length second segment", kTypeDilateSegments, kKindStraight,
-       [&] { return std::vector{seg, centre, FakeStraight(0, 0, 3, 4), FakeStraight(1, 1, 1, 1)}; },
-       none, 0, {}},
-      {"ratio of three points", kTypeDilateThreePoints, kKindStraight,
-       [&] { return std::vector{seg, centre, FakePoint(0, 0), FakePoint(2, 0), FakePoint(3, 9)}; },
-       none, 1, {0, 0, 0, 1, 1.5}},
-      {"measured ratio 0 of a segment", kTypeDilateMeasured, kKindStraight,
-       [&] { return std::vector{seg, centre, Measure(0)}; }, none, 0, {}},
-      {"measured ratio 0 of a point", kTypeDilateMeasured, kKindPoint,
-       [&] { return std::vector{pre, centre, Measure(0)}; }, none, 1, {0, 0, 0, 1, 0}},
-      {"marked ratio 0 of a segment", kTypeDilateThreePoints, kKindStraight,
-       [&] { return std::vector{seg, centre, FakePoint(0, 0), FakePoint(2, 0), FakePoint(0, 9)}; },
-       none, 0, {}},
-      {"missing centre", kTypeDilateMeasured, kKindPoint,
-       [&] { return std::vector{pre, Measure(1), Measure(2)}; }, none, 0, {}},
-      {"non-number in a stored block", kTypeTranslateFixed, kKindPoint,
+      {"ratio of two segments",
+       kTypeDilateSegments,
+       kKindStraight,
+       [&] {
+         return std::vector{seg, centre, FakeStraight(0, 0, 3, 4), FakeStraight(0, 0, 0, 2)};
+       },
+       none,
+       1,
+       {0, 0, 0, 1, 2.5}},
+      {"zero-length second segment",
+       kTypeDilateSegments,
+       kKindStraight,
+       [&] {
+         return std::vector{seg, centre, FakeStraight(0, 0, 3, 4), FakeStraight(1, 1, 1, 1)};
+       },
+       none,
+       0,
+       {}},
+      {"ratio of three points",
+       kTypeDilateThreePoints,
+       kKindStraight,
+       [&] {
+         return std::vector{seg, centre, FakePoint(0, 0), FakePoint(2, 0), FakePoint(3, 9)};
+       },
+       none,
+       1,
+       {0, 0, 0, 1, 1.5}},
+      {"measured ratio 0 of a segment",
+       kTypeDilateMeasured,
+       kKindStraight,
+       [&] {
+         return std::vector{seg, centre, Measure(0)};
+       },
+       none,
+       0,
+       {}},
+      {"measured ratio 0 of a point",
+       kTypeDilateMeasured,
+       kKindPoint,
+       [&] {
+         return std::vector{pre, centre, Measure(0)};
+       },
+       none,
+       1,
+       {0, 0, 0, 1, 0}},
+      {"marked ratio 0 of a segment",
+       kTypeDilateThreePoints,
+       kKindStraight,
+       [&] {
+         return std::vector{seg, centre, FakePoint(0, 0), FakePoint(2, 0), FakePoint(0, 9)};
+       },
+       none,
+       0,
+       {}},
+      {"missing centre",
+       kTypeDilateMeasured,
+       kKindPoint,
+       [&] {
+         return std::vector{pre, Measure(1), Measure(2)};
+       },
+       none,
+       0,
+       {}},
+      {"non-number in a stored block",
+       kTypeTranslateFixed,
+       kKindPoint,
        [&] { return std::vector{pre}; },
-       [&] { ObjList l = 0; AppendDistance(&l, nan); AppendDistance(&l, 1); return l; }, 0, {}},
+       [&] {
+         ObjList l = 0;
+         AppendDistance(&l, nan);
+         AppendDistance(&l, 1);
+         return l;
+       },
+       0,
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

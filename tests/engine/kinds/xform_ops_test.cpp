@@ -148,9 +148,9 @@ TEST(XformOps, LengthsAndAngles) {
 // The angle a kind maps must follow its mapped points: the direction of a
 // mapped pair of points equals the mapped direction.
 TEST(XformOps, AnglesAgreeWithMappedPoints) {
-  const XformParams all[] = {Rotation(90, 3, 4), Rotation(-37, 3, 4), Rotation(150, 0, 0),
-                             Rotation(180, 1, 1), Mirror(0, 0, 3, 1), Mirror(2, 2, 2, 9)};
-  const int32_t ops[] = {kXformOpRotate, kXformOpRotate, kXformOpRotate,
+  const XformParams all[] = {Rotation(90, 3, 4),  Rotation(-37, 3, 4), Rotation(150, 0, 0),
+                             Rotation(180, 1, 1), Mirror(0, 0, 3, 1),  Mirror(2, 2, 2, 9)};
+  const int32_t ops[] = {kXformOpRotate, kXformOpRotate,  kXformOpRotate,
                          kXformOpRotate, kXformOpReflect, kXformOpReflect};
   for (int i = 0; i < 6; ++i) {
     for (double theta = -3; theta < 3.1; theta += 0.7) {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "docio/codec.h"
-#include "engine/model/object_record.h"
 #include "engine/base/prefs.h"
 #include "engine/kinds/xform.h"
+#include "engine/model/object_record.h"
 #include "tests/engine/kinds/point_test_util.h"
 
 namespace {
@@ -97,8 +97,8 @@ class XformRecordTest : public PointTest {
     RecordTransfer t{};
     t.mode = kRecModeTransfer;
     t.source = Rec_MakeObjectSide(kRecAddrObject, reinterpret_cast<uintptr_t>(o));
-    t.destination = Rec_MakeBytesSide(kind, record->data(), static_cast<int32_t>(record->size()),
-                                      context);
+    t.destination =
+        Rec_MakeBytesSide(kind, record->data(), static_cast<int32_t>(record->size()), context);
     return Xform_TransferParams(&t, variant);
   }
 
@@ -140,9 +140,9 @@ TEST_F(XformRecordTest, RoundTripsThroughBothFileFormsAndAnImage) {
     int32_t kind;
     const RecContext* context;
   };
-  for (const Form& form : {Form{"compact", kRecSideFile, &kCompact},
-                           Form{"native", kRecSideFile, &kNative},
-                           Form{"image", kRecSideImage, &kNative}}) {
+  for (const Form& form :
+       {Form{"compact", kRecSideFile, &kCompact}, Form{"native", kRecSideFile, &kNative},
+        Form{"image", kRecSideImage, &kNative}}) {
     for (int32_t v : kFixedVariants) {
       SCOPED_TRACE(testing::Message() << form.name << " variant " << v);
       SketchObject* o = Image(v);
@@ -229,12 +229,9 @@ TEST_F(XformRecordTest, ShortLongAndDamagedRecords) {
     ErrorCode status;
   };
   const Case cases[] = {
-      {"empty", 0, 21, kErrDamaged},
-      {"header cut", 3, 21, kErrDamaged},
-      {"header only", 4, 21, kErrShortRecord},
-      {"cut in the angle", 13, 21, kErrShortRecord},
-      {"longer", 40, 21, kErrLongRecord},
-      {"unknown type", 28, 200, kErrDroppedObject},
+      {"empty", 0, 21, kErrDamaged},           {"header cut", 3, 21, kErrDamaged},
+      {"header only", 4, 21, kErrShortRecord}, {"cut in the angle", 13, 21, kErrShortRecord},
+      {"longer", 40, 21, kErrLongRecord},      {"unknown type", 28, 200, kErrDroppedObject},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

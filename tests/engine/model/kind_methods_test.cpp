@@ -9,11 +9,11 @@
 #include <deque>
 #include <vector>
 
+#include "engine/base/mem.h"
+#include "engine/base/objlist.h"
 #include "engine/model/ctype.h"
 #include "engine/model/kind_records.h"
-#include "engine/base/mem.h"
 #include "engine/model/object.h"
-#include "engine/base/objlist.h"
 #include "tests/engine/base/mem_fixture.h"
 
 namespace {

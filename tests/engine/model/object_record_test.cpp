@@ -13,14 +13,14 @@
 #include "docio/codec.h"
 #include "docio/record.h"
 #include "docio/record_drivers.h"
-#include "engine/model/ctype.h"
-#include "engine/model/kind_records.h"
-#include "engine/model/current_sketch.h"
-#include "engine/model/kind_table.h"
 #include "engine/base/mem.h"
+#include "engine/base/objlist.h"
+#include "engine/model/ctype.h"
+#include "engine/model/current_sketch.h"
+#include "engine/model/kind_records.h"
+#include "engine/model/kind_table.h"
 #include "engine/model/object.h"
 #include "engine/model/object_header.h"
-#include "engine/base/objlist.h"
 #include "tests/engine/doc/sketch_test_util.h"
 
 namespace {
@@ -37,7 +37,9 @@ const RecContext kHandheld{1, 1, 1};
 const RecContext kHandheldItem{1, 1, 4};  // either context word marks the handheld form
 const RecContext kVersion1Document{1, 4, 1};
 
-bool IsHandheld(const RecContext& c) { return c.itemVersion == 1 || c.docVersion == 1; }
+bool IsHandheld(const RecContext& c) {
+  return c.itemVersion == 1 || c.docVersion == 1;
+}
 
 // Object storage of the kind's full size, freed at the end of the test.
 struct MemFree {
@@ -138,10 +140,8 @@ TEST_F(ObjectRecordTest, HeaderRoundTripsThroughEverySide) {
     int32_t traced;
   };
   const Row rows[] = {
-      {0, kKindPoint, 4, 0, 1, 0x00332211, 0},
-      {2, kKindStraight, 14, 4, 2, 0x00FF00FF, 1},
-      {15, kKindPoint, 10, 1, 0, 0x00010203, 0},
-      {66, kKindButton, 20, 0, 1, 0x00ABCDEF, 0},
+      {0, kKindPoint, 4, 0, 1, 0x00332211, 0},         {2, kKindStraight, 14, 4, 2, 0x00FF00FF, 1},
+      {15, kKindPoint, 10, 1, 0, 0x00010203, 0},       {66, kKindButton, 20, 0, 1, 0x00ABCDEF, 0},
       {79, kKindCircle, 22, 1, 2, 0x00CCBBAA, 1},  // file code 75: not in the handheld form
       {80, kKindCalculation, 59, 0, 1, 0x00808080, 0},
   };
@@ -150,8 +150,8 @@ TEST_F(ObjectRecordTest, HeaderRoundTripsThroughEverySide) {
     for (const Row& row : rows) {
       SCOPED_TRACE(testing::Message() << "type " << row.type << " context " << context.itemVersion
                                       << "/" << context.docVersion);
-      ObjectPtr o = NewObject(row.type, row.kind, row.objClass, row.hidden, row.weight,
-                              row.colour, row.traced);
+      ObjectPtr o = NewObject(row.type, row.kind, row.objClass, row.hidden, row.weight, row.colour,
+                              row.traced);
       ASSERT_TRUE(o);
       uint8_t codec[kObjHeaderRecordSize];
       size_t written = 0;
@@ -253,8 +253,8 @@ TEST_F(ObjectRecordTest, HeaderSwapExchangesLiveFieldsAndImage) {
 // Reading: short, long, clamped and unknown fields give their statuses; the
 // object keeps its fields when it is left unread.
 TEST_F(ObjectRecordTest, HeaderReadStatusesArriveThroughTheTransfer) {
-  auto record = [](uint16_t type, uint16_t hidden, uint16_t kind, uint16_t classId,
-                   uint16_t weight, size_t length) {
+  auto record = [](uint16_t type, uint16_t hidden, uint16_t kind, uint16_t classId, uint16_t weight,
+                   size_t length) {
     Bytes b(std::max<size_t>(length, 16), 0x77);
     Codec_PutU16(b.data(), type);
     Codec_PutU16(b.data() + 2, hidden);
@@ -299,8 +299,8 @@ TEST_F(ObjectRecordTest, HeaderReadStatusesArriveThroughTheTransfer) {
     const CreationDescriptor before = FieldsOf(*o);
     Bytes bytes = c.bytes;
     ErrorCode status = kErrNone;
-    Rec_KeepWorstStatus(&status, Load(Obj_TransferHeader, &bytes, kRecSideFile, c.context,
-                                      ObjectSide(o.get())));
+    Rec_KeepWorstStatus(
+        &status, Load(Obj_TransferHeader, &bytes, kRecSideFile, c.context, ObjectSide(o.get())));
     EXPECT_EQ(status, c.status);
     if (status >= kErrDroppedObject) {
       EXPECT_TRUE(SameFields(FieldsOf(*o), before));
@@ -323,17 +323,17 @@ TEST_F(ObjectRecordTest, HeaderWriteStatusesArriveThroughTheTransfer) {
     uint16_t hidden, weight;
   };
   Case cases[] = {
-      {NewObject(80, kKindCalculation, 59), kHandheld, 10, 0, 0},  // file code 78
+      {NewObject(80, kKindCalculation, 59), kHandheld, 10, 0, 0},   // file code 78
       {NewObject(16, kKindIterRule, 51), kHandheldItem, 10, 0, 0},  // class id 64
       {NewObject(0, kKindArc, 24), kVersion1Document, 10, 0, 0},    // kind code 12
-      {NewObject(0, kKindPoint, 4, 5, 3), kHandheld, 5, 1, 1},     // clamped
+      {NewObject(0, kKindPoint, 4, 5, 3), kHandheld, 5, 1, 1},      // clamped
       {NewObject(0, kKindPoint, 4, 5, 3), kNative, 0, 5, 3},
       {NewObject(0, kKindPoint, 0), kNative, 10, 0, 0},  // no class
   };
   for (Case& c : cases) {
     ASSERT_TRUE(c.object);
-    SCOPED_TRACE(testing::Message() << "type " << c.object->type << " class "
-                                    << c.object->objClass);
+    SCOPED_TRACE(testing::Message()
+                 << "type " << c.object->type << " class " << c.object->objClass);
     ErrorCode status;
     const Bytes bytes =
         Store(Obj_TransferHeader, ObjectSide(c.object.get()), kRecSideFile, c.context, &status);
@@ -355,8 +355,8 @@ TEST_F(ObjectRecordTest, BoundsRecordInEveryMode) {
   EXPECT_EQ(Obj_KindDataSize(NewObject(0, kKindLocus, 37).get()), 0u);  // no fixed record
 
   ErrorCode status;
-  Bytes record = Store(Obj_TransferBoundsRecord, ObjectSide(box.get()), kRecSideFile, kNative,
-                       &status);
+  Bytes record =
+      Store(Obj_TransferBoundsRecord, ObjectSide(box.get()), kRecSideFile, kNative, &status);
   EXPECT_EQ(status, kErrNone);
   EXPECT_EQ(record, (Bytes{0xFD, 0xFF, 4, 0, 0x2C, 0x01, 0x00, 0x80}));
 
@@ -370,9 +370,9 @@ TEST_F(ObjectRecordTest, BoundsRecordInEveryMode) {
     back->bounds = {0, 0, 0, 99};
     Bytes stored = record;
     stored.resize(c.length, 0x55);
-    EXPECT_EQ(Load(Obj_TransferBoundsRecord, &stored, kRecSideFile, kNative,
-                   ObjectSide(back.get())),
-              c.status)
+    EXPECT_EQ(
+        Load(Obj_TransferBoundsRecord, &stored, kRecSideFile, kNative, ObjectSide(back.get())),
+        c.status)
         << c.length;
     EXPECT_EQ(back->bounds.left, -3);
     EXPECT_EQ(back->bounds.right, 300);
@@ -380,8 +380,8 @@ TEST_F(ObjectRecordTest, BoundsRecordInEveryMode) {
   }
 
   // The image holds the memory form; swapping it twice restores both.
-  Bytes image = Store(Obj_TransferBoundsRecord, ObjectSide(box.get()), kRecSideImage, kNative,
-                      &status);
+  Bytes image =
+      Store(Obj_TransferBoundsRecord, ObjectSide(box.get()), kRecSideImage, kNative, &status);
   ASSERT_EQ(image.size(), sizeof(ShortRect));
   box->bounds = {7, 7, 8, 8};
   RecordTransfer t{};
@@ -421,9 +421,8 @@ TEST_F(ObjectRecordTest, KindBlockSizesAndTwoStepConversion) {
   Bytes image = Store(TransferHorizontal, ObjectSide(axis.get()), kRecSideImage, kNative, &status);
   EXPECT_EQ(status, kErrNone);
   ASSERT_EQ(image.size(), sizeof(int32_t));
-  Bytes record =
-      Store(TransferHorizontal, BytesSide(kRecSideImage, &image, kNative), kRecSideFile, kNative,
-            &status);
+  Bytes record = Store(TransferHorizontal, BytesSide(kRecSideImage, &image, kNative), kRecSideFile,
+                       kNative, &status);
   EXPECT_EQ(record, (Bytes{1, 0}));
 
   record = {5, 0};  // any nonzero word reads as 1
@@ -465,7 +464,8 @@ std::vector<double> Doubles(ObjList list) {
   uint16_t count = 0;
   ObjList_GetCount(list, &count);
   std::vector<double> values;
-  for (uint32_t cell = 0; cell + 2 <= count; cell += 2) values.push_back(ObjList_GetDouble(list, cell));
+  for (uint32_t cell = 0; cell + 2 <= count; cell += 2)
+    values.push_back(ObjList_GetDouble(list, cell));
   return values;
 }
 
@@ -542,7 +542,9 @@ TEST_F(ObjectRecordTest, TypeDataReadersRefuseWhatTheyCannotHold) {
       {CType_ConvertDoubles, {52, 0, 67}, kErrDamaged, {}},
       {CType_ConvertDoubles, {52, 0, 67, 0}, kErrNone, {}},
       {CType_ConvertDoubles, TypeWordAndDoubles({52, 0, 0, 0}, {2.0}), kErrNone, {2.0}},
-      {CType_ConvertDoublePairs, TypeWordAndDoubles({52, 0, 0, 0}, {2.0, 3.0, 4.0}), kErrLongRecord,
+      {CType_ConvertDoublePairs,
+       TypeWordAndDoubles({52, 0, 0, 0}, {2.0, 3.0, 4.0}),
+       kErrLongRecord,
        {2.0, 3.0}},
   };
   for (const Case& c : cases) {
@@ -560,8 +562,8 @@ TEST_F(ObjectRecordTest, TypeDataReadersRefuseWhatTheyCannotHold) {
   // An object without a data list has no type data to write.
   ObjectPtr bare = NewObject(56, kKindPoint, 35);
   ErrorCode status;
-  EXPECT_TRUE(Store(CType_ConvertDoubles, ObjectSide(bare.get()), kRecSideFile, kNative, &status)
-                  .empty());
+  EXPECT_TRUE(
+      Store(CType_ConvertDoubles, ObjectSide(bare.get()), kRecSideFile, kNative, &status).empty());
   EXPECT_EQ(status, kErrNotPossible);
 }
 
@@ -572,10 +574,10 @@ TEST_F(ObjectRecordTest, ValueBlockHooksMapFileCodes) {
     uint16_t type, objClass;
   };
   const Case cases[] = {
-      {{88, 0, 23, 0}, 19, 20},       // file code 88 is type 19; class id 23 the button
-      {{16, 0, 67, 0}, 20, 24},       // file code 16 is type 20
-      {{93, 0, 20, 0}, 94, 76},       // neither is recognised
-      {{0xFF, 0xFF, 0, 0}, 94, 0},    // no class carried
+      {{88, 0, 23, 0}, 19, 20},     // file code 88 is type 19; class id 23 the button
+      {{16, 0, 67, 0}, 20, 24},     // file code 16 is type 20
+      {{93, 0, 20, 0}, 94, 76},     // neither is recognised
+      {{0xFF, 0xFF, 0, 0}, 94, 0},  // no class carried
   };
   for (const Case& c : cases) {
     Bytes record = TypeWordAndDoubles(c.typeWord, {1.0});

@@ -1,9 +1,9 @@
 // Mark slots and groups: which objects a slot takes, the states of groups,
 // the families that exclude each other, bit marks and their counts, and the
 // calls into the animation and the transformation commands.
-#include "tests/engine/sketch/mark_test_util.h"
 #include "engine/commands/xform_command.h"
 #include "engine/pending/view_buffers.h"
+#include "tests/engine/sketch/mark_test_util.h"
 
 namespace {
 
@@ -19,10 +19,10 @@ TEST_F(MarkTest, SlotsAcceptOnlyTheirClassAndAnyObjectWhereNoneIsAsked) {
     SketchObject* object;
     int32_t accepted;
   } cases[] = {
-      {0, p, 1},   {0, seg, 0}, {1, seg, 1}, {1, p, 0},   {3, p, 1},  {12, seg, 1},
-      {12, p, 0},  {9, a, 1},   {9, d, 0},   {10, m, 1},  {10, a, 0},  // 46 is a class of its own
-      {10, d, 0},  {18, d, 1},  {18, a, 0},  {20, cs, 1}, {20, p, 0}, {2, cs, 1},
-      {-1, p, 0},  {27, p, 0},
+      {0, p, 1},  {0, seg, 0}, {1, seg, 1}, {1, p, 0},   {3, p, 1},  {12, seg, 1},
+      {12, p, 0}, {9, a, 1},   {9, d, 0},   {10, m, 1},  {10, a, 0},  // 46 is a class of its own
+      {10, d, 0}, {18, d, 1},  {18, a, 0},  {20, cs, 1}, {20, p, 0}, {2, cs, 1},
+      {-1, p, 0}, {27, p, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.slot);
@@ -134,7 +134,8 @@ TEST_F(MarkTest, AnimationFlashesTheGroupOfItsLastSlotAndChangesAreReported) {
   Mark_Set(4, tail, 1);
   ASSERT_EQ(Count("ViewBuf_AnimateMark"), 1);
   const MarkCall* flash = nullptr;
-  for (const MarkCall& c : calls()) if (c.name == "ViewBuf_AnimateMark") flash = &c;
+  for (const MarkCall& c : calls())
+    if (c.name == "ViewBuf_AnimateMark") flash = &c;
   EXPECT_EQ(flash->value, 4 * 16 + 2);  // slot 4, two objects
   EXPECT_EQ(flashed(), (std::vector<SketchObject*>{head, tail}));
 
@@ -165,10 +166,13 @@ TEST_F(MarkTest, BitMarksAreCountedOncePerObject) {
   EXPECT_EQ(b->markBits, 1u << 5);
 
   std::vector<SketchObject*> visited;
-  Mark_ForEach(21, [](SketchObject* o, void* data) {
-    static_cast<std::vector<SketchObject*>*>(data)->push_back(o);
-    return 7;
-  }, &visited);
+  Mark_ForEach(
+      21,
+      [](SketchObject* o, void* data) {
+        static_cast<std::vector<SketchObject*>*>(data)->push_back(o);
+        return 7;
+      },
+      &visited);
   EXPECT_EQ(visited, (std::vector<SketchObject*>{a, c}));
 
   Mark_ClearFor(sketch, 21, b);  // b does not carry it: the count stays
@@ -182,11 +186,15 @@ TEST_F(MarkTest, BitMarksAreCountedOncePerObject) {
 TEST_F(MarkTest, QueriesOfSlots) {
   SketchObject* p = Point(0, 0);
   EXPECT_FALSE(Mark_IsUsed(kMarkCentre));
-  EXPECT_EQ(Mark_ForEach(kMarkCentre, [](SketchObject*, void*) { return 5; }, nullptr), 0);
+  EXPECT_EQ(Mark_ForEach(
+                kMarkCentre, [](SketchObject*, void*) { return 5; }, nullptr),
+            0);
   Mark_Set(kMarkCentre, p, 0);
   EXPECT_TRUE(Mark_IsUsed(kMarkCentre));
   EXPECT_TRUE(Mark_HasBit(kMarkCentre, p));
-  EXPECT_EQ(Mark_ForEach(kMarkCentre, [](SketchObject*, void*) { return 5; }, nullptr), 5);
+  EXPECT_EQ(Mark_ForEach(
+                kMarkCentre, [](SketchObject*, void*) { return 5; }, nullptr),
+            5);
   EXPECT_EQ(Mark_SetObject(kMarkCentre), p);
   p->exists = 0;  // marked, but counts as marked only while it exists
   EXPECT_EQ(Mark_SetObject(kMarkCentre), nullptr);

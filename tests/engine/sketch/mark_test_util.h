@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/sketch/mark.h"
+#include "engine/model/current_sketch.h"
+#include "engine/pending/custom_tools.h"
 #include "engine/pending/stand_in.h"
 #include "engine/pending/view_buffers.h"
-#include "engine/pending/custom_tools.h"
-#include "engine/model/current_sketch.h"
+#include "engine/sketch/mark.h"
 #include "tests/engine/graph/obj_fixture.h"
 #include "tests/support/fake_host.h"
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/pending/prefs_file.h"
-#include "engine/pending/stand_in.h"
-#include "engine/pending/custom_tools.h"
+#include "docio/stream.h"
 #include "engine/base/mem.h"
 #include "engine/base/prefs.h"
-#include "docio/stream.h"
+#include "engine/pending/custom_tools.h"
+#include "engine/pending/prefs_file.h"
+#include "engine/pending/stand_in.h"
 #include "platform/colors.h"
 #include "platform/resource.h"
 #include "resources/string_groups.h"

@@ -5,12 +5,12 @@
 #include <cstddef>
 #include <set>
 
+#include "engine/kinds/xform.h"
 #include "engine/model/ctype.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/kind_table.h"
 #include "engine/model/obj_class.h"
 #include "engine/model/path_class.h"
-#include "engine/kinds/xform.h"
 
 namespace {
 
