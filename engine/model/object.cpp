@@ -25,7 +25,7 @@ void Obj_InitHeader(SketchObject* o, int32_t kind, const CreationDescriptor* d) 
 
 SketchObject* Obj_AllocHeader(int32_t kind, const CreationDescriptor* descriptor) {
   if (!Obj_KindValid(kind)) return nullptr;
-  auto* object = static_cast<SketchObject*>(Mem_Alloc(ObjectKindTable[kind].size, 0));
+  auto* object = static_cast<SketchObject*>(Mem_Alloc(ObjectKindTable[kind].size, kMemZero));
   if (object) Obj_InitHeader(object, kind, descriptor);
   return object;
 }

@@ -98,8 +98,8 @@ struct CreationDescriptor {
 // box are 0 and bounds empty until the creator sets them.
 void Obj_InitHeader(SketchObject* object, int32_t kind, const CreationDescriptor* descriptor);
 
-// Allocates an object of the kind's size (not cleared beyond the header) and
-// initialises its header. Null when out of memory or the kind is unknown.
+// Allocates an object of the kind's size and initialises its header; the
+// kind's own fields are zero. Null when out of memory or the kind is unknown.
 SketchObject* Obj_AllocHeader(int32_t kind, const CreationDescriptor* descriptor);
 
 // Reverses a chain linked through the scratch link.

@@ -95,6 +95,8 @@ void ResetEngine() {
   Engine_Shutdown();
   Engine_TestObserveSteps(nullptr);
   Engine_ClearExitRequest();
+  Engine_ForgetUiSymbols();
+  Engine_ForgetTextScriptCode();
   Idle_ResetForTests();
   EngineStub_ResetForTests();
   Doc_ResetForTests();

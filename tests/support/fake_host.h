@@ -239,5 +239,8 @@ class HostTest : public ::testing::Test {
     fake::ResetEngine();
     fake::Reset();
   }
+  // What the test left in the engine goes, so the next test finds it as the
+  // process started.
+  void TearDown() override { fake::ResetEngine(); }
   fake::Host& host = fake::Fake();
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <vector>
@@ -45,7 +46,11 @@ TEST_F(ObjectHeaderAllocation, SetsTheValuesOfANewObject) {
   EXPECT_EQ(o->label.state, 0);
   EXPECT_EQ(o->label.length, 0);
   EXPECT_TRUE(Geom_RectIsEmpty(&o->bounds));
-  // The whole kind record is there to write.
+  // The whole kind record is there to write, and starts zero: nothing that
+  // reads a field before the kind's init sets it sees old heap bytes.
+  const auto* kindBytes = reinterpret_cast<const uint8_t*>(o) + sizeof(SketchObject);
+  const size_t kindSize = ObjectKindTable[kKindStraight].size - sizeof(SketchObject);
+  EXPECT_EQ(std::count(kindBytes, kindBytes + kindSize, 0), static_cast<ptrdiff_t>(kindSize));
   Obj_KindRecord<StraightObject>(o)->geometry.visibleEnds[1].y = 7;
   Mem_Free(o);
 
