@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int32_t kTypeReflection = 38;
-
 struct Chain {
   Sketch* sketch;
   SketchObject* first;

@@ -259,13 +259,13 @@ void Rec_InitTwoPart(uint8_t** cursor, uint32_t tag, int32_t, uint32_t fixedLeng
 
 namespace {
 
-constexpr uint32_t kTypeWord = 4;
+constexpr uint32_t kBlockTypeWordBytes = 4;
 // Data of a block whose length, type word included, fits the descriptor.
-constexpr uint32_t kMaxBlockData = INT32_MAX - kTypeWord;
+constexpr uint32_t kMaxBlockData = INT32_MAX - kBlockTypeWordBytes;
 
 uint32_t BlockLength(const RecSide* side, uint32_t m, uint32_t f) {
-  if (side->kind == kRecSideFile) return f + kTypeWord;
-  if (side->kind == kRecSideImage) return m + kTypeWord;
+  if (side->kind == kRecSideFile) return f + kBlockTypeWordBytes;
+  if (side->kind == kRecSideImage) return m + kBlockTypeWordBytes;
   return m;
 }
 
@@ -298,7 +298,7 @@ void WriteTypeWord(const RecSide* side, uint8_t* b, uint32_t type, uint32_t cls,
   const uint32_t fileType = g_valueHooks->typeToFile(type);
   const uint32_t fileClass = cls != 0 ? g_valueHooks->classToFile(cls) : 0;
   if (Rec_IsCompactForm(side)) {
-    const uint32_t block = f + kTypeWord;
+    const uint32_t block = f + kBlockTypeWordBytes;
     b[0] = static_cast<uint8_t>(fileType);
     b[1] = static_cast<uint8_t>(block > 255 ? 255 : block);
     b[2] = static_cast<uint8_t>(fileClass);
@@ -323,8 +323,8 @@ ErrorCode Rec_ValueDataLength(const RecordTransfer* t, uint32_t* length) {
     return kErrNone;
   }
   if (src->length < 0) return kErrNotPossible;
-  if (src->length < static_cast<int32_t>(kTypeWord)) return kErrDamaged;
-  *length = static_cast<uint32_t>(src->length) - kTypeWord;
+  if (src->length < static_cast<int32_t>(kBlockTypeWordBytes)) return kErrDamaged;
+  *length = static_cast<uint32_t>(src->length) - kBlockTypeWordBytes;
   return kErrNone;
 }
 
@@ -372,11 +372,11 @@ ErrorCode Rec_StreamValueBlock(RecordTransfer* t, uint32_t m, uint32_t f, uint32
     available = m;
   } else {
     const uint32_t total = SourceLength(src, BlockLength(src, m, f));
-    if (!src->data || total < kTypeWord) return kErrDamaged;
+    if (!src->data || total < kBlockTypeWordBytes) return kErrDamaged;
     ReadTypeWord(src, src->data, &type, &cls);
     if (!(flags & kRecValueParentClass)) cls = 0;
-    data = src->data + kTypeWord;
-    available = total - kTypeWord;
+    data = src->data + kBlockTypeWordBytes;
+    available = total - kBlockTypeWordBytes;
   }
 
   // Never read beyond the source: a short block is completed with zeros.
@@ -404,7 +404,7 @@ ErrorCode Rec_StreamValueBlock(RecordTransfer* t, uint32_t m, uint32_t f, uint32
     out = listBuffer;
   } else if (dst->data) {
     WriteTypeWord(dst, dst->data, type, cls, f);
-    out = dst->data + kTypeWord;
+    out = dst->data + kBlockTypeWordBytes;
   }
   if (!out) {
     Mem_Free(objectBytes);

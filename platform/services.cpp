@@ -140,12 +140,12 @@ void Win_CmdFileOpen() {
   StopSteppingAndSend(kFrameCmdOpen);
 }
 
-void Win_CmdFileSave(int32_t kind) {
-  if (kind == 0) {
+void Win_CmdFileSave(int32_t form) {
+  if (form == kFileSave) {
     Host_SendFrameCommand(kFrameCmdSave);
-  } else if (kind == 1) {
+  } else if (form == kFileSaveAs) {
     Host_SendFrameCommand(kFrameCmdSaveAs);
-  } else if (kind == 2) {
+  } else if (form == kFileExportWebPage) {
     Host_SendFrameCommand(kFrameCmdExportWebPage);
   }
 }

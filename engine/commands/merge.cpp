@@ -22,14 +22,6 @@
 
 namespace {
 
-constexpr int32_t kTypeFreeObject = 0;
-constexpr int32_t kTypeMidpoint = 1;
-constexpr int32_t kTypeSegment = 2;
-constexpr int32_t kTypeCircle = 3;
-constexpr int32_t kTypePointOnPath = 15;
-constexpr int32_t kTypeFirstIntersection = 11;
-constexpr int32_t kTypeSecondIntersection = 12;
-constexpr int32_t kTypeLocus = 39;
 constexpr int32_t kMarkParentsSaved = 21;
 constexpr int32_t kUndoLabelMergePoints = 3;
 constexpr int32_t kUndoLabelMergeToPath = 4;
@@ -74,7 +66,7 @@ int32_t AddPair(MergeLists* lists, SketchObject* object, SketchObject* replaceme
     if (replacement && other.merged == replacement) replacement = other.replacement;
   }
   auto* slot = static_cast<uint8_t*>(SparseArray_At(lists->pairs, lists->pairCount));
-  if (!slot) return 100;
+  if (!slot) return kErrOutOfMemory;
   Merge_WritePair(slot, {object, replacement, replacement ? replacement->hiddenState : 0});
   ++lists->pairCount;
   return 0;
@@ -82,7 +74,7 @@ int32_t AddPair(MergeLists* lists, SketchObject* object, SketchObject* replaceme
 
 int32_t AddFlip(MergeLists* lists, SketchObject* object) {
   auto* slot = static_cast<uint8_t*>(SparseArray_At(lists->flipped, lists->flipCount));
-  if (!slot) return 100;
+  if (!slot) return kErrOutOfMemory;
   std::memcpy(slot, &object, sizeof(void*));
   ++lists->flipCount;
   Merge_FlipObject(object);
@@ -99,7 +91,7 @@ int32_t FlipOrientation(MergeLists* lists, SketchObject* s) {
     if (principal != kSourceParentNone && Obj_Parent(c, static_cast<uint32_t>(principal)) == s) {
       if (const int32_t error = FlipOrientation(lists, c)) return error;
     }
-    if (c->type == kTypeFirstIntersection || c->type == kTypeSecondIntersection ||
+    if (c->type == kTypeStraightCurveIntersection1 || c->type == kTypeStraightCurveIntersection2 ||
         c->type == kTypePointOnPath) {
       if (const int32_t error = AddFlip(lists, c)) return error;
     }
@@ -112,12 +104,12 @@ int32_t SaveParents(MergeLists* lists, SketchObject* s) {
   uint16_t n = 0;
   ObjList_GetCount(s->parents, &n);
   ObjList copy = 0;
-  if (!ObjList_New(n, 0, &copy)) return 100;
+  if (!ObjList_New(n, 0, &copy)) return kErrOutOfMemory;
   for (uint16_t i = 0; i < n; ++i) ObjList_Append(&copy, Obj_Parent(s, i));
   auto* slot = static_cast<uint8_t*>(SparseArray_At(lists->saved, lists->savedCount));
   if (!slot || !Mark_Set(kMarkParentsSaved, s, 0)) {
     ObjList_Free(&copy);
-    return 100;
+    return kErrOutOfMemory;
   }
   Merge_WriteSaved(slot, s, copy);
   ++lists->savedCount;
@@ -149,7 +141,7 @@ int32_t ProcessEntry(MergeLists* lists, int32_t index) {
       if (const int32_t error = AddPair(lists, s, nullptr, index)) return error;
     } else {
       ObjList parents = NewParents(s, x, y);
-      if (!parents) return 100;
+      if (!parents) return kErrOutOfMemory;
       int reversed = 0;
       SketchObject* duplicate =
           Obj_FindDuplicate(ConstructionTypeTable[s->type].duplicateRule, parents, s->data, s->type,
@@ -161,7 +153,7 @@ int32_t ProcessEntry(MergeLists* lists, int32_t index) {
         error = AddPair(lists, s, duplicate, index);
         if (!error && reversed) error = FlipOrientation(lists, s);
       } else if (!CType_ParentsDistinct(s->type, items, count)) {
-        if (s->type == kTypeSegment || s->type == kTypeCircle) {
+        if (s->type == kTypeSegment || s->type == kTypeCircleByCentreAndPoint) {
           // What lies on a collapsed segment or circle goes to the point left.
           uint16_t m = 0;
           ObjList_GetCount(s->children, &m);
@@ -229,7 +221,7 @@ int32_t RecordUndo(MergeLists* lists, int32_t label, int32_t form, const uint8_t
   const UndoHeader header = {label, form, 0, nullptr};
   uint8_t* cursor = nullptr;
   UndoRecord* record = Undo_BeginRecord(&header, items, body, &cursor);
-  if (!record) return 100;
+  if (!record) return kErrOutOfMemory;
   if (toPath) {
     Undo_PutItemHeader(&cursor, kItemPointToPath, kMergeToPathSize);
     std::memcpy(cursor, toPath, kMergeToPathSize);
@@ -273,7 +265,7 @@ int32_t RecordUndo(MergeLists* lists, int32_t label, int32_t form, const uint8_t
 }
 
 bool IsFreePoint(const SketchObject* o) {
-  return o->type == kTypeFreeObject && o->objClass == kClassPoint;
+  return o->type == kTypeFree && o->objClass == kClassPoint;
 }
 
 // Processes the pairs from *done on.
@@ -364,7 +356,7 @@ int32_t Merge_Points(SketchObject* point, SketchObject* target) {
   if (!error) error = ProcessAll(&lists, &done);
   if (!error) {
     const int32_t loci = FindBrokenLoci(&lists, point);
-    if (loci < 0) error = 100;
+    if (loci < 0) error = kErrOutOfMemory;
     if (loci > 0) error = ProcessAll(&lists, &done);
   }
   record->x = x;
@@ -401,14 +393,14 @@ int32_t Merge_PointToPath(SketchObject* point, SketchObject* path) {
   if (!CreateLists(&lists)) {
     FreeLists(&lists);
     SelectBoth(point, path);
-    return 100;
+    return kErrOutOfMemory;
   }
   int32_t error = Merge_ApplyPointToPath(0, point, path, x, y);
   int32_t done = 0;
   if (!error) {
     Merge_NumberObjects();
     const int32_t loci = FindBrokenLoci(&lists, point);
-    if (loci < 0) error = 100;
+    if (loci < 0) error = kErrOutOfMemory;
     if (loci > 0) error = ProcessAll(&lists, &done);
     Mark_ClearIndex(kMarkParentsSaved);
     if (error) {

@@ -22,12 +22,6 @@
 
 namespace {
 
-constexpr int32_t kTypeFreeObject = 0;
-constexpr int32_t kTypePolygon = 8;
-constexpr int32_t kTypeFirstIntersection = 11;
-constexpr int32_t kTypeSecondIntersection = 12;
-constexpr int32_t kTypePointOnPath = 15;
-
 void ReplaceParent(SketchObject* object, SketchObject* from, SketchObject* to) {
   uint16_t n;
   SketchObject** parents = Obj_Parents(object, &n);
@@ -243,7 +237,7 @@ int32_t Merge_ReplayPair(int undo, const MergePair& pair, int numbered) {
       for (uint16_t i = 0; i < n; ++i) {
         if (!ObjList_Append(&y->children, nullptr)) {
           ObjList_SetCount(y->children, had);
-          return 100;
+          return kErrOutOfMemory;
         }
       }
       ObjList_SetCount(y->children, had);
@@ -282,10 +276,10 @@ void Merge_RestoreSavedParents(const uint8_t* element) {
 }
 
 void Merge_FlipObject(SketchObject* object) {
-  if (object->type == kTypeFirstIntersection) {
-    object->type = kTypeSecondIntersection;
-  } else if (object->type == kTypeSecondIntersection) {
-    object->type = kTypeFirstIntersection;
+  if (object->type == kTypeStraightCurveIntersection1) {
+    object->type = kTypeStraightCurveIntersection2;
+  } else if (object->type == kTypeStraightCurveIntersection2) {
+    object->type = kTypeStraightCurveIntersection1;
   } else if (object->type == kTypePointOnPath && object->data) {
     ObjList_SetDouble(object->data, 0, 1.0 - ObjList_GetDouble(object->data, 0));
   }
@@ -296,26 +290,26 @@ int32_t Merge_ApplyPointToPath(int undo, SketchObject* point, SketchObject* path
   ++g_CurrentSketch->constructionChanges;
   const PathClass* pathClass = Point_PathClassOf(path);
   if (!undo) {
-    if (!pathClass) return 100;
+    if (!pathClass) return kErrOutOfMemory;
     ObjList data = 0;
     const int32_t words = pathClass->storedWords;
     if (words > 0 &&
         !ObjList_New(static_cast<uint32_t>(words), static_cast<uint32_t>(words), &data)) {
-      return 100;
+      return kErrOutOfMemory;
     }
     ObjList parents = 0;
     if (!ObjList_New(1, 0, &parents) || !ObjList_Append(&parents, path)) {
       ObjList_Free(&parents);
       ObjList_Free(&data);
-      return 100;
+      return kErrOutOfMemory;
     }
     if (!Obj_AttachParents(point, parents)) {
       ObjList_Free(&data);
-      return 100;
+      return kErrOutOfMemory;
     }
     point->data = data;
     point->type = kTypePointOnPath;
-    point->objClass = 10;
+    point->objClass = kClassPointOnPath;
     const auto* record = reinterpret_cast<PointObject*>(point);
     const double at[2] = {record->x, record->y};
     double foot[2];
@@ -332,7 +326,7 @@ int32_t Merge_ApplyPointToPath(int undo, SketchObject* point, SketchObject* path
     Obj_DetachFromParents(point);
     ObjList_Free(&point->data);
     ObjList_Free(&point->parents);
-    point->type = kTypeFreeObject;
+    point->type = kTypeFree;
     point->objClass = kClassPoint;
     Point_MoveTo(point, x, y, 1, nullptr, 0);
     Obj_RecomputeAndInvalidate(point);
@@ -352,7 +346,7 @@ int32_t Merge_ReplayPointsItem(int undo, const uint8_t* item) {
   const uint8_t* next = Undo_NextItem(item);
   const uint8_t* saved = nullptr;
   uint32_t k = 0;
-  if (Undo_ItemType(next) == 25) {
+  if (Undo_ItemType(next) == kUndoItemMergeParentLists) {
     saved = Undo_ItemBody(next);
     k = static_cast<uint32_t>(Undo_ItemLength(next) / kMergeSavedSize);
   }

@@ -49,7 +49,7 @@ SketchObject* Picture_CreateForPaste(int32_t, void* context, int16_t* status) {
   const auto* c = static_cast<const PasteContext*>(context);
   const int32_t type = c->anchorCount == 2   ? kTypePictureBetweenPoints
                        : c->anchorCount == 1 ? kTypePictureAnchored
-                                             : kTypePictureFree;
+                                             : kTypeFree;
   const CreationDescriptor d{type, 0, 0, kKindPicture, 1, kClassPicture, 0};
   ObjList parents = 0;
   if (c->anchorCount > 0) {

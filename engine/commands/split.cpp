@@ -29,14 +29,13 @@
 
 namespace {
 
-constexpr int32_t kTypeFreeObject = 0;
 constexpr size_t kHeadSize = sizeof(void*) + 16;
 constexpr size_t kPairSize = 2 * sizeof(void*);
 constexpr double kSpreadRadius = 15.0;
 constexpr double kPi = 3.14159265358979323846;
 
 bool IsFreePoint(const SketchObject* o) {
-  return o && o->type == kTypeFreeObject && o->objClass == kClassPoint;
+  return o && o->type == kTypeFree && o->objClass == kClassPoint;
 }
 
 PointObject* AsPoint(SketchObject* o) {
@@ -90,14 +89,14 @@ int32_t MakeCopies(SketchObject* point, uint8_t* pairs, uint16_t n) {
     SketchObject* parent = point;
     if (j > 0) {
       ObjCreationStatus status;
-      parent = Obj_Create(kTypeFreeObject, nullptr, 0, 0, 0, 0, &status);
+      parent = Obj_Create(kTypeFree, nullptr, 0, 0, 0, 0, &status);
       if (!parent) {
         for (uint16_t k = 1; k < j; ++k) {
           SketchObject *c, *copy;
           ReadPair(pairs + k * kPairSize, &c, &copy);
           DestroyCopy(copy);
         }
-        return 100;
+        return kErrOutOfMemory;
       }
       parent->label.shown = point->label.shown;
       parent->layerPrev = point;
@@ -137,13 +136,13 @@ int32_t Split_Point(SketchObject* point) {
   uint8_t* cursor = nullptr;
   const size_t body = kHeadSize + size_t{n} * kPairSize;
   UndoRecord* record = Undo_BeginRecord(&header, 1, body, &cursor);
-  if (!record) return 100;
+  if (!record) return kErrOutOfMemory;
   uint8_t* item = cursor;
   Undo_PutItemHeader(&cursor, kUndoItemSplitPoint, static_cast<uint32_t>(body));
   uint8_t* pairs = cursor + kHeadSize;
   if (MakeCopies(point, pairs, n)) {
     Mem_Free(record);
-    return 100;
+    return kErrOutOfMemory;
   }
   const double x = AsPoint(point)->x;
   const double y = AsPoint(point)->y;
@@ -184,7 +183,7 @@ int32_t Split_ReplayPointItem(int undo, const uint8_t* item) {
       if (copy == point) continue;
       uint16_t had = 0;
       ObjList_GetCount(copy->children, &had);
-      if (!ObjList_Append(&copy->children, nullptr)) return 100;
+      if (!ObjList_Append(&copy->children, nullptr)) return kErrOutOfMemory;
       ObjList_SetCount(copy->children, had);
     }
     for (uint32_t i = 0; i < n; ++i) {

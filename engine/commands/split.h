@@ -9,7 +9,6 @@ struct SketchObject;
 constexpr int32_t kSplitRefused = 1;
 constexpr int32_t kAlertCannotSplit = 110;
 constexpr int32_t kUndoLabelSplitPoint = 6;
-constexpr uint32_t kUndoItemSplitPoint = 6;
 
 // Splits the free point, recorded for undo; the selection becomes the
 // point. 0, kSplitRefused (not a free point, or fewer than two references
@@ -21,7 +20,6 @@ int32_t Split_Point(SketchObject* point);
 int32_t Split_Command(int32_t argument);
 
 constexpr int32_t kUndoLabelSplitFromParents = 7;
-constexpr uint32_t kUndoItemSplitFromParents = 7;
 // Makes the constrained point free, 10 pixels right of and below its place,
 // recorded for undo. 0, kSplitRefused (a free point or not a point), or 100
 // when out of memory (nothing changed).

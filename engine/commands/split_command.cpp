@@ -22,7 +22,7 @@ bool IsPoint(const SketchObject* o) {
   return Obj_ClassIsA(o->objClass, kClassPoint);
 }
 bool IsFree(const SketchObject* o) {
-  return IsPoint(o) && o->type == 0;
+  return IsPoint(o) && o->type == kTypeFree;
 }
 bool IsSplittable(const SketchObject* o) {
   return IsPoint(o) && o->type >= 0 && o->type < kCTypeCount &&
@@ -40,7 +40,7 @@ int Set(int32_t* label, int32_t* variant, int32_t* executor, int32_t* argument, 
 
 // Kinds that never take part as themselves: the chain is followed to a point.
 bool PassesOn(const SketchObject* o) {
-  return o->kind == 0 || o->kind == 7 || o->kind == 11;
+  return o->kind == kKindTextBox || o->kind == kKindMeasurement || o->kind == kKindCalculation;
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ int32_t Split_FromParents(SketchObject* point) {
   const UndoHeader header = {kUndoLabelSplitFromParents, kUndoFormFromSelection, 0, nullptr};
   uint8_t* cursor = nullptr;
   UndoRecord* record = Undo_BeginRecord(&header, 1, kItemSize, &cursor);
-  if (!record) return 100;
+  if (!record) return kErrOutOfMemory;
   Undo_PutItemHeader(&cursor, kUndoItemSplitFromParents, kItemSize);
   std::memcpy(cursor, &point, sizeof(void*));
   WriteWord(cursor + kTypeAt, point->type);
@@ -73,7 +73,7 @@ int32_t Split_ReplayFromParentsItem(int undo, const uint8_t* item) {
     WriteWord(body + kDataAt, static_cast<int32_t>(point->data));
     point->parents = 0;
     point->data = 0;
-    point->type = 0;
+    point->type = kTypeFree;
     point->objClass = kClassPoint;
     Point_MoveTo(point, Shifted(record->x), Shifted(record->y), 1, nullptr, 0);
     Obj_RecomputeAndInvalidate(point);
@@ -92,7 +92,7 @@ int32_t Split_ReplayFromParentsItem(int undo, const uint8_t* item) {
       for (uint16_t k = 0; k < named; ++k) {
         if (!ObjList_Append(&parent->children, nullptr)) {
           ObjList_SetCount(parent->children, had);
-          return 100;
+          return kErrOutOfMemory;
         }
       }
       ObjList_SetCount(parent->children, had);

@@ -35,12 +35,9 @@
 
 namespace {
 
-enum : int32_t {
-  kTypeTranslateVector = 20,
-  kTypeRotateFixed = 31,
-  kTypeReflection = 38,
-  kFirstXformType = 20,
-};
+// The transformation types run from the translation by a vector to the
+// reflection; the variant table is indexed from the first.
+constexpr int32_t kFirstXformType = kTypeTranslateByVector;
 
 enum : int32_t {
   kAlertNoMirror = 105,
@@ -164,9 +161,9 @@ SketchObject* MakeImage(int32_t i, void* context, ObjCreationStatus* status) {
   // An object that is its own image: the vector's tail moves onto its head,
   // the centre and the mirror stay where they are.
   SketchObject* reused = nullptr;
-  if (request->type == kTypeTranslateVector && ObjList_At(request->parents, 0) == pre) {
+  if (request->type == kTypeTranslateByVector && ObjList_At(request->parents, 0) == pre) {
     reused = static_cast<SketchObject*>(ObjList_At(request->parents, 1));
-  } else if (request->type >= kTypeRotateFixed && request->type <= kTypeReflection &&
+  } else if (request->type >= kTypeRotateByFixedAngle && request->type <= kTypeReflection &&
              ObjList_At(request->parents, 0) == pre) {
     reused = pre;
   }
@@ -271,27 +268,29 @@ int32_t Xform_ChooseType(const XformParamBlock* block) {
   switch (Choice(block, kXformFieldPage)) {
     case 0: {
       const int32_t mode = Choice(block, kXformFieldTranslationMode);
-      if (mode == 2) return 20;
+      if (mode == 2) return kTypeTranslateByVector;
       const bool distance = marked(kXformFieldDistanceSource);
       if (mode == 1) {
         const bool vertical = marked(kXformFieldVerticalSource);
-        if (distance) return vertical ? 24 : 23;
-        return vertical ? 22 : 21;
+        if (distance) return vertical ? kTypeTranslateMeasuredXY : kTypeTranslateMeasuredXFixedY;
+        return vertical ? kTypeTranslateFixedXMeasuredY : kTypeTranslateFixedXY;
       }
-      if (!marked(kXformFieldPolarAngleSource)) return distance ? 28 : 25;
-      if (set(kMarkAngleMeasure)) return distance ? 30 : 27;
-      return distance ? 29 : 26;
+      if (!marked(kXformFieldPolarAngleSource))
+        return distance ? kTypeTranslateMeasuredDistanceFixedAngle : kTypeTranslateFixedPolar;
+      if (set(kMarkAngleMeasure))
+        return distance ? kTypeTranslateMeasuredPolar : kTypeTranslateFixedDistanceMeasuredAngle;
+      return distance ? kTypeTranslateMeasuredDistanceAngle3 : kTypeTranslateFixedDistanceAngle3;
     }
     case 1:
-      if (!marked(kXformFieldRotationSource)) return 31;
-      if (set(kMarkAngleMeasure)) return 33;
-      if (set(kMarkAngle3)) return 32;
+      if (!marked(kXformFieldRotationSource)) return kTypeRotateByFixedAngle;
+      if (set(kMarkAngleMeasure)) return kTypeRotateByMeasuredAngle;
+      if (set(kMarkAngle3)) return kTypeRotateByAngle3;
       return -1;
     case 2:
-      if (!marked(kXformFieldRatioSource)) return 34;
-      if (set(kMarkRatioMeasure)) return 37;
-      if (set(kMarkRatio2)) return 35;
-      if (set(kMarkRatio3)) return 36;
+      if (!marked(kXformFieldRatioSource)) return kTypeDilateByFixedRatio;
+      if (set(kMarkRatioMeasure)) return kTypeDilateByMeasuredRatio;
+      if (set(kMarkRatio2)) return kTypeDilateBySegmentRatio;
+      if (set(kMarkRatio3)) return kTypeDilateByRatio3;
       return -1;
     default:
       return -1;
@@ -557,9 +556,6 @@ int32_t Xform_MarkSelection(int32_t slot) {
 namespace {
 
 enum : int32_t {
-  kClassDistanceMeasure = 43,
-  kClassAngleMeasure = 44,
-  kClassMeasure = 46,
   kPromptGroup = 16,
 };
 
@@ -599,7 +595,7 @@ int32_t PickPrompt(const SketchObject* object, const XformParamBlock* block) {
     if (IsA(object, kClassAngleMeasure)) return IsSlotObject(kMarkAngleMeasure, object) ? 0 : 34;
     return 0;
   }
-  if (IsA(object, kClassMeasure)) return IsSlotObject(kMarkRatioMeasure, object) ? 0 : 37;
+  if (IsA(object, kClassNumberMeasure)) return IsSlotObject(kMarkRatioMeasure, object) ? 0 : 37;
   if (IsA(object, kClassStraight)) return IsSlotObject(12, object) ? 0 : 36;
   return 0;
 }

@@ -21,9 +21,6 @@
 namespace {
 
 constexpr double kNoViewCentre = 100;
-constexpr int32_t kTypeFreeObject = 0;
-constexpr int32_t kTypeCircleByCentre = 3;
-constexpr int32_t kTypeCircleByRadius = 4;
 
 struct WindowCentre {
   double x;
@@ -56,7 +53,7 @@ bool PixelInRect(double x, double y, const ShortRect& r) {
 
 SketchObject* NewFreePoint(double x, double y) {
   ObjCreationStatus status;
-  SketchObject* point = Obj_Create(kTypeFreeObject, nullptr, 0, 0, 1, 1, &status);
+  SketchObject* point = Obj_Create(kTypeFree, nullptr, 0, 0, 1, 1, &status);
   if (point) Point_MoveTo(point, x, y, 1, nullptr, 0);
   return point;
 }
@@ -112,7 +109,8 @@ SketchObject* Mark_GetDerivedCentre(int32_t slot, int32_t allowHidden) {
     if (!origin) return nullptr;
     if (origin->kind == kKindPoint) {
       result = origin;
-    } else if (origin->type == kTypeCircleByCentre || origin->type == kTypeCircleByRadius) {
+    } else if (origin->type == kTypeCircleByCentreAndPoint ||
+               origin->type == kTypeCircleByCentreAndRadius) {
       result = Obj_Parent(origin, 0);
     } else if (origin->hiddenState <= allowHidden) {
       const auto* system = reinterpret_cast<const CoordSysObject*>(marked);

@@ -219,7 +219,7 @@ int32_t Undo_RelinkObject(SketchObject* object) {
   for (uint16_t i = 0; i < n; ++i) {
     if (!ObjList_Append(&Obj_Parent(object, i)->children, object)) {
       for (uint16_t j = 0; j < i; ++j) ObjList_Remove(Obj_Parent(object, j)->children, object, 0);
-      return 100;
+      return kErrOutOfMemory;
     }
   }
   object->layerNext = kObjUnlinked;

@@ -18,9 +18,6 @@
 
 namespace {
 
-constexpr int32_t kTypeFree = 0;
-constexpr int32_t kTypePointOnPath = 15;
-constexpr int32_t kTypeLocus = 39;
 constexpr int32_t kWorkBlockRecords = 64;
 
 enum : uint32_t {

@@ -23,11 +23,6 @@
 
 namespace {
 
-constexpr int32_t kTypeFree = 0;
-constexpr int32_t kTypeRotationByFixedAngle = 31;
-constexpr int32_t kTypeReflection = 38;
-constexpr int32_t kTypeDerivative = 80;
-
 // Duplicate rules of the construction types.
 enum : int32_t {
   kDupNone = 0,
@@ -123,7 +118,7 @@ SketchObject* FindWholeTurn(ObjList parents, ObjList data) {
   SketchObject* centre = static_cast<SketchObject*>(ObjList_At(parents, 1));
   while (a) {
     if (WholeTurns(theta)) return a;
-    if (a->type != kTypeRotationByFixedAngle || Obj_Parent(a, 1) != centre) return nullptr;
+    if (a->type != kTypeRotateByFixedAngle || Obj_Parent(a, 1) != centre) return nullptr;
     theta += RotationAngle(a->data);
     a = Obj_Parent(a, 0);
   }
@@ -314,7 +309,7 @@ SketchObject* Obj_Create(int32_t type, void* initContext, ObjList parents, ObjLi
                          int recordUndo, ObjCreationStatus* status) {
   CreationDescriptor d = {};
   d.type = type;
-  d.objClass = type == kTypeDerivative ? kClassDerivative : kClassPoint;
+  d.objClass = type == kTypeDerivative ? kClassApproxDerivative : kClassPoint;
   d.lineWeight = 1;
   SketchObject* first = FirstOf(parents);
   d.kind = CType_KindOf(type, first);

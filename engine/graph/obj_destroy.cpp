@@ -49,7 +49,7 @@ int32_t Obj_ApplyHidden(SketchObject* object, int32_t state, int recordUndo) {
     if (Undo_RecordObjectChain(&header, object, 0) != 0) {
       // Out of memory: the change is not made.
       Obj_ApplyHidden(object, old, 0);
-      return 100;
+      return kErrOutOfMemory;
     }
   }
   Button_SyncTogglesOfObject(object);

@@ -17,7 +17,7 @@ constexpr int32_t kUpdateGroupObjects = 12;
 // Points and straights keep free points and rays ("top") and points dragged
 // along their parents and segments ("near") in a fixed order in their ring.
 bool IsTop(const SketchObject* o) {
-  return o->type == 0 || o->objClass == 13;
+  return o->type == kTypeFree || o->objClass == kClassRay;
 }
 
 bool IsNear(const SketchObject* o) {

@@ -11,13 +11,6 @@
 
 struct SketchObject;
 
-// Object classes of the arc kinds.
-enum : int32_t {
-  kClassArc = 24,
-  kClassSector = 26,
-  kClassArcSegment = 27,
-};
-
 // Bytes of the fixed geometry record: five doubles and a 16-bit orientation.
 constexpr uint32_t kArcRecordBytes = 42;
 // The same fields in memory: five doubles and the 32-bit orientation.

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int32_t kClassArcInterior = 25;
 constexpr double kBreakTolerance = 1e-10;
 constexpr double kRandomScale = 0.00003051850947599719;  // 1 / 32767
 constexpr int32_t kRandomRetries = 25;

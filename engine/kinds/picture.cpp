@@ -159,7 +159,7 @@ void Picture_ClampHandle(SketchObject* object, ShortRect* rect) {
 }
 
 int Picture_TopLeftHandle(SketchObject* object, ShortRect* rect) {
-  if (object->type != kTypePictureFree) return 0;
+  if (object->type != kTypeFree) return 0;
   const ShortRect& b = object->bounds;
   *rect = Corners(b.left + 1, b.top + 1, b.left + 4, b.top + 4);
   Picture_ClampHandle(object, rect);

@@ -16,18 +16,8 @@
 struct SketchObject;
 struct PictureObject;
 
-// Construction types of pictures.
-enum : int32_t {
-  kTypePictureFree = 0,
-  kTypePictureAnchored = 86,
-  kTypePictureBetweenPoints = 87,
-};
-
-constexpr int32_t kClassPicture = 61;
-
 // Item of undo group labels (string group 8) and undo item type of a resize.
 constexpr int32_t kUndoLabelResizePicture = 19;
-constexpr uint32_t kUndoItemPictureCorners = 19;
 
 // The smallest size a resize leaves, and the distance within which a resize
 // that keeps the aspect snaps to the natural width.

@@ -24,21 +24,6 @@
 
 namespace {
 
-// Construction types of the unit and plotted points.
-enum : int32_t {
-  kTypeUnitHorizontal = 56,
-  kTypeUnitVertical = 57,
-  kTypeUnitOfUnitPoint = 58,
-  kTypeUnitOfUnitPointOwn = 59,
-  kTypeUnitOfAxis = 60,
-  kTypeUnitOfAxisOwn = 61,
-  kTypePlottedXY = 71,
-  kTypePlottedPolar = 72,
-  kTypePlottedMeasuredXY = 73,
-  kTypePlottedMeasuredPolar = 74,
-  kTypeOnPath = 15,
-};
-
 // Bytes of the fixed geometry record: x and y as little-endian doubles.
 constexpr uint32_t kPointRecordBytes = 16;
 
@@ -78,7 +63,7 @@ int FrameOf(const SketchObject* point, SketchObject* parent, UnitFrame* frame) {
     if (!origin || origin->kind != kKindPoint) return 0;
     frame->ox = P(origin)->x;
     frame->oy = P(origin)->y;
-    frame->parentVertical = parent->type == kTypeUnitVertical;
+    frame->parentVertical = parent->type == kTypeVerticalUnitPoint;
     return 1;
   }
   if (parent->kind != kKindAxis) return 0;
@@ -145,7 +130,7 @@ void Point_ComputeIterationTerminal(SketchObject* object, SketchObject** parents
 void Point_ComputeUnitPoint(SketchObject* object, SketchObject** parents) {
   const PointObject* origin = P(parents[0]);
   const double d = OwnDistance(object);
-  if (object->type == kTypeUnitVertical) {
+  if (object->type == kTypeVerticalUnitPoint) {
     Place(object, origin->x, origin->y - d);
   } else {
     Place(object, origin->x + d, origin->y);
@@ -258,7 +243,7 @@ void Point_MoveTo(SketchObject* point, double x, double y, int32_t exists, const
                   int32_t relabel) {
   point->exists = exists;
   Place(point, x, y);
-  if (point->type == kTypeOnPath) {
+  if (point->type == kTypePointOnPath) {
     SketchObject* path = Point_ParentAt(point, 0);
     const PathClass* pc = Point_PathClassOf(path);
     if (!path || !path->exists || !pc) point->exists = 0;
@@ -285,7 +270,7 @@ void Point_ConstrainToParent(SketchObject* point) {
     return;
   }
   const int32_t type = point->type;
-  if (type == kTypeOnPath) {
+  if (type == kTypePointOnPath) {
     const PathClass* pc = Point_PathClassOf(parent);
     if (!pc) {
       point->exists = 0;
@@ -298,11 +283,11 @@ void Point_ConstrainToParent(SketchObject* point) {
   double rx;
   double ry;
   int32_t horizontal;
-  if (type == kTypeUnitHorizontal || type == kTypeUnitVertical) {
+  if (type == kTypeHorizontalUnitPoint || type == kTypeVerticalUnitPoint) {
     if (parent->kind != kKindPoint) return;
     rx = P(parent)->x;
     ry = P(parent)->y;
-    horizontal = type == kTypeUnitHorizontal;
+    horizontal = type == kTypeHorizontalUnitPoint;
   } else if (type == kTypeUnitOfUnitPointOwn || type == kTypeUnitOfAxisOwn) {
     UnitFrame frame;
     if (!FrameOf(point, parent, &frame)) return;

@@ -11,8 +11,6 @@ namespace {
 // Selector of the first point of a pair; the second takes the other one.
 constexpr int32_t kFirstOfPair = 1;
 // The construction types of the first points of the pairs.
-constexpr int32_t kTypeLineCurveFirst = 11;
-constexpr int32_t kTypeCurveCurveFirst = 13;
 
 void SetResult(SketchObject* object, int found, const GeomPoint& at) {
   object->exists = found ? 1 : 0;
@@ -82,7 +80,8 @@ void Point_ComputeLineLineIntersection(SketchObject* object, SketchObject** pare
 }
 
 void Point_ComputeLineCurveIntersection(SketchObject* object, SketchObject** parents) {
-  const int32_t selector = object->type == kTypeLineCurveFirst ? kFirstOfPair : -kFirstOfPair;
+  const int32_t selector =
+      object->type == kTypeStraightCurveIntersection1 ? kFirstOfPair : -kFirstOfPair;
   const IsectObject straight = Point_IsectView(parents[0]);
   const IsectObject curve = Point_IsectView(parents[1]);
   LineGeometry line;
@@ -102,7 +101,7 @@ void Point_ComputeLineCurveIntersection(SketchObject* object, SketchObject** par
 }
 
 void Point_ComputeCurveCurveIntersection(SketchObject* object, SketchObject** parents) {
-  const int32_t s = object->type == kTypeCurveCurveFirst ? kFirstOfPair : -kFirstOfPair;
+  const int32_t s = object->type == kTypeCurvesIntersection1 ? kFirstOfPair : -kFirstOfPair;
   const IsectObject first = Point_IsectView(parents[0]);
   const IsectObject second = Point_IsectView(parents[1]);
   LineGeometry l1;

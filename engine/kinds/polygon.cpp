@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int32_t kTypeFreeObject = 0;
-constexpr int32_t kTypePolygon = 8;
 // Deepest chain of images followed back to its polygon; a longer one is
 // treated as a loop.
 constexpr uint32_t kMaxImageDepth = 100000;
@@ -64,7 +62,7 @@ uint32_t Poly_ClassCount(const SketchObject* polygon) {
   const SketchObject* o = polygon;
   for (uint32_t depth = 0; o && o->kind == kKindPolygon && depth < kMaxImageDepth; ++depth) {
     if (o->type == kTypePolygon) return ObjList_CountCyclicRuns(o->parents);
-    if (o->type == kTypeFreeObject) break;
+    if (o->type == kTypeFree) break;
     const SketchObject* first = Point_ParentAt(o, 0);
     if (!first || first->kind != kKindPolygon) break;
     o = first;
@@ -76,7 +74,7 @@ int32_t Poly_Init(SketchObject* object, void* context) {
   if (!object) return 1;  // the argument is a count; nothing to release
   PolygonObject* p = Poly(object);
   uint32_t n;
-  if (object->type == kTypeFreeObject) {
+  if (object->type == kTypeFree) {
     n = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(context));
   } else if (object->type == kTypePolygon) {
     n = ParentCount(object);

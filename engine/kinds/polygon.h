@@ -12,15 +12,6 @@
 struct SketchObject;
 struct PolygonObject;
 
-// Object classes of polygons by vertex count.
-enum : int32_t {
-  kClassPolygonInterior = 15,
-  kClassTriangle = 47,
-  kClassQuadrilateral = 48,
-  kClassPentagon = 49,
-  kClassHexagon = 50,
-};
-
 // 47..50 for 3..6 vertices, else 15.
 int32_t Poly_ClassForCount(uint32_t count);
 

@@ -33,10 +33,6 @@ constexpr double kBisectorStraightAngle = 0.01;
 constexpr int32_t kLabelStateUserTyped = 7;
 
 // Construction types whose objects the axis code looks at.
-constexpr int32_t kTypeAxisFromPoints = 62;
-constexpr int32_t kTypeFirstUnitPoint = 56;
-constexpr int32_t kTypeLastUnitPoint = 61;
-constexpr int32_t kTypeUnitPointNotDraggable = 60;
 
 AxisMetrics g_axisMetrics = {5, 3.5, 16, 56, 2};
 
@@ -268,8 +264,9 @@ int32_t Straight_GetAxisUnitPoint(SketchObject* object, SketchObject** unitPoint
   if (count < 2) return 0;
   auto* second = static_cast<SketchObject*>(ObjList_At(object->parents, 1));
   const int32_t type = second->type;
-  if (type < kTypeFirstUnitPoint || type > kTypeLastUnitPoint ||
-      type == kTypeUnitPointNotDraggable) {
+  // A unit point of any form but the one that takes the axis's own unit
+  // length, which cannot be dragged.
+  if (type < kTypeHorizontalUnitPoint || type > kTypeUnitOfAxisOwn || type == kTypeUnitOfAxis) {
     return 0;
   }
   *unitPoint = second;

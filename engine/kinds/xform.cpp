@@ -176,8 +176,6 @@ const XformVariant* Xform_VariantOf(const SketchObject* image) {
 
 namespace {
 
-constexpr int32_t kTypeQuarterTurnClockwise = 56;  // its image turns the other way
-
 struct ParentCursor {
   SketchObject** parents;
   uint32_t count;
@@ -254,7 +252,8 @@ int32_t Xform_BuildParams(SketchObject* image, SketchObject** parents, XformPara
       result = 0;
     }
     *cosine = 0;
-    *sine = preImage && preImage->type == kTypeQuarterTurnClockwise ? -1.0 : 1.0;
+    // The image of the unit point of a horizontal axis turns the other way.
+    *sine = preImage && preImage->type == kTypeHorizontalUnitPoint ? -1.0 : 1.0;
   }
   if (flags & kXformSrcCentre) {
     GeomPoint c;

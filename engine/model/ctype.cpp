@@ -156,7 +156,7 @@ int32_t Obj_CheckStoredObject(const CreationDescriptor* d, SketchObject* const* 
   const bool countByRule = start != kRequirementVariable && Entry(start) == kReqByCount &&
                            count == static_cast<uint32_t>(Entry(start + 1));
   if (count < static_cast<uint32_t>(row.minParents) && !countByRule) return kStatusSkip;
-  if (d->type != 0 && CType_KindOf(d->type, count ? parents[0] : nullptr) != d->kind) {
+  if (d->type != kTypeFree && CType_KindOf(d->type, count ? parents[0] : nullptr) != d->kind) {
     return kStatusSkip;
   }
   if (!Obj_ClassFitsKind(d->objClass, d->kind)) return kStatusSkip;

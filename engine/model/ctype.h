@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/base/codes.h"
+
 struct SketchObject;
 struct RecordTransfer;
 struct CreationDescriptor;
@@ -18,11 +20,7 @@ using RecordConverterFn = int32_t (*)(RecordTransfer* transfer);
 // rule(object, i): the class required of parent i.
 using ParentClassRuleFn = int32_t (*)(const SketchObject* object, int32_t i);
 
-constexpr int32_t kCTypeCount = 93;
-constexpr int32_t kCTypeUnknown = 94;        // file code not recognised
-constexpr int32_t kCTypeKindOfImage = 20;    // kind column: image of the first parent
-constexpr int32_t kClassOfFirstParent = 76;  // default class column: first parent's class
-constexpr int32_t kClassOfLocus = 77;        // default class column: 37 or 38
+constexpr int32_t kCTypeKindOfImage = 20;  // kind column: image of the first parent
 constexpr int32_t kXformVariantNone = 21;
 constexpr int32_t kMeasureRowNone = 18;
 constexpr int32_t kMeasureRowCalculation = 12;  // 19 is read as this

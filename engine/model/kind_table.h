@@ -47,7 +47,6 @@ struct TextObjectOps {
 
 constexpr int32_t kLocusOpsNone = 6;
 constexpr int32_t kLayerDerived = 13;
-constexpr int32_t kKindUnknown = 19;  // file kind code not recognised
 constexpr int32_t kPlacementNone = 3;
 
 // Text layout classes (slot 22).
@@ -92,7 +91,7 @@ struct ObjectKind {
   KindConvertTextsFn convertTexts;   // 28
 };
 
-extern const ObjectKind ObjectKindTable[18];
+extern const ObjectKind ObjectKindTable[kKindCount];
 
 inline bool Obj_KindValid(int32_t kind) {
   return kind >= 0 && kind < 18;

@@ -1,31 +1,17 @@
 // Object classes: the user-facing type of an object, in a single-inheritance
-// hierarchy in which a parent always has a smaller code. Codes 68..74 are
-// unions of two classes, used only in parent requirements.
+// hierarchy in which a parent always has a smaller code (the codes are in
+// engine/base/codes.h). Codes from kClassFirstUnion on are unions of two
+// classes, used only in parent requirements.
 #pragma once
 
 #include <cstdint>
 
-constexpr int32_t kClassNone = 0;
-constexpr int32_t kClassAny = 1;
-constexpr int32_t kClassFirstUnion = 68;
-constexpr int32_t kClassLast = 74;
-constexpr int32_t kClassUnknown = 76;  // file class id not recognised
+#include "engine/base/codes.h"
+
+constexpr int32_t kClassFirstUnion = kClassSegmentOrDistance;
+constexpr int32_t kClassLast = kClassCount - 1;
 constexpr int32_t kClassFileIdCount = 85;
 constexpr int32_t kPathClassNone = -1;
-
-// Some class codes the engine names.
-enum : int32_t {
-  kClassPoint = 4,
-  kClassPath = 5,
-  kClassStraight = 7,
-  kClassSegment = 14,
-  kClassCircle = 22,
-  kClassValue = 28,
-  kClassCoordSys = 34,
-  kClassPathLocus = 37,
-  kClassLocus = 38,
-  kClassDerivative = 59,
-};
 
 // Class flag: construction-specific; an image or derived object takes the
 // nearest ancestor without it.
@@ -41,7 +27,7 @@ struct ObjectClass {
 };
 
 // Indexed by class code 0..74; row 0 (none) is all zero.
-extern const ObjectClass ObjectClassTable[kClassLast + 1];
+extern const ObjectClass ObjectClassTable[kClassCount];
 // File class id -> class code, kClassUnknown for ids no class carries.
 extern const uint8_t Obj_ClassFileIdMap[kClassFileIdCount];
 

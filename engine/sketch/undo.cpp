@@ -161,7 +161,7 @@ int32_t Undo_RecordObjectChain(const UndoHeader* header, SketchObject* first, in
   if (h.form == kUndoFormFromSelection) h.form = FormOf(c, count);
   uint8_t* cursor;
   UndoRecord* record = Undo_BeginRecord(&h, 1, Undo_ObjectBodySize(count), &cursor);
-  if (!record) return 100;
+  if (!record) return kErrOutOfMemory;
   Undo_PutObjectChain(&cursor, count, first, static_cast<uint32_t>(h.label));
   return Undo_CommitRecord(record, replayNow);
 }

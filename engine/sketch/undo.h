@@ -13,21 +13,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/base/codes.h"
+
 struct Sketch;
 struct SketchObject;
-
-// Item types.
-enum : uint32_t {
-  kUndoItemCreated = 1,
-  kUndoItemDeleted = 2,
-  kUndoItemHidden = 9,
-  kUndoItemShown = 10,
-  kUndoItemSelect = 26,
-  kUndoItemRestoreSelection = 27,
-  kUndoItemEnd = 29,
-  kUndoItemHeader = 30,
-  kUndoItemLabelString = 31,
-};
 
 // Action labels (items of string group 8).
 enum : int32_t {
@@ -135,5 +124,4 @@ struct UndoItemOps {
   UndoReplayFn replay;  // null: not replayed at the top level
   UndoFreeFn free;      // null: owns nothing
 };
-constexpr uint32_t kUndoItemTypeCount = 32;
 extern const UndoItemOps UndoItemTable[kUndoItemTypeCount];

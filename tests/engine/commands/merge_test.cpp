@@ -185,7 +185,7 @@ TEST_F(MergeTest, RandomMergesKeepOrderAndUndo) {
         continue;
       }
       ASSERT_EQ(result, 0);
-      EXPECT_EQ(p->type, kTypeFreeObject);
+      EXPECT_EQ(p->type, kTypeFree);
       EXPECT_FALSE(InSketch(p));
       before.push_back(now);
       ++merged;

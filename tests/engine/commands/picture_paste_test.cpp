@@ -24,9 +24,9 @@ TEST_F(PicturePasteTest, AnchorsFromTheSelection) {
   const Case cases[] = {
       {"two points", {a, b}, kTypePictureBetweenPoints, 2},
       {"one point", {b}, kTypePictureAnchored, 1},
-      {"a segment", {segment}, kTypePictureFree, 0},
-      {"a point after a segment", {segment, a}, kTypePictureFree, 0},
-      {"three points", {a, b, Point(5, 5)}, kTypePictureFree, 0},
+      {"a segment", {segment}, kTypeFree, 0},
+      {"a point after a segment", {segment, a}, kTypeFree, 0},
+      {"three points", {a, b, Point(5, 5)}, kTypeFree, 0},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -51,7 +51,7 @@ TEST_F(PicturePasteTest, AnchorsFromTheSelection) {
     if (k.type == kTypePictureAnchored) {
       EXPECT_EQ(pic->bounds, (ShortRect{110, 220, 174, 268}));
     }
-    if (k.type == kTypePictureFree) {
+    if (k.type == kTypeFree) {
       EXPECT_EQ(pic->bounds.right - pic->bounds.left, 64);
       EXPECT_EQ(pic->bounds.bottom - pic->bounds.top, 48);
     }

@@ -19,7 +19,7 @@ class SplitTest : public ObjTest {
   Shape Take() const {
     Shape s;
     for (SketchObject* o : Objects()) {
-      const bool point = o->type == kTypeFreeObject;
+      const bool point = o->type == kTypeFree;
       s[o] = {o->type, point ? X(o) : 0, point ? Y(o) : 0, Parents(o), SortedChildren(o)};
     }
     return s;
@@ -169,7 +169,7 @@ TEST_F(SplitTest, PointSplitFromItsParentsBecomesFree) {
   const double x = X(m), y = Y(m);
   ASSERT_EQ(Split_FromParents(m), 0);
   CheckGraph();
-  EXPECT_EQ(m->type, kTypeFreeObject);
+  EXPECT_EQ(m->type, kTypeFree);
   EXPECT_EQ(m->objClass, kClassPoint);
   EXPECT_EQ(m->parents, 0u);
   EXPECT_EQ(Children(ab).size(), 0u);

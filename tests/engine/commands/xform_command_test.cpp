@@ -19,14 +19,6 @@
 
 namespace {
 
-enum : int32_t {
-  kTypeTranslateVector = 20,
-  kTypeTranslateRectangular = 21,
-  kTypeTranslatePolar = 25,
-  kTypeRotateMeasured = 33,
-  kTypeDilateFixed = 34,
-};
-
 enum : int32_t { kTranslate = 0, kRotate = 1, kDilate = 2, kReflect = 3 };
 
 double Num(const XformParamBlock* b, int32_t i) {
@@ -115,7 +107,7 @@ TEST_F(XformCommandTest, RotateMakesOneImagePerObjectAsOneUndoGroup) {
 
   const std::vector<SketchObject*> added = Added(before);
   ASSERT_EQ(added.size(), 2u);
-  EXPECT_EQ(added[0]->type, kTypeRotationFixed);
+  EXPECT_EQ(added[0]->type, kTypeRotateByFixedAngle);
   EXPECT_EQ(added[0]->kind, kKindPoint);
   EXPECT_EQ(Parent(added[0], 0), p);
   EXPECT_EQ(Parent(added[0], 1), c);
@@ -223,7 +215,7 @@ TEST_F(XformCommandTest, TheCentreAloneOrTheMirrorAloneCannotBeTransformed) {
   Xform_TransformCommand(kDilate);
   const std::vector<SketchObject*> added = Added(before);
   ASSERT_EQ(added.size(), 2u);  // p and its image
-  EXPECT_EQ(added[1]->type, kTypeDilateFixed);
+  EXPECT_EQ(added[1]->type, kTypeDilateByFixedRatio);
   EXPECT_NEAR(X(added[1]), 5, 1e-9);  // ratio 1/2
   EXPECT_EQ(Selection(), (std::vector<SketchObject*>{added[1], c}));
 }
@@ -258,7 +250,7 @@ TEST_F(XformCommandTest, InvalidFixedValuesShowTheirAlertAndMakeNothing) {
     const std::vector<SketchObject*> added = Added(before);
     ASSERT_EQ(added.size(), k.images);
     if (k.images) {
-      EXPECT_EQ(added[0]->type, kTypeTranslatePolar);
+      EXPECT_EQ(added[0]->type, kTypeTranslateFixedPolar);
       EXPECT_NEAR(X(added[0]), 10 + Num(&saved, kXformFieldDistance), 1e-9);  // along the angle 0
       EXPECT_NEAR(Y(added[0]), 0, 1e-9);
     }
@@ -279,7 +271,7 @@ TEST_F(XformCommandTest, TranslatingTheVectorsTailGivesItsHead) {
   Xform_TransformCommand(kTranslate);
   const std::vector<SketchObject*> added = Added(before);
   ASSERT_EQ(added.size(), 1u);
-  EXPECT_EQ(added[0]->type, kTypeTranslateVector);
+  EXPECT_EQ(added[0]->type, kTypeTranslateByVector);
   EXPECT_EQ(Parent(added[0], 1), tail);
   EXPECT_EQ(Parent(added[0], 2), head);
   EXPECT_NEAR(X(added[0]), 31, 1e-9);
@@ -306,7 +298,7 @@ TEST_F(XformCommandTest, AMarkedSourceThatIsUndefinedAsksFirst) {
     const std::vector<SketchObject*> added = Added(before);
     ASSERT_EQ(added.size(), static_cast<size_t>(yes));
     if (yes) {
-      EXPECT_EQ(added[0]->type, kTypeRotateMeasured);
+      EXPECT_EQ(added[0]->type, kTypeRotateByMeasuredAngle);
       EXPECT_EQ(Parent(added[0], 2), angle);
       EXPECT_EQ(added[0]->exists, 0);
     }

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int32_t kTypeButton = 66;
-
 class DependentsTest : public ObjTest {
  protected:
   std::vector<RecomputeEntry> Dependents(std::initializer_list<SketchObject*> chain, int* ok) {
@@ -80,7 +78,7 @@ TEST_F(DependentsTest, ListsChainAndDependantsInConstructionOrder) {
 
 TEST_F(DependentsTest, ButtonTargetsDoNotListTheButton) {
   SketchObject* a = Point(0, 0);
-  SketchObject* button = Make(kTypeButton, {a});
+  SketchObject* button = Make(kTypeActionButton, {a});
   if (!button) GTEST_SKIP() << "buttons cannot be created yet";
   int ok = 0;
   std::vector<RecomputeEntry> list = Dependents({a}, &ok);

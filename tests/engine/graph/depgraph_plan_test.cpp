@@ -10,10 +10,6 @@
 
 namespace {
 
-constexpr int32_t kTypeCircleByRadius = 4;
-constexpr int32_t kTypePerpendicular = 5;
-constexpr int32_t kTypeLength = 40;
-
 struct Plan {
   int ok = 0;
   std::vector<DragEntry> steps;
@@ -160,12 +156,12 @@ TEST_F(DragPlanTest, ObjectsMoveByTheirDefiningPoints) {
   SketchObject* c = Point(100, 100);
   SketchObject* d = Point(0, 100);
   SketchObject* seg = Make(kTypeSegment, {a, b});
-  SketchObject* circle = Make(kTypeCircleByCentre, {c, d});
+  SketchObject* circle = Make(kTypeCircleByCentreAndPoint, {c, d});
   SketchObject* poly = PolygonOf({a, b, c});
   SketchObject* p = Point(30, 60);
   SketchObject* perp = Make(kTypePerpendicular, {p, seg});
   SketchObject* radiusSeg = Make(kTypeSegment, {c, d});
-  SketchObject* byRadius = Make(kTypeCircleByRadius, {a, radiusSeg});
+  SketchObject* byRadius = Make(kTypeCircleByCentreAndRadius, {a, radiusSeg});
   for (SketchObject* o : {seg, circle, poly, perp, radiusSeg, byRadius}) ASSERT_NE(o, nullptr);
 
   struct Case {
@@ -204,7 +200,7 @@ TEST_F(DragPlanTest, ObjectsMoveByTheirDefiningPoints) {
 TEST_F(DragPlanTest, PointOnPathSlidesWithoutMovingThePath) {
   SketchObject* c = Point(100, 100);
   SketchObject* rim = Point(150, 100);
-  SketchObject* circle = Make(kTypeCircleByCentre, {c, rim});
+  SketchObject* circle = Make(kTypeCircleByCentreAndPoint, {c, rim});
   SketchObject* on = Make(kTypePointOnPath, {circle}, Doubles({0.5}));
   ASSERT_NE(on, nullptr);
   Plan plan = PlanDrag({on}, kDragModeTranslate);
@@ -271,7 +267,7 @@ TEST_F(DragPlanTest, ImageDraggedWithItsMirrorMovesRigidly) {
 TEST_F(DragPlanTest, RotationCentreIsAFrameParameter) {
   SketchObject* centre = Point(0, 0);
   SketchObject* p = Point(40, 30);
-  SketchObject* image = Make(kTypeRotationFixed, {p, centre}, RotationData(0.5));
+  SketchObject* image = Make(kTypeRotateByFixedAngle, {p, centre}, RotationData(0.5));
   ASSERT_NE(image, nullptr);
   for (int32_t mode : {kDragModeTranslate, kDragModeRotate, kDragModeDilate}) {
     SCOPED_TRACE(mode);

@@ -47,7 +47,7 @@ TEST_F(ObjTest, DuplicatesAnswerTheExistingObject) {
          SketchObject* p = Point(0, 0);
          SketchObject* pq = Make(kTypeSegment, {p, Point(10, 0)});
          SketchObject* rp = Make(kTypeSegment, {Point(0, 10), p});
-         return std::pair{p, Make(kTypeLineIntersection, {pq, rp})};
+         return std::pair{p, Make(kTypeStraightsIntersection, {pq, rp})};
        },
        kCreationExisting},
       {"intersection with a line through a point on the other line",
@@ -55,7 +55,7 @@ TEST_F(ObjTest, DuplicatesAnswerTheExistingObject) {
          SketchObject* ab = Make(kTypeSegment, {Point(0, 0), Point(10, 0)});
          SketchObject* p = Make(kTypePointOnPath, {ab});
          SketchObject* pq = Make(kTypeSegment, {p, Point(5, 5)});
-         return std::pair{p, Make(kTypeLineIntersection, {ab, pq})};
+         return std::pair{p, Make(kTypeStraightsIntersection, {ab, pq})};
        },
        kCreationExisting},
       {"four quarter turns about one centre",
@@ -64,23 +64,23 @@ TEST_F(ObjTest, DuplicatesAnswerTheExistingObject) {
          SketchObject* c = Point(0, 0);
          SketchObject* r = p;
          for (int i = 0; i < 3; ++i)
-           r = Make(kTypeRotationFixed, {r, c}, RotationData(kQuarterTurn));
-         return std::pair{p, Make(kTypeRotationFixed, {r, c}, RotationData(kQuarterTurn))};
+           r = Make(kTypeRotateByFixedAngle, {r, c}, RotationData(kQuarterTurn));
+         return std::pair{p, Make(kTypeRotateByFixedAngle, {r, c}, RotationData(kQuarterTurn))};
        },
        kCreationExisting},
       {"a full turn",
        [&] {
          SketchObject* p = Point(10, 0);
          SketchObject* c = Point(0, 0);
-         return std::pair{p, Make(kTypeRotationFixed, {p, c}, RotationData(4 * kQuarterTurn))};
+         return std::pair{p, Make(kTypeRotateByFixedAngle, {p, c}, RotationData(4 * kQuarterTurn))};
        },
        kCreationExisting},
       {"the same rotation again",
        [&] {
          SketchObject* p = Point(10, 0);
          SketchObject* c = Point(0, 0);
-         SketchObject* r = Make(kTypeRotationFixed, {p, c}, RotationData(0.5));
-         return std::pair{r, Make(kTypeRotationFixed, {p, c}, RotationData(0.5))};
+         SketchObject* r = Make(kTypeRotateByFixedAngle, {p, c}, RotationData(0.5));
+         return std::pair{r, Make(kTypeRotateByFixedAngle, {p, c}, RotationData(0.5))};
        },
        kCreationExisting},
       {"a reflection of a reflection in the same mirror",
@@ -115,26 +115,26 @@ TEST_F(ObjTest, DifferentObjectsAreMade) {
        [&] {
          SketchObject* a = Point(0, 0);
          SketchObject* b = Point(10, 0);
-         SketchObject* circle = Make(kTypeCircleByCentre, {a, b});
-         return std::pair{circle, Make(kTypeCircleByCentre, {b, a})};
+         SketchObject* circle = Make(kTypeCircleByCentreAndPoint, {a, b});
+         return std::pair{circle, Make(kTypeCircleByCentreAndPoint, {b, a})};
        }},
       {"three quarter turns",
        [&] {
          SketchObject* p = Point(10, 0);
          SketchObject* c = Point(0, 0);
-         SketchObject* r = Make(kTypeRotationFixed, {p, c}, RotationData(kQuarterTurn));
-         r = Make(kTypeRotationFixed, {r, c}, RotationData(kQuarterTurn));
-         return std::pair{p, Make(kTypeRotationFixed, {r, c}, RotationData(kQuarterTurn))};
+         SketchObject* r = Make(kTypeRotateByFixedAngle, {p, c}, RotationData(kQuarterTurn));
+         r = Make(kTypeRotateByFixedAngle, {r, c}, RotationData(kQuarterTurn));
+         return std::pair{p, Make(kTypeRotateByFixedAngle, {r, c}, RotationData(kQuarterTurn))};
        }},
       {"quarter turns about different centres",
        [&] {
          SketchObject* p = Point(10, 0);
          SketchObject* r = p;
          for (int i = 0; i < 3; ++i) {
-           r = Make(kTypeRotationFixed, {r, Point(i, 0)}, RotationData(kQuarterTurn));
+           r = Make(kTypeRotateByFixedAngle, {r, Point(i, 0)}, RotationData(kQuarterTurn));
          }
-         return std::pair{p,
-                          Make(kTypeRotationFixed, {r, Point(9, 9)}, RotationData(kQuarterTurn))};
+         return std::pair{
+             p, Make(kTypeRotateByFixedAngle, {r, Point(9, 9)}, RotationData(kQuarterTurn))};
        }},
       {"a reflection of a reflection in another mirror",
        [&] {
@@ -148,7 +148,7 @@ TEST_F(ObjTest, DifferentObjectsAreMade) {
        [&] {
          SketchObject* ab = Make(kTypeSegment, {Point(0, 0), Point(10, 0)});
          SketchObject* cd = Make(kTypeSegment, {Point(0, 5), Point(5, -5)});
-         return std::pair{ab, Make(kTypeLineIntersection, {ab, cd})};
+         return std::pair{ab, Make(kTypeStraightsIntersection, {ab, cd})};
        }},
   };
   for (const Case& c : cases) {
@@ -217,7 +217,7 @@ TEST_F(ObjTest, ParentsThatDoNotFitMakeNothing) {
   SketchObject* a = Point(0, 0);
   SketchObject* b = Point(10, 0);
   SketchObject* ab = Make(kTypeSegment, {a, b});
-  SketchObject* outside = Obj_Create(kTypeFreeObject, nullptr, 0, 0, 0, 0, &status);
+  SketchObject* outside = Obj_Create(kTypeFree, nullptr, 0, 0, 0, 0, &status);
   ASSERT_NE(outside, nullptr);
   struct Case {
     const char* name;
@@ -229,7 +229,7 @@ TEST_F(ObjTest, ParentsThatDoNotFitMakeNothing) {
       {"segment from a segment", kTypeSegment, {ab, b}},
       {"midpoint of a point", kTypeMidpoint, {a}},
       {"segment with one parent", kTypeSegment, {a}},
-      {"free object with a parent", kTypeFreeObject, {a}},
+      {"free object with a parent", kTypeFree, {a}},
       {"segment to a point out of the sketch", kTypeSegment, {a, outside}},
   };
   const size_t before = Objects().size();
@@ -249,7 +249,7 @@ TEST_F(ObjTest, ParentsThatDoNotFitMakeNothing) {
 TEST_F(ObjTest, NoParentsMakeAFreeObject) {
   SketchObject* s = Make(kTypeSegment, {});
   ASSERT_NE(s, nullptr);
-  EXPECT_EQ(s->type, kTypeFreeObject);
+  EXPECT_EQ(s->type, kTypeFree);
   EXPECT_EQ(s->kind, kKindStraight);
   EXPECT_EQ(s->objClass, kClassSegment);
   EXPECT_EQ(s->parents, 0u);
@@ -295,7 +295,7 @@ TEST_F(ObjTest, NewObjectIsLinkedIn) {
   a->colour = 0x123456;
   a->lineWeight = 2;
   SketchObject* c = Point(5, 5);
-  SketchObject* r = Make(kTypeRotationFixed, {a, c}, RotationData(0.25));
+  SketchObject* r = Make(kTypeRotateByFixedAngle, {a, c}, RotationData(0.25));
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->colour, 0x123456u);
   EXPECT_EQ(r->lineWeight, 2);

@@ -29,19 +29,6 @@
 #include "engine/sketch/undo.h"
 #include "tests/engine/base/mem_fixture.h"
 
-// Construction types the tests use.
-enum : int32_t {
-  kTypeFreeObject = 0,
-  kTypeMidpoint = 1,
-  kTypeSegment = 2,
-  kTypeCircleByCentre = 3,
-  kTypeLineIntersection = 9,
-  kTypePointOnPath = 15,
-  kTypeRotationFixed = 31,
-  kTypeReflection = 38,
-  kTypeDistancePointStraight = 42,
-};
-
 class ObjTest : public MemFixture {
  protected:
   void SetUp() override {
@@ -94,7 +81,7 @@ class ObjTest : public MemFixture {
   }
 
   SketchObject* Point(double x, double y) {
-    SketchObject* p = Make(kTypeFreeObject, {});
+    SketchObject* p = Make(kTypeFree, {});
     if (p) MovePoint(p, x, y);
     return p;
   }

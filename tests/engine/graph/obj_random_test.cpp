@@ -42,12 +42,12 @@ class RandomObjTest : public ObjTest, public ::testing::WithParamInterface<uint3
       if (s) Make(kTypeMidpoint, {s}, 0, op & 1);
     } else if (op < 62) {
       if (p != q)
-        Make(kTypeRotationFixed, {p, q}, RotationData(kQuarterTurn * (1 + op % 3)), op & 1);
+        Make(kTypeRotateByFixedAngle, {p, q}, RotationData(kQuarterTurn * (1 + op % 3)), op & 1);
     } else if (op < 67) {
       if (s) Make(kTypeReflection, {p, s});
     } else if (op < 72) {
       SketchObject* t = Pick(straights);
-      if (s && t && s != t) Make(kTypeLineIntersection, {s, t});
+      if (s && t && s != t) Make(kTypeStraightsIntersection, {s, t});
     } else if (op < 77) {
       if (s) Make(kTypePointOnPath, {s});
     } else if (op < 84) {
@@ -55,7 +55,7 @@ class RandomObjTest : public ObjTest, public ::testing::WithParamInterface<uint3
     } else if (op < 88) {
       Sel_Add(p);
     } else if (op < 92) {
-      if (p->type == kTypeFreeObject) {
+      if (p->type == kTypeFree) {
         MovePoint(p, X(p) + 1, Y(p) - 1);
         SketchObject* chain = p;
         Obj_CollectAffected(&chain, 1);

@@ -117,7 +117,7 @@ TEST_F(RecomputeTest, RecomputeListCarriesTheArea) {
 
 TEST_F(RecomputeTest, Incidence) {
   SketchObject* onPath = Make(kTypePointOnPath, {ab});
-  SketchObject* circle = Make(kTypeCircleByCentre, {a, b});
+  SketchObject* circle = Make(kTypeCircleByCentreAndPoint, {a, b});
   struct Case {
     const char* name;
     SketchObject* path;

@@ -7,16 +7,6 @@
 
 namespace {
 
-enum : int32_t {
-  kTypeArcOnCircle = 81,
-  kTypeArcByCentre = 82,
-  kTypeArcThroughPoints = 83,
-  kTypeSector = 84,
-  kTypeArcSegment = 85,
-  kTypeRotateFixed = 31,
-  kTypeReflect = 38,
-};
-
 constexpr double kUnset = -777;  // geometry an arc holds before it is computed
 
 void ReflectInXAxis(const double* source, double* destination, int32_t count, const XformParams*) {
@@ -251,7 +241,7 @@ TEST_F(ArcComputeTest, ScreenGeometry) {
 // keep both; a straight piece maps its ends.
 TEST_F(ArcComputeTest, PointMapping) {
   SketchObject* source = ArcOf(0, 0, 100, 0, kGeomHalfPi, 1);
-  SketchObject* mirrored = NewArc(kKindArc, kClassArc, kTypeReflect);
+  SketchObject* mirrored = NewArc(kKindArc, kClassArc, kTypeReflection);
   Arc_ApplyPointMapping(source, mirrored, nullptr, ReflectInXAxis);
   ASSERT_EQ(mirrored->exists, 1);
   EXPECT_EQ(G(mirrored)->orientation, -1);
@@ -261,7 +251,7 @@ TEST_F(ArcComputeTest, PointMapping) {
   EXPECT_NEAR(G(mirrored)->finishEnd.x, 100, 1e-9);
   EXPECT_NEAR(G(mirrored)->sweep, kGeomHalfPi, 1e-15);
 
-  SketchObject* moved = NewArc(kKindArc, kClassArc, kTypeRotateFixed);
+  SketchObject* moved = NewArc(kKindArc, kClassArc, kTypeRotateByFixedAngle);
   Arc_ApplyPointMapping(source, moved, nullptr, ShiftAndNegateLength);
   EXPECT_EQ(G(moved)->orientation, 1);
   EXPECT_EQ(G(moved)->cx, 5);
@@ -270,7 +260,7 @@ TEST_F(ArcComputeTest, PointMapping) {
   EXPECT_NEAR(G(moved)->finishEnd.y, 107, 1e-9);
 
   SketchObject* piece = StraightArcOf(0, 0, 10, 0);
-  SketchObject* pieceImage = NewArc(kKindArc, kClassArc, kTypeReflect);
+  SketchObject* pieceImage = NewArc(kKindArc, kClassArc, kTypeReflection);
   Arc_ApplyPointMapping(piece, pieceImage, nullptr, ShiftAndNegateLength);
   EXPECT_EQ(G(pieceImage)->orientation, 0);
   EXPECT_EQ(G(pieceImage)->radius, 15);

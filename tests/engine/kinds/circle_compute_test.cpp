@@ -116,7 +116,7 @@ TEST_F(CircleComputeTest, PixelGeometry) {
 TEST_F(CircleComputeTest, CreatedAndRecomputed) {
   SketchObject* a = Point(100, 100);
   SketchObject* b = Point(130, 140);
-  SketchObject* circle = Make(kTypeCircleByCentre, {a, b});
+  SketchObject* circle = Make(kTypeCircleByCentreAndPoint, {a, b});
   ASSERT_NE(circle, nullptr);
   EXPECT_EQ(circle->exists, 1);
   EXPECT_EQ(Geo(circle).radius, 50);

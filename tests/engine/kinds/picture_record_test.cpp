@@ -30,7 +30,7 @@ RecordTransfer FromFile(SketchObject* o, uint8_t* bytes, int32_t length) {
 // The size record: four signed 32-bit values on file, sign-extended from the
 // 16-bit sizes; reading keeps the low 16 bits of each.
 TEST_F(PictureTest, SizeRecordWritesAndReads) {
-  SketchObject* pic = Picture(kTypePictureFree, {}, -3, 200, 32767, -32768);
+  SketchObject* pic = Picture(kTypeFree, {}, -3, 200, 32767, -32768);
   ASSERT_NE(pic, nullptr);
   RecordTransfer q{};
   q.mode = kRecModeSizeQuery;
@@ -63,7 +63,7 @@ TEST_F(PictureTest, SizeRecordWritesAndReads) {
                         {0, kErrDamaged, false}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.length);
-    SketchObject* r = Picture(kTypePictureFree, {}, 1, 2, 3, 4);
+    SketchObject* r = Picture(kTypeFree, {}, 1, 2, 3, 4);
     ASSERT_NE(r, nullptr);
     RecordTransfer t = FromFile(r, bytes, k.length);
     EXPECT_EQ(ObjectKindTable[kKindPicture].variableRecord(&t), k.status);
@@ -77,7 +77,7 @@ TEST_F(PictureTest, SizeRecordWritesAndReads) {
 
 // Documents before version 3 cannot hold a picture.
 TEST_F(PictureTest, SizeRecordRefusedByOldDocuments) {
-  SketchObject* pic = Picture(kTypePictureFree, {}, 5, 6, 7, 8);
+  SketchObject* pic = Picture(kTypeFree, {}, 5, 6, 7, 8);
   ASSERT_NE(pic, nullptr);
   for (int32_t version : {1, 2, 3}) {
     SCOPED_TRACE(version);
@@ -104,7 +104,7 @@ TEST_F(PictureTest, BoundsRecordRoundTrips) {
 
 // A memory image shorter than the four sizes is refused without reading it.
 TEST_F(PictureTest, ShortImageIsDamaged) {
-  SketchObject* pic = Picture(kTypePictureFree, {}, 1, 2, 3, 4);
+  SketchObject* pic = Picture(kTypeFree, {}, 1, 2, 3, 4);
   ASSERT_NE(pic, nullptr);
   int16_t image[4] = {9, 9, 9, 9};
   for (int32_t length : {0, 7, 8}) {

@@ -21,7 +21,7 @@ class PictureTest : public ObjTest {
 
   // A free picture covering the rectangle, with that natural size.
   SketchObject* FreePicture(ShortRect r, int16_t nw = 0, int16_t nh = 0) {
-    SketchObject* o = Picture(kTypePictureFree, {}, 0, 0, nw, nh);
+    SketchObject* o = Picture(kTypeFree, {}, 0, 0, nw, nh);
     if (o) {
       o->bounds = r;
       Picture_UpdateSize(o);

@@ -4,25 +4,6 @@
 
 namespace {
 
-// Construction types of the points computed here.
-enum : int32_t {
-  kTypeLineCurve1 = 11,
-  kTypeLineCurve2 = 12,
-  kTypeCurveCurve1 = 13,
-  kTypeCurveCurve2 = 14,
-  kTypeIterTerminal = 19,
-  kTypeUnitH = 56,
-  kTypeUnitV = 57,
-  kTypeUnitOfUnit = 58,
-  kTypeUnitOfUnitOwn = 59,
-  kTypeUnitOfAxis = 60,
-  kTypeUnitOfAxisOwn = 61,
-  kTypePlotXY = 71,
-  kTypePlotPolar = 72,
-  kTypePlotMeasuredXY = 73,
-  kTypePlotMeasuredPolar = 74,
-};
-
 constexpr double kNoPosition = -777;  // where a point stands before it is computed
 
 }  // namespace
@@ -97,9 +78,9 @@ TEST_F(PointComputeTest, MidpointAndIntersectionOfStraights) {
       {"segments crossing", FakeStraight(0, 0, 10, 10), FakeStraight(0, 10, 10, 0), 1, 5, 5},
       {"parallel", FakeStraight(0, 0, 10, 0), FakeStraight(0, 5, 10, 5), 0, 0, 0},
       {"beyond a segment's end", FakeStraight(0, 0, 4, 4), FakeStraight(0, 10, 10, 0), 0, 0, 0},
-      {"the line reaches", FakeStraight(0, 0, 4, 4, kClassLineTest), FakeStraight(0, 10, 10, 0), 1,
-       5, 5},
-      {"behind a ray", FakeStraight(4, 4, 8, 8, kClassRayTest), FakeStraight(0, 6, 6, 0), 0, 0, 0},
+      {"the line reaches", FakeStraight(0, 0, 4, 4, kClassLine), FakeStraight(0, 10, 10, 0), 1, 5,
+       5},
+      {"behind a ray", FakeStraight(4, 4, 8, 8, kClassRay), FakeStraight(0, 6, 6, 0), 0, 0, 0},
       {"an axis is a straight",
        [&] {
          auto* axis = New<AxisObject>(kKindAxis, 33, 62);
@@ -111,7 +92,7 @@ TEST_F(PointComputeTest, MidpointAndIntersectionOfStraights) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SketchObject* p = Compute(kTypeLineIntersection, {c.a, c.b});
+    SketchObject* p = Compute(kTypeStraightsIntersection, {c.a, c.b});
     if (c.exists) {
       ExpectAt(p, c.x, c.y);
     } else {
@@ -134,28 +115,28 @@ TEST_F(PointComputeTest, StraightAndCurve) {
   };
   const double kUpper = kGeomPi, kFull = kGeomTwoPi;
   const Case cases[] = {
-      {"line through the circle", FakeStraight(-20, 0, 20, 0, kClassLineTest), circle, 1, -10, 0,
-       10, 0},
-      {"the other way along", FakeStraight(20, 0, -20, 0, kClassLineTest), circle, 1, 10, 0, -10,
+      {"line through the circle", FakeStraight(-20, 0, 20, 0, kClassLine), circle, 1, -10, 0, 10,
        0},
+      {"the other way along", FakeStraight(20, 0, -20, 0, kClassLine), circle, 1, 10, 0, -10, 0},
       {"segment crossing once", FakeStraight(0, 0, 20, 0), circle, 1, 10, 0, 10, 0},
       {"segment crossing twice", FakeStraight(-20, 0, 20, 0), circle, 1, -10, 0, 10, 0},
       {"segment inside", FakeStraight(-2, 0, 2, 0), circle, 0, 0, 0, 0, 0},
-      {"line missing", FakeStraight(-20, 11, 20, 11, kClassLineTest), circle, 0, 0, 0, 0, 0},
-      {"tangent line", FakeStraight(-20, 10, 20, 10, kClassLineTest), circle, 1, 0, 10, 0, 10},
+      {"line missing", FakeStraight(-20, 11, 20, 11, kClassLine), circle, 0, 0, 0, 0, 0},
+      {"tangent line", FakeStraight(-20, 10, 20, 10, kClassLine), circle, 1, 0, 10, 0, 10},
       // The upper half on the screen (y up is negative) holds one point only.
-      {"arc holding one point", FakeStraight(0, -20, 0, 20, kClassLineTest),
+      {"arc holding one point", FakeStraight(0, -20, 0, 20, kClassLine),
        FakeArc(0, 0, 10, kUpper, kFull, 1), 1, 0, -10, 0, -10},
-      {"arc holding neither", FakeStraight(-20, 5, 20, 5, kClassLineTest),
+      {"arc holding neither", FakeStraight(-20, 5, 20, 5, kClassLine),
        FakeArc(0, 0, 10, kUpper, kFull, 1), 0, 0, 0, 0, 0},
-      {"collinear arc is a segment", FakeStraight(3, -5, 3, 5, kClassLineTest),
+      {"collinear arc is a segment", FakeStraight(3, -5, 3, 5, kClassLine),
        FakeStraightArc(0, 0, 10, 0), 1, 3, 0, 3, 0},
-      {"collinear arc is bounded", FakeStraight(12, -5, 12, 5, kClassLineTest),
+      {"collinear arc is bounded", FakeStraight(12, -5, 12, 5, kClassLine),
        FakeStraightArc(0, 0, 10, 0), 0, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ExpectPair(kTypeLineCurve1, c.straight, c.curve, c.exists, c.x11, c.y11, c.x12, c.y12);
+    ExpectPair(kTypeStraightCurveIntersection1, c.straight, c.curve, c.exists, c.x11, c.y11, c.x12,
+               c.y12);
   }
 }
 
@@ -183,7 +164,7 @@ TEST_F(PointComputeTest, TwoCurves) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ExpectPair(kTypeCurveCurve1, c.a, c.b, c.exists, c.x13, c.y13, c.x14, c.y14);
+    ExpectPair(kTypeCurvesIntersection1, c.a, c.b, c.exists, c.x13, c.y13, c.x14, c.y14);
   }
 }
 
@@ -192,14 +173,14 @@ TEST_F(PointComputeTest, TwoCurves) {
 TEST_F(PointComputeTest, CollinearArcAndCircle) {
   SketchObject* circle = FakeCircle(0, 0, 10);
   SketchObject* piece = FakeStraightArc(-20, 0, 20, 0);
-  ExpectAt(Compute(kTypeCurveCurve1, {piece, circle}), -10, 0);
-  ExpectAt(Compute(kTypeCurveCurve2, {piece, circle}), 10, 0);
-  ExpectAt(Compute(kTypeCurveCurve1, {circle, piece}), 10, 0);
-  ExpectAt(Compute(kTypeCurveCurve2, {circle, piece}), -10, 0);
+  ExpectAt(Compute(kTypeCurvesIntersection1, {piece, circle}), -10, 0);
+  ExpectAt(Compute(kTypeCurvesIntersection2, {piece, circle}), 10, 0);
+  ExpectAt(Compute(kTypeCurvesIntersection1, {circle, piece}), 10, 0);
+  ExpectAt(Compute(kTypeCurvesIntersection2, {circle, piece}), -10, 0);
   // A piece that crosses once gives that point to both.
   SketchObject* half = FakeStraightArc(0, 0, 20, 0);
-  ExpectAt(Compute(kTypeCurveCurve1, {circle, half}), 10, 0);
-  ExpectAt(Compute(kTypeCurveCurve2, {half, circle}), 10, 0);
+  ExpectAt(Compute(kTypeCurvesIntersection1, {circle, half}), 10, 0);
+  ExpectAt(Compute(kTypeCurvesIntersection2, {half, circle}), 10, 0);
 }
 
 TEST_F(PointComputeTest, IterationTerminal) {
@@ -207,16 +188,16 @@ TEST_F(PointComputeTest, IterationTerminal) {
   image->terminalExists = 1;
   image->terminalX = 3;
   image->terminalY = 4;
-  ExpectAt(Compute(kTypeIterTerminal, {&image->header}), 3, 4);
+  ExpectAt(Compute(kTypeIterationTerminal, {&image->header}), 3, 4);
   image->terminalExists = 0;
-  ExpectMissing(Compute(kTypeIterTerminal, {&image->header}));
+  ExpectMissing(Compute(kTypeIterationTerminal, {&image->header}));
 }
 
 TEST_F(PointComputeTest, UnitPoints) {
   SketchObject* origin = FakePoint(100, 100);
-  SketchObject* h = Compute(kTypeUnitH, {origin}, Doubles({40}));
+  SketchObject* h = Compute(kTypeHorizontalUnitPoint, {origin}, Doubles({40}));
   ExpectAt(h, 140, 100);
-  SketchObject* v = Compute(kTypeUnitV, {origin}, Doubles({30}));
+  SketchObject* v = Compute(kTypeVerticalUnitPoint, {origin}, Doubles({30}));
   ExpectAt(v, 100, 70);
 
   auto* hAxis = New<AxisObject>(kKindAxis, 33, 62);
@@ -236,10 +217,10 @@ TEST_F(PointComputeTest, UnitPoints) {
     double x, y;
   };
   const Case cases[] = {
-      {"distance of a horizontal unit point, upwards", kTypeUnitOfUnit, h, 0, 100, 60},
-      {"distance of a vertical unit point, to the right", kTypeUnitOfUnit, v, 0, 130, 100},
-      {"own distance beside a horizontal unit point", kTypeUnitOfUnitOwn, h, 25, 100, 75},
-      {"own distance beside a vertical unit point", kTypeUnitOfUnitOwn, v, 25, 125, 100},
+      {"distance of a horizontal unit point, upwards", kTypeUnitOfUnitPoint, h, 0, 100, 60},
+      {"distance of a vertical unit point, to the right", kTypeUnitOfUnitPoint, v, 0, 130, 100},
+      {"own distance beside a horizontal unit point", kTypeUnitOfUnitPointOwn, h, 25, 100, 75},
+      {"own distance beside a vertical unit point", kTypeUnitOfUnitPointOwn, v, 25, 125, 100},
       {"unit length of a horizontal axis", kTypeUnitOfAxis, &hAxis->header, 0, 100, 50},
       {"unit length of a vertical axis", kTypeUnitOfAxis, &vAxis->header, 0, 150, 100},
       {"own distance beside a vertical axis", kTypeUnitOfAxisOwn, &vAxis->header, 7, 107, 100},
@@ -252,7 +233,7 @@ TEST_F(PointComputeTest, UnitPoints) {
   // The unit point of the other axis follows the horizontal one.
   Point_MoveTo(h, 150, 80, 1, nullptr, 0);
   ExpectAt(h, 150, 100);
-  ExpectAt(Compute(kTypeUnitOfUnit, {h}), 100, 50);
+  ExpectAt(Compute(kTypeUnitOfUnitPoint, {h}), 100, 50);
 }
 
 TEST_F(PointComputeTest, PlottedPoints) {
@@ -268,18 +249,18 @@ TEST_F(PointComputeTest, PlottedPoints) {
     m->value.value = v;
     return &m->header;
   };
-  ExpectAt(Compute(kTypePlotXY, {system}, Doubles({2, 3})), 120, 140);
-  ExpectAt(Compute(kTypePlotPolar, {system}, Doubles({2, kGeomHalfPi})), 100, 160);
-  ExpectAt(Compute(kTypePlotMeasuredXY, {value(2), value(3), system}), 120, 140);
-  ExpectMissing(Compute(kTypePlotMeasuredXY, {value(2, 0), value(3), system}));
-  ExpectMissing(Compute(kTypePlotMeasuredXY, {value(2), value(3, 0), system}));
-  ExpectMissing(Compute(kTypePlotMeasuredXY,
+  ExpectAt(Compute(kTypePlottedXY, {system}, Doubles({2, 3})), 120, 140);
+  ExpectAt(Compute(kTypePlottedPolar, {system}, Doubles({2, kGeomHalfPi})), 100, 160);
+  ExpectAt(Compute(kTypePlottedMeasuredXY, {value(2), value(3), system}), 120, 140);
+  ExpectMissing(Compute(kTypePlottedMeasuredXY, {value(2, 0), value(3), system}));
+  ExpectMissing(Compute(kTypePlottedMeasuredXY, {value(2), value(3, 0), system}));
+  ExpectMissing(Compute(kTypePlottedMeasuredXY,
                         {value(std::numeric_limits<double>::infinity()), value(3), system}));
   // A measured angle is in the sketch's angle unit.
   sketch->prefs.angleUnit = 1;
-  ExpectAt(Compute(kTypePlotMeasuredPolar, {value(2), value(180), system}), 80, 200);
+  ExpectAt(Compute(kTypePlottedMeasuredPolar, {value(2), value(180), system}), 80, 200);
   sketch->prefs.angleUnit = 0;
-  ExpectAt(Compute(kTypePlotMeasuredPolar, {value(2), value(kGeomPi), system}), 80, 200);
+  ExpectAt(Compute(kTypePlottedMeasuredPolar, {value(2), value(kGeomPi), system}), 80, 200);
 }
 
 // Built and recomputed in a sketch: the intersection follows its segments
@@ -288,7 +269,7 @@ TEST_F(PointComputeTest, IntersectionFollowsItsSegments) {
   SketchObject* d = Point(10, 0);
   SketchObject* s1 = Make(kTypeSegment, {Point(0, 0), Point(10, 10)});
   SketchObject* s2 = Make(kTypeSegment, {Point(0, 10), d});
-  SketchObject* x = Make(kTypeLineIntersection, {s1, s2});
+  SketchObject* x = Make(kTypeStraightsIntersection, {s1, s2});
   ASSERT_NE(x, nullptr);
   ExpectAt(x, 5, 5);
   EXPECT_EQ(x->bounds.left, 2);

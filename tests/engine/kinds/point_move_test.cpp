@@ -5,13 +5,6 @@
 
 namespace {
 
-enum : int32_t {
-  kTypeUnitH = 56,
-  kTypeUnitV = 57,
-  kTypeUnitOfUnitOwn = 59,
-  kTypeUnitOfAxisOwn = 61,
-};
-
 const RecContext kNative{1, 4, 4};
 
 void Shift(const double* source, double* destination, int32_t count, const XformParams*) {
@@ -37,13 +30,13 @@ class PointMoveTest : public PointTest {
 // reference; the distance they keep is stored.
 TEST_F(PointMoveTest, UnitPointsStayOnTheirAxis) {
   SketchObject* origin = FakePoint(100, 100);
-  SketchObject* h = Constrained(kTypeUnitH, origin, 40);
-  SketchObject* v = Constrained(kTypeUnitV, origin, 40);
+  SketchObject* h = Constrained(kTypeHorizontalUnitPoint, origin, 40);
+  SketchObject* v = Constrained(kTypeVerticalUnitPoint, origin, 40);
   auto* vAxis = New<AxisObject>(kKindAxis, 33, 62);
   vAxis->originX = 10;
   vAxis->originY = 20;
   vAxis->horizontal = 0;
-  SketchObject* onV = Constrained(kTypeUnitOfUnitOwn, v, 5);
+  SketchObject* onV = Constrained(kTypeUnitOfUnitPointOwn, v, 5);
   SketchObject* onAxis = Constrained(kTypeUnitOfAxisOwn, &vAxis->header, 5);
   struct Case {
     const char* what;
@@ -94,7 +87,7 @@ TEST_F(PointMoveTest, MappingAndCopying) {
   EXPECT_EQ(image->bounds.left, 3);
 
   SketchObject* origin = FakePoint(100, 100);
-  SketchObject* unit = Constrained(kTypeUnitH, origin, 40);
+  SketchObject* unit = Constrained(kTypeHorizontalUnitPoint, origin, 40);
   Point_MapGeometry(FakePoint(120, 100), unit, nullptr, Shift);
   EXPECT_EQ(X(unit), 125);
   EXPECT_EQ(Y(unit), 100);

@@ -99,9 +99,9 @@ TEST_F(PointPathTest, OrderedSpan) {
     int32_t forward;
   };
   const Case cases[] = {
-      {kClassSegment, 0.7, 0.2, 0, 1, 0},    {kClassSegment, 0.2, 0.7, 0, 1, 1},
-      {kClassRayTest, 0.7, 0.2, 0, 0.7, 0},  {kClassRayTest, 0.5, 3, 0, 3, 1},
-      {kClassLineTest, -2, 0.7, -2, 0.7, 1}, {kClassLineTest, 0.7, -2, -2, 0.7, 0},
+      {kClassSegment, 0.7, 0.2, 0, 1, 0}, {kClassSegment, 0.2, 0.7, 0, 1, 1},
+      {kClassRay, 0.7, 0.2, 0, 0.7, 0},   {kClassRay, 0.5, 3, 0, 3, 1},
+      {kClassLine, -2, 0.7, -2, 0.7, 1},  {kClassLine, 0.7, -2, -2, 0.7, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.cls << " " << c.a << " " << c.b);

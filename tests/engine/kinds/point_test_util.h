@@ -12,13 +12,6 @@
 #include "tests/engine/base/geom_test_shapes.h"
 #include "tests/engine/graph/obj_fixture.h"
 
-// Object classes the tests give their objects.
-enum : int32_t {
-  kClassLineTest = 12,
-  kClassRayTest = 13,
-  kClassArcTest = 24,
-};
-
 class PointTest : public ObjTest {
  protected:
   template <typename Record>
@@ -59,14 +52,14 @@ class PointTest : public ObjTest {
   // A true arc of the circle (cx, cy, r) from angle `start` to `end`.
   SketchObject* FakeArc(double cx, double cy, double r, double start, double end,
                         int32_t orientation) {
-    auto* o = New<ArcObject>(kKindArc, kClassArcTest, 0);
+    auto* o = New<ArcObject>(kKindArc, kClassArc, 0);
     o->arc = Arc(cx, cy, r, start, end, orientation);
     return &o->header;
   }
 
   // An arc through three collinear points: the piece between its ends.
   SketchObject* FakeStraightArc(double x1, double y1, double x2, double y2) {
-    auto* o = New<ArcObject>(kKindArc, kClassArcTest, 0);
+    auto* o = New<ArcObject>(kKindArc, kClassArc, 0);
     o->arc.cx = x1;
     o->arc.cy = y1;
     o->arc.radius = x2;

@@ -14,12 +14,6 @@
 
 namespace {
 
-enum : int32_t {
-  kTypeAxisFromPoints = 62,
-  kTypeAxisFromUnit = 63,
-  kTypeAxisFromCircle = 64,
-};
-
 AxisObject* AxisOf(SketchObject* o) {
   return Obj_KindRecord<AxisObject>(o);
 }
@@ -47,7 +41,7 @@ class AxisTest : public ObjTest {
 
   void Recompute() {
     for (SketchObject* o = sketch->firstObject; o; o = o->next) {
-      if (o->type != kTypeFreeObject) Obj_Recompute(o, nullptr, 0);
+      if (o->type != kTypeFree) Obj_Recompute(o, nullptr, 0);
     }
   }
 
@@ -136,7 +130,7 @@ TEST_F(AxisTest, FromSegmentMeasurementAndCircle) {
   SketchObject* origin = Point(10, 20);
   SketchObject* segment = Make(kTypeSegment, {Point(0, 0), Point(30, 40)});
   ASSERT_NE(segment, nullptr);
-  SketchObject* bySegment = MakeAxis(kTypeAxisFromUnit, {origin, segment}, 1);
+  SketchObject* bySegment = MakeAxis(kTypeAxisFromPointAndUnit, {origin, segment}, 1);
   ASSERT_NE(bySegment, nullptr);
   EXPECT_EQ(bySegment->exists, 1);
   EXPECT_DOUBLE_EQ(AxisOf(bySegment)->unitLength, 50);
@@ -144,7 +138,7 @@ TEST_F(AxisTest, FromSegmentMeasurementAndCircle) {
   // A measurement's value is in the sketch's distance unit.
   SketchObject* measure = Make(kTypeDistancePointStraight, {Point(100, 100), segment});
   ASSERT_NE(measure, nullptr);
-  SketchObject* byMeasure = MakeAxis(kTypeAxisFromUnit, {origin, measure}, 0);
+  SketchObject* byMeasure = MakeAxis(kTypeAxisFromPointAndUnit, {origin, measure}, 0);
   ASSERT_NE(byMeasure, nullptr);
   ValuePart& value = Obj_KindRecord<MeasureObject>(measure)->value;
   struct {
@@ -174,9 +168,9 @@ TEST_F(AxisTest, FromSegmentMeasurementAndCircle) {
   Obj_Recompute(byMeasure, nullptr, 0);
   EXPECT_EQ(byMeasure->exists, 0);
 
-  SketchObject* circle = Make(kTypeCircleByCentre, {Point(5, 6), Point(8, 10)});
+  SketchObject* circle = Make(kTypeCircleByCentreAndPoint, {Point(5, 6), Point(8, 10)});
   ASSERT_NE(circle, nullptr);
-  SketchObject* byCircle = MakeAxis(kTypeAxisFromCircle, {circle}, 1);
+  SketchObject* byCircle = MakeAxis(kTypeAxisOfUnitCircle, {circle}, 1);
   ASSERT_NE(byCircle, nullptr);
   CircleGeometry& g = Obj_KindRecord<CircleObject>(circle)->circle;
   g = CircleGeometry{5, 6, 5, {5, 6}, 5};
@@ -234,7 +228,7 @@ TEST_F(AxisTest, UnitPointOfAnAxis) {
   SketchObject* unit = Point(50, 0);
   SketchObject* x = MakeAxis(kTypeAxisFromPoints, {origin, unit}, 1);
   SketchObject* byCircleless =
-      MakeAxis(kTypeAxisFromUnit, {origin, Make(kTypeSegment, {origin, unit})}, 1);
+      MakeAxis(kTypeAxisFromPointAndUnit, {origin, Make(kTypeSegment, {origin, unit})}, 1);
   ASSERT_TRUE(x && byCircleless);
   struct {
     int32_t unitType;
@@ -248,7 +242,7 @@ TEST_F(AxisTest, UnitPointOfAnAxis) {
       EXPECT_EQ(found, unit);
     }
   }
-  unit->type = kTypeFreeObject;
+  unit->type = kTypeFree;
   SketchObject* found = nullptr;
   EXPECT_EQ(Straight_GetAxisUnitPoint(byCircleless, &found), 0);
   EXPECT_EQ(Straight_GetAxisUnitPoint(origin, &found), 0);

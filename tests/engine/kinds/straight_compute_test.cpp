@@ -13,14 +13,6 @@
 
 namespace {
 
-enum : int32_t {
-  kTypePerpendicular = 5,
-  kTypeParallel = 6,
-  kTypeBisector = 7,
-  kTypeLine = 67,
-  kTypeRay = 68,
-};
-
 const LineGeometry& Line(SketchObject* o) {
   return Obj_KindRecord<StraightObject>(o)->geometry.line;
 }
@@ -77,7 +69,7 @@ TEST_F(StraightTest, ComputeByConstructionType) {
        3},
       {"parallel through P", kTypeParallel, {{100, 100}, {0, 0}, {40, 20}}, true, 80, 90, 120, 110},
       {"bisector of a right angle",
-       kTypeBisector,
+       kTypeAngleBisector,
        {{10, 0}, {0, 0}, {0, 10}},
        true,
        0,
@@ -85,7 +77,7 @@ TEST_F(StraightTest, ComputeByConstructionType) {
        std::sqrt(9000.0) / 2,
        std::sqrt(9000.0) / 2},
       {"bisector of unequal sides",
-       kTypeBisector,
+       kTypeAngleBisector,
        {{100, 0}, {0, 0}, {0, 3}},
        true,
        0,
@@ -93,7 +85,7 @@ TEST_F(StraightTest, ComputeByConstructionType) {
        std::sqrt(9000.0) / 2,
        std::sqrt(9000.0) / 2},
       {"bisector of a straight angle",
-       kTypeBisector,
+       kTypeAngleBisector,
        {{10, 0}, {0, 0}, {-10, 0}},
        false,
        0,
@@ -101,7 +93,7 @@ TEST_F(StraightTest, ComputeByConstructionType) {
        0,
        0},
       {"bisector with A on the vertex",
-       kTypeBisector,
+       kTypeAngleBisector,
        {{0, 0}, {0, 0}, {0, 10}},
        false,
        0,
@@ -109,7 +101,7 @@ TEST_F(StraightTest, ComputeByConstructionType) {
        0,
        0},
       {"bisector with C on the vertex",
-       kTypeBisector,
+       kTypeAngleBisector,
        {{10, 0}, {5, 5}, {5, 5}},
        false,
        0,
@@ -126,7 +118,7 @@ TEST_F(StraightTest, ComputeByConstructionType) {
       SketchObject* base = Make(kTypeSegment, {points[1], points[2]});
       ASSERT_NE(base, nullptr);
       o = Make(c.type, {points[0], base});
-    } else if (c.type == kTypeBisector) {
+    } else if (c.type == kTypeAngleBisector) {
       o = Make(c.type, {points[0], points[1], points[2]});
     } else {
       o = Make(c.type, {points[0], points[1]});

@@ -13,11 +13,6 @@
 
 namespace {
 
-enum : int32_t {
-  kTypeLine = 67,
-  kTypeRay = 68,
-};
-
 double StoredValue(const uint32_t* stored) {
   const uint64_t bits = stored[0] | (static_cast<uint64_t>(stored[1]) << 32);
   double v;

@@ -13,26 +13,6 @@
 
 namespace {
 
-enum : int32_t {
-  kTypeTranslateVector = 20,
-  kTypeTranslateFixed = 21,
-  kTypeTranslateFixedDxMeasuredDy = 22,
-  kTypeTranslateMeasuredDxFixedDy = 23,
-  kTypeTranslateMeasured = 24,
-  kTypeTranslatePolarFixed = 25,
-  kTypeTranslateFixedDistanceThreePoints = 26,
-  kTypeTranslateFixedDistanceMeasuredAngle = 27,
-  kTypeTranslateMeasuredDistanceFixedAngle = 28,
-  kTypeTranslateMeasuredDistanceThreePoints = 29,
-  kTypeTranslateMeasuredDistanceAndAngle = 30,
-  kTypeRotateThreePoints = 32,
-  kTypeRotateMeasured = 33,
-  kTypeDilateFixed = 34,
-  kTypeDilateSegments = 35,
-  kTypeDilateThreePoints = 36,
-  kTypeDilateMeasured = 37,
-};
-
 constexpr double kQuarter = kGeomHalfPi;
 
 }  // namespace
@@ -90,14 +70,14 @@ TEST_F(XformImageTest, QuarterTurnOfEveryKindIsExact) {
   SketchObject* c = Point(0, 0);
   SketchObject* p = Point(10, 0);
   SketchObject* s = Segment(10, 0, 20, 5);
-  SketchObject* circle = Make(kTypeCircleByCentre, {Point(10, 0), Point(13, 0)});
+  SketchObject* circle = Make(kTypeCircleByCentreAndPoint, {Point(10, 0), Point(13, 0)});
   SketchObject* tri = Polygon({{10, 0}, {20, 0}, {20, 7}});
   ASSERT_TRUE(p && s && circle && tri);
 
-  SketchObject* pi = Make(kTypeRotationFixed, {p, c}, RotationData(kQuarter));
-  SketchObject* si = Make(kTypeRotationFixed, {s, c}, RotationData(kQuarter));
-  SketchObject* ci = Make(kTypeRotationFixed, {circle, c}, RotationData(kQuarter));
-  SketchObject* ti = Make(kTypeRotationFixed, {tri, c}, RotationData(kQuarter));
+  SketchObject* pi = Make(kTypeRotateByFixedAngle, {p, c}, RotationData(kQuarter));
+  SketchObject* si = Make(kTypeRotateByFixedAngle, {s, c}, RotationData(kQuarter));
+  SketchObject* ci = Make(kTypeRotateByFixedAngle, {circle, c}, RotationData(kQuarter));
+  SketchObject* ti = Make(kTypeRotateByFixedAngle, {tri, c}, RotationData(kQuarter));
   ASSERT_TRUE(pi && si && ci && ti);
   EXPECT_EQ(pi->kind, kKindPoint);
   EXPECT_EQ(si->kind, kKindStraight);
@@ -130,10 +110,10 @@ TEST_F(XformImageTest, DilationByZeroOnlyForPoints) {
   SketchObject* c = Point(5, 5);
   SketchObject* p = Point(10, 0);
   SketchObject* s = Segment(10, 0, 20, 5);
-  SketchObject* circle = Make(kTypeCircleByCentre, {Point(8, 5), Point(11, 5)});
+  SketchObject* circle = Make(kTypeCircleByCentreAndPoint, {Point(8, 5), Point(11, 5)});
 
-  SketchObject* pz = Make(kTypeDilateFixed, {p, c}, Doubles({0}));
-  SketchObject* sz = Make(kTypeDilateFixed, {s, c}, Doubles({0}));
+  SketchObject* pz = Make(kTypeDilateByFixedRatio, {p, c}, Doubles({0}));
+  SketchObject* sz = Make(kTypeDilateByFixedRatio, {s, c}, Doubles({0}));
   ASSERT_TRUE(pz && sz);
   EXPECT_EQ(pz->exists, 1);
   EXPECT_EQ(X(pz), 5);
@@ -141,7 +121,7 @@ TEST_F(XformImageTest, DilationByZeroOnlyForPoints) {
   EXPECT_EQ(sz->exists, 0);
 
   // A negative ratio puts the circle on the other side with a positive radius.
-  SketchObject* cn = Make(kTypeDilateFixed, {circle, c}, Doubles({-2}));
+  SketchObject* cn = Make(kTypeDilateByFixedRatio, {circle, c}, Doubles({-2}));
   ASSERT_TRUE(cn);
   EXPECT_EQ(cn->exists, 1);
   EXPECT_EQ(Circ(cn).cx, -1);
@@ -154,7 +134,7 @@ TEST_F(XformImageTest, FixedTranslations) {
   ObjList rect = 0;
   AppendDistance(&rect, 30);
   AppendDistance(&rect, 10);  // upwards
-  SketchObject* moved = Make(kTypeTranslateFixed, {p}, rect);
+  SketchObject* moved = Make(kTypeTranslateFixedXY, {p}, rect);
   ASSERT_TRUE(moved);
   EXPECT_EQ(X(moved), 130);
   EXPECT_EQ(Y(moved), 90);
@@ -170,7 +150,7 @@ TEST_F(XformImageTest, FixedTranslations) {
     ObjList polar = 0;
     AppendAngle(&polar, k.degrees);
     AppendDistance(&polar, 50);
-    SketchObject* image = Make(kTypeTranslatePolarFixed, {p}, polar);
+    SketchObject* image = Make(kTypeTranslateFixedPolar, {p}, polar);
     ASSERT_TRUE(image);
     EXPECT_NEAR(X(image), k.ex, 1e-9);
     EXPECT_NEAR(Y(image), k.ey, 1e-9);
@@ -178,7 +158,7 @@ TEST_F(XformImageTest, FixedTranslations) {
 
   SketchObject* tail = Point(0, 0);
   SketchObject* head = Point(-4, 6);
-  SketchObject* byVector = Make(kTypeTranslateVector, {p, tail, head});
+  SketchObject* byVector = Make(kTypeTranslateByVector, {p, tail, head});
   ASSERT_TRUE(byVector);
   EXPECT_EQ(X(byVector), 96);
   EXPECT_EQ(Y(byVector), 106);
@@ -198,7 +178,7 @@ TEST_F(XformImageTest, ReflectionOfSegmentAndArc) {
   // ends swap, with the orientation reversed.
   SketchObject* arc = FakeArc(20, 0, 5, 0, kQuarter, 1);
   SketchObject* fakeMirror = FakeStraight(0, 0, 10, 10);
-  auto* image = New<ArcObject>(kKindArc, kClassArcTest, kTypeReflection);
+  auto* image = New<ArcObject>(kKindArc, kClassArc, kTypeReflection);
   SetParents(&image->header, {arc, fakeMirror});
   uint16_t n;
   Xform_ComputeImage(&image->header, Obj_Parents(&image->header, &n));
@@ -215,7 +195,7 @@ TEST_F(XformImageTest, ReflectionOfSegmentAndArc) {
 TEST_F(XformImageTest, ImagesFailWithTheirParentsAndComeBack) {
   SketchObject* c = Point(0, 0);
   SketchObject* p = Point(10, 0);
-  SketchObject* image = Make(kTypeRotationFixed, {p, c}, RotationData(kQuarter));
+  SketchObject* image = Make(kTypeRotateByFixedAngle, {p, c}, RotationData(kQuarter));
   ASSERT_TRUE(image);
   p->exists = 0;
   Obj_Recompute(image, nullptr, 1);
@@ -230,7 +210,7 @@ TEST_F(XformImageTest, ImagesFailWithTheirParentsAndComeBack) {
   SketchObject* b = Point(1, 1);
   ObjList data = 0;
   AppendDistance(&data, 10);
-  SketchObject* t = Make(kTypeTranslateFixedDistanceThreePoints, {p, a, v, b}, data);
+  SketchObject* t = Make(kTypeTranslateFixedDistanceAngle3, {p, a, v, b}, data);
   ASSERT_TRUE(t);
   EXPECT_EQ(t->exists, 0);
   MovePoint(a, 5, 1);   // first ray along +x: the angle to b...
@@ -241,7 +221,7 @@ TEST_F(XformImageTest, ImagesFailWithTheirParentsAndComeBack) {
   EXPECT_NEAR(Y(t), -10, 1e-12);
 
   // A stored block cut short (a damaged record) leaves the image undefined.
-  SketchObject* cut = Make(kTypeTranslatePolarFixed, {p}, Doubles({0, 1}));
+  SketchObject* cut = Make(kTypeTranslateFixedPolar, {p}, Doubles({0, 1}));
   ASSERT_TRUE(cut);
   EXPECT_EQ(cut->exists, 0);
 }
@@ -264,7 +244,7 @@ TEST_F(XformImageTest, ParametersFromMeasuredSources) {
   const double nan = std::nan("");
   const Case cases[] = {
       {"fixed dx, measured dy up",
-       kTypeTranslateFixedDxMeasuredDy,
+       kTypeTranslateFixedXMeasuredY,
        kKindPoint,
        [&] {
          return std::vector{pre, Measure(5)};
@@ -277,7 +257,7 @@ TEST_F(XformImageTest, ParametersFromMeasuredSources) {
        1,
        {7, -5}},
       {"measured dx, fixed dy up",
-       kTypeTranslateMeasuredDxFixedDy,
+       kTypeTranslateMeasuredXFixedY,
        kKindPoint,
        [&] {
          return std::vector{pre, Measure(4)};
@@ -290,7 +270,7 @@ TEST_F(XformImageTest, ParametersFromMeasuredSources) {
        1,
        {4, -6}},
       {"measured dx and dy",
-       kTypeTranslateMeasured,
+       kTypeTranslateMeasuredXY,
        kKindPoint,
        [&] {
          return std::vector{pre, Measure(3), Measure(2)};
@@ -299,7 +279,7 @@ TEST_F(XformImageTest, ParametersFromMeasuredSources) {
        1,
        {3, -2}},
       {"undefined measurement",
-       kTypeTranslateMeasured,
+       kTypeTranslateMeasuredXY,
        kKindPoint,
        [&] {
          return std::vector{pre, Measure(3, 0), Measure(2)};
@@ -308,7 +288,7 @@ TEST_F(XformImageTest, ParametersFromMeasuredSources) {
        0,
        {}},
       {"infinite measurement",
-       kTypeTranslateMeasured,
+       kTypeTranslateMeasuredXY,
        kKindPoint,
        [&] {
          return std::vector{pre, Measure(3), Measure(INFINITY)};
@@ -343,7 +323,7 @@ TEST_F(XformImageTest, ParametersFromMeasuredSources) {
        1,
        {8, 0}},
       {"measured distance, three points",
-       kTypeTranslateMeasuredDistanceThreePoints,
+       kTypeTranslateMeasuredDistanceAngle3,
        kKindPoint,
        [&] {
          return std::vector{pre, FakePoint(1, 0), FakePoint(0, 0), FakePoint(0, -1), Measure(4)};
@@ -352,7 +332,7 @@ TEST_F(XformImageTest, ParametersFromMeasuredSources) {
        1,
        {0, -4}},
       {"measured distance and angle",
-       kTypeTranslateMeasuredDistanceAndAngle,
+       kTypeTranslateMeasuredPolar,
        kKindPoint,
        [&] {
          return std::vector{pre, Measure(180), Measure(2)};
@@ -361,7 +341,7 @@ TEST_F(XformImageTest, ParametersFromMeasuredSources) {
        1,
        {-2, 0}},
       {"rotation by three points",
-       kTypeRotateThreePoints,
+       kTypeRotateByAngle3,
        kKindPoint,
        [&] {
          return std::vector{pre, centre, FakePoint(1, 0), FakePoint(0, 0), FakePoint(0, 1)};
@@ -370,7 +350,7 @@ TEST_F(XformImageTest, ParametersFromMeasuredSources) {
        1,
        {0, 0, 1, 0}},
       {"rotation by measured angle",
-       kTypeRotateMeasured,
+       kTypeRotateByMeasuredAngle,
        kKindPoint,
        [&] {
          return std::vector{pre, centre, Measure(30)};
@@ -379,7 +359,7 @@ TEST_F(XformImageTest, ParametersFromMeasuredSources) {
        1,
        {0, 0, -0.5, std::cos(kGeomPi / 6)}},
       {"ratio of two segments",
-       kTypeDilateSegments,
+       kTypeDilateBySegmentRatio,
        kKindStraight,
        [&] {
          return std::vector{seg, centre, FakeStraight(0, 0, 3, 4), FakeStraight(0, 0, 0, 2)};
@@ -388,7 +368,7 @@ TEST_F(XformImageTest, ParametersFromMeasuredSources) {
        1,
        {0, 0, 0, 1, 2.5}},
       {"zero-length second segment",
-       kTypeDilateSegments,
+       kTypeDilateBySegmentRatio,
        kKindStraight,
        [&] {
          return std::vector{seg, centre, FakeStraight(0, 0, 3, 4), FakeStraight(1, 1, 1, 1)};
@@ -397,7 +377,7 @@ TEST_F(XformImageTest, ParametersFromMeasuredSources) {
        0,
        {}},
       {"ratio of three points",
-       kTypeDilateThreePoints,
+       kTypeDilateByRatio3,
        kKindStraight,
        [&] {
          return std::vector{seg, centre, FakePoint(0, 0), FakePoint(2, 0), FakePoint(3, 9)};
@@ -406,7 +386,7 @@ TEST_F(XformImageTest, ParametersFromMeasuredSources) {
        1,
        {0, 0, 0, 1, 1.5}},
       {"measured ratio 0 of a segment",
-       kTypeDilateMeasured,
+       kTypeDilateByMeasuredRatio,
        kKindStraight,
        [&] {
          return std::vector{seg, centre, Measure(0)};
@@ -415,7 +395,7 @@ TEST_F(XformImageTest, ParametersFromMeasuredSources) {
        0,
        {}},
       {"measured ratio 0 of a point",
-       kTypeDilateMeasured,
+       kTypeDilateByMeasuredRatio,
        kKindPoint,
        [&] {
          return std::vector{pre, centre, Measure(0)};
@@ -424,7 +404,7 @@ TEST_F(XformImageTest, ParametersFromMeasuredSources) {
        1,
        {0, 0, 0, 1, 0}},
       {"marked ratio 0 of a segment",
-       kTypeDilateThreePoints,
+       kTypeDilateByRatio3,
        kKindStraight,
        [&] {
          return std::vector{seg, centre, FakePoint(0, 0), FakePoint(2, 0), FakePoint(0, 9)};
@@ -433,7 +413,7 @@ TEST_F(XformImageTest, ParametersFromMeasuredSources) {
        0,
        {}},
       {"missing centre",
-       kTypeDilateMeasured,
+       kTypeDilateByMeasuredRatio,
        kKindPoint,
        [&] {
          return std::vector{pre, Measure(1), Measure(2)};
@@ -442,7 +422,7 @@ TEST_F(XformImageTest, ParametersFromMeasuredSources) {
        0,
        {}},
       {"non-number in a stored block",
-       kTypeTranslateFixed,
+       kTypeTranslateFixedXY,
        kKindPoint,
        [&] { return std::vector{pre}; },
        [&] {
@@ -478,8 +458,8 @@ TEST_F(XformImageTest, ParametersFromMeasuredSources) {
 TEST_F(XformImageTest, InverseMapping) {
   SketchObject* c = Point(10, 10);
   SketchObject* p = Point(20, 10);
-  SketchObject* rot = Make(kTypeRotationFixed, {p, c}, RotationData(kQuarter));
-  SketchObject* dil = Make(kTypeDilateFixed, {p, c}, Doubles({0}));
+  SketchObject* rot = Make(kTypeRotateByFixedAngle, {p, c}, RotationData(kQuarter));
+  SketchObject* dil = Make(kTypeDilateByFixedRatio, {p, c}, Doubles({0}));
   ASSERT_TRUE(rot && dil);
   uint16_t n;
   double drag[kXformDragDoubles] = {1, 0, 3, 0, 0, 10, 0};  // vector (1, 0), point (10, 0)

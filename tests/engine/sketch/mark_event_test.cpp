@@ -22,7 +22,7 @@ TEST_F(MarkTest, DestroyingOnePointOfAVectorClearsTheWholeGroup) {
 }
 
 TEST_F(MarkTest, UndoneCreationKeepsTheSlotNamingItUntilRedoBringsItBack) {
-  SketchObject* a = Make(kTypeFreeObject, {}, 0, 1);
+  SketchObject* a = Make(kTypeFree, {}, 0, 1);
   ASSERT_NE(a, nullptr);
   SketchObject* b = Point(20, 0);
   Mark_Set(kMarkCentre, a, 0);
@@ -47,7 +47,7 @@ TEST_F(MarkTest, UndoneCreationKeepsTheSlotNamingItUntilRedoBringsItBack) {
 }
 
 TEST_F(MarkTest, FreeingAnUndoneCreationEmptiesItsSlots) {
-  SketchObject* a = Make(kTypeFreeObject, {}, 0, 1);
+  SketchObject* a = Make(kTypeFree, {}, 0, 1);
   Mark_Set(kMarkCentre, a, 0);
   ASSERT_EQ(Undo_Replay(1), 0);
   Undo_DiscardRedo(sketch);  // the undone object is destroyed
@@ -64,7 +64,7 @@ TEST_F(MarkTest, InsertingAnObjectNoSlotNamesClearsItsStaleSlotBit) {
 }
 
 TEST_F(MarkTest, BitMarksLeaveOnRemovalAndStayOffOnReturnExceptTheToolMark) {
-  SketchObject* a = Make(kTypeFreeObject, {}, 0, 1);
+  SketchObject* a = Make(kTypeFree, {}, 0, 1);
   for (int32_t index = kMarkFirstBit; index <= kMarkLastBit; ++index) Mark_Set(index, a, 0);
   ASSERT_EQ(Undo_Replay(1), 0);
   for (int32_t index = kMarkFirstBit; index < kMarkLastBit; ++index) {

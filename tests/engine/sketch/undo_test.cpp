@@ -79,7 +79,7 @@ TEST_F(ObjTest, CommitDiscardsTheRedoBranch) {
   // A group that is undone owns the objects it created; they are out of the
   // sketch.
   ObjCreationStatus status;
-  SketchObject* orphan = Obj_Create(kTypeFreeObject, nullptr, 0, 0, 0, 0, &status);
+  SketchObject* orphan = Obj_Create(kTypeFree, nullptr, 0, 0, 0, 0, &status);
   ASSERT_NE(orphan, nullptr);
   UndoRecord* second = Commit(kUndoItemCreated, {orphan});
   EXPECT_EQ(first->newer, second);

@@ -155,7 +155,7 @@ TEST(ConstructionTypes, DefaultClassFitsTheKind) {
   }
   EXPECT_TRUE(Obj_ClassFitsKind(kClassPathLocus, ConstructionTypeTable[39].kind));
   EXPECT_TRUE(Obj_ClassFitsKind(kClassLocus, ConstructionTypeTable[39].kind));
-  EXPECT_TRUE(Obj_ClassFitsKind(kClassDerivative, ConstructionTypeTable[80].kind));
+  EXPECT_TRUE(Obj_ClassFitsKind(kClassApproxDerivative, ConstructionTypeTable[80].kind));
 }
 
 TEST(ObjectKinds, CodesAndColumnsInRange) {
