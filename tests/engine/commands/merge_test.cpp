@@ -250,41 +250,38 @@ TEST_F(MergeTest, OntoAPath) {
 // Running out of memory at any request leaves the construction as it was,
 // with no record and both points selected.
 TEST_F(MergeTest, OutOfMemoryChangesNothing) {
-  for (const int toPath : {0, 1})
-    for (int64_t k = 1;; ++k) {
-      SCOPED_TRACE(testing::Message() << "onto a path " << toPath << ", request " << k);
-      Mem_TestFailReset();
-      while (sketch->firstObject) Obj_DestroyWithDependants(sketch->lastObject);
-      Undo_FreeAll(sketch);
-      SketchObject* a = Point(0, 0);
-      SketchObject* b = Point(10, 0);
-      SketchObject* d = Point(0, 10);
-      SketchObject* e = Point(4, 4);
-      SketchObject* ab = Make(kTypeSegment, {a, b});
-      SketchObject* m = Make(kTypeMidpoint, {ab});
-      SketchObject* md = Make(kTypeSegment, {m, d});
-      Make(kTypeSegment, {e, b});
-      Make(kTypeSegment, {e, a});
-      const Snapshot before = Take();
-      Mem_FreeReserve();
-      Mem_TestFailCalls(k, -1);
-      const int32_t result = toPath ? Merge_PointToPath(e, md) : Merge_Points(b, a);
-      const int64_t calls = Mem_TestCallCount();
-      Mem_TestFailReset();
-      Mem_AllocReserve();
-      CheckGraph();
-      if (result == 0) {
-        EXPECT_GT(k, 1) << "no request failed";
-        ASSERT_EQ(Undo_Replay(1), 0);
-        EXPECT_TRUE(Take() == before);
-        break;
-      }
-      EXPECT_EQ(result, 100);
-      EXPECT_TRUE(Take() == before);
-      EXPECT_EQ(UndoGroups(), 0);
-      EXPECT_EQ(Selection().size(), 2u);
-      ASSERT_LT(k, 10000) << calls;
-    }
+  for (const int toPath : {0, 1}) {
+    SCOPED_TRACE(testing::Message() << "onto a path " << toPath);
+    SketchObject *a, *b, *e, *md;
+    Snapshot before;
+    const int64_t failures = ForEachFailingAllocation(
+        [&] {
+          while (sketch->firstObject) Obj_DestroyWithDependants(sketch->lastObject);
+          Undo_FreeAll(sketch);
+          a = Point(0, 0);
+          b = Point(10, 0);
+          SketchObject* d = Point(0, 10);
+          e = Point(4, 4);
+          SketchObject* ab = Make(kTypeSegment, {a, b});
+          SketchObject* m = Make(kTypeMidpoint, {ab});
+          md = Make(kTypeSegment, {m, d});
+          Make(kTypeSegment, {e, b});
+          Make(kTypeSegment, {e, a});
+          before = Take();
+        },
+        [&] { return toPath ? Merge_PointToPath(e, md) : Merge_Points(b, a); },
+        [&](int32_t result) {
+          CheckGraph();
+          EXPECT_EQ(result, kErrOutOfMemory);
+          EXPECT_TRUE(Take() == before);
+          EXPECT_EQ(UndoGroups(), 0);
+          EXPECT_EQ(Selection().size(), 2u);
+        });
+    EXPECT_GT(failures, 0) << "no request failed";
+    CheckGraph();
+    ASSERT_EQ(Undo_Replay(1), 0);
+    EXPECT_TRUE(Take() == before);
+  }
 }
 
 // The Merge command merges the older free point; of two free points the one

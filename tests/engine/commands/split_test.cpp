@@ -112,31 +112,28 @@ TEST_F(SplitTest, RefusedSplitsChangeNothing) {
 // Running out of memory at any request leaves the construction as it was,
 // with no record; the copies made so far are freed (the leak check).
 TEST_F(SplitTest, OutOfMemoryChangesNothing) {
-  for (int64_t k = 1;; ++k) {
-    SCOPED_TRACE(testing::Message() << "request " << k);
-    Mem_TestFailReset();
-    while (sketch->firstObject) Obj_DestroyWithDependants(sketch->lastObject);
-    Undo_FreeAll(sketch);
-    SketchObject* a = Point(0, 0);
-    for (int i = 0; i < 4; ++i) Make(kTypeSegment, {a, Point(10.0 * (i + 1), 0)});
-    const Shape before = Take();
-    Mem_FreeReserve();
-    Mem_TestFailCalls(k, -1);
-    const int32_t result = Split_Point(a);
-    Mem_TestFailReset();
-    Mem_AllocReserve();
-    CheckGraph();
-    if (result == 0) {
-      EXPECT_GT(k, 1) << "no request failed";
-      ASSERT_EQ(Undo_Replay(1), 0);
-      EXPECT_TRUE(Take() == before);
-      break;
-    }
-    EXPECT_EQ(result, 100);
-    EXPECT_TRUE(Take() == before);
-    EXPECT_EQ(UndoGroups(), 0);
-    ASSERT_LT(k, 1000);
-  }
+  SketchObject* a;
+  Shape before;
+  const int64_t failures = ForEachFailingAllocation(
+      [&] {
+        while (sketch->firstObject) Obj_DestroyWithDependants(sketch->lastObject);
+        Undo_FreeAll(sketch);
+        a = Point(0, 0);
+        for (int i = 0; i < 4; ++i) Make(kTypeSegment, {a, Point(10.0 * (i + 1), 0)});
+        before = Take();
+      },
+      [&] { return Split_Point(a); },
+      [&](int32_t result) {
+        CheckGraph();
+        EXPECT_EQ(result, kErrOutOfMemory);
+        EXPECT_TRUE(Take() == before);
+        EXPECT_EQ(UndoGroups(), 0);
+      },
+      true, 1000);
+  EXPECT_GT(failures, 0) << "no request failed";
+  CheckGraph();
+  ASSERT_EQ(Undo_Replay(1), 0);
+  EXPECT_TRUE(Take() == before);
 }
 
 // The command splits the first selected object.

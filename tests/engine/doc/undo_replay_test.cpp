@@ -360,23 +360,18 @@ TEST_F(UndoTest, OutOfMemoryLeavesTheConstruction) {
   std::vector<ObjList> fillers = FillPool(b);
   const std::vector<SketchObject*> before = Objects();
 
-  int failures = 0;
-  for (int64_t from = 1;; ++from) {
-    Mem_TestFailCalls(from, -1);
-    const int32_t error = Undo_Replay(1);
-    Mem_TestFailReset();
-    if (error == 0) break;
-    ASSERT_EQ(error, 100);
-    ++failures;
-    EXPECT_EQ(Objects(), before);
-    EXPECT_EQ(c->hiddenState, kHiddenByUser);
-    EXPECT_EQ(sketch->undoNewestDone, record);
-    EXPECT_EQ(sketch->undoNextRedo, nullptr);
-    EXPECT_TRUE(Selection().empty());
-    CheckGraph();
-    CheckOwnership();
-    ASSERT_LT(from, 100);
-  }
+  int64_t failures = ForEachFailingAllocation([] {}, [] { return Undo_Replay(1); },
+                                              [&](int32_t error) {
+                                                ASSERT_EQ(error, kErrOutOfMemory);
+                                                EXPECT_EQ(Objects(), before);
+                                                EXPECT_EQ(c->hiddenState, kHiddenByUser);
+                                                EXPECT_EQ(sketch->undoNewestDone, record);
+                                                EXPECT_EQ(sketch->undoNextRedo, nullptr);
+                                                EXPECT_TRUE(Selection().empty());
+                                                CheckGraph();
+                                                CheckOwnership();
+                                              },
+                                              false, 100);
   EXPECT_GT(failures, 0);
   FreeAll(fillers);
   EXPECT_EQ(Objects().size(), before.size() + 4);
@@ -389,20 +384,15 @@ TEST_F(UndoTest, OutOfMemoryLeavesTheConstruction) {
   ASSERT_EQ(Undo_Replay(1), 0);
   fillers = FillPool(b);
   const std::vector<SketchObject*> undone = Objects();
-  failures = 0;
-  for (int64_t from = 1;; ++from) {
-    Mem_TestFailCalls(from, -1);
-    const int32_t error = Undo_Replay(0);
-    Mem_TestFailReset();
-    if (error == 0) break;
-    ASSERT_EQ(error, 100);
-    EXPECT_EQ(Objects(), undone);
-    EXPECT_NE(sketch->undoNextRedo, nullptr);
-    ++failures;
-    CheckGraph();
-    CheckOwnership();
-    ASSERT_LT(from, 100);
-  }
+  failures = ForEachFailingAllocation([] {}, [] { return Undo_Replay(0); },
+                                      [&](int32_t error) {
+                                        ASSERT_EQ(error, kErrOutOfMemory);
+                                        EXPECT_EQ(Objects(), undone);
+                                        EXPECT_NE(sketch->undoNextRedo, nullptr);
+                                        CheckGraph();
+                                        CheckOwnership();
+                                      },
+                                      false, 100);
   EXPECT_GT(failures, 0);
   FreeAll(fillers);
   EXPECT_EQ(Objects().size(), undone.size() + 1);

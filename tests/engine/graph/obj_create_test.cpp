@@ -315,24 +315,24 @@ TEST_F(ObjTest, NewObjectIsLinkedIn) {
 TEST_F(ObjTest, CreationOutOfMemoryLeavesTheSketchAsItWas) {
   SketchObject* a = Point(0, 0);
   SketchObject* b = Point(10, 0);
-  bool made = false;
-  for (int64_t failAt = 1; !made; ++failAt) {
-    SCOPED_TRACE(failAt);
-    ASSERT_LT(failAt, 200);
-    ObjList parents = List({a, b});
-    Mem_AllocReserve();
-    Mem_TestFailCalls(failAt, -1);
-    SketchObject* ab = Obj_Create(kTypeSegment, nullptr, parents, 0, 1, 1, &status);
-    Mem_TestFailReset();
-    made = ab != nullptr;
-    if (!made) {
-      EXPECT_EQ(Objects().size(), 2u);
-      EXPECT_TRUE(Children(a).empty());
-      EXPECT_TRUE(Children(b).empty());
-      EXPECT_EQ(UndoGroups(), 0);
-    }
-    CheckGraph();
-  }
+  ObjList parents = 0;
+  ForEachFailingAllocation(
+      [&] {
+        parents = List({a, b});
+        Mem_AllocReserve();
+      },
+      [&] {
+        return Obj_Create(kTypeSegment, nullptr, parents, 0, 1, 1, &status) ? 0 : kErrOutOfMemory;
+      },
+      [&](int32_t) {
+        EXPECT_EQ(Objects().size(), 2u);
+        EXPECT_TRUE(Children(a).empty());
+        EXPECT_TRUE(Children(b).empty());
+        EXPECT_EQ(UndoGroups(), 0);
+        CheckGraph();
+      },
+      false, 200);
+  CheckGraph();
   EXPECT_EQ(UndoGroups(), 1);
 }
 
