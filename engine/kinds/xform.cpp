@@ -142,28 +142,57 @@ constexpr uint32_t Counts(uint32_t parents, uint32_t memoryWords) {
 }
 }  // namespace
 
+// {operation, sources, Counts(parents, memory words of fixed parameters),
+//  record words}
 const XformVariant XformVariantTable[kXformVariantCount] = {
-    {kXformOpTranslate, 0x400, Counts(3, 0), 0},    // 0 by a vector
-    {kXformOpTranslate, 0x6000, Counts(1, 12), 4},  // 1 fixed dx and dy
-    {kXformOpTranslate, 0x2100, Counts(2, 6), 2},   // 2 fixed dx, measured dy
-    {kXformOpTranslate, 0x4080, Counts(2, 6), 2},   // 3 measured dx, fixed dy
-    {kXformOpTranslate, 0x180, Counts(3, 0), 0},    // 4 measured dx and dy
-    {kXformOpTranslate, 0xA800, Counts(1, 14), 6},  // 5 fixed polar
-    {kXformOpTranslate, 0xA008, Counts(4, 6), 2},   // 6 fixed distance, angle of three points
-    {kXformOpTranslate, 0xA004, Counts(2, 6), 2},   // 7 fixed distance, measured angle
-    {kXformOpTranslate, 0x8880, Counts(2, 8), 4},   // 8 measured distance, fixed angle
-    {kXformOpTranslate, 0x8088, Counts(5, 0), 0},   // 9 measured distance, three points
-    {kXformOpTranslate, 0x8084, Counts(3, 0), 0},   // 10 measured distance and angle
-    {kXformOpRotate, 0x801, Counts(2, 8), 4},       // 11 fixed angle
-    {kXformOpRotate, 0x9, Counts(5, 0), 0},         // 12 angle of three points
-    {kXformOpRotate, 0x5, Counts(3, 0), 0},         // 13 measured angle
-    {kXformOpDilate, 0x1001, Counts(2, 2), 2},      // 14 fixed ratio
-    {kXformOpDilate, 0x41, Counts(4, 0), 0},        // 15 ratio of two segments
-    {kXformOpDilate, 0x21, Counts(5, 0), 0},        // 16 ratio of three points
-    {kXformOpDilate, 0x11, Counts(3, 0), 0},        // 17 measured ratio
-    {kXformOpReflect, 0x2, Counts(2, 0), 0},        // 18 mirror
-    {kXformOpRotate, 0x10000, Counts(0, 2), 2},     // 19 quarter turn (inverse mapping only)
-    {kXformOpCopy, 0, Counts(0, 0), 0},             // 20 parametric colour
+    // kXformVariantVector: by a vector
+    {kXformOpTranslate, kXformSrcVector, Counts(3, 0), 0},
+    // kXformVariantFixedXY: fixed dx and dy
+    {kXformOpTranslate, kXformSrcDistanceFixed | kXformSrcVerticalFixed, Counts(1, 12), 4},
+    // kXformVariantFixedXMeasuredY: fixed dx, measured dy
+    {kXformOpTranslate, kXformSrcVerticalMeasured | kXformSrcDistanceFixed, Counts(2, 6), 2},
+    // kXformVariantMeasuredXFixedY: measured dx, fixed dy
+    {kXformOpTranslate, kXformSrcDistanceMeasured | kXformSrcVerticalFixed, Counts(2, 6), 2},
+    // kXformVariantMeasuredXY: measured dx and dy
+    {kXformOpTranslate, kXformSrcDistanceMeasured | kXformSrcVerticalMeasured, Counts(3, 0), 0},
+    // kXformVariantFixedPolar: fixed polar
+    {kXformOpTranslate, kXformSrcAngleFixed | kXformSrcDistanceFixed | kXformSrcPolar,
+     Counts(1, 14), 6},
+    // kXformVariantFixedDistanceAngle3: fixed distance, angle of three points
+    {kXformOpTranslate, kXformSrcAngleThreePoints | kXformSrcDistanceFixed | kXformSrcPolar,
+     Counts(4, 6), 2},
+    // kXformVariantFixedDistanceMeasuredAngle: fixed distance, measured angle
+    {kXformOpTranslate, kXformSrcAngleMeasured | kXformSrcDistanceFixed | kXformSrcPolar,
+     Counts(2, 6), 2},
+    // kXformVariantMeasuredDistanceFixedAngle: measured distance, fixed angle
+    {kXformOpTranslate, kXformSrcDistanceMeasured | kXformSrcAngleFixed | kXformSrcPolar,
+     Counts(2, 8), 4},
+    // kXformVariantMeasuredDistanceAngle3: measured distance, three points
+    {kXformOpTranslate, kXformSrcAngleThreePoints | kXformSrcDistanceMeasured | kXformSrcPolar,
+     Counts(5, 0), 0},
+    // kXformVariantMeasuredPolar: measured distance and angle
+    {kXformOpTranslate, kXformSrcAngleMeasured | kXformSrcDistanceMeasured | kXformSrcPolar,
+     Counts(3, 0), 0},
+    // kXformVariantFixedAngle: fixed angle
+    {kXformOpRotate, kXformSrcCentre | kXformSrcAngleFixed, Counts(2, 8), 4},
+    // kXformVariantAngle3: angle of three points
+    {kXformOpRotate, kXformSrcCentre | kXformSrcAngleThreePoints, Counts(5, 0), 0},
+    // kXformVariantMeasuredAngle: measured angle
+    {kXformOpRotate, kXformSrcCentre | kXformSrcAngleMeasured, Counts(3, 0), 0},
+    // kXformVariantFixedRatio: fixed ratio
+    {kXformOpDilate, kXformSrcCentre | kXformSrcRatioFixed, Counts(2, 2), 2},
+    // kXformVariantSegmentRatio: ratio of two segments
+    {kXformOpDilate, kXformSrcCentre | kXformSrcRatioSegments, Counts(4, 0), 0},
+    // kXformVariantRatio3: ratio of three points
+    {kXformOpDilate, kXformSrcCentre | kXformSrcRatioThreePoints, Counts(5, 0), 0},
+    // kXformVariantMeasuredRatio: measured ratio
+    {kXformOpDilate, kXformSrcCentre | kXformSrcRatioMeasured, Counts(3, 0), 0},
+    // kXformVariantMirror: mirror
+    {kXformOpReflect, kXformSrcMirror, Counts(2, 0), 0},
+    // kXformVariantQuarterTurn: quarter turn (inverse mapping only)
+    {kXformOpRotate, kXformSrcQuarterTurn, Counts(0, 2), 2},
+    // kXformVariantParametricColour: parametric colour
+    {kXformOpCopy, 0, Counts(0, 0), 0},
 };
 
 const XformVariant* Xform_VariantOf(const SketchObject* image) {

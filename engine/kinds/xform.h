@@ -84,7 +84,6 @@ struct XformVariant {
   uint32_t counts;  // parents in the low half, memory words of fixed parameters in the high half
   uint32_t recordWords;
 };
-constexpr int32_t kXformVariantCount = 21;
 extern const XformVariant XformVariantTable[kXformVariantCount];
 
 inline uint32_t Xform_VariantParents(const XformVariant& v) {

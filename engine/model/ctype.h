@@ -21,7 +21,35 @@ using RecordConverterFn = int32_t (*)(RecordTransfer* transfer);
 using ParentClassRuleFn = int32_t (*)(const SketchObject* object, int32_t i);
 
 constexpr int32_t kCTypeKindOfImage = 20;  // kind column: image of the first parent
-constexpr int32_t kXformVariantNone = 21;
+
+// Transformation variants: the row of XformVariantTable (engine/kinds/xform.h)
+// an image type computes with; kXformVariantNone for other types. Sources
+// as in the transformation types' names.
+enum : int32_t {
+  kXformVariantVector = 0,
+  kXformVariantFixedXY = 1,
+  kXformVariantFixedXMeasuredY = 2,
+  kXformVariantMeasuredXFixedY = 3,
+  kXformVariantMeasuredXY = 4,
+  kXformVariantFixedPolar = 5,
+  kXformVariantFixedDistanceAngle3 = 6,
+  kXformVariantFixedDistanceMeasuredAngle = 7,
+  kXformVariantMeasuredDistanceFixedAngle = 8,
+  kXformVariantMeasuredDistanceAngle3 = 9,
+  kXformVariantMeasuredPolar = 10,
+  kXformVariantFixedAngle = 11,
+  kXformVariantAngle3 = 12,
+  kXformVariantMeasuredAngle = 13,
+  kXformVariantFixedRatio = 14,
+  kXformVariantSegmentRatio = 15,
+  kXformVariantRatio3 = 16,
+  kXformVariantMeasuredRatio = 17,
+  kXformVariantMirror = 18,
+  kXformVariantQuarterTurn = 19,  // inverse mapping only
+  kXformVariantParametricColour = 20,
+  kXformVariantCount = 21,
+};
+constexpr int32_t kXformVariantNone = kXformVariantCount;
 constexpr int32_t kMeasureRowNone = 18;
 constexpr int32_t kMeasureRowCalculation = 12;  // 19 is read as this
 constexpr int32_t kSourceParentNone = 0xFFFF;
@@ -62,29 +90,35 @@ enum : uint32_t {
   kCTypeIterationRule = 0x40000,
 };
 constexpr int kCTypeDeletionGroupShift = 15;
+// The flag bits of deletion group n.
+constexpr uint32_t CType_DeletionGroup(uint32_t n) {
+  return n << kCTypeDeletionGroupShift;
+}
 
+// One row per construction type; a row names only what differs from these
+// defaults.
 struct ConstructionType {
-  int32_t fileCode;
-  int32_t kind;          // kCTypeKindOfImage: kind of an image of the first parent
-  int32_t defaultClass;  // kClassOfFirstParent, kClassOfLocus are resolved at creation
-  int32_t duplicateRule;
-  int32_t distinctMask;      // see CType_ParentsDistinct
-  int32_t requirementIndex;  // start in ParentRequirementList, or kRequirementVariable
-  int32_t xformVariant;
-  int32_t measureRow;
-  int32_t descriptionItem;
-  int32_t coordSysParent;  // 1-based, 0 none
-  CTypeComputeFn compute;
-  RecordConverterFn converter;  // of the type data, or null
-  uint32_t flags;
-  int32_t sourceParent;  // parent the object is an image of, kSourceParentNone
-  int32_t captionTemplate;
-  int32_t descriptionForm;
-  uint8_t dragRoles[kDragModeCount][kDragRoleSlots];
+  int32_t fileCode = 0;
+  int32_t kind = kKindPoint;          // kCTypeKindOfImage: kind of an image of the first parent
+  int32_t defaultClass = kClassNone;  // kClassOfFirstParent, kClassOfLocus are resolved at creation
+  int32_t duplicateRule = 0;
+  int32_t distinctMask = 0;      // see CType_ParentsDistinct
+  int32_t requirementIndex = 0;  // start in ParentRequirementList, or kRequirementVariable
+  int32_t xformVariant = kXformVariantNone;
+  int32_t measureRow = kMeasureRowNone;
+  int32_t descriptionItem = 0;
+  int32_t coordSysParent = 0;  // 1-based, 0 none
+  CTypeComputeFn compute = nullptr;
+  RecordConverterFn converter = nullptr;  // of the type data, or null
+  uint32_t flags = 0;
+  int32_t sourceParent = kSourceParentNone;  // parent the object is an image of
+  int32_t captionTemplate = kCaptionTemplateNone;
+  int32_t descriptionForm = 0;
+  uint8_t dragRoles[kDragModeCount][kDragRoleSlots] = {};
   // Fewest parents the compute function reads (the requirement list alone
   // does not bound the count); see Obj_CheckStoredObject.
-  int32_t minParents;
-  ParentClassRuleFn parentRule;  // for kRequirementVariable
+  int32_t minParents = 0;
+  ParentClassRuleFn parentRule = nullptr;  // for kRequirementVariable
 };
 
 extern const ConstructionType ConstructionTypeTable[kCTypeCount];

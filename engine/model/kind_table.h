@@ -59,38 +59,39 @@ enum : int32_t {
   kLayoutNoText = 7,
 };
 
+// One row per kind; a row names only what differs from these defaults (a
+// function slot left null means the caller skips the operation).
 struct ObjectKind {
-  int32_t fileCode;                  // 0
-  uint32_t size;                     // 1 bytes of the whole object
-  int32_t locusOpsRow;               // 2 kLocusOpsNone: none
-  KindDrawFn draw;                   // 3
-  KindDrawFn drawSelected;           // 4
-  KindDrawFn drawForPrint;           // 5
-  KindObjectFn afterPrint;           // 6
-  KindHitPointFn hitPoint;           // 7 called after the bounds test
-  KindHitRectFn hitRect;             // 8
-  KindInitFn init;                   // 9 init(null, context) releases the context
-  KindObjectFn destroy;              // 10
-  RecordConverterFn fixedRecord;     // 11
-  KindCopyFn copy;                   // 12
-  KindMapFn map;                     // 13
-  int32_t imageKind;                 // 14
-  RecordConverterFn variableRecord;  // 15 record 2300 + file kind code
-  KindPredicateFn hasLabel;          // 16
-  int32_t layer;                     // 17 0 not drawn, kLayerDerived
-  int32_t traceable;                 // 18
-  int32_t stroked;                   // 19
-  int32_t textBox;                   // 20
-  int32_t secondExtent;              // 21
-  int32_t layoutClass;               // 22
-  KindPredicateFn intersectable;     // 23 null never, Obj_MethodTrue always
-  int32_t placementClass;            // 24
-  KindValueTextFn valueTexts;        // 25
-  const TextObjectOps* textOps;      // 26
-  int32_t colourClass;               // 27
-  KindConvertTextsFn convertTexts;   // 28
+  int32_t fileCode = 0;                        // 0
+  uint32_t size = 0;                           // 1 bytes of the whole object
+  int32_t locusOpsRow = kLocusOpsNone;         // 2
+  KindDrawFn draw = nullptr;                   // 3
+  KindDrawFn drawSelected = nullptr;           // 4
+  KindDrawFn drawForPrint = nullptr;           // 5
+  KindObjectFn afterPrint = nullptr;           // 6
+  KindHitPointFn hitPoint = nullptr;           // 7 called after the bounds test
+  KindHitRectFn hitRect = nullptr;             // 8
+  KindInitFn init = nullptr;                   // 9 init(null, context) releases the context
+  KindObjectFn destroy = nullptr;              // 10
+  RecordConverterFn fixedRecord = nullptr;     // 11
+  KindCopyFn copy = nullptr;                   // 12
+  KindMapFn map = nullptr;                     // 13
+  int32_t imageKind = kKindTextBox;            // 14
+  RecordConverterFn variableRecord = nullptr;  // 15 record 2300 + file kind code
+  KindPredicateFn hasLabel = nullptr;          // 16
+  int32_t layer = 0;                           // 17 0 not drawn, kLayerDerived
+  int32_t traceable = 0;                       // 18
+  int32_t stroked = 0;                         // 19
+  int32_t textBox = 0;                         // 20
+  int32_t secondExtent = 0;                    // 21
+  int32_t layoutClass = kLayoutLabel;          // 22
+  KindPredicateFn intersectable = nullptr;     // 23 null never, Obj_MethodTrue always
+  int32_t placementClass = kPlacementNone;     // 24
+  KindValueTextFn valueTexts = nullptr;        // 25
+  const TextObjectOps* textOps = nullptr;      // 26
+  int32_t colourClass = 0;                     // 27
+  KindConvertTextsFn convertTexts = nullptr;   // 28
 };
-
 extern const ObjectKind ObjectKindTable[kKindCount];
 
 inline bool Obj_KindValid(int32_t kind) {

@@ -1,85 +1,89 @@
 // The object-class table and the map from file class ids. Transcribed once
 // from the class tables; edit rows by hand.
 #include "engine/model/obj_class.h"
+#include "engine/model/path_class.h"
 
-// {file id, parent, shape class, path class, tool path kind, flags}
-const ObjectClass ObjectClassTable[kClassLast + 1] = {
-    {0, 0, 0, kPathClassNone, 0, 0},     // 0 none
-    {1, 0, 1, kPathClassNone, 5, 0},     // 1 object
-    {2, 1, 2, kPathClassNone, 5, 0},     // 2 object
-    {3, 2, 3, kPathClassNone, 5, 0},     // 3 object
-    {4, 3, 4, kPathClassNone, 5, 0},     // 4 point
-    {5, 2, 5, kPathClassNone, 0, 0},     // 5 path object
-    {6, 5, 6, kPathClassNone, 0, 0},     // 6 path object
-    {7, 6, 7, kPathClassNone, 0, 0},     // 7 straight object
-    {8, 6, 8, kPathClassNone, 3, 0},     // 8 curve
-    {9, 6, 9, kPathClassNone, 5, 0},     // 9 interior
-    {10, 4, 10, kPathClassNone, 5, 1},   // 10 point
-    {11, 4, 4, kPathClassNone, 5, 1},    // 11 midpoint
-    {12, 7, 12, 2, 2, 0},                // 12 line
-    {13, 7, 13, 1, 1, 0},                // 13 ray
-    {14, 7, 14, 0, 0, 0},                // 14 segment
-    {15, 9, 15, 3, 5, 0},                // 15 polygon interior
-    {16, 9, 16, 4, 5, 0},                // 16 circle interior
-    {17, 1, 17, kPathClassNone, 5, 0},   // 17 text
-    {18, 17, 18, kPathClassNone, 5, 0},  // 18 measurement
-    {19, 17, 19, kPathClassNone, 5, 0},  // 19 caption
-    {23, 1, 20, kPathClassNone, 5, 0},   // 20 action button
-    {27, 17, 21, kPathClassNone, 5, 0},  // 21 analytic measurement
-    {28, 8, 22, 4, 3, 0},                // 22 circle
-    {66, 8, 23, kPathClassNone, 5, 0},   // 23 arc
-    {67, 23, 24, 6, 5, 0},               // 24 arc
-    {71, 23, 25, 6, 5, 0},               // 25 arc interior
-    {68, 25, 26, 6, 5, 0},               // 26 sector
-    {69, 25, 27, 6, 5, 0},               // 27 arc segment
-    {33, 18, 28, kPathClassNone, 5, 0},  // 28 measurement (value)
-    {34, 21, 29, kPathClassNone, 5, 0},  // 29 coordinates
-    {35, 21, 30, kPathClassNone, 5, 0},  // 30 equation
-    {36, 30, 31, kPathClassNone, 5, 0},  // 31 linear equation
-    {37, 30, 32, kPathClassNone, 5, 0},  // 32 quadratic equation
-    {38, 12, 33, 2, 5, 1},               // 33 axis
-    {39, 2, 34, kPathClassNone, 5, 0},   // 34 coordinate system
-    {40, 4, 35, kPathClassNone, 5, 1},   // 35 unit point
-    {41, 4, 4, kPathClassNone, 5, 1},    // 36 origin point
-    {42, 5, 37, 5, 5, 0},                // 37 locus
-    {43, 2, 38, kPathClassNone, 5, 0},   // 38 locus
-    {44, 13, 13, 1, 5, 1},               // 39 bisector
-    {45, 4, 4, kPathClassNone, 5, 1},    // 40 intersection
-    {46, 12, 12, 2, 5, 1},               // 41 parallel line
-    {47, 12, 12, 2, 5, 1},               // 42 perpendicular line
-    {48, 28, 43, kPathClassNone, 5, 0},  // 43 distance measurement
-    {49, 28, 44, kPathClassNone, 5, 0},  // 44 angle measurement
-    {50, 28, 45, kPathClassNone, 5, 0},  // 45 area measurement
-    {51, 28, 46, kPathClassNone, 5, 0},  // 46 measurement
-    {52, 15, 15, 3, 5, 0},               // 47 triangle
-    {53, 15, 15, 3, 5, 0},               // 48 quadrilateral
-    {54, 15, 15, 3, 5, 0},               // 49 pentagon
-    {55, 15, 15, 3, 5, 0},               // 50 hexagon
-    {64, 1, 51, kPathClassNone, 5, 0},   // 51 iteration rule
-    {65, 2, 52, kPathClassNone, 5, 0},   // 52 iteration image
-    {56, 4, 4, kPathClassNone, 5, 1},    // 53 plotted point
-    {57, 30, 54, kPathClassNone, 5, 0},  // 54 function
-    {58, 5, 55, 5, 5, 0},                // 55 plot
-    {59, 19, 56, kPathClassNone, 5, 0},  // 56 merged text
-    {70, 54, 54, kPathClassNone, 5, 0},  // 57 derivative
-    {75, 57, 54, kPathClassNone, 5, 0},  // 58 derivative
-    {76, 57, 54, kPathClassNone, 5, 0},  // 59 approximate derivative
-    {77, 1, 60, kPathClassNone, 5, 0},   // 60 imported object
-    {78, 60, 61, kPathClassNone, 5, 0},  // 61 picture
-    {79, 46, 62, kPathClassNone, 5, 0},  // 62 parameter
-    {80, 43, 63, kPathClassNone, 5, 0},  // 63 distance parameter
-    {81, 44, 64, kPathClassNone, 5, 0},  // 64 angle parameter
-    {82, 1, 65, kPathClassNone, 5, 1},   // 65 table
-    {83, 65, 66, kPathClassNone, 5, 1},  // 66 table
-    {84, 65, 67, kPathClassNone, 5, 1},  // 67 table
-    {60, 14, 43, kPathClassNone, 0, 0},  // 68 distance (segment or distance measurement)
-    {61, 22, 16, kPathClassNone, 3, 0},  // 69 circle (circle or circle interior)
-    {62, 22, 9, kPathClassNone, 3, 0},   // 70 area (circle or interior)
-    {63, 6, 3, kPathClassNone, 5, 0},    // 71 pre-image (path object or object 3)
-    {72, 69, 23, kPathClassNone, 3, 0},  // 72 curve (class 69 or arc 23)
-    {73, 70, 25, kPathClassNone, 3, 0},  // 73 area (class 70 or arc interior 25)
-    {74, 15, 25, kPathClassNone, 5, 0},  // 74 perimeter interior (polygon interior or arc interior)
+// {file id, parent, shape class, path class, tool path kind, flags}; a union
+// names its two classes in the parent and shape columns.
+// clang-format off
+const ObjectClass ObjectClassTable[kClassCount] = {
+    {0, kClassNone, kClassNone, kPathClassNone, 0, 0},                                  // kClassNone: none
+    {1, kClassNone, kClassAny, kPathClassNone, 5, 0},                                   // kClassAny: object
+    {2, kClassAny, kClassGeometric, kPathClassNone, 5, 0},                              // kClassGeometric: object
+    {3, kClassGeometric, kClassPointLike, kPathClassNone, 5, 0},                        // kClassPointLike: object
+    {4, kClassPointLike, kClassPoint, kPathClassNone, 5, 0},                            // kClassPoint: point
+    {5, kClassGeometric, kClassPath, kPathClassNone, 0, 0},                             // kClassPath: path object
+    {6, kClassPath, kClassPathObject, kPathClassNone, 0, 0},                            // kClassPathObject: path object
+    {7, kClassPathObject, kClassStraight, kPathClassNone, 0, 0},                        // kClassStraight: straight object
+    {8, kClassPathObject, kClassCurve, kPathClassNone, 3, 0},                           // kClassCurve: curve
+    {9, kClassPathObject, kClassInterior, kPathClassNone, 5, 0},                        // kClassInterior: interior
+    {10, kClassPoint, kClassPointOnPath, kPathClassNone, 5, kClassFlagSpecific},        // kClassPointOnPath: point
+    {11, kClassPoint, kClassPoint, kPathClassNone, 5, kClassFlagSpecific},              // kClassMidpoint: midpoint
+    {12, kClassStraight, kClassLine, kPathLine, 2, 0},                                  // kClassLine: line
+    {13, kClassStraight, kClassRay, kPathRay, 1, 0},                                    // kClassRay: ray
+    {14, kClassStraight, kClassSegment, kPathSegment, 0, 0},                            // kClassSegment: segment
+    {15, kClassInterior, kClassPolygonInterior, kPathPolygon, 5, 0},                    // kClassPolygonInterior: polygon interior
+    {16, kClassInterior, kClassCircleInterior, kPathCircle, 5, 0},                      // kClassCircleInterior: circle interior
+    {17, kClassAny, kClassText, kPathClassNone, 5, 0},                                  // kClassText: text
+    {18, kClassText, kClassMeasurement, kPathClassNone, 5, 0},                          // kClassMeasurement: measurement
+    {19, kClassText, kClassCaption, kPathClassNone, 5, 0},                              // kClassCaption: caption
+    {23, kClassAny, kClassButton, kPathClassNone, 5, 0},                                // kClassButton: action button
+    {27, kClassText, kClassAnalyticMeasurement, kPathClassNone, 5, 0},                  // kClassAnalyticMeasurement: analytic measurement
+    {28, kClassCurve, kClassCircle, kPathCircle, 3, 0},                                 // kClassCircle: circle
+    {66, kClassCurve, kClassArcObject, kPathClassNone, 5, 0},                           // kClassArcObject: arc
+    {67, kClassArcObject, kClassArc, kPathArc, 5, 0},                                   // kClassArc: arc
+    {71, kClassArcObject, kClassArcInterior, kPathArc, 5, 0},                           // kClassArcInterior: arc interior
+    {68, kClassArcInterior, kClassSector, kPathArc, 5, 0},                              // kClassSector: sector
+    {69, kClassArcInterior, kClassArcSegment, kPathArc, 5, 0},                          // kClassArcSegment: arc segment
+    {33, kClassMeasurement, kClassValue, kPathClassNone, 5, 0},                         // kClassValue: measurement (value)
+    {34, kClassAnalyticMeasurement, kClassCoordinates, kPathClassNone, 5, 0},           // kClassCoordinates: coordinates
+    {35, kClassAnalyticMeasurement, kClassEquation, kPathClassNone, 5, 0},              // kClassEquation: equation
+    {36, kClassEquation, kClassLineEquation, kPathClassNone, 5, 0},                     // kClassLineEquation: linear equation
+    {37, kClassEquation, kClassCircleEquation, kPathClassNone, 5, 0},                   // kClassCircleEquation: quadratic equation
+    {38, kClassLine, kClassAxis, kPathLine, 5, kClassFlagSpecific},                     // kClassAxis: axis
+    {39, kClassGeometric, kClassCoordSys, kPathClassNone, 5, 0},                        // kClassCoordSys: coordinate system
+    {40, kClassPoint, kClassUnitPoint, kPathClassNone, 5, kClassFlagSpecific},          // kClassUnitPoint: unit point
+    {41, kClassPoint, kClassPoint, kPathClassNone, 5, kClassFlagSpecific},              // kClassOriginPoint: origin point
+    {42, kClassPath, kClassPathLocus, kPathLocus, 5, 0},                                // kClassPathLocus: locus
+    {43, kClassGeometric, kClassLocus, kPathClassNone, 5, 0},                           // kClassLocus: locus
+    {44, kClassRay, kClassRay, kPathRay, 5, kClassFlagSpecific},                        // kClassBisector: bisector
+    {45, kClassPoint, kClassPoint, kPathClassNone, 5, kClassFlagSpecific},              // kClassIntersection: intersection
+    {46, kClassLine, kClassLine, kPathLine, 5, kClassFlagSpecific},                     // kClassParallel: parallel line
+    {47, kClassLine, kClassLine, kPathLine, 5, kClassFlagSpecific},                     // kClassPerpendicular: perpendicular line
+    {48, kClassValue, kClassDistanceMeasure, kPathClassNone, 5, 0},                     // kClassDistanceMeasure: distance measurement
+    {49, kClassValue, kClassAngleMeasure, kPathClassNone, 5, 0},                        // kClassAngleMeasure: angle measurement
+    {50, kClassValue, kClassAreaMeasure, kPathClassNone, 5, 0},                         // kClassAreaMeasure: area measurement
+    {51, kClassValue, kClassNumberMeasure, kPathClassNone, 5, 0},                       // kClassNumberMeasure: measurement
+    {52, kClassPolygonInterior, kClassPolygonInterior, kPathPolygon, 5, 0},             // kClassTriangle: triangle
+    {53, kClassPolygonInterior, kClassPolygonInterior, kPathPolygon, 5, 0},             // kClassQuadrilateral: quadrilateral
+    {54, kClassPolygonInterior, kClassPolygonInterior, kPathPolygon, 5, 0},             // kClassPentagon: pentagon
+    {55, kClassPolygonInterior, kClassPolygonInterior, kPathPolygon, 5, 0},             // kClassHexagon: hexagon
+    {64, kClassAny, kClassIterationRule, kPathClassNone, 5, 0},                         // kClassIterationRule: iteration rule
+    {65, kClassGeometric, kClassIterationImage, kPathClassNone, 5, 0},                  // kClassIterationImage: iteration image
+    {56, kClassPoint, kClassPoint, kPathClassNone, 5, kClassFlagSpecific},              // kClassPlottedPoint: plotted point
+    {57, kClassEquation, kClassFunction, kPathClassNone, 5, 0},                         // kClassFunction: function
+    {58, kClassPath, kClassPlot, kPathLocus, 5, 0},                                     // kClassPlot: plot
+    {59, kClassCaption, kClassMergedText, kPathClassNone, 5, 0},                        // kClassMergedText: merged text
+    {70, kClassFunction, kClassFunction, kPathClassNone, 5, 0},                         // kClassDerivative: derivative
+    {75, kClassDerivative, kClassFunction, kPathClassNone, 5, 0},                       // kClassExactDerivative: derivative
+    {76, kClassDerivative, kClassFunction, kPathClassNone, 5, 0},                       // kClassApproxDerivative: approximate derivative
+    {77, kClassAny, kClassImported, kPathClassNone, 5, 0},                              // kClassImported: imported object
+    {78, kClassImported, kClassPicture, kPathClassNone, 5, 0},                          // kClassPicture: picture
+    {79, kClassNumberMeasure, kClassParameter, kPathClassNone, 5, 0},                   // kClassParameter: parameter
+    {80, kClassDistanceMeasure, kClassDistanceParameter, kPathClassNone, 5, 0},         // kClassDistanceParameter: distance parameter
+    {81, kClassAngleMeasure, kClassAngleParameter, kPathClassNone, 5, 0},               // kClassAngleParameter: angle parameter
+    {82, kClassAny, kClassAnyTable, kPathClassNone, 5, kClassFlagSpecific},             // kClassAnyTable: table
+    {83, kClassAnyTable, kClassTable, kPathClassNone, 5, kClassFlagSpecific},           // kClassTable: table
+    {84, kClassAnyTable, kClassIterationTable, kPathClassNone, 5, kClassFlagSpecific},  // kClassIterationTable: table
+    {60, kClassSegment, kClassDistanceMeasure, kPathClassNone, 0, 0},                   // kClassSegmentOrDistance: distance (segment or distance measurement)
+    {61, kClassCircle, kClassCircleInterior, kPathClassNone, 3, 0},                     // kClassCircleOrDisc: circle (circle or circle interior)
+    {62, kClassCircle, kClassInterior, kPathClassNone, 3, 0},                           // kClassCircleOrInterior: area (circle or interior)
+    {63, kClassPathObject, kClassPointLike, kPathClassNone, 5, 0},                      // kClassPreImage: pre-image (path object or object 3)
+    {72, kClassCircleOrDisc, kClassArcObject, kPathClassNone, 3, 0},                    // kClassCircleOrArc: curve (class 69 or arc 23)
+    {73, kClassCircleOrInterior, kClassArcInterior, kPathClassNone, 3, 0},              // kClassAreaObject: area (class 70 or arc interior 25)
+    {74, kClassPolygonInterior, kClassArcInterior, kPathClassNone, 5, 0},               // kClassPerimeterInterior: perimeter interior (polygon interior or arc interior)
 };
+// clang-format on
 
 const uint8_t Obj_ClassFileIdMap[kClassFileIdCount] = {
     /*  0 */ 76, 1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
