@@ -2,15 +2,15 @@
 
 namespace {
 
-int g_bigEndian = 0;
+bool g_bigEndian = false;
 
 }  // namespace
 
-void Legacy_SetBigEndian(int bigEndian) {
-  g_bigEndian = bigEndian ? 1 : 0;
+void Legacy_SetBigEndian(bool bigEndian) {
+  g_bigEndian = bigEndian;
 }
 
-int Legacy_IsBigEndian() {
+bool Legacy_IsBigEndian() {
   return g_bigEndian;
 }
 

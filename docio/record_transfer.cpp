@@ -140,7 +140,7 @@ void* Rec_FieldPointer(const RecordTransfer* transfer) {
   return side->kind == kRecSideObject ? Rec_FieldPointer(side, nullptr) : nullptr;
 }
 
-int Rec_IsCompactForm(const RecSide* side) {
+bool Rec_IsCompactForm(const RecSide* side) {
   return side->kind != kRecSideObject && side->context.itemVersion == 1 ? 1 : 0;
 }
 
@@ -328,7 +328,7 @@ ErrorCode Rec_ValueDataLength(const RecordTransfer* t, uint32_t* length) {
   return kErrNone;
 }
 
-void Rec_AdvanceSide(RecSide* side, uint32_t n, int beingRead) {
+void Rec_AdvanceSide(RecSide* side, uint32_t n, bool beingRead) {
   if (side->kind == kRecSideObject) return;
   side->data += n;
   if (beingRead && side->length >= 0) {

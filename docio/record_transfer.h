@@ -90,7 +90,7 @@ void* Rec_FieldPointer(const RecSide* side, void* base);
 // word.
 void* Rec_FieldPointer(const RecordTransfer* transfer);
 // Nonzero when the side is an image or file record in the compact form.
-int Rec_IsCompactForm(const RecSide* side);
+bool Rec_IsCompactForm(const RecSide* side);
 
 // Moves one field of memoryLength bytes in memory and fileLength bytes on
 // file (base: the object whose fields the object side addresses; temporary:
@@ -164,7 +164,7 @@ void Rec_SetValueHooks(const RecValueHooks* hooks);
 
 // Moves an image or file side on by n bytes (an object side stays); a side
 // being read also counts down the bytes it has left.
-void Rec_AdvanceSide(RecSide* side, uint32_t n, int beingRead);
+void Rec_AdvanceSide(RecSide* side, uint32_t n, bool beingRead);
 
 enum : uint32_t { kRecValueParentClass = 1 };
 

@@ -284,7 +284,7 @@ void Stream_Rollback(StreamSlot* s, uint32_t position, uint32_t size) {
   s->size = size;
 }
 
-ErrorCode Stream_AdoptWriteFile(FILE* file, int syncOnClose, StreamHandle* h) {
+ErrorCode Stream_AdoptWriteFile(FILE* file, bool syncOnClose, StreamHandle* h) {
   *h = 0;
   const StreamHandle slot = AllocSlot();
   if (slot == 0) return kErrOutOfMemory;
@@ -320,7 +320,7 @@ void Stream_FreeSlots() {
   g_hint = 1;
 }
 
-int Stream_SlotsExist() {
+bool Stream_SlotsExist() {
   return g_slots ? 1 : 0;
 }
 

@@ -44,4 +44,4 @@ StreamSlot* Stream_Slot(StreamHandle h);
 // record, whatever its status.
 void Stream_Rollback(StreamSlot* slot, uint32_t position, uint32_t size);
 // Opens `file` (already opened for writing) as a file write stream.
-ErrorCode Stream_AdoptWriteFile(FILE* file, int syncOnClose, StreamHandle* h);
+ErrorCode Stream_AdoptWriteFile(FILE* file, bool syncOnClose, StreamHandle* h);

@@ -105,7 +105,7 @@ void Win_SetSelectionColor(const ColorRef* color) {
   g_selectionColor = color ? *color : 0;
 }
 
-int Win_GetSelectionColor(ColorRef* color) {
+bool Win_GetSelectionColor(ColorRef* color) {
   if (g_hasSelectionColor && color) *color = g_selectionColor;
   return g_hasSelectionColor ? 1 : 0;
 }

@@ -50,7 +50,7 @@ ColorRef Win_DefaultPaletteColor(uint32_t index);
 // The colour shown as current in the colour menus: set, or cleared by null.
 void Win_SetSelectionColor(const ColorRef* color);
 // 1 and *color when there is one, else 0.
-int Win_GetSelectionColor(ColorRef* color);
+bool Win_GetSelectionColor(ColorRef* color);
 
 // The default colours of the colour classes (points, straight objects,
 // circles, interiors, loci, graphs, selection, background, further ones).

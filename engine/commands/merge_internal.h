@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/base/codes.h"
 #include "engine/base/objlist.h"
 
 struct SketchObject;
@@ -55,7 +56,7 @@ inline SketchObject* Merge_ReadObject(const uint8_t* p) {
 
 // Carries out (undo 0) or reverses (undo 1) one pair. 0, or 100 when a
 // children list could not grow (nothing changed then).
-int32_t Merge_ReplayPair(int undo, const MergePair& pair, int numbered);
+ErrorCode Merge_ReplayPair(int undo, const MergePair& pair, bool numbered);
 // Overwrites the saved object's parents with its saved list (kept).
 void Merge_RestoreSavedParents(const uint8_t* element);
 // Reverses the type of an intersection choice or the parameter of a point

@@ -204,7 +204,7 @@ void Merge_RepairObjectOrder(SketchObject* object, int move, int numbered) {
   Merge_MoveDependants(object);
 }
 
-int32_t Merge_ReplayPair(int undo, const MergePair& pair, int numbered) {
+ErrorCode Merge_ReplayPair(int undo, const MergePair& pair, bool numbered) {
   SketchObject* x = pair.merged;
   SketchObject* y = pair.replacement;
   uint16_t n = 0;

@@ -18,7 +18,7 @@ void InvalidateSelectionGroups() {
 
 }  // namespace
 
-int Sel_IsSelected(const SketchObject* object) {
+bool Sel_IsSelected(const SketchObject* object) {
   return object->nextSelected != kObjUnlinked;
 }
 

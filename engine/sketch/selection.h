@@ -9,7 +9,7 @@
 
 struct SketchObject;
 
-int Sel_IsSelected(const SketchObject* object);
+bool Sel_IsSelected(const SketchObject* object);
 
 // Selects the object (no effect when it is selected already).
 void Sel_Add(SketchObject* object);
