@@ -1,11 +1,12 @@
 #!/usr/bin/env perl
 # Fails on a bare construction-type, object-class, object-kind or undo-item
-# number in the program's sources: they are written with the names of
-# engine/base/codes.h. The tables' own definitions (engine/tables/) and the
-# codes header are left out. A number that is a stored value of a file
-# format may stay when the line names its code in a comment.
+# number in the sources, tests, benchmarks and fuzz targets: they are written
+# with the names of engine/base/codes.h. The tables' own definitions
+# (engine/tables/), the codes header and the refused sample (tests/layers/)
+# are left out. A number that is a stored value of a file format may stay
+# when the line names its code in a comment.
 #
-# Usage: scripts/check-codes.pl [FILE...]   (default: the program's sources)
+# Usage: scripts/check-codes.pl [FILE...]   (default: every source)
 use strict;
 use warnings;
 use File::Find;
@@ -16,10 +17,11 @@ chdir $root if $root ne $0 && -d $root;
 my @files = @ARGV;
 if (!@files) {
   find(sub {
-         push @files, $File::Find::name if /\.(h|cpp)$/ && !/_qt\.(h|cpp)$/;
+         push @files, $File::Find::name if /\.(h|cpp)$/;
        },
-       grep { -d } qw(engine measure text docio interact platform shell dialogs resources));
-  @files = grep { !m{^engine/tables/} && $_ ne 'engine/base/codes.h' } sort @files;
+       grep { -d } qw(engine measure text docio interact platform shell dialogs resources tests
+                      bench fuzz));
+  @files = grep { !m{^(engine/tables|tests/layers)/} && $_ ne 'engine/base/codes.h' } sort @files;
 }
 
 my $code = qr/(?:type|objClass|kind|defaultClass|imageKind|parentClass|requiredClass)/;

@@ -240,19 +240,19 @@ int32_t Host_AskQuestion(const char* caption, const char* text, int32_t buttons,
 
 // ------------------------------------------------------------------- dialogs
 
-int32_t Host_RunDialog(int32_t kind, void* record, HostApplyCallback apply, int32_t helpTopic,
+int32_t Host_RunDialog(int32_t dialog, void* record, HostApplyCallback apply, int32_t helpTopic,
                        int32_t flags) {
   Called("Host_RunDialog");
   int32_t result = 0;
   // Kinds without a dialog never run a script.
-  const bool hasDialog = kind >= 0 && kind <= 17 && kind != 3 && kind != 8;
+  const bool hasDialog = dialog >= 0 && dialog <= 17 && dialog != 3 && dialog != 8;
   if (hasDialog && !g_host.dialogAnswers.empty()) {
     fake::DialogAnswer answer = std::move(g_host.dialogAnswers.front());
     g_host.dialogAnswers.pop_front();
     if (answer.edit) answer.edit(record, apply);
     result = answer.result ? 1 : 0;
   }
-  g_host.dialogs.push_back({kind, record, apply, helpTopic, flags, result});
+  g_host.dialogs.push_back({dialog, record, apply, helpTopic, flags, result});
   return result;
 }
 

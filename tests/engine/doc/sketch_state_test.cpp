@@ -218,8 +218,8 @@ TEST_F(SketchStateTest, TracesGrowClipAndAnnounceThemselvesOnce) {
 TEST_F(SketchStateTest, GivensReportTheClassRecordedForThem) {
   SketchObject* given = AddObject(s, kKindPoint, 11, {0, 0, 4, 4});
   SketchObject* plain = AddObject(s, kKindPoint, 11, {0, 0, 4, 4});
-  given->objClass = 10;
-  plain->objClass = 11;
+  given->objClass = kClassPointOnPath;
+  plain->objClass = kClassMidpoint;
   SketchToolGiven givens[2] = {{plain, 7}, {given, 4}};
   s->toolGivens = givens;
   s->toolGivenCount = 2;

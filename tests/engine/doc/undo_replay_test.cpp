@@ -516,7 +516,7 @@ TEST_F(UndoTest, DeletionGroupsTakeWhatExistsOnlyForTheObject) {
     while (sketch->lastObject) Obj_DestroyWithDependants(sketch->lastObject);
     SketchObject* a = Point(0, 0);
     SketchObject* b = Point(10, 0);
-    SketchObject* object = c.type == 62 ? Make(c.type, {a, b}) : Make(c.type, {a});
+    SketchObject* object = c.type == kTypeAxisFromPoints ? Make(c.type, {a, b}) : Make(c.type, {a});
     ASSERT_NE(object, nullptr) << status;
     if (c.otherChildOf) {
       ASSERT_NE(Make(kTypeSegment, {c.otherChildOf == 1 ? a : b, Point(5, 5)}), nullptr);

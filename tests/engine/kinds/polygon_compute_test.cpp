@@ -117,7 +117,7 @@ TEST_F(PolygonTest, InitFailsWithoutMemory) {
   SketchObject* c = Point(0, 50);
   for (int64_t fail = 0; fail < 3; ++fail) {
     SCOPED_TRACE(fail);
-    auto* o = New<PolygonObject>(kKindPolygon, 0, kTypePolygonTest);
+    auto* o = New<PolygonObject>(kKindPolygon, 0, kTypePolygon);
     SetParents(&o->header, {a, b, c});
     Mem_TestFailCalls(fail + 1, -1);
     EXPECT_EQ(Poly_Init(&o->header, nullptr), 0);

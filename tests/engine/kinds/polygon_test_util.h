@@ -10,8 +10,6 @@
 #include "engine/model/kind_records.h"
 #include "tests/engine/kinds/point_test_util.h"
 
-enum : int32_t { kTypePolygonTest = 8 };
-
 class PolygonTest : public PointTest {
  protected:
   // A type-8 polygon on new free points at the given places.
@@ -27,7 +25,7 @@ class PolygonTest : public PointTest {
     EXPECT_TRUE(ObjList_New(static_cast<uint32_t>(points.size()), 0, &parents));
     for (SketchObject* p : points) EXPECT_TRUE(ObjList_Append(&parents, p));
     status = -1;
-    SketchObject* o = Obj_Create(kTypePolygonTest, nullptr, parents, 0, 1, 0, &status);
+    SketchObject* o = Obj_Create(kTypePolygon, nullptr, parents, 0, 1, 0, &status);
     EXPECT_NE(o, nullptr);
     return o;
   }

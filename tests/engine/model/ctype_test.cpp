@@ -55,18 +55,19 @@ TEST(ObjClass, GeneralClassSkipsConstructionSpecificClasses) {
 }
 
 TEST(ObjClass, ClassFitsKind) {
-  EXPECT_TRUE(Obj_ClassFitsKind(10, kKindPoint));
-  EXPECT_FALSE(Obj_ClassFitsKind(22, kKindPoint));  // a point posing as a circle
-  EXPECT_TRUE(Obj_ClassFitsKind(12, kKindAxis));
-  EXPECT_FALSE(Obj_ClassFitsKind(33, kKindStraight));
-  EXPECT_TRUE(Obj_ClassFitsKind(43, kKindCalculation));  // a calculation of a length
-  EXPECT_FALSE(Obj_ClassFitsKind(43, kKindTextBox));
-  EXPECT_TRUE(Obj_ClassFitsKind(29, kKindTextBox));
-  EXPECT_TRUE(Obj_ClassFitsKind(57, kKindCalculation));
-  EXPECT_TRUE(Obj_ClassFitsKind(8, kKindArc));  // a custom tool's given, generalised
-  EXPECT_TRUE(Obj_ClassFitsKind(69, kKindCircle));
-  EXPECT_FALSE(Obj_ClassFitsKind(4, 18));
-  EXPECT_FALSE(Obj_ClassFitsKind(0, kKindPoint));
+  EXPECT_TRUE(Obj_ClassFitsKind(kClassPointOnPath, kKindPoint));
+  EXPECT_FALSE(Obj_ClassFitsKind(kClassCircle, kKindPoint));  // a point posing as a circle
+  EXPECT_TRUE(Obj_ClassFitsKind(kClassLine, kKindAxis));
+  EXPECT_FALSE(Obj_ClassFitsKind(kClassAxis, kKindStraight));
+  EXPECT_TRUE(
+      Obj_ClassFitsKind(kClassDistanceMeasure, kKindCalculation));  // a calculation of a length
+  EXPECT_FALSE(Obj_ClassFitsKind(kClassDistanceMeasure, kKindTextBox));
+  EXPECT_TRUE(Obj_ClassFitsKind(kClassCoordinates, kKindTextBox));
+  EXPECT_TRUE(Obj_ClassFitsKind(kClassDerivative, kKindCalculation));
+  EXPECT_TRUE(Obj_ClassFitsKind(kClassCurve, kKindArc));  // a custom tool's given, generalised
+  EXPECT_TRUE(Obj_ClassFitsKind(kClassCircleOrDisc, kKindCircle));
+  EXPECT_FALSE(Obj_ClassFitsKind(kClassPoint, kKindCount));
+  EXPECT_FALSE(Obj_ClassFitsKind(kClassNone, kKindPoint));
 }
 
 // Parents stand for objects by address only.
@@ -226,7 +227,7 @@ TEST_F(StoredObjectCheck, ReportsDamage) {
 TEST_F(StoredObjectCheck, VariableRuleIsAskedOnceTheObjectExists) {
   IterRuleObject rule;
   SketchObject* made = Make(&rule, 16, kKindIterRule, 51);
-  EXPECT_EQ(Obj_VariableParentRule(made), ConstructionTypeTable[16].parentRule);
+  EXPECT_EQ(Obj_VariableParentRule(made), ConstructionTypeTable[kTypeIterationRule].parentRule);
   EXPECT_EQ(Obj_VariableParentRule(seg), nullptr);
   const CreationDescriptor d = Desc(16, kKindIterRule, 51);
   SketchObject* parents[] = {p, seg};
@@ -239,7 +240,7 @@ TEST(CTypeComputeFree, LeavesFreeGeometryAlone) {
   Obj_InitHeader(&point.header, kKindPoint, &d);
   point.header.exists = 1;
   point.x = 3;
-  ConstructionTypeTable[0].compute(&point.header, nullptr);
+  ConstructionTypeTable[kTypeFree].compute(&point.header, nullptr);
   EXPECT_EQ(point.header.exists, 1);
   EXPECT_EQ(point.x, 3);
 }

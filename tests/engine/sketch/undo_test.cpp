@@ -57,7 +57,7 @@ TEST_F(ObjTest, GroupHeaderAndLabelString) {
   EXPECT_EQ(record->form, 0);
   ASSERT_NE(Undo_LabelString(record), nullptr);
   EXPECT_STREQ(Undo_LabelString(record), text);
-  Undo_PutItemHeader(&cursor, 28, 3);
+  Undo_PutItemHeader(&cursor, kUndoItemMergePositions, 3);
   std::memcpy(cursor, "xyz", 3);
   const uint8_t* item = Undo_FirstItem(record);
   EXPECT_EQ(Undo_ItemType(item), 28u);

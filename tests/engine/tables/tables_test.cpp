@@ -153,9 +153,10 @@ TEST(ConstructionTypes, DefaultClassFitsTheKind) {
     if (!PlainClass(row.defaultClass) || row.kind == kCTypeKindOfImage) continue;
     EXPECT_TRUE(Obj_ClassFitsKind(row.defaultClass, row.kind)) << "type " << t;
   }
-  EXPECT_TRUE(Obj_ClassFitsKind(kClassPathLocus, ConstructionTypeTable[39].kind));
-  EXPECT_TRUE(Obj_ClassFitsKind(kClassLocus, ConstructionTypeTable[39].kind));
-  EXPECT_TRUE(Obj_ClassFitsKind(kClassApproxDerivative, ConstructionTypeTable[80].kind));
+  EXPECT_TRUE(Obj_ClassFitsKind(kClassPathLocus, ConstructionTypeTable[kTypeLocus].kind));
+  EXPECT_TRUE(Obj_ClassFitsKind(kClassLocus, ConstructionTypeTable[kTypeLocus].kind));
+  EXPECT_TRUE(
+      Obj_ClassFitsKind(kClassApproxDerivative, ConstructionTypeTable[kTypeDerivative].kind));
 }
 
 TEST(ObjectKinds, CodesAndColumnsInRange) {
