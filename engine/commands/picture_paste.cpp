@@ -1,4 +1,6 @@
 // Pictures: the Paste Picture command and copying a picture's image.
+#include "engine/commands/picture_paste.h"
+
 #include <cstdint>
 
 #include "docio/stream.h"

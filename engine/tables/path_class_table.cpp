@@ -1,6 +1,4 @@
-// The path-class table and the path slots shared by several rows.
-#include <cstring>
-
+// The path-class table.
 #include "engine/kinds/arc.h"
 #include "engine/kinds/circle.h"
 #include "engine/kinds/point.h"
@@ -10,33 +8,6 @@
 #include "engine/pending/loci.h"
 
 #include "docio/record_transfer.h"
-
-int32_t Path_EndKindClosed(SketchObject*) {
-  return kPathClosed;
-}
-int32_t Path_EndKindTwoEnds(SketchObject*) {
-  return kPathTwoEnds;
-}
-int32_t Path_EndKindRay(SketchObject*) {
-  return kPathOneEnd;
-}
-int32_t Path_EndKindLine(SketchObject*) {
-  return kPathNoEnd;
-}
-
-void Path_WholeRange(SketchObject*, const ShortRect*, double* interval) {
-  interval[0] = 0;
-  interval[1] = 1;
-}
-
-// For these paths the stored parameter is the parameter itself: one double
-// in two words, low word first.
-void Path_CopyStored(SketchObject*, const double* t, uint32_t* stored) {
-  uint64_t bits;
-  std::memcpy(&bits, t, sizeof bits);
-  stored[0] = static_cast<uint32_t>(bits);
-  stored[1] = static_cast<uint32_t>(bits >> 32);
-}
 
 const PathClass PathClassTable[kPathClassCount] = {
     // 0 segment

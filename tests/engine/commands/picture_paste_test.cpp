@@ -1,3 +1,4 @@
+#include "engine/commands/picture_paste.h"
 #include "engine/base/mem.h"
 #include "engine/kinds/picture.h"
 #include "engine/pending/picture_images.h"
