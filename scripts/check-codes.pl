@@ -34,7 +34,8 @@ my @rules = (
    'a table row by number'],
   [qr/\bUndo_PutItemHeader\s*\([^,]+,\s*\d+/, 'an undo item type by number'],
   [qr/\bUndo_ItemType\s*\([^)]*\)\s*(?:==|!=)\s*\d+/, 'an undo item type by number'],
-  [qr/\bObj_Create\s*\(\s*\d+/, 'a construction type by number'],
+  [qr/\b(?:Obj_Create|Make|MakeObject|NewObject)\s*\(\s*\d+\s*,/, 'a construction type by number'],
+  [qr/\bCreationDescriptor\s+\w+\s*=\s*\{\s*\d+\s*,/, 'a construction type by number'],
   [qr/\bk(?:Type|Class|Kind|UndoItem)(?!\w*(?:Flag|Count))[A-Z]\w*\s*=\s*\d+/, 'a code defined outside engine/base/codes.h'],
 );
 

@@ -20,3 +20,4 @@ int32_t Size() {
   }
   return ObjectKindTable[16].size;
 }
+const CreationDescriptor kFree = {0, 0, 0, kKindPoint, 1, kClassPoint, 0};

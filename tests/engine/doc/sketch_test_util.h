@@ -41,7 +41,7 @@ class SketchTest : public HostTest {
   // for a layer above 0, at the end of that layer's ring (walked from the
   // head through the previous-in-ring links).
   static SketchObject* AddObject(Sketch* s, int32_t kind, int32_t layer, ShortRect bounds) {
-    const CreationDescriptor d = {0, 0, kHiddenShown, kind, 1, 4, 0};
+    const CreationDescriptor d = {kTypeFree, 0, kHiddenShown, kind, 1, kClassPoint, 0};
     SketchObject* o = Obj_AllocHeader(kind, &d);
     if (ObjectKindTable[kind].init) ObjectKindTable[kind].init(o, nullptr);
     o->exists = 1;

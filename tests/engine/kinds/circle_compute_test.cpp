@@ -121,7 +121,7 @@ TEST_F(CircleComputeTest, CreatedAndRecomputed) {
   EXPECT_EQ(circle->exists, 1);
   EXPECT_EQ(Geo(circle).radius, 50);
   EXPECT_EQ(circle->bounds.right, 151);
-  SketchObject* interior = Make(10, {circle});
+  SketchObject* interior = Make(kTypeCircleInterior, {circle});
   ASSERT_NE(interior, nullptr);
   EXPECT_EQ(interior->kind, kKindCircleInterior);
   EXPECT_EQ(Geo(interior).radius, 50);

@@ -236,7 +236,7 @@ TEST_F(StoredObjectCheck, VariableRuleIsAskedOnceTheObjectExists) {
 
 TEST(CTypeComputeFree, LeavesFreeGeometryAlone) {
   PointObject point;
-  const CreationDescriptor d = {0, 0, 0, kKindPoint, 1, 4, 0};
+  const CreationDescriptor d = {kTypeFree, 0, 0, kKindPoint, 1, kClassPoint, 0};
   Obj_InitHeader(&point.header, kKindPoint, &d);
   point.header.exists = 1;
   point.x = 3;

@@ -22,7 +22,7 @@ namespace {
 using ObjectHeaderAllocation = MemFixture;
 
 TEST_F(ObjectHeaderAllocation, SetsTheValuesOfANewObject) {
-  const CreationDescriptor d = {2, 1, 4, kKindStraight, 2, 14, 0x00123456};
+  const CreationDescriptor d = {kTypeSegment, 1, 4, kKindStraight, 2, kClassSegment, 0x00123456};
   SketchObject* o = Obj_AllocHeader(kKindStraight, &d);
   ASSERT_NE(o, nullptr);
   EXPECT_EQ(o->type, 2);
@@ -92,7 +92,7 @@ class Placement : public ::testing::Test {
   SketchObject* Add(int32_t kind, ShortRect bounds, int32_t hidden = 0) {
     objects.emplace_back();
     SketchObject* o = &objects.back();
-    const CreationDescriptor d = {0, 0, hidden, kind, 1, 19, 0};
+    const CreationDescriptor d = {kTypeFree, 0, hidden, kind, 1, kClassCaption, 0};
     Obj_InitHeader(o, kind, &d);
     o->bounds = bounds;
     o->prev = newest;
@@ -213,7 +213,7 @@ class WithPool : public ::testing::Test {
   SketchObject* Make(int32_t type, int32_t kind, int32_t hidden = 0) {
     storage.emplace_back();
     SketchObject* o = &storage.back().header;
-    const CreationDescriptor d = {type, 0, hidden, kind, 1, 1, 0};
+    const CreationDescriptor d = {type, 0, hidden, kind, 1, kClassAny, 0};
     Obj_InitHeader(o, kind, &d);
     return o;
   }
@@ -230,11 +230,11 @@ class WithPool : public ::testing::Test {
 using ObjLayer = WithPool;
 
 TEST_F(ObjLayer, DerivedLayers) {
-  SketchObject* point = Make(0, kKindPoint);
-  SketchObject* segment = Make(2, kKindStraight);
-  SketchObject* ofPoint = Make(18, kKindIterImage);
-  SketchObject* ofSegment = Make(18, kKindIterImage);
-  SketchObject* ofImage = Make(18, kKindIterImage);
+  SketchObject* point = Make(kTypeFree, kKindPoint);
+  SketchObject* segment = Make(kTypeSegment, kKindStraight);
+  SketchObject* ofPoint = Make(kTypeIterationImage, kKindIterImage);
+  SketchObject* ofSegment = Make(kTypeIterationImage, kKindIterImage);
+  SketchObject* ofImage = Make(kTypeIterationImage, kKindIterImage);
   Link(point, ofPoint);
   Link(segment, ofSegment);
   Link(ofPoint, ofImage);
@@ -242,10 +242,10 @@ TEST_F(ObjLayer, DerivedLayers) {
   EXPECT_EQ(Obj_GetLayer(ofPoint), 10);
   EXPECT_EQ(Obj_GetLayer(ofSegment), 6);
   EXPECT_EQ(Obj_GetLayer(ofImage), 10);
-  SketchObject* locus = Make(39, kKindLocus);
+  SketchObject* locus = Make(kTypeLocus, kKindLocus);
   Obj_KindRecord<LocusObject>(locus)->layer = 3;
   EXPECT_EQ(Obj_GetLayer(locus), 3);
-  EXPECT_EQ(Obj_GetLayer(Make(18, kKindIterImage)), 0);  // no source: not drawn
+  EXPECT_EQ(Obj_GetLayer(Make(kTypeIterationImage, kKindIterImage)), 0);  // no source: not drawn
   EXPECT_EQ(Obj_IsIntersectable(segment), 1);
   EXPECT_EQ(Obj_IsIntersectable(point), 0);
 }
@@ -253,8 +253,8 @@ TEST_F(ObjLayer, DerivedLayers) {
 using ValueTextDeferral = WithPool;
 
 TEST_F(ValueTextDeferral, DependsOnDepthVisibilityAndReaders) {
-  SketchObject* shown = Make(40, kKindMeasurement);
-  SketchObject* hidden = Make(40, kKindMeasurement, 1);
+  SketchObject* shown = Make(kTypeLength, kKindMeasurement);
+  SketchObject* hidden = Make(kTypeLength, kKindMeasurement, 1);
   const struct {
     uint16_t depth;
     SketchObject* object;
@@ -269,9 +269,9 @@ TEST_F(ValueTextDeferral, DependsOnDepthVisibilityAndReaders) {
     }
   }
   // A hidden text that reads the value, read in turn by a shown text.
-  SketchObject* hiddenReader = Make(77, kKindTextBox, 1);
-  SketchObject* shownReader = Make(90, kKindTextBox);
-  SketchObject* notAReader = Make(2, kKindStraight);
+  SketchObject* hiddenReader = Make(kTypeMergedText, kKindTextBox, 1);
+  SketchObject* shownReader = Make(kTypeCaptionAtPoint, kKindTextBox);
+  SketchObject* notAReader = Make(kTypeSegment, kKindStraight);
   Link(hidden, notAReader);
   Obj_SampleDepth = 0;
   EXPECT_EQ(Obj_HasShownTextReader(hidden), 0);
@@ -293,13 +293,13 @@ TEST_F(ValueTextDeferral, DependsOnDepthVisibilityAndReaders) {
 // lattice of them read from a file. Each reader is searched once, without
 // a call per level.
 TEST_F(ValueTextDeferral, ReaderSearchSurvivesDeepAndDiamondShapedChains) {
-  SketchObject* value = Make(40, kKindMeasurement, 1);
+  SketchObject* value = Make(kTypeLength, kKindMeasurement, 1);
   // Forty levels of two hidden readers, each reading both of the level
   // above: 2^40 paths from the value to the bottom.
   SketchObject* level[2] = {value, value};
   for (int i = 0; i < 40; ++i) {
-    SketchObject* next[2] = {Make(77, kKindTextBox, kHiddenBySystem),
-                             Make(77, kKindTextBox, kHiddenBySystem)};
+    SketchObject* next[2] = {Make(kTypeMergedText, kKindTextBox, kHiddenBySystem),
+                             Make(kTypeMergedText, kKindTextBox, kHiddenBySystem)};
     for (SketchObject* child : next) {
       Link(level[0], child);
       if (level[1] != level[0]) Link(level[1], child);
@@ -312,7 +312,8 @@ TEST_F(ValueTextDeferral, ReaderSearchSurvivesDeepAndDiamondShapedChains) {
   std::vector<SketchObject> chain(100000);
   SketchObject* last = level[1];
   for (SketchObject& o : chain) {
-    const CreationDescriptor d = {77, 0, kHiddenBySystem, kKindTextBox, 1, 56, 0};
+    const CreationDescriptor d = {kTypeMergedText,  0, kHiddenBySystem, kKindTextBox, 1,
+                                  kClassMergedText, 0};
     Obj_InitHeader(&o, kKindTextBox, &d);
     Link(last, &o);
     last = &o;
@@ -322,7 +323,7 @@ TEST_F(ValueTextDeferral, ReaderSearchSurvivesDeepAndDiamondShapedChains) {
   Mem_TestFailCalls(1, -1);
   EXPECT_EQ(Obj_HasShownTextReader(value), 1);
   Mem_TestFailReset();
-  SketchObject* shown = Make(90, kKindTextBox);
+  SketchObject* shown = Make(kTypeCaptionAtPoint, kKindTextBox);
   Link(last, shown);
   EXPECT_EQ(Obj_HasShownTextReader(value), 1);
   int32_t stale = -1;

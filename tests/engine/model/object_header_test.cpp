@@ -36,7 +36,8 @@ Bytes Write(const SketchObject& o, int32_t version, int32_t compatible, int32_t*
 
 TEST(ObjectHeader, WritesTheStoredLayout) {
   // Type 79 (file code 75), kind 3 (a circle's image), class 22 (file id 28).
-  const SketchObject o = MakeObject(79, kKindCircle, 22, 1, 2, 0x00CCBBAA, 1);
+  const SketchObject o =
+      MakeObject(kTypeParametricColour, kKindCircle, kClassCircle, 1, 2, 0x00CCBBAA, 1);
   int32_t status;
   EXPECT_EQ(Write(o, 2, 0, &status),
             (Bytes{75, 0, 1, 0, 1, 0, 3, 0, 28, 0, 2, 0, 0xAA, 0xBB, 0xCC, 0}));
@@ -48,12 +49,12 @@ TEST(ObjectHeader, WritesTheStoredLayout) {
 // write back byte for byte.
 TEST(ObjectHeader, RoundTripsInEveryForm) {
   const SketchObject objects[] = {
-      MakeObject(0, kKindPoint, 4),
-      MakeObject(2, kKindStraight, 14, 4, 2, 0x00FF00FF, 1),
-      MakeObject(15, kKindPoint, 10, 1, 0, 0x00010203),
-      MakeObject(66, kKindButton, 20, 0, 1, 0x00ABCDEF),
-      MakeObject(92, kKindTable, 67, 3, 1, 0),
-      MakeObject(80, kKindCalculation, 59, 0, 1, 0x00808080),
+      MakeObject(kTypeFree, kKindPoint, kClassPoint),
+      MakeObject(kTypeSegment, kKindStraight, kClassSegment, 4, 2, 0x00FF00FF, 1),
+      MakeObject(kTypePointOnPath, kKindPoint, kClassPointOnPath, 1, 0, 0x00010203),
+      MakeObject(kTypeActionButton, kKindButton, kClassButton, 0, 1, 0x00ABCDEF),
+      MakeObject(kTypeIterationTable, kKindTable, kClassIterationTable, 3, 1, 0),
+      MakeObject(kTypeDerivative, kKindCalculation, kClassApproxDerivative, 0, 1, 0x00808080),
   };
   const struct { int32_t version, compatible; } forms[] = {{1, 0}, {2, 0}, {1, 1}, {2, 1}};
   for (const auto& form : forms) {
@@ -91,7 +92,8 @@ TEST(ObjectHeader, RoundTripsInEveryForm) {
 }
 
 TEST(ObjectHeader, RecordLengths) {
-  const SketchObject o = MakeObject(3, kKindCircle, 22, 0, 1, 0x00123456);
+  const SketchObject o =
+      MakeObject(kTypeCircleByCentreAndPoint, kKindCircle, kClassCircle, 0, 1, 0x00123456);
   int32_t status;
   Bytes full = Write(o, 2, 0, &status);
   full.resize(40, 0x77);  // a later version's longer record
@@ -169,17 +171,21 @@ TEST(ObjectHeader, WritingRefusesWhatTheFormCannotHold) {
     int32_t compatible, status;
     uint16_t hidden, weight;
   } cases[] = {
-      {MakeObject(79, kKindPoint, 4), 1, 10, 0, 0},         // file code 75
-      {MakeObject(80, kKindCalculation, 59), 1, 10, 0, 0},  // file code 78
-      {MakeObject(16, kKindIterRule, 51), 1, 10, 0, 0},     // class id 64
-      {MakeObject(0, kKindArc, 24), 1, 10, 0, 0},           // kind code 12
-      {MakeObject(0, kKindPoint, 4, 5, 3), 1, 5, 1, 1},     // clamped for the handheld form
-      {MakeObject(0, kKindPoint, 4, 4, 2), 1, 0, 4, 2},
-      {MakeObject(0, kKindPoint, 4, 5, 3), 0, 0, 5, 3},  // the native form keeps them
-      {MakeObject(79, kKindPoint, 4), 0, 0, 0, 1},
-      {MakeObject(0, kKindPoint, 0), 0, 10, 0, 0},  // no class
-      {MakeObject(0, kKindPoint, 76), 0, 10, 0, 0},
-      {MakeObject(93, kKindPoint, 4), 0, 10, 0, 0},
+      {MakeObject(kTypeParametricColour, kKindPoint, kClassPoint), 1, 10, 0, 0},  // file code 75
+      {MakeObject(kTypeDerivative, kKindCalculation, kClassApproxDerivative), 1, 10, 0,
+       0},  // file code 78
+      {MakeObject(kTypeIterationRule, kKindIterRule, kClassIterationRule), 1, 10, 0,
+       0},                                                        // class id 64
+      {MakeObject(kTypeFree, kKindArc, kClassArc), 1, 10, 0, 0},  // kind code 12
+      {MakeObject(kTypeFree, kKindPoint, kClassPoint, 5, 3), 1, 5, 1,
+       1},  // clamped for the handheld form
+      {MakeObject(kTypeFree, kKindPoint, kClassPoint, 4, 2), 1, 0, 4, 2},
+      {MakeObject(kTypeFree, kKindPoint, kClassPoint, 5, 3), 0, 0, 5,
+       3},  // the native form keeps them
+      {MakeObject(kTypeParametricColour, kKindPoint, kClassPoint), 0, 0, 0, 1},
+      {MakeObject(kTypeFree, kKindPoint, kClassNone), 0, 10, 0, 0},  // no class
+      {MakeObject(kTypeFree, kKindPoint, kClassUnknown), 0, 10, 0, 0},
+      {MakeObject(kCTypeCount, kKindPoint, kClassPoint), 0, 10, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "type " << c.object.type << " class " << c.object.objClass
@@ -198,7 +204,7 @@ TEST(ObjectHeader, WritingRefusesWhatTheFormCannotHold) {
 }
 
 TEST(ObjectHeader, BufferTooSmallWritesNothing) {
-  const SketchObject o = MakeObject(0, kKindPoint, 4);
+  const SketchObject o = MakeObject(kTypeFree, kKindPoint, kClassPoint);
   uint8_t out[15];
   size_t written = 99;
   EXPECT_EQ(Obj_WriteHeader(&o, 2, 0, out, sizeof out, &written), 0);

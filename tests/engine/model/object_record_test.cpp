@@ -179,7 +179,7 @@ TEST_F(ObjectRecordTest, HeaderRoundTripsThroughEverySide) {
       // Record to object, and record to image to record.
       CreationDescriptor expected = FieldsOf(*o);
       if (handheld) expected.colour = kColours[ObjectKindTable[row.kind].colourClass];
-      ObjectPtr back = NewObject(0, kKindPoint, 4);
+      ObjectPtr back = NewObject(kTypeFree, kKindPoint, kClassPoint);
       EXPECT_EQ(Load(Obj_TransferHeader, &record, kRecSideFile, context, ObjectSide(back.get())),
                 kErrNone);
       EXPECT_TRUE(SameFields(FieldsOf(*back), expected));
@@ -199,7 +199,7 @@ TEST_F(ObjectRecordTest, HeaderRoundTripsThroughEverySide) {
 
 // The reader's way: the record through a stream into a descriptor.
 TEST_F(ObjectRecordTest, HeaderRecordThroughTheStreamDrivers) {
-  ObjectPtr o = NewObject(2, kKindStraight, 14, 0, 2, 0x00405060, 1);
+  ObjectPtr o = NewObject(kTypeSegment, kKindStraight, kClassSegment, 0, 2, 0x00405060, 1);
   StreamHandle h = 0;
   ASSERT_EQ(Stream_OpenMemory(0, &h), kErrNone);
   ASSERT_EQ(SketchFile_WriteObjectRecord(Obj_StreamHeaderRecord, o.get(), h, 2000, &kNative),
@@ -221,8 +221,9 @@ TEST_F(ObjectRecordTest, HeaderRecordThroughTheStreamDrivers) {
 }
 
 TEST_F(ObjectRecordTest, HeaderSwapExchangesLiveFieldsAndImage) {
-  ObjectPtr live = NewObject(2, kKindStraight, 14, 0, 1, 0x00111111, 0);
-  ObjectPtr saved = NewObject(5, kKindStraight, 42, 1, 2, 0x00222222, 1);
+  ObjectPtr live = NewObject(kTypeSegment, kKindStraight, kClassSegment, 0, 1, 0x00111111, 0);
+  ObjectPtr saved =
+      NewObject(kTypePerpendicular, kKindStraight, kClassPerpendicular, 1, 2, 0x00222222, 1);
   live->bounds = {1, 2, 3, 4};
   ErrorCode status;
   Bytes image = Store(Obj_TransferHeader, ObjectSide(saved.get()), kRecSideImage, kNative, &status);
@@ -295,7 +296,7 @@ TEST_F(ObjectRecordTest, HeaderReadStatusesArriveThroughTheTransfer) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.bytes.size() << " bytes, expected " << c.status);
-    ObjectPtr o = NewObject(2, kKindStraight, 14, 2, 2, 0x00ABCDEF, 0);
+    ObjectPtr o = NewObject(kTypeSegment, kKindStraight, kClassSegment, 2, 2, 0x00ABCDEF, 0);
     const CreationDescriptor before = FieldsOf(*o);
     Bytes bytes = c.bytes;
     ErrorCode status = kErrNone;
@@ -323,12 +324,14 @@ TEST_F(ObjectRecordTest, HeaderWriteStatusesArriveThroughTheTransfer) {
     uint16_t hidden, weight;
   };
   Case cases[] = {
-      {NewObject(80, kKindCalculation, 59), kHandheld, 10, 0, 0},   // file code 78
-      {NewObject(16, kKindIterRule, 51), kHandheldItem, 10, 0, 0},  // class id 64
-      {NewObject(0, kKindArc, 24), kVersion1Document, 10, 0, 0},    // kind code 12
-      {NewObject(0, kKindPoint, 4, 5, 3), kHandheld, 5, 1, 1},      // clamped
-      {NewObject(0, kKindPoint, 4, 5, 3), kNative, 0, 5, 3},
-      {NewObject(0, kKindPoint, 0), kNative, 10, 0, 0},  // no class
+      {NewObject(kTypeDerivative, kKindCalculation, kClassApproxDerivative), kHandheld, 10, 0,
+       0},  // file code 78
+      {NewObject(kTypeIterationRule, kKindIterRule, kClassIterationRule), kHandheldItem, 10, 0,
+       0},                                                                        // class id 64
+      {NewObject(kTypeFree, kKindArc, kClassArc), kVersion1Document, 10, 0, 0},   // kind code 12
+      {NewObject(kTypeFree, kKindPoint, kClassPoint, 5, 3), kHandheld, 5, 1, 1},  // clamped
+      {NewObject(kTypeFree, kKindPoint, kClassPoint, 5, 3), kNative, 0, 5, 3},
+      {NewObject(kTypeFree, kKindPoint, kClassNone), kNative, 10, 0, 0},  // no class
   };
   for (Case& c : cases) {
     ASSERT_TRUE(c.object);
@@ -348,11 +351,12 @@ TEST_F(ObjectRecordTest, HeaderWriteStatusesArriveThroughTheTransfer) {
 // ---- blocks of an object's fields
 
 TEST_F(ObjectRecordTest, BoundsRecordInEveryMode) {
-  ObjectPtr box = NewObject(0, kKindTextBox, 17);
+  ObjectPtr box = NewObject(kTypeFree, kKindTextBox, kClassText);
   ASSERT_TRUE(box);
   box->bounds = {-3, 4, 300, -32768};
   EXPECT_EQ(Obj_KindDataSize(box.get()), sizeof(ShortRect));
-  EXPECT_EQ(Obj_KindDataSize(NewObject(0, kKindLocus, 37).get()), 0u);  // no fixed record
+  EXPECT_EQ(Obj_KindDataSize(NewObject(kTypeFree, kKindLocus, kClassPathLocus).get()),
+            0u);  // no fixed record
 
   ErrorCode status;
   Bytes record =
@@ -366,7 +370,7 @@ TEST_F(ObjectRecordTest, BoundsRecordInEveryMode) {
     int16_t bottom;
   };
   for (const Case& c : {Case{8, 0, -32768}, Case{6, 3, 99}, Case{9, 4, -32768}}) {
-    ObjectPtr back = NewObject(0, kKindTextBox, 17);
+    ObjectPtr back = NewObject(kTypeFree, kKindTextBox, kClassText);
     back->bounds = {0, 0, 0, 99};
     Bytes stored = record;
     stored.resize(c.length, 0x55);
@@ -414,7 +418,7 @@ ErrorCode TransferHorizontal(RecordTransfer* t) {
 }
 
 TEST_F(ObjectRecordTest, KindBlockSizesAndTwoStepConversion) {
-  ObjectPtr axis = NewObject(62, kKindAxis, 33);
+  ObjectPtr axis = NewObject(kTypeAxisFromPoints, kKindAxis, kClassAxis);
   ASSERT_TRUE(axis);
   Obj_KindRecord<AxisObject>(axis.get())->horizontal = 1;
   ErrorCode status;
@@ -430,7 +434,7 @@ TEST_F(ObjectRecordTest, KindBlockSizesAndTwoStepConversion) {
   EXPECT_EQ(Load(TransferHorizontal, &record, kRecSideFile, kNative,
                  BytesSide(kRecSideImage, &readImage, kNative)),
             kErrNone);
-  ObjectPtr back = NewObject(62, kKindAxis, 33);
+  ObjectPtr back = NewObject(kTypeAxisFromPoints, kKindAxis, kClassAxis);
   Obj_KindRecord<AxisObject>(back.get())->horizontal = 0;
   EXPECT_EQ(Load(TransferHorizontal, &readImage, kRecSideImage, kNative, ObjectSide(back.get())),
             kErrNone);
@@ -439,7 +443,7 @@ TEST_F(ObjectRecordTest, KindBlockSizesAndTwoStepConversion) {
             Obj_KindRecord<AxisObject>(axis.get())->unitLength);
 
   // A block that does not lie inside the object's kind record is refused.
-  ObjectPtr point = NewObject(0, kKindPoint, 4);
+  ObjectPtr point = NewObject(kTypeFree, kKindPoint, kClassPoint);
   RecordTransfer t{};
   t.source = ObjectSide(point.get());
   t.destination = BytesSide(kRecSideImage, &image, kNative);
@@ -493,8 +497,8 @@ Bytes TypeWordAndDoubles(Bytes typeWord, std::initializer_list<double> values) {
 TEST_F(ObjectRecordTest, TypeDataRoundTripsAsDoublesAndPairs) {
   // A unit point (type 56, file code 52) whose first parent is an arc (class
   // 24, file id 67); three doubles and a word that is no whole double.
-  ObjectPtr parent = NewObject(81, kKindArc, 24);
-  ObjectPtr o = NewObject(56, kKindPoint, 35);
+  ObjectPtr parent = NewObject(kTypeArcOnCircle, kKindArc, kClassArc);
+  ObjectPtr o = NewObject(kTypeHorizontalUnitPoint, kKindPoint, kClassUnitPoint);
   ASSERT_EQ(ObjList_Append(&o->parents, parent.get()), 1);
   o->data = DataList({1.5, -2.25, 1e300}, {0xDEADBEEF});
 
@@ -560,7 +564,7 @@ TEST_F(ObjectRecordTest, TypeDataReadersRefuseWhatTheyCannotHold) {
                  Rec_MakeObjectSide(kRecAddrListOut, 0)),
             kErrDamaged);
   // An object without a data list has no type data to write.
-  ObjectPtr bare = NewObject(56, kKindPoint, 35);
+  ObjectPtr bare = NewObject(kTypeHorizontalUnitPoint, kKindPoint, kClassUnitPoint);
   ErrorCode status;
   EXPECT_TRUE(
       Store(CType_ConvertDoubles, ObjectSide(bare.get()), kRecSideFile, kNative, &status).empty());
@@ -592,7 +596,7 @@ TEST_F(ObjectRecordTest, ValueBlockHooksMapFileCodes) {
 
   // A type or class without a file code is written as one that reads back
   // as not recognised; an object without parents carries no class.
-  ObjectPtr o = NewObject(56, kKindPoint, 35);
+  ObjectPtr o = NewObject(kTypeHorizontalUnitPoint, kKindPoint, kClassUnitPoint);
   o->data = DataList({4.0});
   ErrorCode status;
   EXPECT_EQ(Store(CType_ConvertDoubles, ObjectSide(o.get()), kRecSideFile, kNative, &status),
