@@ -301,36 +301,46 @@ void NoBrush(RasterData* r) {
 // A shape in device coordinates, drawn with whatever pen and brush the
 // painter has: the same call paints the direct drawing and each pass of the
 // masks, so both cover the same pixels.
+// Arcs, pies and chords are the ellipse of their box cut by a clip path
+// (the sector, or the part beyond the chord), so that an arc lies exactly on
+// the ellipse; pies and chords add their straight edges as lines.
 struct Shape {
   int32_t kind;  // kShape*
   QRectF rect;
   const QPoint* points;
   int32_t count;
   Qt::FillRule rule;
-  QPainterPath path;
+  QPainterPath clip;          // ellipses: empty for none
+  std::vector<QPoint> edges;  // a polyline drawn with the pen alone
 };
 
 enum : int32_t {
   kShapeEllipse = 0,
   kShapePolygon = 1,
-  kShapePath = 2,
-  kShapeRect = 3,
+  kShapeRect = 2,
 };
 
 void Paint(QPainter& p, const Shape& s) {
   switch (s.kind) {
     case kShapeEllipse:
-      p.drawEllipse(s.rect);
+      if (s.clip.isEmpty()) {
+        p.drawEllipse(s.rect);
+      } else {
+        p.save();
+        p.setClipPath(s.clip, Qt::IntersectClip);
+        p.drawEllipse(s.rect);
+        p.restore();
+      }
       break;
     case kShapePolygon:
       p.drawPolygon(s.points, s.count, s.rule);
       break;
-    case kShapeRect:
+    default:
       p.drawRect(s.rect);
       break;
-    default:
-      p.drawPath(s.path);
-      break;
+  }
+  if (s.edges.size() >= 2 && p.pen().style() != Qt::NoPen) {
+    p.drawPolyline(s.edges.data(), static_cast<int>(s.edges.size()));
   }
 }
 
@@ -439,8 +449,9 @@ void DrawShape(GdiDc* dc, const Shape& shape, bool fills, QRect bounds) {
   }
 }
 
-// The ellipse rectangle of a box: the outline runs on its first and last
-// pixels; a frame pen stays inside.
+// The ellipse rectangle of a box: an outline runs on the box's first and
+// last pixels (a frame pen stays inside), and without a pen the fill of the
+// same rectangle ends a pixel short of the right and bottom.
 QRectF EllipseRect(const GdiDc* dc, const GdiRect& d) {
   QRectF rect(d.left, d.top, d.right - d.left - 1, d.bottom - d.top - 1);
   const int32_t width = GdiBackend_PenDeviceWidth(dc);
@@ -477,6 +488,35 @@ void NoteCall(GdiDc* dc, const GdiCall* call) {
   if (r->target && GdiBackend_Target(dc) != r->target) EndPainter(r);
 }
 
+// QPainter's one-pixel lines cover their pixels from the lower end of the
+// main axis up to, not including, the higher end, whichever way they run;
+// GDI's start at the first point and leave out the last. A line running
+// toward lower coordinates is therefore drawn moved one pixel along its
+// main axis (and its other axis for a diagonal): exact for horizontal,
+// vertical and diagonal lines, within a pixel for other slopes.
+void GdiLine(GdiDc* dc, GdiPoint a, GdiPoint b) {
+  RasterData* r = Data(dc);
+  if (GdiBackend_PenDeviceWidth(dc) <= 1) {
+    const int32_t dx = b.x - a.x, dy = b.y - a.y;
+    const int32_t ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
+    int32_t mx = 0, my = 0;
+    if (ax >= ay && dx < 0) mx = 1;
+    if (ay >= ax && dy < 0) my = 1;
+    if (ax == ay) {
+      mx = dx < 0 ? 1 : 0;
+      my = dy < 0 ? 1 : 0;
+      if (mx != my) {
+        // A diagonal that rises or falls to the left: QPainter runs it by x.
+        mx = dx < 0 ? 1 : 0;
+        my = dx < 0 ? (dy < 0 ? 1 : -1) : 0;
+      }
+    }
+    a = {a.x + mx, a.y + my};
+    b = {b.x + mx, b.y + my};
+  }
+  r->painter.drawLine(a.x, a.y, b.x, b.y);
+}
+
 void LineTo(GdiDc* dc, GdiPoint from, GdiPoint to) {
   if (!PenVisible(dc) || !Begin(dc)) return;
   const GdiPoint a = GdiBackend_ToDevice(dc, from);
@@ -486,10 +526,10 @@ void LineTo(GdiDc* dc, GdiPoint from, GdiPoint to) {
   RasterData* r = Data(dc);
   SetComposition(r, ModeOf(dc->state.rop2));
   UsePen(dc, 0);
-  r->painter.drawLine(a.x, a.y, b.x, b.y);
+  GdiLine(dc, a, b);
   if (GapPass(dc)) {
     UsePen(dc, 1);
-    r->painter.drawLine(a.x, a.y, b.x, b.y);
+    GdiLine(dc, a, b);
   }
   End(dc);
 }
@@ -524,11 +564,19 @@ void Polyline(GdiDc* dc, const GdiPoint* points, int32_t count) {
   }
   RasterData* r = Data(dc);
   SetComposition(r, ModeOf(dc->state.rop2));
+  // A single segment follows GDI's direction rule as LineTo does.
+  auto draw = [&]() {
+    if (count == 2) {
+      GdiLine(dc, {device[0].x(), device[0].y()}, {device[1].x(), device[1].y()});
+    } else {
+      r->painter.drawPolyline(device.data(), count);
+    }
+  };
   UsePen(dc, 0);
-  r->painter.drawPolyline(device.data(), count);
+  draw();
   if (GapPass(dc)) {
     UsePen(dc, 1);
-    r->painter.drawPolyline(device.data(), count);
+    draw();
   }
   End(dc);
 }
@@ -608,7 +656,7 @@ void Rectangle(GdiDc* dc, const GdiRect* box) {
       }
     }
   } else {
-    Shape shape{kShapeRect, EllipseRect(dc, d), nullptr, 0, Qt::OddEvenFill, {}};
+    Shape shape{kShapeRect, EllipseRect(dc, d), nullptr, 0, Qt::OddEvenFill, {}, {}};
     DrawShape(dc, shape, true, Bounds(d));
   }
   End(dc);
@@ -618,19 +666,19 @@ void Ellipse(GdiDc* dc, const GdiRect* box) {
   if (!Begin(dc)) return;
   const GdiRect d = GdiBackend_BoxToDevice(dc, box);
   if (d.right > d.left && d.bottom > d.top) {
-    Shape shape{kShapeEllipse, EllipseRect(dc, d), nullptr, 0, Qt::OddEvenFill, {}};
+    Shape shape{kShapeEllipse, EllipseRect(dc, d), nullptr, 0, Qt::OddEvenFill, {}, {}};
     DrawShape(dc, shape, true, Bounds(d));
   }
   End(dc);
 }
 
-// The angle in degrees (counter-clockwise, 0 at 3 o'clock) at which the ray
-// from the ellipse's centre through p meets the ellipse.
-qreal AngleOf(const QRectF& rect, const GdiPoint& p) {
-  const qreal rx = std::max<qreal>(rect.width() / 2, 0.5);
-  const qreal ry = std::max<qreal>(rect.height() / 2, 0.5);
+// The parametric angle (radians, counter-clockwise, 0 at 3 o'clock) at
+// which the ray from the ellipse's centre through p meets the ellipse.
+double AngleOf(const QRectF& rect, const GdiPoint& p) {
+  const double rx = std::max(rect.width() / 2, 0.5);
+  const double ry = std::max(rect.height() / 2, 0.5);
   const QPointF c = rect.center();
-  return std::atan2(-(p.y - c.y()) / ry, (p.x - c.x()) / rx) * 180 / M_PI;
+  return std::atan2(-(p.y - c.y()) / ry, (p.x - c.x()) / rx);
 }
 
 void Arc(GdiDc* dc, int32_t kind, const GdiRect* box, GdiPoint start, GdiPoint end) {
@@ -638,20 +686,35 @@ void Arc(GdiDc* dc, int32_t kind, const GdiRect* box, GdiPoint start, GdiPoint e
   const GdiRect d = GdiBackend_BoxToDevice(dc, box);
   if (d.right <= d.left || d.bottom <= d.top) return End(dc);
   const QRectF rect = EllipseRect(dc, d);
-  const GdiPoint ds = GdiBackend_ToDevice(dc, start);
-  const GdiPoint de = GdiBackend_ToDevice(dc, end);
-  const qreal a0 = AngleOf(rect, ds);
-  qreal sweep = std::fmod(AngleOf(rect, de) - a0, 360.0);
-  if (sweep <= 0) sweep += 360;  // counter-clockwise; the same ray: all round
-  Shape shape{kShapePath, rect, nullptr, 0, Qt::OddEvenFill, {}};
+  const double a0 = AngleOf(rect, GdiBackend_ToDevice(dc, start));
+  double sweep = std::fmod(AngleOf(rect, GdiBackend_ToDevice(dc, end)) - a0, 2 * M_PI);
+  if (sweep <= 1e-12) sweep += 2 * M_PI;  // counter-clockwise; the same ray: all round
+  const double rx = std::max(rect.width() / 2, 0.5), ry = std::max(rect.height() / 2, 0.5);
+  const QPointF c = rect.center();
+  // Clip paths sample pixel centres: pixel (x, y) is the point (x + 0.5, y + 0.5).
+  const QPointF apex = c + QPointF(0.5, 0.5);
+  auto on = [&](double a, double k) {
+    return apex + QPointF(k * rx * std::cos(a), -k * ry * std::sin(a));
+  };
+  const double far = (std::max(rx, ry) + GdiBackend_PenDeviceWidth(dc) + 3) / std::min(rx, ry);
+  const bool whole = sweep >= 2 * M_PI - 1e-9;
+  Shape shape{kShapeEllipse, rect, nullptr, 0, Qt::OddEvenFill, {}, {}};
+  if (!whole) {
+    QPolygonF region;
+    region << (kind == kGdiChord ? on(a0, 1) : apex);
+    const int32_t steps = std::max(2, static_cast<int32_t>(std::ceil(sweep / (M_PI / 12))));
+    for (int32_t i = 0; i <= steps; ++i) region << on(a0 + sweep * i / steps, far);
+    region << (kind == kGdiChord ? on(a0 + sweep, 1) : apex);
+    shape.clip.addPolygon(region);
+    shape.clip.closeSubpath();
+  }
+  auto pixel = [&](double a) {
+    return QPoint(qRound(c.x() + rx * std::cos(a)), qRound(c.y() - ry * std::sin(a)));
+  };
   if (kind == kGdiPie) {
-    shape.path.moveTo(rect.center());
-    shape.path.arcTo(rect, a0, sweep);
-    shape.path.closeSubpath();
-  } else {
-    shape.path.arcMoveTo(rect, a0);
-    shape.path.arcTo(rect, a0, sweep);
-    if (kind == kGdiChord) shape.path.closeSubpath();
+    shape.edges = {pixel(a0), QPoint(qRound(c.x()), qRound(c.y())), pixel(a0 + sweep)};
+  } else if (kind == kGdiChord && !whole) {
+    shape.edges = {pixel(a0 + sweep), pixel(a0)};
   }
   DrawShape(dc, shape, kind != kGdiArc, Bounds(d));
   End(dc);
