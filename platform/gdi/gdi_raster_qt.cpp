@@ -584,12 +584,8 @@ void Polyline(GdiDc* dc, const GdiPoint* points, int32_t count) {
 void Polygon(GdiDc* dc, const GdiPoint* points, int32_t count) {
   if (!Begin(dc)) return;
   const std::vector<QPoint> device = DevicePoints(dc, points, count);
-  Shape shape{kShapePolygon,
-              {},
-              device.data(),
-              count,
-              dc->state.polyFillMode == kFillWinding ? Qt::WindingFill : Qt::OddEvenFill,
-              {}};
+  Shape shape{kShapePolygon, {}, device.data(), count, Qt::OddEvenFill, {}, {}};
+  if (dc->state.polyFillMode == kFillWinding) shape.rule = Qt::WindingFill;
   DrawShape(dc, shape, true, BoundsOf(device));
   End(dc);
 }
