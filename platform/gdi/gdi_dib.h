@@ -59,8 +59,9 @@ enum DibStatus : int32_t {
   kDibStatusCount = 12,
 };
 
-// The largest picture accepted: 2^26 pixels (8192 x 8192) and 2^28 bytes.
-constexpr int64_t kDibMaxPixels = int64_t(1) << 26;
+// The largest picture accepted: 2^25 pixels (a 8192 x 4096 picture, 128 MB
+// as a bitmap) and 2^28 bytes of rows.
+constexpr int64_t kDibMaxPixels = int64_t(1) << 25;
 constexpr int64_t kDibMaxBytes = int64_t(1) << 28;
 
 // What validation found out about a packed DIB.

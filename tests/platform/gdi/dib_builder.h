@@ -161,6 +161,7 @@ class DibBuilder {
   }
 
   void SetColor(int32_t i, uint32_t c) {
+    if (uint32_t(i) >= colors_) return;  // the table is full
     uint8_t* e = bytes_.data() + colorAt_ + size_t(i) * entry_;
     e[0] = uint8_t(c >> 16);
     e[1] = uint8_t(c >> 8);
