@@ -9,6 +9,7 @@
 #include "docio/stream.h"
 #include "platform/colors.h"
 #include "platform/host.h"
+#include "platform/metrics.h"
 #include "platform/strings.h"
 
 namespace {
@@ -99,7 +100,7 @@ constexpr EngineStep kSteps[] = {
     {"colour palette", TakeColorPalette, ReleaseColorPalette},
     {"preferences", EngineStub_PrefsLoad, EngineStub_PrefsFree},
     {"start counter", EngineStub_PrefsCountStart, nullptr},
-    {"drawing metrics", EngineStub_SetDrawingMetrics, nullptr},
+    {"drawing metrics", Win_SetDrawingMetrics, nullptr},
     {"status hints", Always<EngineStub_StatusInit>, EngineStub_StatusFree},
     {"exit request", Always<Engine_ClearExitRequest>, nullptr},
     {"print layout", Always<EngineStub_PrintResetLayout>, nullptr},

@@ -65,10 +65,6 @@ int32_t EngineStub_PrefsSaveCount() {
   return g_prefsSaves;
 }
 
-int32_t EngineStub_SetDrawingMetrics() {
-  return 1;
-}
-
 void EngineStub_StatusInit() {
   g_hintText = nullptr;
   g_hintKey = 0;

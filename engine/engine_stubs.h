@@ -27,10 +27,6 @@ int32_t EngineStub_PrefsStartCount();
 void EngineStub_PrefsSaveFile();
 int32_t EngineStub_PrefsSaveCount();  // files written so far
 
-// Drawing metrics for the screen (Win_SetDrawingMetrics): nonzero, or 0 when
-// the number font cannot be measured.
-int32_t EngineStub_SetDrawingMetrics();
-
 // Status hints (Status_Init, Status_Free, Status_SetHint, Status_ClearHint).
 using StatusTextCallback = char* (*)(uint32_t key);  // a Mem_Alloc block or null
 void EngineStub_StatusInit();
