@@ -491,6 +491,7 @@ void Gdi_DPtoLP(const GdiDc* dc, GdiPoint* points, int32_t count) {
 int32_t GdiBackend_PenDeviceWidth(const GdiDc* dc) {
   const GdiObject* pen = dc->state.pen;
   if (!pen || pen->pen.width == 0) return 0;
+  if (dc->state.mapMode == kMmText) return pen->pen.width;
   return std::max(0, RoundToInt(pen->pen.width * std::fabs(GdiBackend_ScaleX(dc))));
 }
 

@@ -128,6 +128,10 @@ struct RasterData {
   ColorRef brushBk = 0;
   int32_t brushMode = 0;
   GdiPoint brushOrigin{0, 0};
+  // Antialiased drawing in logical coordinates, kept on between smoothed
+  // calls and left at the next ordinary one.
+  bool smooth = false;
+  QTransform smoothTransform;
 };
 
 RasterData* Data(const GdiDc* dc) {
@@ -139,6 +143,14 @@ void Invalidate(RasterData* r) {
   r->composition = -1;
   r->penValid = false;
   r->brushValid = false;
+  r->smooth = false;
+}
+
+void LeaveSmooth(RasterData* r) {
+  if (!r->smooth) return;
+  r->painter.setRenderHint(QPainter::Antialiasing, false);
+  r->painter.setTransform(QTransform());
+  r->smooth = false;
 }
 
 void EndPainter(RasterData* r) {
@@ -147,9 +159,9 @@ void EndPainter(RasterData* r) {
   Invalidate(r);
 }
 
-// Opens the painter on the DC's target with its clip; false when there is
-// nothing to draw on.
-bool Begin(GdiDc* dc) {
+// Opens the painter on the DC's target with its clip, for ordinary drawing
+// or (smooth) for antialiased drawing; false when there is nothing to draw on.
+bool Begin(GdiDc* dc, bool smooth = false) {
   RasterData* r = Data(dc);
   GdiObject* t = GdiBackend_Target(dc);
   if (!t || !t->pixels) return false;
@@ -162,7 +174,10 @@ bool Begin(GdiDc* dc) {
     r->targetSerial = t->serial;
   }
   GdiBitmap_BeginDraw(t);
-  if (!r->clipValid || r->clipSerial != dc->clipSerial) {
+  // The clip is given in device pixels: set it without a transform.
+  const bool clipStale = !r->clipValid || r->clipSerial != dc->clipSerial;
+  if (!smooth || clipStale) LeaveSmooth(r);
+  if (clipStale) {
     r->clipValid = true;
     r->clipSerial = dc->clipSerial;
     r->clipEmpty = false;
@@ -809,22 +824,31 @@ void DrawText(GdiDc* dc, const char*, int32_t, const GdiRect*, uint32_t,
 
 // ------------------------------------------------------------ smoothing
 
-// Opens an antialiased drawing in logical coordinates; false without a target.
+// Opens antialiased drawing in logical coordinates; false without a target.
+// The painter's pen and brush are the smoothed call's own afterwards.
 bool BeginSmooth(GdiDc* dc) {
-  if (!Begin(dc)) return false;
-  QPainter& p = Data(dc)->painter;
-  p.save();
-  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  p.setRenderHint(QPainter::Antialiasing, true);
+  if (!Begin(dc, true)) return false;
+  RasterData* r = Data(dc);
   const GdiDcState& s = dc->state;
   const double sx = GdiBackend_ScaleX(dc), sy = GdiBackend_ScaleY(dc);
-  p.setTransform(QTransform(sx, 0, 0, sy, s.viewportOrg.x - s.windowOrg.x * sx,
-                            s.viewportOrg.y - s.windowOrg.y * sy));
+  const QTransform transform(sx, 0, 0, sy, s.viewportOrg.x - s.windowOrg.x * sx,
+                             s.viewportOrg.y - s.windowOrg.y * sy);
+  if (!r->smooth) {
+    r->painter.setRenderHint(QPainter::Antialiasing, true);
+    r->smooth = true;
+    r->smoothTransform = QTransform();
+  }
+  if (r->smoothTransform != transform) {
+    r->painter.setTransform(transform);
+    r->smoothTransform = transform;
+  }
+  SetComposition(r, QPainter::CompositionMode_SourceOver);
+  r->penValid = false;
+  r->brushValid = false;
   return true;
 }
 
 void EndSmooth(GdiDc* dc) {
-  Data(dc)->painter.restore();
   End(dc);
 }
 
