@@ -75,7 +75,10 @@ std::string Flags(uint32_t flags) {
 }
 
 std::string Quote(const char* text, int32_t length) {
-  return "\"" + std::string(text ? text : "", text ? static_cast<size_t>(length) : 0) + "\"";
+  std::string s(1, '"');
+  if (text && length > 0) s.append(text, static_cast<size_t>(length));
+  s.push_back('"');
+  return s;
 }
 
 std::string PenText(const GdiObject* pen) {
