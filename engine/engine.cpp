@@ -9,7 +9,7 @@
 #include "docio/stream.h"
 #include "platform/colors.h"
 #include "platform/host.h"
-#include "platform/metrics.h"
+#include "platform/gdi/metrics.h"
 #include "platform/strings.h"
 
 namespace {

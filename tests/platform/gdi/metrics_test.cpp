@@ -4,9 +4,9 @@
 
 #include "engine/mem.h"
 #include "engine/prefs.h"
-#include "platform/draw_targets.h"
-#include "platform/metrics.h"
-#include "platform/platform_standins.h"
+#include "platform/gdi/draw_targets.h"
+#include "platform/gdi/metrics.h"
+#include "platform/gdi/platform_standins.h"
 #include "platform/services.h"
 #include "tests/support/fake_host.h"
 

@@ -4,6 +4,6 @@
 // ANSI set, and the program's own "Symbol" face in the symbol pass.
 #pragma once
 
-#include "platform/font_table.h"
+#include "platform/gdi/font_table.h"
 
 const FontCatalog* Font_DesktopCatalog();

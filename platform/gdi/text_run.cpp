@@ -1,19 +1,15 @@
-#include "platform/text_run.h"
+#include "platform/gdi/text_run.h"
 
 #include <cstdlib>
 
-#include "engine/object.h"
 #include "platform/colors.h"
-#include "platform/draw_targets.h"
-#include "platform/font_table.h"
+#include "platform/gdi/draw_targets.h"
+#include "platform/gdi/font_table.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/platform_standins.h"
 #include "platform/host.h"
-#include "platform/platform_standins.h"
 
 namespace {
-
-// Colour-state bit 2: the object is drawn dimmed.
-constexpr uint8_t kDimmed = 0x04;
 
 // The DC to measure on, and whether it is a desktop DC taken here.
 GdiDc* MeasuringDc(bool* desktop) {
@@ -51,7 +47,7 @@ void Win_MeasureTextRun(const char* text, int32_t length, const TextStyle* style
 }
 
 void Win_DrawTextRun(const void* holder, const char* text, int32_t length, const TextStyle* style,
-                     int16_t x, int16_t y, const SketchObject* owner) {
+                     int16_t x, int16_t y, uint8_t ownerColourState) {
   GdiDc* dc = DrawTarget_HolderDc(holder);
   if (!dc) return;
   GdiLogFont lf;
@@ -60,7 +56,7 @@ void Win_DrawTextRun(const void* holder, const char* text, int32_t length, const
   Gdi_SaveDC(dc);
   Gdi_SelectObject(dc, font);
   ColorRef color = Win_StyleChannelsToColor(style->red, style->green, style->blue);
-  if (owner && (owner->colourState & kDimmed)) PlatformStandIn_FadeDimmed(&color);
+  if (ownerColourState & kTextRunOwnerDimmed) PlatformStandIn_FadeDimmed(&color);
   Gdi_SetTextColor(dc, color);
   Gdi_SetBkMode(dc, kBkTransparent);
   if (DrawTarget_IsWmf()) {

@@ -1,4 +1,4 @@
-#include "platform/draw_targets.h"
+#include "platform/gdi/draw_targets.h"
 
 #include <cstring>
 

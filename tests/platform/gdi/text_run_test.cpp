@@ -3,10 +3,9 @@
 // the extents that result, and the calls that draw a run.
 #include <gtest/gtest.h>
 
-#include "engine/object.h"
-#include "platform/draw_targets.h"
+#include "platform/gdi/draw_targets.h"
 #include "platform/gdi/gdi_recording.h"
-#include "platform/text_run.h"
+#include "platform/gdi/text_run.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/gdi_balance.h"
 
@@ -98,7 +97,7 @@ TEST_F(TextRunTest, MeasuringReleasesItsFontAndDesktop) {
 TEST_F(TextRunTest, DrawingARunSetsColourAndBackgroundAndWidensItsBox) {
   GdiBalance balance(view.dc);
   GdiRec_ClearLog(view.dc);
-  Win_DrawTextRun(&view, "abc", 3, &style, 20, 30, nullptr);
+  Win_DrawTextRun(&view, "abc", 3, &style, 20, 30, 0);
   EXPECT_TRUE(balance.Check());
   const std::vector<std::string> expect = {
       "SaveDC -> 1",
@@ -114,16 +113,14 @@ TEST_F(TextRunTest, DrawingARunSetsColourAndBackgroundAndWidensItsBox) {
 }
 
 TEST_F(TextRunTest, DimmedOwnersFadeTheColourAndMetafilesGetTextOut) {
-  SketchObject owner{};
-  owner.colourState = 0x04;  // dimmed
   DrawTarget_SetWmf(1);
   GdiRec_ClearLog(view.dc);
-  Win_DrawTextRun(&view, "ab", 2, &style, 5, 6, &owner);
+  Win_DrawTextRun(&view, "ab", 2, &style, 5, 6, kTextRunOwnerDimmed);
   const std::vector<std::string> drawing = GdiRec_Drawing(view.dc);
   ASSERT_EQ(drawing.size(), 1u);
   // Red moved 15 twentieths toward the white page.
   EXPECT_EQ(drawing[0], "TextOut(5,6,\"ab\") font=/-10 color=ffbfbf bk=TRANSPARENT");
-  Win_DrawTextRun(nullptr, "ab", 2, &style, 5, 6, nullptr);  // no holder: nothing
+  Win_DrawTextRun(nullptr, "ab", 2, &style, 5, 6, 0);  // no holder: nothing
 }
 
 }  // namespace

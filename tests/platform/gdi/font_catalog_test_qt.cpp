@@ -3,9 +3,9 @@
 // Symbol face is offered and chosen.
 #include <gtest/gtest.h>
 
-#include "platform/font_catalog_qt.h"
-#include "platform/font_table.h"
-#include "platform/platform_standins.h"
+#include "platform/gdi/font_catalog_qt.h"
+#include "platform/gdi/font_table.h"
+#include "platform/gdi/platform_standins.h"
 
 namespace {
 

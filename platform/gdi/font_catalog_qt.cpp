@@ -1,4 +1,4 @@
-#include "platform/font_catalog_qt.h"
+#include "platform/gdi/font_catalog_qt.h"
 
 #include <QFontDatabase>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "platform/platform_standins.h"
+#include "platform/gdi/platform_standins.h"
 
 #include "engine/engine_stubs.h"
 

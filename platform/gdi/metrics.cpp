@@ -1,13 +1,13 @@
 // Drawing metrics, number fonts, platform start and stop.
-#include "platform/metrics.h"
+#include "platform/gdi/metrics.h"
 
 #include <cmath>
 #include <cstring>
 #include <locale>
 
 #include "engine/prefs.h"
-#include "platform/draw_targets.h"
-#include "platform/platform_standins.h"
+#include "platform/gdi/draw_targets.h"
+#include "platform/gdi/platform_standins.h"
 #include "platform/services.h"
 
 int32_t g_DrawingMetrics[kMetricSlotCount] = {};

@@ -1,5 +1,5 @@
 // The font table.
-#include "platform/font_table.h"
+#include "platform/gdi/font_table.h"
 
 #include <cstdio>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include "engine/mem.h"
 #include "platform/colors.h"
 #include "platform/cp1253.h"
-#include "platform/platform_standins.h"
+#include "platform/gdi/platform_standins.h"
 #include "platform/resource.h"
 #include "platform/strings.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/mem.h"
-#include "platform/font_table.h"
-#include "platform/platform_standins.h"
+#include "platform/gdi/font_table.h"
+#include "platform/gdi/platform_standins.h"
 #include "tests/support/fake_host.h"
 
 namespace {
