@@ -15,28 +15,39 @@ class RasterBrushTest : public RasterTest {
 
 // A cross hatch has its lines on row 0 and column 0 of its 8 x 8 cell; the
 // brush origin moves the cell. Filling through FillRect (the layer's own
-// pixel code) and through a shape (QPainter) must agree.
-TEST_F(RasterBrushTest, HatchFollowsTheBrushOrigin) {
+// pixel code) and through a shape (QPainter, or the layer's mask when the
+// gaps are transparent) must agree; the gaps take the white background
+// colour in opaque mode and keep the blue destination in transparent mode.
+TEST_F(RasterBrushTest, HatchFollowsTheBrushOriginInBothBackgroundModes) {
   const Rows atOrigin = {"##########", "#.......#.", "#.......#.", "#.......#.", "#.......#.",
                          "#.......#.", "#.......#.", "#.......#.", "##########", "#.......#."};
   const Rows moved = {"...#......", "...#......", "##########", "...#......", "...#......",
                       "...#......", "...#......", "...#......", "...#......", "...#......"};
-  for (int32_t way = 0; way < 2; ++way) {
-    for (int32_t moveOrigin = 0; moveOrigin < 2; ++moveOrigin) {
-      Fill(kWhite);
-      GdiObject* hatch = Gdi_CreateHatchBrush(kHsCross, kBlack);
-      Gdi_SetBrushOrgEx(dc, moveOrigin ? 3 : 0, moveOrigin ? 2 : 0, nullptr);
-      if (way == 0) {
-        const GdiRect all{0, 0, 10, 10};
-        Gdi_FillRect(dc, &all, hatch);
-      } else {
-        Brush(hatch);
-        hatch = nullptr;
-        NullPen();
-        Gdi_Rectangle(dc, 0, 0, 11, 11);
+  for (int32_t mode : {kBkOpaque, kBkTransparent}) {
+    for (int32_t way = 0; way < 2; ++way) {
+      for (int32_t moveOrigin = 0; moveOrigin < 2; ++moveOrigin) {
+        Fill(kBlue);
+        GdiObject* hatch = Gdi_CreateHatchBrush(kHsCross, kBlack);
+        Gdi_SetBkMode(dc, mode);
+        Gdi_SetBrushOrgEx(dc, moveOrigin ? 3 : 0, moveOrigin ? 2 : 0, nullptr);
+        if (way == 0) {
+          const GdiRect all{0, 0, 10, 10};
+          Gdi_FillRect(dc, &all, hatch);
+        } else {
+          Brush(hatch);
+          hatch = nullptr;
+          NullPen();
+          Gdi_Rectangle(dc, 0, 0, 11, 11);
+        }
+        Gdi_DeleteObject(hatch);
+        Rows expect = moveOrigin ? moved : atOrigin;
+        if (mode == kBkTransparent && way == 1) {
+          for (std::string& row : expect) {
+            for (char& c : row) c = c == '.' ? 'B' : c;
+          }
+        }
+        EXPECT_EQ(Picture(), expect) << (way ? "shape" : "FillRect") << " mode " << mode;
       }
-      Gdi_DeleteObject(hatch);
-      EXPECT_EQ(Picture(), moveOrigin ? moved : atOrigin) << (way ? "shape" : "FillRect");
     }
   }
 }
@@ -85,9 +96,13 @@ TEST_F(RasterBrushTest, MonochromePatternTakesTextAndBackgroundColours) {
   Gdi_SetBrushOrgEx(dc, 1, 0, nullptr);
   const GdiRect r2{0, 2, 4, 3};
   Gdi_FillRect(dc, &r2, pattern);
-  Gdi_DeleteObject(pattern);
+  // Patterns paint both colours whatever the background mode.
+  Gdi_SetBkMode(dc, kBkTransparent);
+  Brush(pattern);
+  NullPen();
+  Gdi_Rectangle(dc, 0, 3, 5, 5);
   // 1 bits (the pixels of 0xAA at x = 0, 2, ...) are the background colour.
-  EXPECT_EQ(Picture(0, 0, 4, 3), (Rows{"GRGR", "RGRG", "RGRG"}));
+  EXPECT_EQ(Picture(0, 0, 4, 4), (Rows{"GRGR", "RGRG", "RGRG", "GRGR"}));
 }
 
 TEST_F(RasterBrushTest, StyledPensFillTheirGapsOnlyInOpaqueMode) {
