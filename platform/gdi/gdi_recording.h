@@ -8,15 +8,18 @@
 // Each call is one line, its arguments in logical units as they were given,
 // followed by the state it drew with:
 //   SaveDC -> 1                RestoreDC(-1)
-//   SelectObject(pen SOLID 0 ff0000)      SelectObject(NULL_BRUSH)
+//   SelectObject(pen SOLID/0/ff0000)      SelectObject(NULL_BRUSH)
 //   SetROP2(MASKPEN)           SetBkMode(TRANSPARENT)   SetTextColor(0000ff)
 //   Ellipse(98,48,103,53) pen=SOLID/0/ff0000 brush=SOLID/00ff00 rop=COPYPEN
-//   Polyline(1,2 3,4) pen=DOT/0/000000 rop=COPYPEN bk=OPAQUE/ffffff
-//   DrawText("abc",10,20,40,36,NOPREFIX|SINGLELINE) font=Arial/-12 color=000000 bk=TRANSPARENT
-//   GetTextExtent("abc") -> 18,12
-// Colours print as rrggbb. A brush or pen that is hatched or styled adds the
-// background mode and colour it drew with; brushes add their origin when it
-// is not (0, 0).
+//   LineTo(1,2->3,4) pen=DOT/0/000000 rop=COPYPEN bk=OPAQUE/ffffff
+//   DrawText("abc",10,20,40,36,SINGLELINE|NOPREFIX) font=Arial/-12 color=000000 bk=TRANSPARENT
+//   GetTextExtent("ab") font=Arial/-12
+//   BitBlt(0,0,8,8,memory,0,0,00cc0020)
+// Colours print as rrggbb, raster operations of blits in hex. A styled pen
+// or a hatched brush adds the background mode and colour it drew with;
+// pattern brushes add their origin when it is not (0, 0). Memory DCs made
+// from a recording DC log into their own log and into their parent's, each
+// line there prefixed "memory: ".
 #pragma once
 
 #include <cstdint>
