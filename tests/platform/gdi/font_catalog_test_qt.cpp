@@ -27,7 +27,9 @@ TEST(FontCatalogTest, InstalledFacesAndTheSymbolFaceFillTheTable) {
   for (const Case& c : cases) {
     const int32_t i = Font_FindByName(c.face);
     ASSERT_GT(i, 0) << c.face;
-    if (c.charSet != kOemCharset) EXPECT_EQ(Font_Record(i)->charSet, c.charSet) << c.face;
+    if (c.charSet != kOemCharset) {
+      EXPECT_EQ(Font_Record(i)->charSet, c.charSet) << c.face;
+    }
     EXPECT_EQ(Font_Record(i)->flags, c.flags) << c.face;
   }
   EXPECT_NE(Font_Record(0)->face[0], '\0');  // the desktop's general font

@@ -108,7 +108,9 @@ TEST_F(RasterRopTest, CurvedShapesTouchEachPixelOnce) {
         EXPECT_TRUE(allowed.count(c))
             << GdiRec_Rop2Name(rop.code) << " shape " << shape << " made " << std::hex << c;
       }
-      if (pen != kDest) EXPECT_TRUE(seen.count(pen)) << GdiRec_Rop2Name(rop.code);
+      if (pen != kDest) {
+        EXPECT_TRUE(seen.count(pen)) << GdiRec_Rop2Name(rop.code);
+      }
     }
   }
 }
