@@ -132,6 +132,14 @@ struct RasterData {
   // calls and left at the next ordinary one.
   bool smooth = false;
   QTransform smoothTransform;
+  // What the smoothed calls last set: the pen (width 0: none) and the brush.
+  bool smoothPenValid = false;
+  float smoothWidth = 0;
+  ColorRef smoothPenColor = 0;
+  int32_t smoothDashed = 0;
+  bool smoothBrushValid = false;
+  bool smoothBrush = false;
+  ColorRef smoothBrushColor = 0;
 };
 
 RasterData* Data(const GdiDc* dc) {
@@ -144,10 +152,14 @@ void Invalidate(RasterData* r) {
   r->penValid = false;
   r->brushValid = false;
   r->smooth = false;
+  r->smoothPenValid = false;
+  r->smoothBrushValid = false;
 }
 
 void LeaveSmooth(RasterData* r) {
   if (!r->smooth) return;
+  r->smoothPenValid = false;
+  r->smoothBrushValid = false;
   r->painter.setRenderHint(QPainter::Antialiasing, false);
   r->painter.setTransform(QTransform());
   r->smooth = false;
@@ -864,15 +876,46 @@ QPen SmoothPen(float width, ColorRef color, int32_t dashed) {
   return pen;
 }
 
+// The pen (width > 0) or no pen (width 0), and a brush of a colour or none,
+// set only when they change between smoothed calls.
+void UseSmooth(RasterData* r, float width, ColorRef penColor, int32_t dashed, bool brush,
+               ColorRef brushColor) {
+  if (!r->smoothPenValid || r->smoothWidth != width || r->smoothPenColor != penColor ||
+      r->smoothDashed != dashed) {
+    if (width > 0) {
+      r->painter.setPen(SmoothPen(width, penColor, dashed));
+    } else {
+      r->painter.setPen(Qt::NoPen);
+    }
+    r->smoothPenValid = true;
+    r->smoothWidth = width;
+    r->smoothPenColor = penColor;
+    r->smoothDashed = dashed;
+  }
+  if (!r->smoothBrushValid || r->smoothBrush != brush || r->smoothBrushColor != brushColor) {
+    if (brush) {
+      r->painter.setBrush(ColorOf(brushColor));
+    } else {
+      r->painter.setBrush(Qt::NoBrush);
+    }
+    r->smoothBrushValid = true;
+    r->smoothBrush = brush;
+    r->smoothBrushColor = brushColor;
+  }
+}
+
 int32_t SmoothLines(GdiDc* dc, const GdiPointF* points, int32_t count, int32_t, float width,
                     ColorRef color, int32_t dashed) {
   if (!BeginSmooth(dc)) return 0;
-  QPainter& p = Data(dc)->painter;
-  p.setPen(SmoothPen(width, color, dashed));
-  p.setBrush(Qt::NoBrush);
-  std::vector<QPointF> q(static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) q[size_t(i)] = QPointF(points[i].x, points[i].y);
-  p.drawPolyline(q.data(), count);
+  RasterData* r = Data(dc);
+  UseSmooth(r, width <= 0 ? 1.0f : width, color, dashed, false, 0);
+  if (count == 2) {
+    r->painter.drawLine(QLineF(points[0].x, points[0].y, points[1].x, points[1].y));
+  } else {
+    std::vector<QPointF> q(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) q[size_t(i)] = QPointF(points[i].x, points[i].y);
+    r->painter.drawPolyline(q.data(), count);
+  }
   EndSmooth(dc);
   return 1;
 }
@@ -880,15 +923,13 @@ int32_t SmoothLines(GdiDc* dc, const GdiPointF* points, int32_t count, int32_t, 
 int32_t SmoothEllipse(GdiDc* dc, double x, double y, double w, double h, float width,
                       ColorRef color, int32_t dashed, int32_t fill) {
   if (!BeginSmooth(dc)) return 0;
-  QPainter& p = Data(dc)->painter;
+  RasterData* r = Data(dc);
   if (fill) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(ColorOf(color));
+    UseSmooth(r, 0, 0, 0, true, color);
   } else {
-    p.setPen(SmoothPen(width, color, dashed));
-    p.setBrush(Qt::NoBrush);
+    UseSmooth(r, width <= 0 ? 1.0f : width, color, dashed, false, 0);
   }
-  p.drawEllipse(QRectF(x, y, w, h));
+  r->painter.drawEllipse(QRectF(x, y, w, h));
   EndSmooth(dc);
   return 1;
 }
@@ -897,8 +938,7 @@ int32_t SmoothArc(GdiDc* dc, double x, double y, double w, double h, float start
                   float width, ColorRef color, int32_t dashed) {
   if (!BeginSmooth(dc)) return 0;
   QPainter& p = Data(dc)->painter;
-  p.setPen(SmoothPen(width, color, dashed));
-  p.setBrush(Qt::NoBrush);
+  UseSmooth(Data(dc), width <= 0 ? 1.0f : width, color, dashed, false, 0);
   const QRectF rect(x, y, w, h);
   const qreal a0 = -start * 180 / M_PI, span = -sweep * 180 / M_PI;
   QPainterPath path;
@@ -912,8 +952,7 @@ int32_t SmoothArc(GdiDc* dc, double x, double y, double w, double h, float start
 int32_t SmoothFill(GdiDc* dc, const GdiPointF* points, int32_t count, ColorRef color) {
   if (!BeginSmooth(dc)) return 0;
   QPainter& p = Data(dc)->painter;
-  p.setPen(Qt::NoPen);
-  p.setBrush(ColorOf(color));
+  UseSmooth(Data(dc), 0, 0, 0, true, color);
   std::vector<QPointF> q(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) q[size_t(i)] = QPointF(points[i].x, points[i].y);
   p.drawPolygon(q.data(), count, Qt::OddEvenFill);
