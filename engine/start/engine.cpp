@@ -8,12 +8,12 @@
 #include "engine/model/object_record.h"
 #include "engine/pending/custom_tools.h"
 #include "engine/pending/descriptions.h"
-#include "engine/pending/drawing_metrics.h"
 #include "engine/pending/prefs_file.h"
 #include "engine/pending/printing.h"
 #include "engine/pending/status_line.h"
 #include "engine/pending/ui_registry.h"
 #include "platform/colors.h"
+#include "platform/gdi/metrics.h"
 #include "platform/host.h"
 #include "platform/strings.h"
 
@@ -99,7 +99,7 @@ constexpr EngineStep kSteps[] = {
     {"colour palette", TakeColorPalette, ReleaseColorPalette},
     {"preferences", EngineStub_PrefsLoad, EngineStub_PrefsFree},
     {"start counter", EngineStub_PrefsCountStart, nullptr},
-    {"drawing metrics", EngineStub_SetDrawingMetrics, nullptr},
+    {"drawing metrics", Win_SetDrawingMetrics, nullptr},
     {"status hints", Always<EngineStub_StatusInit>, EngineStub_StatusFree},
     {"exit request", Always<Engine_ClearExitRequest>, nullptr},
     {"print layout", Always<EngineStub_PrintResetLayout>, nullptr},
