@@ -1,5 +1,6 @@
 #include "engine/pending/renderers.h"
 
+#include "engine/model/current_sketch.h"
 #include "engine/pending/stand_in.h"
 
 void Render_DrawArc(ViewContext*, SketchObject*) {}
@@ -31,4 +32,14 @@ void Render_DrawTextBoxSelected(ViewContext*, SketchObject*) {}
 void Render_SetLayerHighlightPen(ViewContext* context, int32_t layer, int begin) {
   StandIn_Note(begin ? "Render_SetLayerHighlightPen(1)" : "Render_SetLayerHighlightPen(0)", context,
                layer);
+}
+
+void PlatformStandIn_FadeDimmed(ColorRef* color) {
+  constexpr int kBackgroundColorClass = 7;
+  const ColorRef b = g_CurrentSketch ? g_CurrentSketch->prefs.colors[kBackgroundColorClass]
+                                     : Win_Rgb(255, 255, 255);
+  constexpr uint32_t kLevel = 15;
+  auto fade = [](uint32_t bg, uint32_t c) { return (kLevel * bg + (20 - kLevel) * c) / 20; };
+  *color = Win_Rgb(fade(Win_Red(b), Win_Red(*color)), fade(Win_Green(b), Win_Green(*color)),
+                   fade(Win_Blue(b), Win_Blue(*color)));
 }

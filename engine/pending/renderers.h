@@ -1,8 +1,10 @@
-// The renderers (the draw and selected-look slots of the object kinds) and the
-// layer pens of the render pass.
+// The renderers (the draw and selected-look slots of the object kinds), the
+// layer pens of the render pass and the fading of colours.
 #pragma once
 
 #include <cstdint>
+
+#include "platform/colors.h"
 
 struct SketchObject;
 struct ViewContext;
@@ -35,3 +37,6 @@ void Render_DrawTextBox(ViewContext* context, SketchObject* object);
 void Render_DrawTextBoxSelected(ViewContext* context, SketchObject* object);
 // The highlight pen of a layer, set before (begin) and reset after it.
 void Render_SetLayerHighlightPen(ViewContext* context, int32_t layer, int begin);
+// Render_FadeColor at the dimmed level (15 of 20) toward the current page's
+// background.
+void PlatformStandIn_FadeDimmed(ColorRef* color);

@@ -7,7 +7,10 @@
 #include "engine/model/object.h"
 #include "engine/pending/custom_tools.h"
 #include "engine/pending/descriptions.h"
+#include "engine/pending/menus.h"
+#include "engine/pending/preferences_sheet.h"
 #include "engine/pending/prefs_file.h"
+#include "engine/pending/smoothing.h"
 #include "engine/pending/status_line.h"
 
 namespace {
@@ -38,4 +41,10 @@ void EngineStub_ResetForTests() {
   EngineStub_DescFreeTypeNameForms();
   EngineStub_StatusInit();
   EngineStub_ForgetToolFolderScan();
+}
+
+void PlatformStandIn_Reset() {
+  PlatformStandIn_SmoothStop();
+  PlatformStandIn_MenuShutdown();
+  PlatformStandIn_PrefSheetReopenLater(-1);
 }

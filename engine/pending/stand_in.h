@@ -32,3 +32,6 @@ int32_t StandIn_AcceptInit(SketchObject* object);
 constexpr int32_t kStandInRecordStatus = kErrDroppedObject;
 // Forgets everything the stand-ins hold (test isolation only).
 void EngineStub_ResetForTests();
+// Forgets what the stand-ins that the drawing layer calls hold: smoothing
+// and menus stopped, no Preferences sheet request (test isolation only).
+void PlatformStandIn_Reset();

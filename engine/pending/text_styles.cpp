@@ -14,6 +14,9 @@ void TextStyle_Overlay(TextStyle* target, const TextStyle* style) {
   for (int i = 0; i < 10; ++i)
     if (from[i] != 0) *to[i] = from[i];
 }
+int32_t PlatformStandIn_StylePointSize(const TextStyle* style) {
+  return style && style->pointSize > 0 ? style->pointSize : 12;
+}
 void Obj_ApplyTextStyleChange(SketchObject* object, const TextStyle* change, int step) {
   StandIn_Note("Obj_ApplyTextStyleChange", object, step);
   TextStyle_Overlay(&object->textStyle, change);

@@ -6,7 +6,8 @@
 
 #include "engine/base/alert.h"
 #include "engine/base/mem.h"
-#include "engine/pending/platform_standins.h"
+#include "engine/pending/preferences_sheet.h"
+#include "engine/pending/text_styles.h"
 #include "platform/colors.h"
 #include "platform/cp1253.h"
 #include "platform/resource.h"

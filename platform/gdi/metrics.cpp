@@ -6,7 +6,9 @@
 #include <locale>
 
 #include "engine/base/prefs.h"
-#include "engine/pending/platform_standins.h"
+#include "engine/pending/drawing_port.h"
+#include "engine/pending/menus.h"
+#include "engine/pending/smoothing.h"
 #include "platform/gdi/draw_targets.h"
 #include "platform/services.h"
 

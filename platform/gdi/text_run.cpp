@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "engine/pending/platform_standins.h"
+#include "engine/pending/renderers.h"
 #include "platform/colors.h"
 #include "platform/gdi/draw_targets.h"
 #include "platform/gdi/font_table.h"

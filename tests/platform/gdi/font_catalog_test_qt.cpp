@@ -3,7 +3,7 @@
 // Symbol face is offered and chosen.
 #include <gtest/gtest.h>
 
-#include "engine/pending/platform_standins.h"
+#include "engine/pending/stand_in.h"
 #include "platform/gdi/font_catalog_qt.h"
 #include "platform/gdi/font_table.h"
 

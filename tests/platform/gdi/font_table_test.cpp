@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "engine/base/mem.h"
-#include "engine/pending/platform_standins.h"
+#include "engine/pending/preferences_sheet.h"
+#include "engine/pending/stand_in.h"
 #include "platform/gdi/font_table.h"
 #include "tests/support/fake_host.h"
 

@@ -4,7 +4,8 @@
 
 #include "engine/base/mem.h"
 #include "engine/base/prefs.h"
-#include "engine/pending/platform_standins.h"
+#include "engine/pending/menus.h"
+#include "engine/pending/smoothing.h"
 #include "platform/gdi/draw_targets.h"
 #include "platform/gdi/metrics.h"
 #include "platform/services.h"
