@@ -6,6 +6,8 @@
 // Sorted by number; the tests check it. One text per line, however long.
 // clang-format off
 const ResourceString kProgramStrings[] = {
+    {216, "Η μνήμη είναι πολύ λίγη. Αποθηκεύστε την εργασία σας και είτε κλείστε κάποια παράθυρα ή επανεκκινήστε το Trivarium."},  // the views' buffers cannot be had
+    {217, "Λίγη μνήμη"},  // its caption
     {1357, "Symbol"},  // face of the math symbol font before one is chosen
     {1358, "Arial"},   // the preferred default font
     {1359, "System"},  // the default font without Arial

@@ -34,6 +34,8 @@ void Prefs_SetMinimalDefaults(Preferences* prefs, uint32_t windowColor) {
   Prefs_SetDisplayDefaults(&prefs->display, windowColor);
   prefs->slowBackgroundRedraw = 1;
   prefs->resolution = 100;
+  prefs->exportArrows = 1;
+  prefs->smoothGraphics = 2;
   for (int32_t i = 0; i < kPrefsTextStyleCount; ++i) {
     prefs->defaultTextStyles[i] = TextStyle{};
     prefs->defaultTextStyles[i].font = 1;

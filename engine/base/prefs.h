@@ -14,6 +14,8 @@ struct Preferences {
   DisplayPrefs display;
   int32_t slowBackgroundRedraw;  // background pages redraw with the adaptive delay
   int32_t resolution;            // pixels per inch
+  int32_t exportArrows;          // arrowheads on lines and rays in print and export
+  int32_t smoothGraphics;        // anti-aliasing: 0 never, 1 when speed allows, 2 always
   TextStyle defaultTextStyles[kPrefsTextStyleCount];
 };
 

@@ -6,8 +6,8 @@
 #include "engine/kinds/point.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/object.h"
-#include "engine/pending/view_buffers.h"
 #include "platform/host.h"
+#include "platform/render/view_buffers.h"
 
 namespace {
 constexpr int32_t kSteps = 25;

@@ -10,9 +10,11 @@
 #include "engine/graph/obj_create.h"
 #include "engine/graph/obj_recompute.h"
 #include "engine/kinds/picture.h"
+#include "engine/kinds/picture_data.h"
+#include "engine/kinds/picture_record.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/kind_table.h"
-#include "engine/pending/picture_images.h"
+#include "engine/pending/clipboard_pictures.h"
 #include "engine/sketch/undo.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "engine/pending/custom_tools.h"
 #include "engine/pending/doc_files.h"
 #include "engine/pending/menus.h"
-#include "engine/pending/view_buffers.h"
 #include "platform/host.h"
+#include "platform/render/view_buffers.h"
 #include "platform/services.h"
 
 int32_t g_RedrawDelay = 0;

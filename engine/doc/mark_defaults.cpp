@@ -15,8 +15,8 @@
 #include "engine/model/ctype.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/object.h"
-#include "engine/pending/view_buffers.h"
 #include "engine/sketch/mark.h"
+#include "platform/render/view_buffers.h"
 
 namespace {
 

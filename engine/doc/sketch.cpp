@@ -18,10 +18,10 @@
 #include "engine/pending/motions.h"
 #include "engine/pending/printing.h"
 #include "engine/pending/ui_registry.h"
-#include "engine/pending/view_buffers.h"
 #include "engine/sketch/sketch_internal.h"
 #include "engine/sketch/undo.h"
 #include "platform/host.h"
+#include "platform/render/view_buffers.h"
 
 Sketch* Sketch_Create(uint32_t poolWords, DocContainer* owner) {
   void* block = Mem_Alloc(sizeof(Sketch), kMemZero | kMemNoReserve);

@@ -10,9 +10,9 @@
 #include "engine/pending/captions.h"
 #include "engine/pending/motions.h"
 #include "engine/pending/text_styles.h"
-#include "engine/pending/view_buffers.h"
 #include "engine/sketch/sketch_internal.h"
 #include "platform/host.h"
+#include "platform/render/view_buffers.h"
 #include "platform/services.h"
 
 namespace {

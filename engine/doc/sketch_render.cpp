@@ -6,10 +6,10 @@
 #include "engine/pending/captions.h"
 #include "engine/pending/labels.h"
 #include "engine/pending/metafile_export.h"
-#include "engine/pending/renderers.h"
-#include "engine/pending/view_buffers.h"
 #include "engine/sketch/sketch_internal.h"
 #include "platform/host.h"
+#include "platform/render/render_state.h"
+#include "platform/render/view_buffers.h"
 
 namespace {
 

@@ -17,12 +17,12 @@
 #include "engine/pending/labels.h"
 #include "engine/pending/motions.h"
 #include "engine/pending/object_states.h"
-#include "engine/pending/view_buffers.h"
 #include "engine/sketch/mark.h"
 #include "engine/sketch/selection.h"
 #include "engine/sketch/sketch_internal.h"
 #include "engine/sketch/undo.h"
 #include "platform/host.h"
+#include "platform/render/view_buffers.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "docio/codec.h"
+#include "engine/kinds/picture_data.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/object_record.h"
 #include "engine/model/sketch_record.h"
-#include "engine/pending/picture_images.h"
 #include "engine/sketch/dirty_area.h"
 #include "engine/sketch/selection.h"
 #include "engine/sketch/undo.h"

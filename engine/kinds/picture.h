@@ -1,17 +1,18 @@
 // Pictures (kind 16): an image shown in a sketch, free, hung from one point
 // by its top-left corner, or stretched between two points. The object's
 // bounds are the picture's rectangle; the kind record keeps its size and
-// the size the image had when it was given. The image data itself is the
-// platform's (Render_* in engine/pending/picture_images.h).
+// the size the image had when it was given. The image data and its records
+// are engine/kinds/picture_data.h and picture_record.h; drawing it is the
+// renderers'.
 #pragma once
 
 #include <cstdint>
 
 #include "docio/record_transfer.h"
 #include "engine/base/geom.h"
+#include "engine/kinds/picture_data.h"
 #include "engine/model/kind_table.h"
 #include "engine/model/path_class.h"
-#include "engine/pending/picture_images.h"
 
 struct SketchObject;
 struct PictureObject;

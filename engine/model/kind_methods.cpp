@@ -8,7 +8,7 @@
 #include "engine/model/kind_records.h"
 #include "engine/model/kind_table.h"
 #include "engine/model/object.h"
-#include "engine/pending/view_buffers.h"
+#include "engine/pending/mark_animation.h"
 
 int32_t Obj_KindFromFileCode(uint32_t code) {
   return code < static_cast<uint32_t>(kKindCount) ? static_cast<int32_t>(code) : kKindUnknown;

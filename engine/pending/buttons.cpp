@@ -20,3 +20,5 @@ int32_t Button_TransferKindData(RecordTransfer*) {
 }
 void Button_DetachOnDelete(SketchObject*) {}
 void Button_SyncTogglesOfObject(SketchObject*) {}
+void Render_DrawButton(ViewContext*, SketchObject*) {}
+void Render_DrawButtonSelected(ViewContext*, SketchObject*) {}

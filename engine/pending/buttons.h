@@ -13,6 +13,9 @@ void Button_DestroyKindData(SketchObject* object);
 int32_t Button_InitKindData(SketchObject* object, void* context);
 int32_t Button_ParentClassRule(const SketchObject* object, int32_t i);
 void Button_PrintDraw(ViewContext* context, SketchObject* object);
+// The draw and selected-look slots of action buttons.
+void Render_DrawButton(ViewContext* context, SketchObject* object);
+void Render_DrawButtonSelected(ViewContext* context, SketchObject* object);
 int32_t Button_TransferKindData(RecordTransfer* transfer);
 
 // What deleting an object does to buttons that name it.

@@ -54,3 +54,5 @@ int32_t Caption_SwapWidthChange(int, const uint8_t*) {
   return 0;
 }
 void Caption_FreeTextChange(const uint8_t*, int) {}
+void Render_DrawTextBox(ViewContext*, SketchObject*) {}
+void Render_DrawTextBoxSelected(ViewContext*, SketchObject*) {}

@@ -20,6 +20,9 @@ TextStyle* TextBox_CaptionStyle(SketchObject* object);
 void TextBox_ConvertCharset(SketchObject* object, int32_t fromEncoding, int32_t toEncoding);
 void TextBox_Destroy(SketchObject* object);
 void TextBox_DrawForPrint(ViewContext* context, SketchObject* object);
+// The draw and selected-look slots of text boxes, measurements and calculations.
+void Render_DrawTextBox(ViewContext* context, SketchObject* object);
+void Render_DrawTextBoxSelected(ViewContext* context, SketchObject* object);
 int32_t TextBox_Init(SketchObject* object, void* context);
 void TextBox_RefreshValues(SketchObject* object);
 void TextBox_RelayoutAfterPrint(SketchObject* object);

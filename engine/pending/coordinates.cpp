@@ -46,3 +46,5 @@ int32_t Grid_SwapFormUndo(int, const uint8_t*) {
 int32_t Coord_SwapPlottedPointUndo(int, const uint8_t*) {
   return 0;
 }
+void Render_DrawGrid(ViewContext*, SketchObject*) {}
+void Render_DrawGridSelected(ViewContext*, SketchObject*) {}

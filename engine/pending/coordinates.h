@@ -12,6 +12,9 @@ struct RecordTransfer;
 
 void CoordSys_Compute(SketchObject* object, SketchObject** parents);
 void Grid_DrawForPrint(ViewContext* context, SketchObject* object);
+// The draw and selected-look slots of coordinate-system grids.
+void Render_DrawGrid(ViewContext* context, SketchObject* object);
+void Render_DrawGridSelected(ViewContext* context, SketchObject* object);
 int32_t Grid_HitTest(ShortPoint point, SketchObject* object);
 int32_t Grid_InitKindData(SketchObject* object, void* context);
 int32_t Grid_TransferKindData(RecordTransfer* transfer);

@@ -29,3 +29,5 @@ int32_t Table_TransferKindData(RecordTransfer*) {
 int32_t Table_UsesLabels(SketchObject*, int32_t) {
   return 0;
 }
+void Render_DrawTable(ViewContext*, SketchObject*) {}
+void Render_DrawTableSelected(ViewContext*, SketchObject*) {}

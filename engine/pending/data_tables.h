@@ -16,6 +16,9 @@ void Table_ComputeIteration(SketchObject* object, SketchObject** parents);
 void Table_ConvertCharset(SketchObject* object, int32_t fromEncoding, int32_t toEncoding);
 void Table_DestroyKindData(SketchObject* object);
 void Table_DrawForPrint(ViewContext* context, SketchObject* object);
+// The draw and selected-look slots of tables.
+void Render_DrawTable(ViewContext* context, SketchObject* object);
+void Render_DrawTableSelected(ViewContext* context, SketchObject* object);
 int32_t Table_InitKindData(SketchObject* object, void* context);
 void Table_LabelsChanged(SketchObject* object);
 void Table_RelayoutAfterPrint(SketchObject* object);

@@ -8,3 +8,6 @@ void Win_BeginMetafileGroup(ViewContext* context, int32_t, const ShortRect*) {
 void Win_EndMetafileGroup(ViewContext* context) {
   StandIn_Note("Win_EndMetafileGroup", context, 0);
 }
+int32_t Emf_Play(GdiDc*, const uint8_t* bytes, size_t size, const GdiRect*) {
+  return StandIn_Note("Emf_Play", bytes, static_cast<int32_t>(size), 0);
+}

@@ -10,8 +10,8 @@
 #include "engine/pending/menus.h"
 #include "engine/pending/preferences_sheet.h"
 #include "engine/pending/prefs_file.h"
-#include "engine/pending/smoothing.h"
 #include "engine/pending/status_line.h"
+#include "platform/smooth/smooth.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ void EngineStub_ResetForTests() {
 }
 
 void PlatformStandIn_Reset() {
-  PlatformStandIn_SmoothStop();
+  Smooth_ResetForTests();
   PlatformStandIn_MenuShutdown();
   PlatformStandIn_PrefSheetReopenLater(-1);
 }

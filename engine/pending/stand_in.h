@@ -32,6 +32,7 @@ int32_t StandIn_AcceptInit(SketchObject* object);
 constexpr int32_t kStandInRecordStatus = kErrDroppedObject;
 // Forgets everything the stand-ins hold (test isolation only).
 void EngineStub_ResetForTests();
-// Forgets what the stand-ins that the drawing layer calls hold: smoothing
-// and menus stopped, no Preferences sheet request (test isolation only).
+// Forgets what the stand-ins that the drawing layer calls hold, and what
+// anti-aliased drawing holds: smoothing and menus stopped, no Preferences
+// sheet request (test isolation only).
 void PlatformStandIn_Reset();

@@ -8,7 +8,7 @@
 #include "engine/model/sketch_record.h"
 #include "engine/pending/coordinates.h"
 #include "engine/pending/custom_tools.h"
-#include "engine/pending/view_buffers.h"
+#include "engine/pending/mark_animation.h"
 
 // clang-format off
 const MarkSlotRow MarkSlotTable[21] = {

@@ -20,7 +20,7 @@
 #include "engine/pending/loci.h"
 #include "engine/pending/measurements.h"
 #include "engine/pending/printing.h"
-#include "engine/pending/renderers.h"
+#include "platform/render/renderers.h"
 
 const ObjectKind ObjectKindTable[kKindCount] = {
     // kKindTextBox: text box

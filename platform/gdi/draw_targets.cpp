@@ -6,6 +6,7 @@ namespace {
 
 int32_t g_printing = 0;
 int32_t g_toDevice = 0;
+double g_printScale = 1.0;
 GdiDc* g_measuringDc = nullptr;
 int32_t g_wmf = 0;
 
@@ -22,6 +23,14 @@ int32_t DrawTarget_Printing() {
 
 int32_t DrawTarget_ToDevice() {
   return g_toDevice;
+}
+
+void DrawTarget_SetPrintScale(double scale) {
+  g_printScale = scale;
+}
+
+double DrawTarget_PrintScale() {
+  return g_printScale;
 }
 
 void DrawTarget_SetTextMeasuringDc(GdiDc* dc) {

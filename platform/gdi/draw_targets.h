@@ -13,6 +13,9 @@ struct GdiDc;
 void DrawTarget_SetPrinting(int32_t printing, int32_t toDevice);
 int32_t DrawTarget_Printing();
 int32_t DrawTarget_ToDevice();
+// The print scale: device units per sketch unit while printing (1 on screen).
+void DrawTarget_SetPrintScale(double scale);
+double DrawTarget_PrintScale();
 // The printer DC of the page being printed, which measures text; null
 // outside a page.
 void DrawTarget_SetTextMeasuringDc(GdiDc* dc);

@@ -8,8 +8,8 @@
 #include "engine/base/prefs.h"
 #include "engine/pending/drawing_port.h"
 #include "engine/pending/menus.h"
-#include "engine/pending/smoothing.h"
 #include "platform/gdi/draw_targets.h"
+#include "platform/gdi/platform_hooks.h"
 #include "platform/services.h"
 
 int32_t g_DrawingMetrics[kMetricSlotCount] = {};
@@ -258,12 +258,12 @@ char Win_LocaleDecimalSeparator() {
 
 int32_t Win_StartPlatform() {
   Win_SetDecimalSeparator(Win_LocaleDecimalSeparator());
-  PlatformStandIn_SmoothStart();
+  g_PlatformHooks.smoothStart();
   return PlatformStandIn_MenuInit();
 }
 
 void Win_StopPlatform() {
-  PlatformStandIn_SmoothStop();
+  g_PlatformHooks.smoothStop();
   PlatformStandIn_PortReleaseCaches();
   DeleteFonts(&g_keptNumberFont, &g_keptSmallFont);
   DeleteFonts(&g_numberFont, &g_smallFont);

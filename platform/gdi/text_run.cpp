@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 
-#include "engine/pending/renderers.h"
 #include "platform/colors.h"
 #include "platform/gdi/draw_targets.h"
 #include "platform/gdi/font_table.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/platform_hooks.h"
 #include "platform/host.h"
 
 namespace {
@@ -56,7 +56,7 @@ void Win_DrawTextRun(const void* holder, const char* text, int32_t length, const
   Gdi_SaveDC(dc);
   Gdi_SelectObject(dc, font);
   ColorRef color = Win_StyleChannelsToColor(style->red, style->green, style->blue);
-  if (ownerColourState & kTextRunOwnerDimmed) PlatformStandIn_FadeDimmed(&color);
+  if (ownerColourState & kTextRunOwnerDimmed) g_PlatformHooks.fadeDimmed(&color);
   Gdi_SetTextColor(dc, color);
   Gdi_SetBkMode(dc, kBkTransparent);
   if (DrawTarget_IsWmf()) {

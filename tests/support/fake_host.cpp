@@ -56,6 +56,7 @@ void RebuildModule() {
 
 void Called(const char* name) {
   g_host.calls.emplace_back(name);
+  if (g_host.onCall) g_host.onCall(g_host.calls.back());
 }
 
 std::string Text(const char* text) {

@@ -182,6 +182,9 @@ struct Host {
   int32_t beeps = 0;
   std::vector<DocContainer*> fittedContainers;
   std::vector<std::string> calls;  // the name of every host call, in order
+  // Runs after each recorded host call (a desktop's side effects, such as
+  // time passing while a window repaints).
+  std::function<void(const std::string& name)> onCall;
 
   // ---- the interaction layer, until it exists.
   std::deque<int32_t> motionTickAnswers;       // Motion_Tick; default 0

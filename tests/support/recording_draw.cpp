@@ -5,9 +5,9 @@
 #include "engine/doc/sketch.h"
 #include "engine/pending/labels.h"
 #include "engine/pending/metafile_export.h"
-#include "engine/pending/renderers.h"
 #include "engine/pending/stand_in.h"
-#include "engine/pending/view_buffers.h"
+#include "platform/gdi/gdi_recording.h"
+#include "platform/render/render_state.h"
 
 namespace {
 
@@ -36,6 +36,25 @@ RecordingDraw::~RecordingDraw() {
   StandIn_SetObserver(nullptr);
   Sketch_SetKindTable(nullptr);
   g_recorder = nullptr;
+  if (context_) {
+    Gdi_DeleteDC(context_->traceDc);
+    Gdi_DeleteDC(context_->windowDc);
+    delete context_;
+  }
+}
+
+ViewContext* RecordingDraw::Context() {
+  if (context_) return context_;
+  context_ = new ViewContext;
+  ViewContext_Init(context_);
+  const GdiRecOptions options = GdiRec_DefaultOptions("view");
+  context_->windowDc = GdiRec_CreateDc(&options);
+  context_->currentDc = context_->windowDc;
+  context_->traceDc = Gdi_CreateCompatibleDC(context_->windowDc);
+  context_->clientRect = {0, 0, options.width, options.height};
+  context_->lineClip = context_->clientRect;
+  context_->paintArea = context_->clientRect;
+  return context_;
 }
 
 void RecordingDraw::Name(const void* subject, const std::string& name) {
@@ -55,22 +74,29 @@ std::vector<std::string> RecordingDraw::Drawing() const {
   static const std::map<std::string, std::string> kObjectCalls = {{"draw", "draw"},
                                                                   {"look", "look"},
                                                                   {"print", "print"},
-                                                                  {"Label_Draw", "label"},
-                                                                  {"ViewBuf_DrawTrace", "trace"}};
+                                                                  {"trace", "trace"},
+                                                                  {"Label_Draw", "label"}};
   std::vector<std::string> out;
+  int32_t penLayer = 0;
   for (const Event& e : events_) {
+    const bool group = e.what == "Win_BeginMetafileGroup" || e.what == "Win_EndMetafileGroup";
+    if (!group && !kObjectCalls.count(e.what)) continue;
+    // A run of looks under one layer's highlight pen.
+    const int32_t layer = e.what == "look" ? e.value : 0;
+    if (layer != penLayer) {
+      if (penLayer) out.push_back("pen- " + std::to_string(penLayer));
+      if (layer) out.push_back("pen+ " + std::to_string(layer));
+      penLayer = layer;
+    }
     if (const auto found = kObjectCalls.find(e.what); found != kObjectCalls.end()) {
       out.push_back(found->second + " " + NameOf(e.subject));
-    } else if (e.what == "Render_SetLayerHighlightPen(1)") {
-      out.push_back("pen+ " + std::to_string(e.value));
-    } else if (e.what == "Render_SetLayerHighlightPen(0)") {
-      out.push_back("pen- " + std::to_string(e.value));
     } else if (e.what == "Win_BeginMetafileGroup") {
       out.push_back("group+");
     } else if (e.what == "Win_EndMetafileGroup") {
       out.push_back("group-");
     }
   }
+  if (penLayer) out.push_back("pen- " + std::to_string(penLayer));
   return out;
 }
 
@@ -79,12 +105,13 @@ int RecordingDraw::Count(const std::string& what) const {
                                         [&](const Event& e) { return e.what == what; }));
 }
 
-void RecordingDraw::Draw(ViewContext*, SketchObject* object) {
-  g_recorder->events_.push_back({"draw", object, 0});
+void RecordingDraw::Draw(ViewContext* context, SketchObject* object) {
+  const bool trace = context && context->traceDc && context->currentDc == context->traceDc;
+  g_recorder->events_.push_back({trace ? "trace" : "draw", object, 0});
 }
 
 void RecordingDraw::Look(ViewContext*, SketchObject* object) {
-  g_recorder->events_.push_back({"look", object, 0});
+  g_recorder->events_.push_back({"look", object, g_RenderState.highlightLayer});
 }
 
 void RecordingDraw::Print(ViewContext*, SketchObject* object) {

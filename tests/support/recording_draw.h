@@ -1,12 +1,14 @@
 // A recording drawing setup for draw-order tests of the sketch code: while a
 // RecordingDraw lives, the sketch code calls the draw, selected-look and print
 // slots of a copy of the kind table that log each call, and every stand-in of
-// engine/pending/ the sketch code calls logs itself to the same log (labels, layer pens,
-// metafile groups, traces, ...). Objects are named for the log by the test.
+// engine/pending/ the sketch code calls logs itself to the same log (labels,
+// metafile groups, ...). A selected look logs the layer whose highlight pen
+// is selected; a draw into the trace layer of Context() logs as a trace.
+// Objects are named for the log by the test.
 //
 //   RecordingDraw rec;
 //   rec.Name(point, "A");
-//   Sketch_Draw(nullptr, &area);
+//   Sketch_Draw(rec.Context(), &area);
 //   EXPECT_EQ(rec.Drawing(), (std::vector<std::string>{"draw A", "label A"}));
 //
 // HostTest::SetUp resets the engine: a RecordingDraw that is a fixture
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "engine/model/kind_table.h"
+#include "platform/render/view_context.h"
 
 struct SketchObject;
 
@@ -47,16 +50,21 @@ class RecordingDraw {
 
   const std::vector<Event>& Events() const { return events_; }
   // The drawing calls in order, as "draw A", "look A", "print A", "label A",
-  // "trace A", "pen+ 3", "pen- 3", "group+", "group-".
+  // "trace A", "group+", "group-"; each run of selected looks under one
+  // layer's highlight pen between "pen+ 3" and "pen- 3".
   std::vector<std::string> Drawing() const;
   int Count(const std::string& what) const;
   void Clear() { events_.clear(); }
+
+  // A view context over recording DCs ("view", and its trace layer
+  // "trace"), 640 x 480, made on first use.
+  ViewContext* Context();
 
   // The table copy in use.
   ObjectKind kinds[18];
 
  private:
-  static void Draw(ViewContext*, SketchObject* object);
+  static void Draw(ViewContext* context, SketchObject* object);
   static void Look(ViewContext*, SketchObject* object);
   static void Print(ViewContext*, SketchObject* object);
   static void Destroy(SketchObject* object);
@@ -67,4 +75,5 @@ class RecordingDraw {
   std::vector<Event> events_;
   std::map<const void*, std::string> names_;
   std::map<std::string, int32_t> answers_;
+  ViewContext* context_ = nullptr;
 };

@@ -1,12 +1,17 @@
 #include "engine/commands/picture_paste.h"
 #include "engine/base/mem.h"
 #include "engine/kinds/picture.h"
-#include "engine/pending/picture_images.h"
+#include "engine/kinds/picture_data.h"
 #include "tests/engine/kinds/picture_test_util.h"
+#include "tests/platform/gdi/dib_builder.h"
 
 class PicturePasteTest : public PictureTest {
  protected:
-  static PictureImage Image(int16_t w, int16_t h) { return {nullptr, Mem_Alloc(64, 0), w, h}; }
+  // A bitmap image of w x h pixels.
+  static PictureImage Image(int16_t w, int16_t h) {
+    const std::vector<uint8_t> dib = DibBuilder::Info(w, h, 24).Bytes();
+    return {nullptr, PictureBlock_New(dib.data(), dib.size()), 0, 0};
+  }
 };
 
 // What is selected decides how the image is placed: between two points,

@@ -2,7 +2,6 @@
 #include <vector>
 
 #include "engine/doc/doc.h"
-#include "engine/pending/view_buffers.h"
 #include "tests/engine/doc/sketch_test_util.h"
 #include "tests/support/recording_draw.h"
 
@@ -43,7 +42,7 @@ TEST_F(RenderTest, ScreenDrawsLayerByLayerWithDeferredHighlights) {
   w->traced = 1;
   w->motionRole = 1;
 
-  Sketch_Draw(nullptr, &everywhere);
+  Sketch_Draw(rec.Context(), &everywhere);
   EXPECT_EQ(rec.Drawing(), (Drawing{
                                "draw P1", "draw P2", "pen+ 2",  "look P1", "pen- 2",   // mode 1
                                "pen+ 5",  "look A1", "pen- 5",  "draw A1", "draw A2",  // mode 0
@@ -143,9 +142,12 @@ TEST_F(RenderTest, ExportMetafileRendersTheExtentsWithinTheVisibleRect) {
   Select(s, Add("in", kKindPoint, 11, {10, 10, 20, 20}));
   Select(s, Add("out", kKindPoint, 11, {600, 600, 610, 610}));
   s->extents = {10, 10, 610, 610};
+  HostDoc doc;
+  s->hostDocument = &doc;
   Sketch_ExportMetafile(nullptr);
   EXPECT_EQ(rec.Drawing(), (Drawing{"group+", "print in", "group-"}));
-  EXPECT_EQ(rec.Count("ViewBuf_SyncVisibleRect"), 1);
+  EXPECT_EQ(fake::CallCount("Host_UpdateVisibleRect"), 1);
+  s->hostDocument = nullptr;
 }
 
 TEST_F(RenderTest, HighlightPenOnlyAroundSelectedObjectsInTheArea) {

@@ -9,7 +9,7 @@
 #include "engine/pending/buttons.h"
 #include "engine/pending/captions.h"
 #include "engine/pending/printing.h"
-#include "engine/pending/view_buffers.h"
+#include "platform/render/view_buffers.h"
 #include "tests/engine/doc/sketch_test_util.h"
 #include "tests/support/recording_draw.h"
 #include "tests/support/rect_compare.h"
@@ -83,15 +83,18 @@ TEST_F(SketchStateTest, BackgroundPagesWaitTheAdaptiveDelay) {
 TEST_F(SketchStateTest, RedrawStepKeepsRunningForFadingCaretsAndButtons) {
   Sketch_StartRedrawTask(s);
   ASSERT_EQ(Idle_IsListed(&s->redraw.task), 1);
-  rec.Answer("ViewBuf_FadeStepTicks", 3);
-  s->prefs.traceFading = 5;
+  HostDoc doc;
+  s->hostDocument = &doc;
+  s->prefs.traceFading = 11;  // a step every 2 (17 - 11) / 4 = 3 ticks
+  EXPECT_EQ(ViewBuf_FadeStepTicks(s), 3);
   s->traceBounds = {0, 0, 10, 10};
   for (int i = 0; i < 7; ++i) {
     fake::AdvanceClock(20);
     EXPECT_EQ(Sketch_RedrawStep(nullptr, 0), 1);  // the current sketch's task
   }
-  EXPECT_EQ(rec.Count("Win_StepCurrentTraceFade"), 3);  // steps 1, 4 and 7
-  EXPECT_EQ(rec.Count("ViewBuf_RedrawDirty"), 7);
+  EXPECT_EQ(fake::CallCount("Host_StepTraceFade"), 3);  // steps 1, 4 and 7
+  EXPECT_EQ(fake::CallCount("Host_RedrawPendingRegion"), 7);
+  s->hostDocument = nullptr;
 
   s->traceBounds = kShortRectEmpty;
   int editor = 0;
@@ -190,10 +193,10 @@ TEST_F(SketchStateTest, TracesGrowClipAndAnnounceThemselvesOnce) {
   HostDoc doc;
   s->hostDocument = &doc;
   SketchObject* p = AddObject(s, kKindPoint, 11, {490, 10, 498, 18});
-  Sketch_DrawTrace(nullptr, p);
+  Sketch_DrawTrace(rec.Context(), p);
   EXPECT_TRUE(Same(s->traceBounds, {483, 3, 500, 25}));
-  Sketch_DrawTrace(nullptr, p);
-  EXPECT_EQ(rec.Count("ViewBuf_DrawTrace"), 2);
+  Sketch_DrawTrace(rec.Context(), p);
+  EXPECT_EQ(rec.Count("trace"), 2);
   EXPECT_EQ(std::count(host.invalidatedGroups.begin(), host.invalidatedGroups.end(), 13), 1);
   ShortRect r;
   Sketch_GetTraceBounds(&r);

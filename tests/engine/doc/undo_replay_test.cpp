@@ -5,7 +5,6 @@
 
 #include "engine/model/current_sketch.h"
 #include "engine/pending/stand_in.h"
-#include "engine/pending/view_buffers.h"
 #include "platform/host.h"
 #include "tests/engine/graph/obj_fixture.h"
 #include "tests/support/fake_host.h"
@@ -410,20 +409,18 @@ TEST_F(UndoTest, OutOfMemoryLeavesTheConstruction) {
 }
 
 // With Shift every group is replayed, at least 50 ms apart; Esc stops after
-// the current step.
-namespace {
-int32_t AdvanceOnRedraw(const char* name, const void*, int32_t, int32_t answer) {
-  if (std::string(name) == "ViewBuf_RedrawDirty") fake::AdvanceClock(60);
-  return answer;
-}
-}  // namespace
+// the current step. Each repaint takes 60 ms here.
 
 TEST_F(UndoTest, AllGroupsWithShift) {
   SketchObject* a = Point(0, 0);
   SketchObject* b = Point(10, 0);
   for (int i = 0; i < 3; ++i)
     ASSERT_NE(Make(kTypeSegment, {i == 1 ? b : a, i == 2 ? b : Point(i, 20)}, 0, 1), nullptr);
-  StandIn_SetObserver(AdvanceOnRedraw);
+  HostDoc doc;
+  sketch->hostDocument = &doc;
+  fake::Fake().onCall = [](const std::string& name) {
+    if (name == "Host_RedrawPendingRegion") fake::AdvanceClock(60);
+  };
   const uint64_t start = Host_GetTickCount();
   EXPECT_EQ(Undo_Command(kUndoAllGroups), 0);
   EXPECT_EQ(Objects().size(), 4u);
@@ -433,7 +430,8 @@ TEST_F(UndoTest, AllGroupsWithShift) {
   fake::Fake().interrupts = {0, kHostInterruptEsc};
   EXPECT_EQ(Undo_Command(1 | kUndoAllGroups), 1);
   EXPECT_EQ(Objects().size(), 6u);  // two redone, then Esc
-  StandIn_SetObserver(nullptr);
+  fake::Fake().onCall = nullptr;
+  sketch->hostDocument = nullptr;
   CheckGraph();
 }
 

@@ -59,7 +59,7 @@ TEST_F(PictureTest, InitAndDestroy) {
   EXPECT_EQ(P(pic)->metafile, nullptr);
   EXPECT_EQ(P(pic)->dib, nullptr);
   EXPECT_EQ(P(pic)->naturalWidth, 0);
-  P(pic)->dib = Mem_Alloc(100, 0);
+  P(pic)->dib = PictureBlock_New(nullptr, 100);
   ASSERT_NE(P(pic)->dib, nullptr);
   Picture_Destroy(pic);
   EXPECT_EQ(P(pic)->dib, nullptr);

@@ -8,8 +8,8 @@
 
 #include "engine/model/current_sketch.h"
 #include "engine/pending/custom_tools.h"
+#include "engine/pending/mark_animation.h"
 #include "engine/pending/stand_in.h"
-#include "engine/pending/view_buffers.h"
 #include "engine/sketch/mark.h"
 #include "tests/engine/graph/obj_fixture.h"
 #include "tests/support/fake_host.h"

@@ -1,0 +1,129 @@
+#include "engine/kinds/picture_data.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "docio/codec.h"
+#include "engine/base/mem.h"
+#include "engine/base/prefs.h"
+#include "engine/model/current_sketch.h"
+#include "platform/gdi/gdi_dib.h"
+
+namespace {
+
+constexpr uint32_t kEmrHeader = 1;
+constexpr uint32_t kEmrEof = 14;
+constexpr uint32_t kEmfSignature = 0x464D4520;  // " EMF"
+constexpr size_t kEmfHeaderMin = 88;
+constexpr size_t kEmfRecordMin = 8;
+constexpr int kBackgroundColorClass = 7;
+
+int16_t Short(int64_t v) {
+  return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX));
+}
+
+}  // namespace
+
+PictureBlock* PictureBlock_New(const uint8_t* bytes, size_t size) {
+  if (size > SIZE_MAX - sizeof(PictureBlock)) return nullptr;
+  auto* block = static_cast<PictureBlock*>(Mem_Alloc(sizeof(PictureBlock) + size, kMemNoReserve));
+  if (!block) return nullptr;
+  block->size = size;
+  block->preview = nullptr;
+  if (bytes) {
+    std::memcpy(PictureBlock_Bytes(block), bytes, size);
+  } else {
+    std::memset(PictureBlock_Bytes(block), 0, size);
+  }
+  return block;
+}
+
+void PictureBlock_Free(PictureBlock* block) {
+  if (!block) return;
+  PictureBlock_Free(block->preview);
+  Mem_Free(block);
+}
+
+int32_t Emf_CheckBytes(const uint8_t* bytes, size_t size, EmfHeaderInfo* info) {
+  if (!bytes || size < kEmfHeaderMin || size > UINT32_MAX) return 0;
+  if (Codec_GetU32(bytes) != kEmrHeader) return 0;
+  if (Codec_GetU32(bytes + 40) != kEmfSignature) return 0;
+  if (Codec_GetU32(bytes + 48) != size) return 0;
+  const uint32_t headerSize = Codec_GetU32(bytes + 4);
+  if (headerSize < kEmfHeaderMin || headerSize % 4 != 0 || headerSize > size) return 0;
+  size_t at = 0;
+  uint32_t records = 0;
+  uint32_t last = 0;
+  while (at < size) {
+    if (size - at < kEmfRecordMin) return 0;
+    const uint32_t recordSize = Codec_GetU32(bytes + at + 4);
+    if (recordSize < kEmfRecordMin || recordSize % 4 != 0 || recordSize > size - at) return 0;
+    last = Codec_GetU32(bytes + at);
+    if (last == kEmrEof && at + recordSize != size) return 0;
+    at += recordSize;
+    ++records;
+  }
+  if (last != kEmrEof) return 0;
+  if (info) {
+    info->frameLeft = Codec_GetI32(bytes + 24);
+    info->frameTop = Codec_GetI32(bytes + 28);
+    info->frameRight = Codec_GetI32(bytes + 32);
+    info->frameBottom = Codec_GetI32(bytes + 36);
+    info->records = records;
+  }
+  return 1;
+}
+
+int32_t Render_HimetricToPixels(int32_t length) {
+  return static_cast<int32_t>((int64_t{length} * g_Prefs.resolution + 1270) / 2540);
+}
+
+void Render_SetPictureSize(PictureObject* picture) {
+  const ShortRect& b = picture->header.bounds;
+  picture->width = picture->naturalWidth = Short(int64_t{b.right} - b.left);
+  picture->height = picture->naturalHeight = Short(int64_t{b.bottom} - b.top);
+}
+
+void Render_SetPictureData(PictureObject* picture, PictureImage* image) {
+  Render_FreePictureData(picture);
+  picture->metafile = image->metafile;
+  picture->dib = image->dib;
+  int64_t width = image->width;
+  int64_t height = image->height;
+  EmfHeaderInfo emf;
+  DibInfo dib;
+  if (const PictureBlock* m = Picture_Metafile(picture);
+      m && Emf_CheckBytes(PictureBlock_Bytes(m), m->size, &emf)) {
+    width = Render_HimetricToPixels(emf.frameRight - emf.frameLeft);
+    height = Render_HimetricToPixels(emf.frameBottom - emf.frameTop);
+  } else if (const PictureBlock* d = Picture_Dib(picture);
+             d && Dib_Validate(PictureBlock_Bytes(d), d->size, &dib) == kDibOk) {
+    width = dib.width;
+    height = dib.height;
+  }
+  ShortRect& b = picture->header.bounds;
+  // A picture not placed yet is sized from the origin.
+  if (Geom_RectIsEmpty(&b)) b.left = b.top = 0;
+  b.right = Short(b.left + width);
+  b.bottom = Short(b.top + height);
+  Render_SetPictureSize(picture);
+  *image = {};
+}
+
+void Render_FreePictureData(PictureObject* picture) {
+  PictureBlock_Free(Picture_Metafile(picture));
+  PictureBlock_Free(Picture_Dib(picture));
+  picture->metafile = nullptr;
+  picture->dib = nullptr;
+}
+
+void Render_FreePictureImage(PictureImage* image) {
+  PictureBlock_Free(static_cast<PictureBlock*>(image->metafile));
+  PictureBlock_Free(static_cast<PictureBlock*>(image->dib));
+  *image = {};
+}
+
+uint32_t Render_SketchBackgroundColour() {
+  return g_CurrentSketch ? g_CurrentSketch->prefs.colors[kBackgroundColorClass]
+                         : Win_Rgb(255, 255, 255);
+}

@@ -1,0 +1,11 @@
+// The functions above the drawing layer that it calls.
+#include "platform/gdi/platform_hooks.h"
+
+#include "platform/render/render_state.h"
+#include "platform/smooth/smooth.h"
+
+const PlatformHooks g_PlatformHooks = {
+    .smoothStart = Smooth_Start,
+    .smoothStop = Smooth_Stop,
+    .fadeDimmed = Render_FadeDimmed,
+};
