@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "docio/stream.h"
 #include "engine/alert.h"
 #include "engine/engine_stubs.h"
 #include "engine/mem.h"
 #include "engine/object_record.h"
-#include "docio/stream.h"
 #include "platform/colors.h"
 #include "platform/host.h"
 #include "platform/strings.h"
@@ -100,7 +100,7 @@ constexpr EngineStep kSteps[] = {
     {"preferences", EngineStub_PrefsLoad, EngineStub_PrefsFree},
     {"start counter", EngineStub_PrefsCountStart, nullptr},
     {"drawing metrics", EngineStub_SetDrawingMetrics, nullptr},
-    {"status hints", Always<EngineStub_StatusInit>, EngineStub_StatusFree},
+    {"status hints", Always<Status_Init>, Status_Free},
     {"exit request", Always<Engine_ClearExitRequest>, nullptr},
     {"print layout", Always<EngineStub_PrintResetLayout>, nullptr},
     {"type-name forms", EngineStub_DescInitTypeNameForms, EngineStub_DescFreeTypeNameForms},
@@ -130,7 +130,7 @@ int32_t Engine_Start() {
     const int32_t number = i + 1;
     const bool taken = number != g_failStep && kSteps[i].take() != 0;
     if (!taken) {
-      EngineStub_UiFreeRegistry();
+      Ui_FreeRegistry();
       ReleaseHeldSteps();
       return 0;
     }
@@ -144,7 +144,7 @@ int32_t Engine_Start() {
 void Engine_Shutdown() {
   if (!g_started) return;
   if (g_exitPending && g_exitSavePreferences) EngineStub_PrefsSaveFile();
-  EngineStub_UiFreeRegistry();
+  Ui_FreeRegistry();
   ReleaseHeldSteps();
   Engine_ClearExitRequest();
   g_started = false;

@@ -1,11 +1,11 @@
 #include "engine/engine_stubs.h"
 
+#include "docio/stream.h"
 #include "engine/doc.h"
 #include "engine/idle.h"
 #include "engine/mem.h"
 #include "engine/prefs.h"
 #include "engine/sketch.h"
-#include "docio/stream.h"
 #include "platform/host.h"
 
 namespace {
@@ -14,8 +14,6 @@ void* g_prefs = nullptr;
 int32_t g_startCount = 0;
 int32_t g_prefsSaves = 0;
 void* g_typeNameForms = nullptr;
-StatusTextCallback g_hintText = nullptr;
-uint32_t g_hintKey = 0;
 IdleTask g_scanTask = {nullptr, nullptr, 0, 0};
 
 // The colour class of a page's background.
@@ -27,8 +25,6 @@ int32_t ScanStep(IdleTask*, int32_t) {
 }
 
 }  // namespace
-
-void EngineStub_UiFreeRegistry() {}
 
 int32_t EngineStub_PrefsLoad() {
   if (!g_prefs) g_prefs = Mem_Alloc(256, kMemZero);
@@ -67,29 +63,6 @@ int32_t EngineStub_PrefsSaveCount() {
 
 int32_t EngineStub_SetDrawingMetrics() {
   return 1;
-}
-
-void EngineStub_StatusInit() {
-  g_hintText = nullptr;
-  g_hintKey = 0;
-}
-
-void EngineStub_StatusFree() {
-  EngineStub_StatusInit();
-}
-
-void EngineStub_StatusSetHint(StatusTextCallback text, uint32_t key, int32_t) {
-  g_hintText = text;
-  g_hintKey = key;
-}
-
-void EngineStub_StatusClearHint(int32_t) {
-  EngineStub_StatusInit();
-}
-
-StatusTextCallback EngineStub_StatusHintCallback(uint32_t* key) {
-  if (key) *key = g_hintKey;
-  return g_hintText;
 }
 
 void EngineStub_PrintResetLayout() {}
@@ -133,7 +106,6 @@ void EngineStub_ResetForTests() {
   Stream_FreeSlots();
   EngineStub_PrefsFree();
   EngineStub_DescFreeTypeNameForms();
-  EngineStub_StatusInit();
   g_scanTask = {nullptr, nullptr, 0, 0};
   g_startCount = 0;
   g_prefsSaves = 0;

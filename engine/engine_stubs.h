@@ -12,9 +12,6 @@
 
 #include "platform/colors.h"
 
-// Registry of UI items (Ui_FreeRegistry).
-void EngineStub_UiFreeRegistry();
-
 // Preferences (Prefs_SetDefaults, Prefs_LoadFile, the start counter kept as
 // preference record 20009, Prefs_SaveFile). Loading fills g_Prefs with its
 // defaults and answers 1 even when no file could be read (the defaults
@@ -30,15 +27,6 @@ int32_t EngineStub_PrefsSaveCount();  // files written so far
 // Drawing metrics for the screen (Win_SetDrawingMetrics): nonzero, or 0 when
 // the number font cannot be measured.
 int32_t EngineStub_SetDrawingMetrics();
-
-// Status hints (Status_Init, Status_Free, Status_SetHint, Status_ClearHint).
-using StatusTextCallback = char* (*)(uint32_t key);  // a Mem_Alloc block or null
-void EngineStub_StatusInit();
-void EngineStub_StatusFree();
-void EngineStub_StatusSetHint(StatusTextCallback text, uint32_t key, int32_t now);
-void EngineStub_StatusClearHint(int32_t now);
-// The installed provider, or null.
-StatusTextCallback EngineStub_StatusHintCallback(uint32_t* key);
 
 // Print layout reset at start (Print_SetupLayout(null, null)).
 void EngineStub_PrintResetLayout();

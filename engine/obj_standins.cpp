@@ -35,10 +35,23 @@ void Label_FreeBlock(LabelBlock* block) {
   block->shown = 0;
 }
 
-void Label_Free(SketchObject* object) { Label_FreeBlock(&object->label); }
+void Label_Free(SketchObject* object) {
+  Label_FreeBlock(&object->label);
+}
 
 void Label_UpdatePosition(SketchObject*) {}
 
-int32_t Calc_ExpressionEquals(void*, SketchObject*) { return 0; }
+int32_t Calc_ExpressionEquals(void*, SketchObject*) {
+  return 0;
+}
 
-int32_t Prefs_DefaultLineWeight() { return 1; }
+namespace {
+int32_t g_defaultLineWeight = 1;
+}  // namespace
+
+int32_t Prefs_DefaultLineWeight() {
+  return g_defaultLineWeight;
+}
+void Prefs_SetDefaultLineWeight(int32_t weight) {
+  g_defaultLineWeight = weight;
+}

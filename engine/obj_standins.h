@@ -19,8 +19,8 @@ void Button_SyncTogglesOfObject(SketchObject* object);
 
 // Labels.
 void Label_InitOnCreate(SketchObject* object, const char* text);
-void Label_Free(SketchObject* object);        // hides the label, frees its text
-void Label_FreeBlock(LabelBlock* block);      // frees a label block's heap text
+void Label_Free(SketchObject* object);    // hides the label, frees its text
+void Label_FreeBlock(LabelBlock* block);  // frees a label block's heap text
 void Label_UpdatePosition(SketchObject* object);
 
 // Calculator: nonzero when the expression a creation context holds equals
@@ -28,5 +28,6 @@ void Label_UpdatePosition(SketchObject* object);
 int32_t Calc_ExpressionEquals(void* context, SketchObject* object);
 
 // The default line weight of new stroked objects (set by the line-weight
-// command).
+// command; 1 thin at start).
 int32_t Prefs_DefaultLineWeight();
+void Prefs_SetDefaultLineWeight(int32_t weight);

@@ -1,7 +1,7 @@
 #include "engine/picture_standins.h"
 
-#include "engine/kind_records.h"
 #include "engine/error_code.h"
+#include "engine/kind_records.h"
 #include "engine/mem.h"
 
 // The packed-DIB block is engine memory; a metafile handle only the platform
@@ -30,8 +30,14 @@ void Render_SetPictureData(PictureObject* picture, const PictureImage* image) {
   picture->height = picture->naturalHeight = image->height;
 }
 
-int32_t Render_WritePicture(int16_t, PictureObject*) { return kErrCannotStore; }
+int32_t Render_WritePicture(int16_t, PictureObject*) {
+  return kErrCannotStore;
+}
 
-int32_t Render_ReadPictureRecord(int16_t, PictureObject*) { return kErrEndOfStream; }
+int32_t Render_ReadPictureRecord(int16_t, PictureObject*) {
+  return kErrEndOfStream;
+}
 
-uint32_t Render_SketchBackgroundColour() { return 0x00FFFFFF; }
+uint32_t Render_SketchBackgroundColour() {
+  return 0x00FFFFFF;
+}

@@ -16,8 +16,7 @@ constexpr uint8_t kBuiltInMenu[1] = {0};
 
 }  // namespace
 
-int32_t StandIn_Note(const char* name, const void* object, int32_t value,
-                     int32_t defaultAnswer) {
+int32_t StandIn_Note(const char* name, const void* object, int32_t value, int32_t defaultAnswer) {
   return s_observer ? s_observer(name, object, value, defaultAnswer) : defaultAnswer;
 }
 

@@ -40,7 +40,7 @@ enum : int32_t {
 constexpr uint32_t kUndoLabelHiddenBit = 0x8000;  // adds the hidden-objects suffix
 constexpr int32_t kUndoFormFromSelection = -1;    // compute the form from the selection
 constexpr int32_t kUndoFormNone = -2;             // no type name
-constexpr int32_t kUndoUpdateGroup = 6;       // the Undo and Redo menu entries
+constexpr int32_t kUndoUpdateGroup = 6;           // the Undo and Redo menu entries
 constexpr uint32_t kUndoEndWord = kUndoItemEnd << 24;
 constexpr uint32_t kUndoMaxItemLength = 0xFFFFFF;
 
@@ -49,7 +49,7 @@ struct UndoRecord {
   uint32_t headerWord;  // kUndoItemHeader << 24 | length of the header's body
   UndoRecord* newer;
   UndoRecord* older;
-  int16_t label;        // 0 when the group carries a label string
+  int16_t label;  // 0 when the group carries a label string
   int16_t form;
 };
 
@@ -74,7 +74,9 @@ void Undo_PutObject(uint8_t** cursor, SketchObject* object);
 // An item of `count` object pointers taken from the scratch chain at `first`.
 void Undo_PutObjectChain(uint8_t** cursor, uint32_t count, SketchObject* first, uint32_t type);
 // Bytes of an item body that holds `count` object pointers.
-constexpr size_t Undo_ObjectBodySize(uint32_t count) { return size_t{count} * sizeof(void*); }
+constexpr size_t Undo_ObjectBodySize(uint32_t count) {
+  return size_t{count} * sizeof(void*);
+}
 
 // Adds the group to the current sketch's chain after discarding the redo
 // branch: as the newest done group, or with replayNow as the next group to
@@ -114,6 +116,12 @@ const uint8_t* Undo_ItemBody(const uint8_t* item);
 SketchObject* Undo_ItemObject(const uint8_t* item, uint32_t index);
 // The group's label string, or null.
 const char* Undo_LabelString(const UndoRecord* record);
+
+// The Undo (commandLabel 51) or Redo menu text: the 256-byte buffer's label
+// template completed from the newest done or next redo group: ^A its action
+// name, ^B the hidden-objects suffix, ^C its type name. Without a group the
+// placeholders expand to nothing.
+void Undo_GetMenuText(char* buffer, int32_t commandLabel);
 
 // ---------------------------------------------------------------- replay
 

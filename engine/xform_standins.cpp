@@ -17,7 +17,9 @@ void Label_AutoLabelNewPoint(SketchObject* object) {
 void Pick_Begin(PickFilterFn, PickAcceptFn, void* record) {
   StandIn_Note("Pick_Begin", record, 0);
 }
-void Pick_End() { StandIn_Note("Pick_End", nullptr, 0); }
+void Pick_End() {
+  StandIn_Note("Pick_End", nullptr, 0);
+}
 // No coordinate systems yet: nothing to mark.
 SketchObject* Grid_CoordSystemOf(SketchObject* object) {
   StandIn_Note("Grid_CoordSystemOf", object, 0);
@@ -26,4 +28,6 @@ SketchObject* Grid_CoordSystemOf(SketchObject* object) {
 void Status_ShowPrompt(int32_t group, int32_t item) {
   StandIn_Note("Status_ShowPrompt", nullptr, group * 256 + item);
 }
-void Status_ClearHint() { StandIn_Note("Status_ClearHint", nullptr, 0); }
+void Status_ClearHint() {
+  StandIn_Note("Status_ClearHint", nullptr, 0);
+}

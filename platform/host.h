@@ -212,18 +212,56 @@ void Host_UpdateScriptSteps(int32_t stepCount, int32_t stepToShow);
 void Host_CmdCloseWindow();
 void Host_CmdArcInterior();
 
-// ------------------------------------------------------ interface update groups
+// ---------------------------------------------------------------- menu items
 
-// Marks a UI update group (1..15) dirty so that its commands are evaluated
-// again in idle time. Provided by the host until the interaction layer's
-// update groups exist.
+// A menu of the desktop that holds engine menu items (by position).
+struct HostMenu;
+
+// State bits of Host_SetMenuItem.
+enum : int32_t {
+  kHostMenuGrayed = 1,
+  kHostMenuChecked = 2,
+};
+// Sets the text (when not null) and the state bits of the menu item at the
+// position.
+void Host_SetMenuItem(HostMenu* menu, int32_t position, const char* text, int32_t state);
+// The enabled state of the Text Style command, for the font menu.
+void Host_SetTextStyleMenuState(int32_t enabled);
+
+// ---------------------------------------- interaction layer, for the engine
+
+// Services of the interaction layer (interact/) that lower layers call;
+// declared here so that they need not include the interaction layer.
+
+// Marks a UI update group (0..15) dirty so that its commands are evaluated
+// again in idle time.
 void Ui_InvalidateGroup(int32_t group);
+// Frees the registry of UI items (engine exit and a failed start).
+void Ui_FreeRegistry();
+
+// A source of the status-bar hint: text(out, provider) stores a new block
+// (Mem_Alloc) or null through out; the hint service owns and frees it.
+struct HintProvider;
+using HintTextFn = void (*)(char** out, const HintProvider* provider);
+struct HintProvider {
+  HintTextFn text;
+  uintptr_t key;
+};
+// Installs the provider (it must stay valid while installed); the same
+// callback and key as the installed one changes nothing. now: the status
+// line is rebuilt at once, else in idle time.
+void Status_SetHint(const HintProvider* provider, int32_t now);
+// Removes the installed provider, if any.
+void Status_ClearHint(int32_t now);
+void Status_Init();
+void Status_Free();
 
 // ------------------------------------------- interaction layer, for the pages
 
 // The operations of the interaction layer (motions, action buttons, custom
 // tools and the script view) that the document and sketch code call.
-// Provided by the host until the interaction layer exists.
+// Provided by the host until those parts of the interaction layer exist;
+// Motion_CancelModesExcept is the interaction layer's (interact/mode_bits.h).
 struct SketchObject;
 struct ToolList;
 

@@ -134,6 +134,10 @@ int32_t Host_SyncTextPaletteItem(UiItem*, int32_t, int32_t, int32_t, int32_t, in
   return 0;
 }
 
+// No menus without a window.
+void Host_SetMenuItem(HostMenu*, int32_t, const char*, int32_t) {}
+void Host_SetTextStyleMenuState(int32_t) {}
+
 void Host_SetStatusText(const char*) {}
 void Host_ShowStatusHint(const char*) {}
 void Host_RefreshStatusHint(int32_t) {}
@@ -178,11 +182,8 @@ void Host_UpdateScriptSteps(int32_t, int32_t) {}
 void Host_CmdCloseWindow() {}
 void Host_CmdArcInterior() {}
 
-void Ui_InvalidateGroup(int32_t) {}
-
 // No interaction layer yet: nothing moves, no button acts, no tool list.
 void Motion_SyncModeWithSketch(Sketch*, Sketch*) {}
-void Motion_CancelModesExcept(int32_t) {}
 int32_t Motion_Tick() {
   return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "engine/doc.h"
 #include "engine/idle.h"
+#include "interact/ui_items.h"
 #include "tests/engine/sketch_test_util.h"
 #include "tests/support/recording_draw.h"
 #include "tests/support/rect_compare.h"
@@ -16,11 +17,14 @@ class SketchStateTest : public CurrentSketchTest {
  protected:
   void SetUp() override {
     CurrentSketchTest::SetUp();
+    Ui_FlushUpdates();  // the update groups' refresh is not a task of the tests
     host.invalidatedGroups.clear();
   }
 };
 
-bool Same(const ShortRect& a, const ShortRect& b) { return a == b; }
+bool Same(const ShortRect& a, const ShortRect& b) {
+  return a == b;
+}
 
 // The delay rises by 30 ms in each idle pass with a late redraw step while it
 // is below 250 ms, and otherwise falls by 15 ms down to 0.
@@ -121,7 +125,8 @@ TEST_F(SketchStateTest, StoppingTheRedrawTaskStopsMotionsAndRedraws) {
   EXPECT_EQ(host.motionStops, std::vector<int32_t>{0});
   EXPECT_EQ(fake::CallCount("Host_InvalidateCurrentViews"), 1);
   EXPECT_TRUE(fake::GroupInvalidated(13));  // the active page's views were redrawn
-  EXPECT_EQ(Idle_TaskCount(), 0);
+  EXPECT_FALSE(Idle_IsListed(&s->redraw.task));
+  EXPECT_EQ(Idle_TaskCount(), 1);  // only the refresh of group 13
   Sketch_StopRedrawTask(s);
   EXPECT_EQ(host.motionStops.size(), 1u);
 }

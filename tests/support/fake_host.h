@@ -42,6 +42,9 @@ struct HostDoc {
 struct HostWindow {
   int32_t id = 0;
 };
+struct HostMenu {
+  int32_t id = 0;
+};
 struct HostProgressWindow {
   std::string message;  // 1253 bytes
   int32_t range = 0;
@@ -118,6 +121,25 @@ struct Redraw {
   int32_t b;
 };
 
+// One Host_SetMenuItem.
+struct MenuItemUpdate {
+  HostMenu* menu;
+  int32_t position;
+  bool relabelled;   // a text was given
+  std::string text;  // 1253 bytes
+  int32_t state;     // kHostMenu* bits
+};
+
+// One Host_SyncTextPaletteItem.
+struct PaletteSync {
+  UiItem* item;
+  int32_t label;
+  int32_t labelType;
+  int32_t previousType;
+  int32_t enabled;
+  int32_t relabel;
+};
+
 struct Host {
   // ---- the clock: moves only through AdvanceClock (or by setting now).
   uint64_t now = 0;
@@ -169,7 +191,10 @@ struct Host {
   std::vector<Question> questions;
   std::vector<DialogRun> dialogs;
   std::vector<int32_t> calculatorRuns;     // title indexes
-  std::vector<int32_t> invalidatedGroups;  // Ui_InvalidateGroup, in order
+  std::vector<int32_t> invalidatedGroups;  // Ui_InvalidateGroup, in order (seen by a hook)
+  std::vector<MenuItemUpdate> menuItemUpdates;
+  std::vector<int32_t> textStyleMenuStates;  // Host_SetTextStyleMenuState
+  std::vector<PaletteSync> paletteSyncs;
   std::vector<PageSwitch> pageSwitches;
   std::vector<Redraw> redraws;
   std::vector<std::string> links;       // Host_OpenLink
@@ -183,20 +208,20 @@ struct Host {
   std::vector<std::string> calls;  // the name of every host call, in order
 
   // ---- the interaction layer, until it exists.
-  std::deque<int32_t> motionTickAnswers;  // Motion_Tick; default 0
+  std::deque<int32_t> motionTickAnswers;       // Motion_Tick; default 0
   std::map<SketchObject*, int32_t> buttonIds;  // Button_GetId; other objects 0
   // Runs inside Button_Perform, as the button's action would.
   std::function<void(SketchObject* button)> onButtonPerform;
-  std::vector<SketchObject*> buttonPresses;  // Button_Perform, in order
-  bool toolListsCreate = true;               // Script_NewToolList succeeds
-  int32_t toolAddResult = 1;                 // ToolSel_AddToList
-  int32_t toolReleaseWasCurrent = 0;         // ToolSel_ReleaseForList's report
-  std::vector<const void*> toolEntries;      // entries appended to tool lists
-  int32_t toolListsHeld = 0;                 // made and not yet freed
-  std::vector<int32_t> cancelledModeMasks;   // Motion_CancelModesExcept
+  std::vector<SketchObject*> buttonPresses;            // Button_Perform, in order
+  bool toolListsCreate = true;                         // Script_NewToolList succeeds
+  int32_t toolAddResult = 1;                           // ToolSel_AddToList
+  int32_t toolReleaseWasCurrent = 0;                   // ToolSel_ReleaseForList's report
+  std::vector<const void*> toolEntries;                // entries appended to tool lists
+  int32_t toolListsHeld = 0;                           // made and not yet freed
+  std::vector<int32_t> cancelledModeMasks;             // Motion_CancelModesExcept (seen by a hook)
   std::vector<std::pair<Sketch*, Sketch*>> modeSyncs;  // Motion_SyncModeWithSketch
-  std::vector<int32_t> motionStops;          // Motion_Stop flags
-  std::vector<Sketch*> viewTitles;           // Script_SetViewTitle
+  std::vector<int32_t> motionStops;                    // Motion_Stop flags
+  std::vector<Sketch*> viewTitles;                     // Script_SetViewTitle
 
   // ---- resources: overrides on top of the program's module.
   std::map<uint32_t, std::optional<std::string>> stringOverrides;  // UTF-8; none removes

@@ -1,0 +1,11 @@
+#include "engine/mergedtext_standins.h"
+
+#include "engine/sketch_standins.h"
+
+int32_t Text_SplitMergedCommand(int32_t argument) {
+  return StandIn_Note("Text_SplitMergedCommand", nullptr, argument);
+}
+
+int32_t Text_MergeCommand(int32_t argument) {
+  return StandIn_Note("Text_MergeCommand", nullptr, argument);
+}

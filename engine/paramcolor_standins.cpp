@@ -1,0 +1,12 @@
+#include "engine/paramcolor_standins.h"
+
+#include "engine/sketch_standins.h"
+
+int32_t ParamColor_Command(int32_t argument) {
+  return StandIn_Note("ParamColor_Command", nullptr, argument);
+}
+
+SketchObject* ParamColor_TargetOf(SketchObject* object) {
+  StandIn_Note("ParamColor_TargetOf", object, 0);
+  return nullptr;
+}
