@@ -11,21 +11,21 @@ namespace {
 
 // clang-format off
 const ToolboxEntry kDefaultLayout[kToolboxDefaultRecords] = {
-    // kind, value
-    {kToolboxHeader, 3},             // 0 default: record 3
-    {kToolboxGroup, 6},              // 1 the top level
-    {kToolboxGroup, 3},              // 2 the arrows
-    {kToolboxTool, kToolTranslate},  // 3
-    {kToolboxTool, kToolRotate},     // 4
-    {kToolboxTool, kToolDilate},     // 5
-    {kToolboxTool, kToolPoint},      // 6
-    {kToolboxTool, kToolCompass},    // 7
-    {kToolboxGroup, 3},              // 8 the straightedges
-    {kToolboxTool, kToolSegment},    // 9
-    {kToolboxTool, kToolRay},        // 10
-    {kToolboxTool, kToolLine},       // 11
-    {kToolboxTool, kToolText},       // 12
-    {kToolboxTool, kToolCustom},     // 13
+    // kind, value, usable, chosen (filled by validation)
+    {kToolboxHeader, 3, 0, 0},             // 0 default: record 3
+    {kToolboxGroup, 6, 0, 0},              // 1 the top level
+    {kToolboxGroup, 3, 0, 0},              // 2 the arrows
+    {kToolboxTool, kToolTranslate, 0, 0},  // 3
+    {kToolboxTool, kToolRotate, 0, 0},     // 4
+    {kToolboxTool, kToolDilate, 0, 0},     // 5
+    {kToolboxTool, kToolPoint, 0, 0},      // 6
+    {kToolboxTool, kToolCompass, 0, 0},    // 7
+    {kToolboxGroup, 3, 0, 0},              // 8 the straightedges
+    {kToolboxTool, kToolSegment, 0, 0},    // 9
+    {kToolboxTool, kToolRay, 0, 0},        // 10
+    {kToolboxTool, kToolLine, 0, 0},       // 11
+    {kToolboxTool, kToolText, 0, 0},       // 12
+    {kToolboxTool, kToolCustom, 0, 0},     // 13
 };
 // clang-format on
 
