@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/doc.h"
+#include "engine/docfile_standins.h"
 #include "engine/engine_stubs.h"
 #include "engine/grid_standins.h"
 #include "engine/kind_records.h"
@@ -224,7 +225,7 @@ int32_t EvalTextPalette(int32_t, uint16_t, int16_t* label, int16_t* variant, int
 int32_t EvalSave(int32_t, uint16_t, int16_t* label, int16_t* variant, int16_t* executor,
                  int32_t* execArgument) {
   DocContainer* doc = g_CurrentContainer;
-  const bool modified = doc && doc->modified;
+  const bool modified = doc && DocFile_IsModified(doc);
   const int32_t l = modified && !Host_IsDocPathWritable() ? 41 : 42;
   Set(label, variant, executor, execArgument, l, kVariantPlain, kExecFileSave, 0);
   return modified ? 1 : 0;
@@ -240,7 +241,7 @@ int32_t EvalSaveAs(int32_t, uint16_t, int16_t* label, int16_t* variant, int16_t*
 
 int32_t EvalClose(int32_t, uint16_t, int16_t* label, int16_t* variant, int16_t* executor,
                   int32_t* execArgument) {
-  const bool modified = g_CurrentContainer && g_CurrentContainer->modified;
+  const bool modified = g_CurrentContainer && DocFile_IsModified(g_CurrentContainer);
   Set(label, variant, executor, execArgument, modified ? 151 : 152, kVariantPlain, kExecCloseWindow,
       0);
   return g_CurrentContainer ? 1 : 0;
