@@ -76,6 +76,7 @@ class CommandTest : public ObjTest {
   // Runs a row's command as a menu click would: evaluated first.
   int32_t Run(int32_t row) { return Ui_ExecuteItem(items[row]); }
 
+  fake::Host& host = fake::Fake();
   DocContainer* container = nullptr;
   HostMenu menu;
   int32_t items[kCommandRowCount] = {};
