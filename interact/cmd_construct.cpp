@@ -141,10 +141,24 @@ SketchObject* Build(int32_t i, void* context, ObjCreationStatus* status) {
   return object;
 }
 
+// The batch selects what it made; when it fails the selection it cleared
+// is put back, so a failed command leaves everything as it was.
 SketchObject* RunBatch(BuildRun* run, int32_t count) {
   if (!g_CurrentSketch) return nullptr;
   run->labelParents = g_CurrentSketch->prefs.labelMeasured;
-  return Obj_CreateBatch(1, 0, count, Build, Obj_DiscardBatchObject, run, kUndoFormFromSelection);
+  ObjList selection = 0;
+  uint16_t selected = 0;
+  if (!Sel_GetArray(&selected, &selection, 0)) return nullptr;
+  SketchObject* last =
+      Obj_CreateBatch(1, 0, count, Build, Obj_DiscardBatchObject, run, kUndoFormFromSelection);
+  if (!last) {
+    Sel_Clear();
+    for (uint16_t i = 0; i < selected; ++i) {
+      Sel_Add(static_cast<SketchObject*>(ObjList_At(selection, i)));
+    }
+  }
+  ObjList_Free(&selection);
+  return last;
 }
 
 // The selection, earliest first, with room for one more object; null when
