@@ -60,7 +60,9 @@ struct CurrentRequest {
 };
 CurrentRequest g_Current = {};
 
-XformField* Field(XformParamBlock* block, int32_t i) { return &block->fields[i]; }
+XformField* Field(XformParamBlock* block, int32_t i) {
+  return &block->fields[i];
+}
 double Number(const XformParamBlock* block, int32_t i) {
   return Xform_FieldNumber(&block->fields[i]);
 }
@@ -75,7 +77,9 @@ void SetChoice(XformParamBlock* block, int32_t i, int32_t value) {
   std::memcpy(Field(block, i)->value, &value, sizeof value);
 }
 
-XformParamBlock* CurrentBlock() { return g_CurrentSketch ? &g_CurrentSketch->xform : nullptr; }
+XformParamBlock* CurrentBlock() {
+  return g_CurrentSketch ? &g_CurrentSketch->xform : nullptr;
+}
 
 int32_t SlotState(int32_t slot) {
   return g_CurrentSketch ? g_CurrentSketch->marks[slot].state : kMarkEmpty;
@@ -174,7 +178,8 @@ SketchObject* MakeImage(int32_t i, void* context, ObjCreationStatus* status) {
   int ok = ObjList_New(request->parentCount, 0, &parents) && ObjList_Append(&parents, pre);
   uint16_t n = 0;
   ObjList_GetCount(request->parents, &n);
-  for (uint16_t k = 0; k < n && ok; ++k) ok = ObjList_Append(&parents, ObjList_At(request->parents, k));
+  for (uint16_t k = 0; k < n && ok; ++k)
+    ok = ObjList_Append(&parents, ObjList_At(request->parents, k));
   for (uint32_t w = 0; w < request->dataWords && ok; ++w) {
     ok = ObjList_AppendWord(&data, ObjList_GetWord(request->data, w));
   }
@@ -202,7 +207,8 @@ void FreeRequest(XformImageRequest* request) {
 // Undoes the preview's images back to the undo record noted before them.
 void RemovePreview() {
   if (!g_Current.preview || !g_CurrentSketch) return;
-  while (g_CurrentSketch->undoNewestDone && g_CurrentSketch->undoNewestDone != g_Current.newestUndo) {
+  while (g_CurrentSketch->undoNewestDone &&
+         g_CurrentSketch->undoNewestDone != g_Current.newestUndo) {
     if (Undo_Command(0) != 0) break;
   }
   g_Current.preview = 0;
@@ -224,13 +230,15 @@ void Xform_ConvertBlockUnits(int32_t page, XformParamBlock* block, int32_t toDis
   PixelsPerUnit(perUnit);
   auto angle = [&](int32_t i) {
     const double v = Number(block, i);
-    SetNumber(block, i, toDisplay ? Geom_ToSketchAngleUnit(v, angleUnit == 1, angleUnit)
-                                  : Geom_AngleToRadians(v, angleUnit));
+    SetNumber(block, i,
+              toDisplay ? Geom_ToSketchAngleUnit(v, angleUnit == 1, angleUnit)
+                        : Geom_AngleToRadians(v, angleUnit));
   };
   auto distance = [&](int32_t i) {
     const double v = Number(block, i);
-    SetNumber(block, i, toDisplay ? Geom_ToSketchDistanceUnit(v, distanceUnit, perUnit)
-                                  : Geom_FromDistanceUnit(v, distanceUnit, perUnit));
+    SetNumber(block, i,
+              toDisplay ? Geom_ToSketchDistanceUnit(v, distanceUnit, perUnit)
+                        : Geom_FromDistanceUnit(v, distanceUnit, perUnit));
   };
   if (page == 0) {
     angle(kXformFieldPolarAngle);
@@ -318,8 +326,7 @@ int32_t Xform_ChooseType(const XformParamBlock* block) {
 
 // ---- the request
 
-int32_t Xform_BuildImageRequest(XformParamBlock* block, XformImageRequest* request,
-                                int32_t quiet) {
+int32_t Xform_BuildImageRequest(XformParamBlock* block, XformImageRequest* request, int32_t quiet) {
   request->parents = 0;
   request->data = 0;
   request->quiet = quiet;
@@ -346,7 +353,8 @@ int32_t Xform_BuildImageRequest(XformParamBlock* block, XformImageRequest* reque
     uint16_t n = 0;
     ObjList_GetCount(request->parents, &n);
     if (fail || n == 0) return;
-    if (!quiet && OnlySelected(request, static_cast<SketchObject*>(ObjList_At(request->parents, n - 1u)))) {
+    if (!quiet &&
+        OnlySelected(request, static_cast<SketchObject*>(ObjList_At(request->parents, n - 1u)))) {
       Alert_Show(code, 1);
       fail = 1;
     }
@@ -361,7 +369,7 @@ int32_t Xform_BuildImageRequest(XformParamBlock* block, XformImageRequest* reque
   }
   if (flags & kXformSrcAngleMeasured) take(kMarkAngleMeasure, kAlertAngleUndefined, 1);
   // Three marked points; ratio: vertex first, else the angle's points in order.
-  auto takeThree = [&](const int32_t (&slots)[3], int32_t code, bool ratio) {
+  auto takeThree = [&](const int32_t(&slots)[3], int32_t code, bool ratio) {
     uint16_t at = 0;
     ObjList_GetCount(request->parents, &at);
     for (int32_t slot : slots) take(slot, code, 0);
@@ -371,10 +379,10 @@ int32_t Xform_BuildImageRequest(XformParamBlock* block, XformImageRequest* reque
     double factor = 0;
     double c = 0;
     double s = 0;
-    const int ok = ratio ? Geom_AngleOfThreePoints(&q[1], &q[0], &q[2], nullptr, &factor, nullptr,
-                                                   nullptr, nullptr)
-                         : Geom_AngleOfThreePoints(&q[0], &q[1], &q[2], nullptr, nullptr, &c, &s,
-                                                   nullptr);
+    const int ok =
+        ratio ? Geom_AngleOfThreePoints(&q[1], &q[0], &q[2], nullptr, &factor, nullptr, nullptr,
+                                        nullptr)
+              : Geom_AngleOfThreePoints(&q[0], &q[1], &q[2], nullptr, nullptr, &c, &s, nullptr);
     if (!ok && !err) err = code;
   };
   if (flags & kXformSrcAngleThreePoints) takeThree({8, 7, 6}, kAlertAngleUndefined, false);
@@ -632,10 +640,10 @@ int32_t Xform_PickFilter(SketchObject* object, void* record) {
     prompt = PickPrompt(object, block);
   }
   if (!prompt) {
-    Status_ClearHint();
+    Status_ClearHint(0);
     return 0;
   }
-  Status_ShowPrompt(kPromptGroup, prompt);
+  Fmt_ShowToolPrompt(kPromptGroup, prompt);
   return 1;
 }
 

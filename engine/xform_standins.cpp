@@ -25,9 +25,3 @@ SketchObject* Grid_CoordSystemOf(SketchObject* object) {
   StandIn_Note("Grid_CoordSystemOf", object, 0);
   return nullptr;
 }
-void Status_ShowPrompt(int32_t group, int32_t item) {
-  StandIn_Note("Status_ShowPrompt", nullptr, group * 256 + item);
-}
-void Status_ClearHint() {
-  StandIn_Note("Status_ClearHint", nullptr, 0);
-}

@@ -22,6 +22,3 @@ using PickAcceptFn = int32_t (*(*)(SketchObject* object, void* record))(void* re
 void Pick_Begin(PickFilterFn filter, PickAcceptFn accept, void* record);
 void Pick_End();
 SketchObject* Grid_CoordSystemOf(SketchObject* object);
-// The status line: a prompt of a string group, and clearing the hint.
-void Status_ShowPrompt(int32_t group, int32_t item);
-void Status_ClearHint();

@@ -18,8 +18,7 @@ int32_t Status_GetHintText(const char** out);
 // The installed provider, or null.
 const HintProvider* Status_InstalledProvider();
 
-// Makes item of the string group (always 16) the tool prompt, rebuilt in
-// idle time.
-void Fmt_ShowToolPrompt(int32_t group, int32_t item);
+// Fmt_ShowToolPrompt (platform/host.h) makes item of the string group
+// (always 16) the tool prompt, rebuilt in idle time.
 // The tool prompt's text callback.
 void Fmt_ToolPromptText(char** out, const HintProvider* provider);

@@ -253,6 +253,8 @@ struct HintProvider {
 void Status_SetHint(const HintProvider* provider, int32_t now);
 // Removes the installed provider, if any.
 void Status_ClearHint(int32_t now);
+// Makes item of string group 16 the tool prompt of the status line.
+void Fmt_ShowToolPrompt(int32_t group, int32_t item);
 void Status_Init();
 void Status_Free();
 

@@ -13,6 +13,7 @@
 #include "engine/undo.h"
 #include "engine/xform.h"
 #include "engine/xform_command.h"
+#include "interact/status_hint.h"
 #include "tests/engine/mark_test_util.h"
 
 namespace {
@@ -27,9 +28,15 @@ enum : int32_t {
 
 enum : int32_t { kTranslate = 0, kRotate = 1, kDilate = 2, kReflect = 3 };
 
-double Num(const XformParamBlock* b, int32_t i) { return Xform_FieldNumber(&b->fields[i]); }
-int32_t Chosen(const XformParamBlock* b, int32_t i) { return Xform_FieldChoice(&b->fields[i]); }
-void SetNum(XformParamBlock* b, int32_t i, double v) { std::memcpy(b->fields[i].value, &v, 8); }
+double Num(const XformParamBlock* b, int32_t i) {
+  return Xform_FieldNumber(&b->fields[i]);
+}
+int32_t Chosen(const XformParamBlock* b, int32_t i) {
+  return Xform_FieldChoice(&b->fields[i]);
+}
+void SetNum(XformParamBlock* b, int32_t i, double v) {
+  std::memcpy(b->fields[i].value, &v, 8);
+}
 void SetChosen(XformParamBlock* b, int32_t i, int32_t v) {
   std::memset(b->fields[i].value, 0, 8);
   std::memcpy(b->fields[i].value, &v, 4);
@@ -425,11 +432,12 @@ TEST_F(XformCommandTest, ClickingTwoSegmentsInDilateMarksTheFirstAsNumerator) {
   Select({p});
   Answer(1, [&](XformParamBlock* b) {
     EXPECT_EQ(Xform_PickFilter(first, b), 1);
-    EXPECT_EQ(calls().back().value, 16 * 256 + 36);  // the segment prompt
+    ASSERT_NE(Status_InstalledProvider(), nullptr);
+    EXPECT_EQ(Status_InstalledProvider()->key, 36u);  // the segment prompt of group 16
     Xform_PickAccept(first, b)(b);
     EXPECT_EQ(Chosen(b, kXformFieldRatioSource), 0);  // one segment is no ratio yet
-    EXPECT_EQ(Xform_PickFilter(first, b), 0);          // already the denominator
-    EXPECT_EQ(calls().back().name, "Status_ClearHint");
+    EXPECT_EQ(Xform_PickFilter(first, b), 0);         // already the denominator
+    EXPECT_EQ(Status_InstalledProvider(), nullptr);
     Xform_PickAccept(second, b)(b);
     EXPECT_EQ(Chosen(b, kXformFieldRatioSource), 1);
   });
@@ -461,10 +469,10 @@ TEST_F(XformCommandTest, PickFilterRefusesWhatThePageCannotUse) {
       int32_t accepted;
     };
     const Case cases[] = {
-        {0, p, 1}, {0, distance, 1}, {0, angle, 1}, {0, s, 0}, {0, nullptr, 0},
+        {0, p, 1},     {0, distance, 1}, {0, angle, 1}, {0, s, 0},     {0, nullptr, 0},
         {1, c, 0},  // the centre
         {1, p, 0},  // the only selected object
-        {1, angle, 1}, {1, distance, 0}, {2, s, 1}, {2, ratio, 1}, {2, angle, 0},
+        {1, angle, 1}, {1, distance, 0}, {2, s, 1},     {2, ratio, 1}, {2, angle, 0},
     };
     for (const Case& k : cases) {
       SCOPED_TRACE(k.page);
