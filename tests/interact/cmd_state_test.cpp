@@ -359,3 +359,22 @@ TEST_F(CommandStateTest, NoSketch) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two straights: the intersection row needs them to meet within their
+// extents, and then builds the point through construct program 39.
+TEST_F(CommandStateTest, TwoStraightsIntersectOnlyWhereTheyMeet) {
+  SketchObject* s = Make(kTypeSegment, {Point(0, 0), Point(40, 0)});
+  SketchObject* t = Make(kTypeSegment, {Point(0, 10), Point(40, 50)});
+  Select({s, t});
+  Refresh();
+  EXPECT_EQ(State(2), D(19));
+  SketchObject* l = Make(kTypeLine, {Point(0, 0), Point(40, 0)});
+  SketchObject* m = Make(kTypeLine, {Point(0, 10), Point(40, 50)});
+  Select({l, m});
+  Refresh();
+  EXPECT_EQ(State(2), E(19, kExecConstruct, 39));
+}
+
+}  // namespace
