@@ -126,9 +126,9 @@ int16_t ToolOfRecord(int32_t r) {
   const ToolboxEntry& e = g_layout->entries[r];
   if (e.kind == kToolboxGroup) {
     const int32_t member = MemberRecord(r, e.chosen);
-    return member >= 0 ? ToolOfRecord(member) : kToolTranslate;
+    return member >= 0 ? ToolOfRecord(member) : static_cast<int16_t>(kToolTranslate);
   }
-  return e.kind == kToolboxSlot ? kToolSlotId : e.value;
+  return e.kind == kToolboxSlot ? static_cast<int16_t>(kToolSlotId) : e.value;
 }
 
 void SetSelection(int32_t group, int32_t index) {

@@ -257,8 +257,12 @@ TEST(CommandTables, RowsThatFollowTheSelectionAreInItsGroups) {
   for (int32_t row = 0; row < kCommandRowCount; ++row) {
     const CommandDescriptor& d = CommandDescriptorTable[row];
     // Fixed commands never change, so they are evaluated only once.
-    if (d.evaluator == kEvalFixed) EXPECT_EQ(d.group, 0) << row;
-    if (d.group == 0) EXPECT_EQ(d.evaluator, kEvalFixed) << row;
+    if (d.evaluator == kEvalFixed) {
+      EXPECT_EQ(d.group, 0) << row;
+    }
+    if (d.group == 0) {
+      EXPECT_EQ(d.evaluator, kEvalFixed) << row;
+    }
     if (d.evaluator == kEvalRules) {
       EXPECT_TRUE(d.group == 1 || d.group == 7 || d.group == 8 || d.group == 14) << row;
     }
