@@ -211,3 +211,49 @@ void Host_UpdateScriptSteps(int32_t stepCount, int32_t stepToShow);
 
 void Host_CmdCloseWindow();
 void Host_CmdArcInterior();
+
+// ---------------------------------------------------------------- menu items
+
+// A menu of the desktop that holds engine menu items (by position).
+struct HostMenu;
+
+// State bits of Host_SetMenuItem.
+enum : int32_t {
+  kHostMenuGrayed = 1,
+  kHostMenuChecked = 2,
+};
+// Sets the text (when not null) and the state bits of the menu item at the
+// position.
+void Host_SetMenuItem(HostMenu* menu, int32_t position, const char* text, int32_t state);
+// The enabled state of the Text Style command, for the font menu.
+void Host_SetTextStyleMenuState(int32_t enabled);
+
+// ---------------------------------------- interaction layer, for the engine
+
+// Services of the interaction layer (interact/) that lower layers call;
+// declared here so that they need not include the interaction layer.
+
+// Marks a UI update group (0..15) dirty so that its commands are evaluated
+// again in idle time.
+void Ui_InvalidateGroup(int32_t group);
+// Frees the registry of UI items (engine exit and a failed start).
+void Ui_FreeRegistry();
+
+// A source of the status-bar hint: text(out, provider) stores a new block
+// (Mem_Alloc) or null through out; the hint service owns and frees it.
+struct HintProvider;
+using HintTextFn = void (*)(char** out, const HintProvider* provider);
+struct HintProvider {
+  HintTextFn text;
+  uintptr_t key;
+};
+// Installs the provider (it must stay valid while installed); the same
+// callback and key as the installed one changes nothing. now: the status
+// line is rebuilt at once, else in idle time.
+void Status_SetHint(const HintProvider* provider, int32_t now);
+// Removes the installed provider, if any.
+void Status_ClearHint(int32_t now);
+// Makes item of string group 16 the tool prompt of the status line.
+void Fmt_ShowToolPrompt(int32_t group, int32_t item);
+void Status_Init();
+void Status_Free();

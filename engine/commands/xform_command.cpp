@@ -26,8 +26,6 @@
 #include "engine/pending/coordinates.h"
 #include "engine/pending/labels.h"
 #include "engine/pending/picking.h"
-#include "engine/pending/status_line.h"
-#include "engine/pending/ui_registry.h"
 #include "engine/sketch/mark.h"
 #include "engine/sketch/selection.h"
 #include "engine/sketch/undo.h"
@@ -610,10 +608,10 @@ int32_t Xform_PickFilter(SketchObject* object, void* record) {
     prompt = PickPrompt(object, block);
   }
   if (!prompt) {
-    Status_ClearHint();
+    Status_ClearHint(0);
     return 0;
   }
-  Status_ShowPrompt(kPromptGroup, prompt);
+  Fmt_ShowToolPrompt(kPromptGroup, prompt);
   return 1;
 }
 

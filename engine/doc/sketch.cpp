@@ -17,7 +17,6 @@
 #include "engine/pending/labels.h"
 #include "engine/pending/motions.h"
 #include "engine/pending/printing.h"
-#include "engine/pending/ui_registry.h"
 #include "engine/pending/view_buffers.h"
 #include "engine/sketch/sketch_internal.h"
 #include "engine/sketch/undo.h"

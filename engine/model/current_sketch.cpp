@@ -6,7 +6,6 @@
 #include "engine/base/objlist.h"
 #include "engine/pending/loci.h"
 #include "engine/pending/motions.h"
-#include "engine/pending/ui_registry.h"
 #include "platform/host.h"
 #include "platform/services.h"
 

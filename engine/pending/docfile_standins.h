@@ -1,0 +1,12 @@
+// What the commands ask of the document file module, which is not written
+// yet: whether a document needs saving. Custom tools are not built, so only
+// the flag and the pages' undo positions count.
+#pragma once
+
+#include <cstdint>
+
+struct DocContainer;
+
+// 1 when the container's modified flag is set or a page's newest undo
+// position is not the one saved last.
+int32_t DocFile_IsModified(const DocContainer* container);

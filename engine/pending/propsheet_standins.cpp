@@ -1,0 +1,27 @@
+#include "engine/pending/propsheet_standins.h"
+
+#include "engine/model/kind_table.h"
+#include "engine/model/object.h"
+#include "engine/pending/stand_in.h"
+#include "engine/pending/motions.h"
+#include "engine/pending/labels.h"
+#include "engine/pending/printing.h"
+#include "engine/pending/text_styles.h"
+#include "engine/pending/captions.h"
+#include "engine/pending/loci.h"
+#include "engine/pending/renderers.h"
+#include "engine/pending/view_buffers.h"
+
+int32_t PropSheet_RunCommand(int32_t argument) {
+  return StandIn_Note("PropSheet_RunCommand", nullptr, argument);
+}
+
+int32_t PropSheet_Run(SketchObject* object, int32_t page) {
+  return StandIn_Note("PropSheet_Run", object, page);
+}
+
+int32_t PropSheet_PageApplies(SketchObject* object, int32_t pageType) {
+  const KindPredicateFn hasLabel = ObjectKindTable[object->kind].hasLabel;
+  const int32_t applies = pageType == 1 && hasLabel && hasLabel(object) ? 1 : 0;
+  return StandIn_Note("PropSheet_PageApplies", object, pageType, applies);
+}

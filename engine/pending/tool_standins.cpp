@@ -1,0 +1,33 @@
+#include "engine/pending/tool_standins.h"
+
+#include "engine/pending/stand_in.h"
+#include "interact/mode_bits.h"
+#include "platform/host.h"
+
+namespace {
+
+int32_t g_toolType = 1;
+
+}  // namespace
+
+int32_t Tool_SetType(int32_t type) {
+  if (type < 1 || type > 10 || type == 9) return StandIn_Note("Tool_SetType", nullptr, type, 0);
+  if (type != g_toolType) {
+    g_toolType = type;
+    Ui_InvalidateGroup(10);
+  }
+  return StandIn_Note("Tool_SetType", nullptr, type, 1);
+}
+
+int32_t Tool_GetType() {
+  return g_toolType;
+}
+
+void Tool_End(int32_t cancel) {
+  StandIn_Note("Tool_End", nullptr, cancel);
+  Mode_Clear(kModeToolInUse);
+}
+
+void Tool_ResetType() {
+  g_toolType = 1;
+}
