@@ -29,7 +29,7 @@
 #include "interact/commands.h"
 #include "interact/mode_bits.h"
 #include "interact/stand_in_executors.h"
-#include "interact/status_hint.h"
+#include "platform/status_hint.h"
 #include "interact/toolbox.h"
 #include "interact/ui_items.h"
 #include "platform/host.h"

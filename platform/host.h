@@ -238,22 +238,3 @@ void Host_SetTextStyleMenuState(int32_t enabled);
 void Ui_InvalidateGroup(int32_t group);
 // Frees the registry of UI items (engine exit and a failed start).
 void Ui_FreeRegistry();
-
-// A source of the status-bar hint: text(out, provider) stores a new block
-// (Mem_Alloc) or null through out; the hint service owns and frees it.
-struct HintProvider;
-using HintTextFn = void (*)(char** out, const HintProvider* provider);
-struct HintProvider {
-  HintTextFn text;
-  uintptr_t key;
-};
-// Installs the provider (it must stay valid while installed); the same
-// callback and key as the installed one changes nothing. now: the status
-// line is rebuilt at once, else in idle time.
-void Status_SetHint(const HintProvider* provider, int32_t now);
-// Removes the installed provider, if any.
-void Status_ClearHint(int32_t now);
-// Makes item of string group 16 the tool prompt of the status line.
-void Fmt_ShowToolPrompt(int32_t group, int32_t item);
-void Status_Init();
-void Status_Free();

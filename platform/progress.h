@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "platform/host.h"
 #include "platform/services.h"
+#include "platform/status_hint.h"
 
 struct HostProgressWindow;
 

@@ -30,6 +30,7 @@
 #include "engine/sketch/selection.h"
 #include "engine/sketch/undo.h"
 #include "platform/host.h"
+#include "platform/status_hint.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "platform/colors.h"
 #include "platform/gdi/metrics.h"
 #include "platform/host.h"
+#include "platform/status_hint.h"
 #include "platform/strings.h"
 
 namespace {

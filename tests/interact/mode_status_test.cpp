@@ -9,7 +9,7 @@
 #include "engine/pending/motions.h"
 #include "engine/pending/captions.h"
 #include "interact/mode_bits.h"
-#include "interact/status_hint.h"
+#include "platform/status_hint.h"
 #include "resources/string_groups.h"
 #include "tests/interact/cmd_fixture.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/mem.h"
-#include "interact/status_hint.h"
+#include "platform/status_hint.h"
 #include "platform/host.h"
 #include "tests/support/fake_host.h"
 

@@ -1,8 +1,9 @@
-#include "interact/status_hint.h"
+#include "platform/status_hint.h"
 
 #include <cstring>
 
 #include "engine/base/mem.h"
+#include "platform/host.h"
 #include "platform/strings.h"
 
 namespace {
