@@ -36,6 +36,7 @@
 #include "interact/cmd_exec.h"
 #include "interact/commands.h"
 #include "interact/mode_bits.h"
+#include "interact/ui_items.h"
 #include "platform/host.h"
 #include "platform/strings.h"
 #include "engine/base/text_style.h"

@@ -3,37 +3,37 @@
 // the Paste row.
 #include <cstring>
 
+#include "engine/commands/merge.h"
+#include "engine/commands/split.h"
+#include "engine/commands/xform_command.h"
 #include "engine/doc/doc.h"
+#include "engine/doc/sketch.h"
+#include "engine/doc/undo_replay.h"
+#include "engine/model/interact_hooks.h"
+#include "engine/model/kind_records.h"
+#include "engine/pending/buttons.h"
+#include "engine/pending/calculator.h"
+#include "engine/pending/custom_tools.h"
 #include "engine/pending/docfile_standins.h"
+#include "engine/pending/grid_standins.h"
+#include "engine/pending/labels.h"
+#include "engine/pending/motions.h"
 #include "engine/pending/prefs_file.h"
 #include "engine/pending/printing.h"
-#include "engine/pending/custom_tools.h"
 #include "engine/pending/stand_in.h"
-#include "engine/pending/grid_standins.h"
-#include "engine/model/kind_records.h"
-#include "engine/commands/merge.h"
-#include "engine/pending/motions.h"
-#include "engine/pending/buttons.h"
-#include "engine/pending/labels.h"
-#include "engine/pending/calculator.h"
-#include "engine/pending/prefs_file.h"
-#include "engine/doc/sketch.h"
-#include "engine/commands/split.h"
 #include "engine/pending/texted_standins.h"
 #include "engine/pending/tool_standins.h"
-#include "engine/doc/undo_replay.h"
 #include "engine/sketch/undo.h"
-#include "engine/commands/xform_command.h"
 #include "interact/cmd_exec.h"
 #include "interact/cmd_state.h"
 #include "interact/commands.h"
 #include "interact/mode_bits.h"
 #include "interact/stand_in_executors.h"
-#include "platform/status_hint.h"
 #include "interact/toolbox.h"
 #include "interact/ui_items.h"
 #include "platform/host.h"
 #include "platform/services.h"
+#include "platform/status_hint.h"
 
 namespace {
 
@@ -460,4 +460,14 @@ void Interact_Reset() {
   Tool_ResetType();
   Prefs_SetDefaultLineWeight(1);
   for (int32_t& f : g_clipboard) f = 0;
+}
+
+namespace {
+
+constexpr InteractHooks kInteractHooks = {Ui_InvalidateGroup, Motion_CancelModesExcept};
+
+}  // namespace
+
+void Interact_InstallHooks() {
+  InteractHook_Install(&kInteractHooks);
 }

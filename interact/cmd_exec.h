@@ -87,3 +87,7 @@ int32_t CmdState_EvalPaste(int32_t item, uint16_t argument, int16_t* label, int1
 // the toolbox, the clipboard state and the default line weight (engine start
 // and test isolation).
 void Interact_Reset();
+// Installs the hooks through which the layers below reach the update groups
+// and the modes (engine/model/interact_hooks.h): at engine start and in the
+// tests' reset.
+void Interact_InstallHooks();

@@ -29,7 +29,8 @@ void Mode_Toggle(uint16_t bits);
 void Motion_CancelMode(int32_t bit);
 // Ends, in the order 1, 2, 4, 8, every mode that is on and not in the mask.
 // Masks in use: 14 before a menu command, 6 on a press in a sketch, 0
-// before printing. (Declared in platform/host.h for the engine.)
+// before printing. The layers below reach it through
+// InteractHook_CancelModesExcept (engine/model/interact_hooks.h).
 void Motion_CancelModesExcept(int32_t mask);
 
 // The Motion Controller's buttons, with the front sketch current.

@@ -64,14 +64,18 @@ int32_t Ui_ReserveItems(int32_t n);
 // memory or for a row out of range.
 int32_t Ui_RegisterItem(int32_t kind, HostMenu* handle, int32_t position, int32_t row);
 void Ui_UnregisterItem(int32_t index);
-// Ui_FreeRegistry is declared in platform/host.h.
+// Frees the registry of UI items (engine exit and a failed start).
+void Ui_FreeRegistry();
 int32_t Ui_ItemCount();  // capacity
 // The item, or null for an index that is not registered.
 UiItem* Ui_Item(int32_t index);
 
 // ------------------------------------------------------- update groups
 
-// Ui_InvalidateGroup is declared in platform/host.h.
+// Marks a UI update group (0..15) dirty so that its commands are evaluated
+// again in idle time. The layers below reach it through
+// InteractHook_InvalidateGroup (engine/model/interact_hooks.h).
+void Ui_InvalidateGroup(int32_t group);
 // Runs the pending evaluations at once.
 void Ui_FlushUpdates();
 // The dirty groups, bit g for group g.

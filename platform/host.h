@@ -227,14 +227,3 @@ enum : int32_t {
 void Host_SetMenuItem(HostMenu* menu, int32_t position, const char* text, int32_t state);
 // The enabled state of the Text Style command, for the font menu.
 void Host_SetTextStyleMenuState(int32_t enabled);
-
-// ---------------------------------------- interaction layer, for the engine
-
-// Services of the interaction layer (interact/) that lower layers call;
-// declared here so that they need not include the interaction layer.
-
-// Marks a UI update group (0..15) dirty so that its commands are evaluated
-// again in idle time.
-void Ui_InvalidateGroup(int32_t group);
-// Frees the registry of UI items (engine exit and a failed start).
-void Ui_FreeRegistry();

@@ -19,6 +19,7 @@
 #include "engine/graph/obj_create.h"
 #include "engine/graph/obj_destroy.h"
 #include "engine/kinds/xform.h"
+#include "engine/model/interact_hooks.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/kind_table.h"
 #include "engine/model/obj_class.h"
@@ -519,9 +520,9 @@ int32_t Xform_MarkSelection(int32_t slot) {
     Sel_Clear();
     if (system) Mark_Set(kMarkCoordSys, system, 1);
     if (g_ActiveSketch == g_CurrentSketch) {
-      Ui_InvalidateGroup(11);
-      Ui_InvalidateGroup(1);
-      Ui_InvalidateGroup(12);
+      InteractHook_InvalidateGroup(11);
+      InteractHook_InvalidateGroup(1);
+      InteractHook_InvalidateGroup(12);
     }
     return 0;
   }

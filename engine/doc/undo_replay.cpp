@@ -11,6 +11,7 @@
 #include "engine/graph/obj_destroy.h"
 #include "engine/graph/obj_sketch.h"
 #include "engine/model/ctype.h"
+#include "engine/model/interact_hooks.h"
 #include "engine/model/kind_table.h"
 #include "engine/model/object.h"
 #include "engine/pending/captions.h"
@@ -38,7 +39,7 @@ uint16_t ChildCount(const SketchObject* object) {
 }  // namespace
 
 int32_t Undo_Command(int32_t flags) {
-  Motion_CancelModesExcept(kModesKeptByUndo);
+  InteractHook_CancelModesExcept(kModesKeptByUndo);
   const int undo = (flags & 1) == 0;
   Sketch* sketch = g_CurrentSketch;
   if (sketch && sketch->captionEditor) {

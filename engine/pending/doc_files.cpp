@@ -2,7 +2,7 @@
 
 #include "engine/doc/doc.h"
 #include "engine/pending/stand_in.h"
-#include "platform/host.h"
+#include "interact/ui_items.h"
 
 void DocFile_SetModified(DocContainer* container, int flag) {
   StandIn_Note("DocFile_SetModified", container, flag);

@@ -28,10 +28,6 @@ void Motion_InitState(MotionBlock* block);
 // Stops the motions that involve the object.
 void Motion_StopMotionsOf(SketchObject* object, int32_t stopOthers, int32_t stopType5);
 
-// Ends every interaction mode whose bit is not in the mask (the interaction
-// layer's, interact/mode_bits.h).
-void Motion_CancelModesExcept(int32_t mask);
-
 // Defined by the host until the module exists: the fake host of the tests
 // scripts and records them.
 // Carries the running and paused mode bits over to the new active sketch.

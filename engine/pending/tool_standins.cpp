@@ -2,6 +2,7 @@
 
 #include "engine/pending/stand_in.h"
 #include "interact/mode_bits.h"
+#include "interact/ui_items.h"
 #include "platform/host.h"
 
 namespace {

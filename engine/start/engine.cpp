@@ -10,6 +10,8 @@
 #include "engine/pending/descriptions.h"
 #include "engine/pending/prefs_file.h"
 #include "engine/pending/printing.h"
+#include "interact/cmd_exec.h"
+#include "interact/ui_items.h"
 #include "platform/colors.h"
 #include "platform/gdi/metrics.h"
 #include "platform/host.h"
@@ -116,6 +118,8 @@ void ReleaseHeldSteps() {
 
 int32_t Engine_Start() {
   if (g_started) return 1;
+  // The layers below the interaction layer reach it through these.
+  Interact_InstallHooks();
   for (int32_t i = 0; i < kStepCount; ++i) {
     const int32_t number = i + 1;
     const bool taken = number != g_failStep && kSteps[i].take() != 0;

@@ -121,6 +121,7 @@ void ResetEngine() {
   Win_SetSelectionColor(nullptr);
   Win_SetDecimalSeparator('.');
   Interact_Reset();
+  Interact_InstallHooks();
   Ui_TestObserveInvalidations(SeeInvalidation);
   Mode_TestObserveCancels(SeeModeCancel);
 }
