@@ -3,10 +3,10 @@
 #include <initializer_list>
 
 #include "engine/doc/doc.h"
-#include "engine/pending/motion_standins.h"
 #include "engine/doc/sketch.h"
-#include "engine/pending/texted_standins.h"
-#include "engine/pending/tool_standins.h"
+#include "engine/pending/captions.h"
+#include "engine/pending/motions.h"
+#include "engine/pending/tools.h"
 #include "interact/cmd_exec.h"
 #include "interact/ui_items.h"
 #include "platform/host.h"

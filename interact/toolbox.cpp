@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "engine/doc/doc.h"
 #include "engine/base/mem.h"
-#include "engine/pending/tool_standins.h"
+#include "engine/doc/doc.h"
+#include "engine/pending/tools.h"
 #include "platform/host.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "interact/ui_items.h"
 
-#include "engine/doc/doc.h"
 #include "engine/base/mem.h"
+#include "engine/doc/doc.h"
 #include "engine/doc/sketch.h"
 #include "interact/cmd_state.h"
 #include "interact/commands.h"

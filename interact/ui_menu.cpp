@@ -2,15 +2,15 @@
 // grayed and checked state, and the palette binding, handed to the host.
 #include <cstring>
 
-#include "engine/doc/doc.h"
-#include "engine/pending/fmt_standins.h"
 #include "engine/base/codes.h"
-#include "engine/pending/menu_standins.h"
-#include "engine/model/obj_class.h"
-#include "engine/graph/obj_sketch.h"
-#include "engine/model/object.h"
+#include "engine/doc/doc.h"
 #include "engine/doc/sketch.h"
 #include "engine/doc/undo_menu.h"
+#include "engine/graph/obj_sketch.h"
+#include "engine/model/obj_class.h"
+#include "engine/model/object.h"
+#include "engine/pending/formatting.h"
+#include "engine/pending/menus.h"
 #include "engine/sketch/undo.h"
 #include "interact/cmd_state.h"
 #include "interact/commands.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/model/current_sketch.h"
-#include "engine/pending/fmt_standins.h"
+#include "engine/pending/formatting.h"
 #include "engine/sketch/undo.h"
 
 namespace {

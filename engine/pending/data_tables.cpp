@@ -1,8 +1,15 @@
 #include "engine/pending/data_tables.h"
 
 #include "engine/model/object.h"
+#include "engine/pending/captions.h"
+#include "engine/pending/labels.h"
+#include "engine/pending/loci.h"
+#include "engine/pending/motions.h"
+#include "engine/pending/printing.h"
+#include "engine/pending/renderers.h"
 #include "engine/pending/stand_in.h"
-
+#include "engine/pending/text_styles.h"
+#include "engine/pending/view_buffers.h"
 const TextObjectOps Table_TextOps = {Table_StyleField, Obj_MethodNothing, Table_SetTextStyle,
                                      Table_UsesLabels, Table_LabelsChanged};
 void Table_Compute(SketchObject* object, SketchObject**) {
@@ -28,4 +35,20 @@ int32_t Table_TransferKindData(RecordTransfer*) {
 }
 int32_t Table_UsesLabels(SketchObject*, int32_t) {
   return 0;
+}
+
+int32_t Table_AddDataCommand(int32_t argument) {
+  return StandIn_Note("Table_AddDataCommand", nullptr, argument);
+}
+
+int32_t Table_RemoveDataCommand(int32_t argument) {
+  return StandIn_Note("Table_RemoveDataCommand", nullptr, argument);
+}
+
+int32_t Table_PlotDataCommand(int32_t argument) {
+  return StandIn_Note("Table_PlotDataCommand", nullptr, argument);
+}
+
+int32_t Table_HasRemovableEntry(SketchObject* table) {
+  return StandIn_Note("Table_HasRemovableEntry", table, 0);
 }

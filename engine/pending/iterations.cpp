@@ -2,8 +2,15 @@
 
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
+#include "engine/pending/captions.h"
+#include "engine/pending/labels.h"
+#include "engine/pending/loci.h"
+#include "engine/pending/motions.h"
+#include "engine/pending/printing.h"
+#include "engine/pending/renderers.h"
 #include "engine/pending/stand_in.h"
-
+#include "engine/pending/text_styles.h"
+#include "engine/pending/view_buffers.h"
 void Iter_Compute(SketchObject* object, SketchObject**) {
   object->exists = 0;
 }
@@ -35,4 +42,12 @@ int32_t IterImage_HitRect(const ShortRect*, SketchObject*) {
 }
 int32_t IterImage_Init(SketchObject* object, void*) {
   return StandIn_AcceptInit(object);
+}
+
+int32_t Iter_IterateCommand(int32_t argument) {
+  return StandIn_Note("Iter_IterateCommand", nullptr, argument);
+}
+
+int32_t Iter_IsSingleMapPointImage(SketchObject* object) {
+  return StandIn_Note("Iter_IsSingleMapPointImage", object, 0);
 }

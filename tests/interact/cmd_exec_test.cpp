@@ -16,7 +16,7 @@
 #include "engine/pending/labels.h"
 #include "engine/pending/calculator.h"
 #include "engine/pending/prefs_file.h"
-#include "engine/pending/tool_standins.h"
+#include "engine/pending/tools.h"
 #include "tests/interact/cmd_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/pending/relabel_standins.h"
+#include "engine/pending/relabel.h"
 
 #include "engine/pending/stand_in.h"
 

@@ -1,10 +1,11 @@
-// The Properties command and the query the command states make of its
-// pages; the Properties sheet is not written yet. Its label page is taken
-// to apply to every object that can carry a label.
+// The Properties sheet: its pages and the objects they apply to.
 #pragma once
 
 #include <cstdint>
 
+// The Properties command and the query the command states make of its
+// pages; the Properties sheet is not written yet. Its label page is taken
+// to apply to every object that can carry a label.
 struct SketchObject;
 
 // Executor: the Properties of the selected object.

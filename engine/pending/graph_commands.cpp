@@ -1,4 +1,4 @@
-#include "engine/pending/graph_standins.h"
+#include "engine/pending/graph_commands.h"
 
 #include "engine/pending/stand_in.h"
 

@@ -1,9 +1,11 @@
-// The Graph menu's function, parameter, plotted-point and derivative
-// commands; functions and plots are not written yet.
+// The Graph menu's commands of functions, parameters, plotted points and
+// derivatives.
 #pragma once
 
 #include <cstdint>
 
+// The Graph menu's function, parameter, plotted-point and derivative
+// commands; functions and plots are not written yet.
 // Executor: a new calculation, function or parameter, or editing one (flags).
 int32_t Func_NewOrEdit(int32_t flags);
 // Executor: plots the selected functions.

@@ -1,10 +1,11 @@
-// The Edit menu's clipboard and colour commands and the fade with which
-// objects are hidden and shown; the clipboard formats and constructions on
-// the clipboard are not written yet.
+// The Edit menu's clipboard and colour commands.
 #pragma once
 
 #include <cstdint>
 
+// The Edit menu's clipboard and colour commands and the fade with which
+// objects are hidden and shown; the clipboard formats and constructions on
+// the clipboard are not written yet.
 struct SketchObject;
 
 // Executor: cuts the selection (or the edited text) to the clipboard.

@@ -1,8 +1,6 @@
-// What the commands need of the text services that are not written yet:
-// message templates with "^A".."^Z" placeholders and the type names of
-// object classes in their case forms. The stand-ins do what the commands'
-// labels need (texts, string-group items and type names; no object labels
-// yet); the text module replaces them with its own.
+// Number formatting and text templates: message templates with "^A".."^Z"
+// placeholders. The stand-in does what the commands' labels need (texts,
+// string-group items and type names; no object labels yet).
 #pragma once
 
 #include <cstdint>
@@ -29,8 +27,3 @@ enum : int32_t {
 // does not fit with the rest of the template is left out.
 void Fmt_ExpandTemplate(const char* templateText, char* destination, const TemplateArg* args,
                         int32_t count, int32_t capacity);
-
-// The type name of a class (1..74) in a case form (0..10), singular or
-// plural, cut to capacity - 1 bytes; empty for other classes.
-void Desc_GetTypeName(int32_t objectClass, int32_t plural, int32_t form, char* buffer,
-                      int32_t capacity);

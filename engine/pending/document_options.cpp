@@ -1,4 +1,4 @@
-#include "engine/pending/docoptions_standins.h"
+#include "engine/pending/document_options.h"
 
 #include "engine/pending/stand_in.h"
 

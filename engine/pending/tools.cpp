@@ -1,4 +1,4 @@
-#include "engine/pending/tool_standins.h"
+#include "engine/pending/tools.h"
 
 #include "engine/pending/stand_in.h"
 #include "interact/mode_bits.h"

@@ -1,4 +1,4 @@
-#include "engine/pending/mouse_standins.h"
+#include "engine/pending/mouse.h"
 
 #include "engine/pending/stand_in.h"
 
