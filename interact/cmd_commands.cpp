@@ -41,7 +41,6 @@ namespace {
 
 constexpr int32_t kFadeOut = 0;
 constexpr int32_t kFadeIn = 3;
-constexpr int32_t kClassLines = 12;
 constexpr int32_t kLabelPage = 1;
 constexpr int32_t kTextStyleDialog = 6;
 constexpr int32_t kTextStyleHelpTopic = 28;
@@ -269,7 +268,7 @@ int32_t Cmd_SelectAllOfClass(int32_t objectClass) {
   for (SketchObject* o = sketch->firstObject; o; o = o->next) {
     if (o->hiddenState != kHiddenShown || !o->exists || Sel_IsSelected(o)) continue;
     if (!Sketch_Kind(o).drawSelected || !Obj_ClassIsA(o->objClass, objectClass)) continue;
-    if (objectClass == kClassLines && Obj_ClassIsA(o->objClass, kClassAxis)) continue;
+    if (objectClass == kClassLine && Obj_ClassIsA(o->objClass, kClassAxis)) continue;
     Sel_Add(o);
   }
   return 1;

@@ -75,12 +75,6 @@ const uint8_t CmdConstruct_Programs[kConstructProgramSize] = {
 
 namespace {
 
-constexpr int32_t kTypeLineCurveFirst = 11;
-constexpr int32_t kTypeCurveCurveFirst = 13;
-constexpr int32_t kTypePointOnObject = 15;
-constexpr int32_t kTypeEquationOfLine = 54;
-constexpr int32_t kTypeEquationOfCircle = 55;
-constexpr int32_t kClassAnalytic = 21;
 constexpr int32_t kMostStoredWords = 4;  // a point's stored place on its path
 
 // What one batch builds: `count` objects of `type`, each over `list` (with
@@ -103,7 +97,7 @@ struct BuildRun {
 // labels measurements, and its own automatic label.
 void LabelNew(SketchObject* object, const BuildRun& run) {
   if (run.labelParents && (Obj_ClassIsA(object->objClass, kClassValue) ||
-                           Obj_ClassIsA(object->objClass, kClassAnalytic))) {
+                           Obj_ClassIsA(object->objClass, kClassAnalyticMeasurement))) {
     Label_ShowParentLabels(object);
   }
   Label_AutoLabelNewPoint(object);
@@ -340,7 +334,7 @@ int32_t Cmd_Intersections(int32_t) {
   SketchObject* first = isStraight(newer) && !isStraight(earlier) ? newer : earlier;
   SketchObject* second = first == newer ? earlier : newer;
   const bool straight = isStraight(first);
-  const int32_t low = straight ? kTypeLineCurveFirst : kTypeCurveCurveFirst;
+  const int32_t low = straight ? kTypeStraightCurveIntersection1 : kTypeCurvesIntersection1;
   const IsectObject a = Point_IsectView(first);
   const IsectObject b = Point_IsectView(second);
   bool found[2] = {false, false};  // selector +1, -1
@@ -398,7 +392,7 @@ int32_t Cmd_PointsOnObjects(int32_t) {
   if (ok) {
     BuildRun run = {};
     run.list = list;
-    run.type = kTypePointOnObject;
+    run.type = kTypePointOnPath;
     run.slot = -1;
     run.onePerObject = 1;
     run.stored = stored;
@@ -424,7 +418,7 @@ int32_t Cmd_Equations(int32_t) {
       pairs[2 * i] = list[i];
       pairs[2 * i + 1] = system;
       types[i] =
-          Obj_ClassIsA(list[i]->objClass, kClassLine) ? kTypeEquationOfLine : kTypeEquationOfCircle;
+          Obj_ClassIsA(list[i]->objClass, kClassLine) ? kTypeLineEquation : kTypeCircleEquation;
     }
     BuildRun run = {};
     run.slot = -1;

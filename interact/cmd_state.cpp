@@ -51,12 +51,8 @@ int32_t g_controls[kControlCount] = {2, 2, 2, 2, 2, 2, 2, 2};
 double g_shownLow = 0;
 double g_shownHigh = 0;
 
-constexpr int32_t kClassLabelPage = 1;  // the Properties sheet's label page
+constexpr int32_t kLabelPageType = 1;  // the Properties sheet's label page
 constexpr int32_t kExpressionCalculation = 4;
-constexpr int32_t kTypeFree = 0;
-constexpr int32_t kTypePointOnObject = 15;
-constexpr int32_t kTypePlottedFirst = 71;
-constexpr int32_t kTypePlottedLast = 72;
 constexpr double kOnCircleTolerance = 0.0008;
 
 // Groups whose labels change with Shift.
@@ -86,7 +82,7 @@ const ValuePart* ValueOf(const SketchObject* o) {
 }
 
 bool IsParameterOrFreePoint(const SketchObject* o) {
-  if (o->type != kTypeFree && o->type != kTypePointOnObject) return false;
+  if (o->type != kTypeFree && o->type != kTypePointOnPath) return false;
   if (o->kind == kKindPoint) return true;
   return o->kind == kKindCalculation &&
          reinterpret_cast<const CalcObject*>(o)->expressionType == kExpressionCalculation;
@@ -167,7 +163,7 @@ void CmdState_ComputeSelectionStats() {
     const int32_t update = Motion_UpdateStateOf(o);
     if (update >= 2) moving = 1;
     if (update < 3) allMoving = 0;
-    if (labelPage && !PropSheet_PageApplies(o, kClassLabelPage)) labelPage = 0;
+    if (labelPage && !PropSheet_PageApplies(o, kLabelPageType)) labelPage = 0;
     if (k.hasLabel && k.hasLabel(o)) {
       someLabelled = 1;
       if (Label_IsShown(o)) {
@@ -483,7 +479,7 @@ int32_t NoPolarSystem(int32_t) {
 
 int32_t FirstIsPlottedPoint(int32_t) {
   SketchObject* o = g_CurrentSketch ? g_CurrentSketch->selection : nullptr;
-  return o && o->type >= kTypePlottedFirst && o->type <= kTypePlottedLast ? 1 : 0;
+  return o && o->type >= kTypePlottedXY && o->type <= kTypePlottedPolar ? 1 : 0;
 }
 
 int32_t EvenCount(int32_t) {
@@ -600,7 +596,7 @@ int32_t OnePointOnPath(int32_t) {
     if (!target) break;
     o = target;
   }
-  return o && o->type == kTypePointOnObject ? 1 : 0;
+  return o && o->type == kTypePointOnPath ? 1 : 0;
 }
 
 }  // namespace

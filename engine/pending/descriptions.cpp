@@ -11,7 +11,7 @@ namespace {
 
 void* g_typeNameForms = nullptr;
 
-constexpr int32_t kTypeNameGroup = 0;
+constexpr int32_t kGroupOfClassNames = 0;
 constexpr int32_t kWordsGroup = 3;
 constexpr int32_t kCaseSeparatorItem = 48;
 constexpr int32_t kTextSize = 256;
@@ -40,7 +40,8 @@ void Desc_GetTypeName(int32_t objectClass, int32_t plural, int32_t form, char* b
   buffer[0] = 0;
   if (objectClass < 1 || objectClass > kClassLast) return;
   char text[kTextSize];
-  Win_LoadGroupStringN(kTypeNameGroup, 2 * (objectClass - 1) + (plural ? 1 : 0), text, kTextSize);
+  Win_LoadGroupStringN(kGroupOfClassNames, 2 * (objectClass - 1) + (plural ? 1 : 0), text,
+                       kTextSize);
   const char separator = CaseSeparator();
   // The form's stretch between separators; a form past the last one is the first.
   const char* start = text;

@@ -2,17 +2,19 @@
 
 #include "engine/pending/stand_in.h"
 #include "interact/mode_bits.h"
+#include "interact/toolbox.h"
 #include "interact/ui_items.h"
 #include "platform/host.h"
 
 namespace {
 
-int32_t g_toolType = 1;
+int32_t g_toolType = kToolTranslate;
 
 }  // namespace
 
 int32_t Tool_SetType(int32_t type) {
-  if (type < 1 || type > 10 || type == 9) return StandIn_Note("Tool_SetType", nullptr, type, 0);
+  const bool usable = type >= kToolTranslate && type <= kToolText && type != kToolInformation;
+  if (!usable) return StandIn_Note("Tool_SetType", nullptr, type, 0);
   if (type != g_toolType) {
     g_toolType = type;
     Ui_InvalidateGroup(10);
@@ -30,5 +32,5 @@ void Tool_End(int32_t cancel) {
 }
 
 void Tool_ResetType() {
-  g_toolType = 1;
+  g_toolType = kToolTranslate;
 }

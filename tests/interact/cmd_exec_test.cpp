@@ -10,24 +10,16 @@
 #include <functional>
 #include <vector>
 
-#include "engine/sketch/mark.h"
-#include "engine/pending/motions.h"
 #include "engine/pending/buttons.h"
-#include "engine/pending/labels.h"
 #include "engine/pending/calculator.h"
+#include "engine/pending/labels.h"
+#include "engine/pending/motions.h"
 #include "engine/pending/prefs_file.h"
 #include "engine/pending/tools.h"
+#include "engine/sketch/mark.h"
 #include "tests/interact/cmd_fixture.h"
 
 namespace {
-
-enum : int32_t {
-  kTypeCircleByRadius = 4,
-  kTypePerpendicular = 5,
-  kTypeLineCurveFirst = 11,
-  kTypeLineCurveSecond = 12,
-  kTypeLine = 67,
-};
 
 // Rows of the menus.
 enum : int32_t {
@@ -166,7 +158,7 @@ TEST_F(CommandExecTest, CirclesByCentreAndRadiusOnePerSegment) {
   const std::vector<SketchObject*> made = RunAndCollect(kRowCircleByRadius);
   ASSERT_EQ(made.size(), 2u);
   for (SketchObject* circle : made) {
-    EXPECT_EQ(circle->type, kTypeCircleByRadius);
+    EXPECT_EQ(circle->type, kTypeCircleByCentreAndRadius);
     EXPECT_EQ(Parents(circle)[0], p);
   }
   EXPECT_EQ(Parents(made[0])[1], s);
@@ -182,8 +174,8 @@ TEST_F(CommandExecTest, TheIntersectionOfALineAndACircle) {
   Refresh();
   std::vector<SketchObject*> made = RunAndCollect(kRowIntersection);
   ASSERT_EQ(made.size(), 2u);
-  EXPECT_EQ(made[0]->type, kTypeLineCurveFirst);
-  EXPECT_EQ(made[1]->type, kTypeLineCurveSecond);
+  EXPECT_EQ(made[0]->type, kTypeStraightCurveIntersection1);
+  EXPECT_EQ(made[1]->type, kTypeStraightCurveIntersection2);
   for (SketchObject* point : made) {
     EXPECT_EQ(Parents(point), (std::vector<SketchObject*>{line, circle}));  // the line first
     EXPECT_TRUE(point->exists);
@@ -205,7 +197,8 @@ TEST_F(CommandExecTest, AnIntersectionThatDoesNotExistYetGivesBothPoints) {
   EXPECT_EQ(Cmd_Intersections(0), 1);
   std::vector<SketchObject*> points;
   for (SketchObject* o : Objects()) {
-    if (o->type == kTypeLineCurveFirst || o->type == kTypeLineCurveSecond) points.push_back(o);
+    if (o->type == kTypeStraightCurveIntersection1 || o->type == kTypeStraightCurveIntersection2)
+      points.push_back(o);
   }
   ASSERT_EQ(points.size(), 2u);
   EXPECT_FALSE(points[0]->exists);

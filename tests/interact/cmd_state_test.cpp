@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int32_t kTypeLine = 67;
 constexpr int32_t kPopupEmpty = static_cast<int32_t>(0x80000000u);
 constexpr int32_t kPopupObject = 0x40000000;
 

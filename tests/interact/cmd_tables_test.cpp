@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/model/ctype.h"
 #include "engine/base/codes.h"
+#include "engine/model/ctype.h"
 #include "engine/model/obj_class.h"
 #include "interact/cmd_exec.h"
 #include "interact/cmd_state.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/pending/stand_in.h"
-#include "engine/pending/motions.h"
 #include "engine/pending/captions.h"
+#include "engine/pending/motions.h"
+#include "engine/pending/stand_in.h"
 #include "interact/mode_bits.h"
 #include "platform/status_hint.h"
 #include "resources/string_groups.h"

@@ -101,7 +101,7 @@ TEST_F(ToolboxTest, MalformedLayoutsAreRefusedAndNothingChanges) {
   extra->entries[2].value = 1;  // a group of one
   EXPECT_EQ(Toolbox_InstallLayout(extra, nullptr), kToolboxMalformed);
   extra->entries[2].value = 3;
-  extra->entries[7].kind = 7;
+  extra->entries[7].kind = kToolboxSlot + 4;  // no such entry kind
   EXPECT_EQ(Toolbox_InstallLayout(extra, nullptr), kToolboxMalformed);
   extra->entries[7].kind = kToolboxTool;
   extra->count = 10;  // cut short
