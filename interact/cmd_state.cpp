@@ -27,7 +27,6 @@
 #include "engine/pending/motions.h"
 #include "engine/pending/mouse.h"
 #include "engine/pending/param_colors.h"
-#include "engine/pending/picking.h"
 #include "engine/pending/properties_sheet.h"
 #include "engine/pending/text_styles.h"
 #include "engine/sketch/sketch_internal.h"

@@ -16,7 +16,6 @@
 #include "engine/model/object.h"
 #include "engine/pending/captions.h"
 #include "engine/pending/labels.h"
-#include "engine/pending/motions.h"
 #include "engine/pending/object_states.h"
 #include "engine/pending/view_buffers.h"
 #include "engine/sketch/mark.h"

@@ -2,10 +2,7 @@
 
 #include "engine/doc/sketch.h"
 #include "engine/model/object.h"
-#include "engine/pending/motions.h"
 #include "engine/pending/stand_in.h"
-#include "engine/pending/text_styles.h"
-#include "engine/pending/view_buffers.h"
 #include "interact/mode_bits.h"
 const TextObjectOps TextBox_TextOps = {TextBox_CaptionStyle, TextBox_SerialiseCaption,
                                        TextBox_SetCaptionStyle, TextBox_UsesLabels,

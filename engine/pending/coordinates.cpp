@@ -2,15 +2,7 @@
 
 #include "engine/graph/obj_destroy.h"
 #include "engine/model/object.h"
-#include "engine/pending/captions.h"
-#include "engine/pending/labels.h"
-#include "engine/pending/loci.h"
-#include "engine/pending/motions.h"
-#include "engine/pending/printing.h"
-#include "engine/pending/renderers.h"
 #include "engine/pending/stand_in.h"
-#include "engine/pending/text_styles.h"
-#include "engine/pending/view_buffers.h"
 void CoordSys_Compute(SketchObject* object, SketchObject**) {
   object->exists = 0;
 }

@@ -1,15 +1,7 @@
 #include "engine/pending/data_tables.h"
 
 #include "engine/model/object.h"
-#include "engine/pending/captions.h"
-#include "engine/pending/labels.h"
-#include "engine/pending/loci.h"
-#include "engine/pending/motions.h"
-#include "engine/pending/printing.h"
-#include "engine/pending/renderers.h"
 #include "engine/pending/stand_in.h"
-#include "engine/pending/text_styles.h"
-#include "engine/pending/view_buffers.h"
 const TextObjectOps Table_TextOps = {Table_StyleField, Obj_MethodNothing, Table_SetTextStyle,
                                      Table_UsesLabels, Table_LabelsChanged};
 void Table_Compute(SketchObject* object, SketchObject**) {

@@ -2,9 +2,7 @@
 
 #include "engine/doc/doc.h"
 #include "engine/doc/sketch.h"
-#include "engine/pending/motions.h"
 #include "engine/pending/stand_in.h"
-#include "engine/pending/view_buffers.h"
 #include "interact/ui_items.h"
 void DocFile_SetModified(DocContainer* container, int flag) {
   StandIn_Note("DocFile_SetModified", container, flag);

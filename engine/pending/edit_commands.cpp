@@ -1,14 +1,6 @@
 #include "engine/pending/edit_commands.h"
 
-#include "engine/pending/captions.h"
-#include "engine/pending/labels.h"
-#include "engine/pending/loci.h"
-#include "engine/pending/motions.h"
-#include "engine/pending/printing.h"
-#include "engine/pending/renderers.h"
 #include "engine/pending/stand_in.h"
-#include "engine/pending/text_styles.h"
-#include "engine/pending/view_buffers.h"
 
 int32_t EditCmd_Cut(int32_t argument) {
   return StandIn_Note("EditCmd_Cut", nullptr, argument);

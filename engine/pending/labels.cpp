@@ -5,14 +5,7 @@
 #include "engine/base/mem.h"
 #include "engine/doc/sketch.h"
 #include "engine/model/object.h"
-#include "engine/pending/captions.h"
-#include "engine/pending/loci.h"
-#include "engine/pending/motions.h"
-#include "engine/pending/printing.h"
-#include "engine/pending/renderers.h"
 #include "engine/pending/stand_in.h"
-#include "engine/pending/text_styles.h"
-#include "engine/pending/view_buffers.h"
 namespace {
 
 // Offsets of a new label from its anchor.

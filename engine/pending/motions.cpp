@@ -1,13 +1,6 @@
 #include "engine/pending/motions.h"
 
-#include "engine/pending/captions.h"
-#include "engine/pending/labels.h"
-#include "engine/pending/loci.h"
-#include "engine/pending/printing.h"
-#include "engine/pending/renderers.h"
 #include "engine/pending/stand_in.h"
-#include "engine/pending/text_styles.h"
-#include "engine/pending/view_buffers.h"
 #include "interact/mode_bits.h"
 void Motion_InitState(MotionBlock* block) {
   *block = MotionBlock{};

@@ -1,14 +1,6 @@
 #include "engine/pending/param_colors.h"
 
-#include "engine/pending/captions.h"
-#include "engine/pending/labels.h"
-#include "engine/pending/loci.h"
-#include "engine/pending/motions.h"
-#include "engine/pending/printing.h"
-#include "engine/pending/renderers.h"
 #include "engine/pending/stand_in.h"
-#include "engine/pending/text_styles.h"
-#include "engine/pending/view_buffers.h"
 // Stand-ins: black until the parametric colours are built.
 void ParamColor_SpectrumToRgb(double, double, double, int32_t, int32_t, uint8_t rgb[3]) {
   rgb[0] = rgb[1] = rgb[2] = 0;

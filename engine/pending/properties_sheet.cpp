@@ -2,15 +2,7 @@
 
 #include "engine/model/kind_table.h"
 #include "engine/model/object.h"
-#include "engine/pending/captions.h"
-#include "engine/pending/labels.h"
-#include "engine/pending/loci.h"
-#include "engine/pending/motions.h"
-#include "engine/pending/printing.h"
-#include "engine/pending/renderers.h"
 #include "engine/pending/stand_in.h"
-#include "engine/pending/text_styles.h"
-#include "engine/pending/view_buffers.h"
 
 int32_t PropSheet_RunCommand(int32_t argument) {
   return StandIn_Note("PropSheet_RunCommand", nullptr, argument);

@@ -3,7 +3,6 @@
 #include "engine/base/text_style.h"
 #include "engine/model/kind_table.h"
 #include "engine/model/object.h"
-#include "engine/pending/captions.h"
 #include "engine/pending/stand_in.h"
 void TextStyle_Overlay(TextStyle* target, const TextStyle* style) {
   int16_t* const to[10] = {&target->font,      &target->pointSize,  &target->bold,  &target->italic,

@@ -10,10 +10,6 @@
 #include <functional>
 #include <vector>
 
-#include "engine/pending/buttons.h"
-#include "engine/pending/calculator.h"
-#include "engine/pending/labels.h"
-#include "engine/pending/motions.h"
 #include "engine/pending/prefs_file.h"
 #include "engine/pending/tools.h"
 #include "engine/sketch/mark.h"

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/pending/captions.h"
 #include "engine/pending/motions.h"
 #include "engine/pending/stand_in.h"
 #include "interact/mode_bits.h"

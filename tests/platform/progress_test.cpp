@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/mem.h"
-#include "platform/status_hint.h"
 #include "platform/host.h"
+#include "platform/status_hint.h"
 #include "tests/support/fake_host.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include "engine/commands/xform_command.h"
 #include "engine/doc/undo_replay.h"
 #include "engine/kinds/xform.h"
-#include "platform/status_hint.h"
 #include "engine/sketch/selection.h"
 #include "engine/sketch/undo.h"
+#include "platform/status_hint.h"
 #include "tests/engine/sketch/mark_test_util.h"
 
 namespace {
