@@ -2,6 +2,7 @@
 #include "platform/gdi/gdi_recording.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "platform/gdi/gdi_backend.h"
@@ -513,9 +514,15 @@ void GdiRec_ShareLog(GdiDc* dc, GdiDc* into) {
 std::vector<std::string> GdiRec_Drawing(const GdiDc* dc) {
   std::vector<std::string> out;
   for (const std::string& line : GdiRec_Log(dc)) {
+    // Lines of other DCs carry their names ("memory: "), perhaps nested.
+    size_t at = 0;
+    for (size_t colon; (colon = line.find(": ", at)) != std::string::npos; at = colon + 2) {
+      const std::string name = line.substr(at, colon - at);
+      if (name.empty() || name.find_first_of("( ") != std::string::npos) break;
+    }
     bool state = false;
     for (const char* word : kStateWords) {
-      if (line.rfind(word, 0) == 0) state = true;
+      if (line.compare(at, std::strlen(word), word) == 0) state = true;
     }
     if (!state) out.push_back(line);
   }

@@ -14,6 +14,8 @@ namespace {
 constexpr int32_t kFrameWidth = 5;
 constexpr int32_t kHotFrameWidth = 7;
 constexpr int32_t kDimmedPictureLevel = 10;
+// D | (S & ~P): on dark pages the image is ORed in where the mask is clear.
+constexpr uint32_t kRopDSPnao = 0x00AE0B86;
 
 GdiRect BoundsOf(const SketchObject* picture) {
   const ShortRect& b = picture->bounds;
@@ -94,9 +96,12 @@ GdiObject* Render_DitherMask(int32_t level) {
 
 void Render_DimmedBlt(GdiDc* dc, int32_t x, int32_t y, int32_t width, int32_t height, GdiDc* source,
                       int32_t xSource, int32_t ySource, int32_t level) {
+  // The image stands on the page background and combines with what lies
+  // under it: ANDed on light pages (on white a plain copy), ORed on dark ones
+  // (ANDing would leave a dark page dark).
+  const bool dark = Render_IsDark(Render_PageBackground()) != 0;
   if (level <= 0) {
-    // The image stands on the page background: on white this is a copy.
-    Gdi_BitBlt(dc, x, y, width, height, source, xSource, ySource, kRopSrcAnd);
+    Gdi_BitBlt(dc, x, y, width, height, source, xSource, ySource, dark ? kRopSrcPaint : kRopSrcAnd);
     return;
   }
   if (level >= kRenderFadeMax) return;
@@ -106,11 +111,12 @@ void Render_DimmedBlt(GdiDc* dc, int32_t x, int32_t y, int32_t width, int32_t he
   Gdi_DeleteObject(mask);
   if (!brush) return;
   // Set cells take the background colour (white) and keep the destination;
-  // clear ones take the text colour (black) and AND the image in.
+  // clear ones take the text colour (black) and combine the image in.
   Gdi_SaveDC(dc);
   Gdi_SetTextColor(dc, Win_Rgb(0, 0, 0));
+  Gdi_SetBkColor(dc, Win_Rgb(255, 255, 255));
   Gdi_SelectObject(dc, brush);
-  Gdi_BitBlt(dc, x, y, width, height, source, xSource, ySource, kRopDPSoa);
+  Gdi_BitBlt(dc, x, y, width, height, source, xSource, ySource, dark ? kRopDSPnao : kRopDPSoa);
   Gdi_RestoreDC(dc, -1);
   Gdi_DeleteObject(brush);
 }

@@ -26,8 +26,9 @@ void Render_PictureHandles(ViewContext* context, SketchObject* picture);
 // crossed box in the hot colour.
 int32_t Render_PlayPicture(ViewContext* context, SketchObject* picture, GdiDc* dc,
                            const GdiRect* rect, GdiDc* fallback, const GdiRect* fallbackRect);
-// Copies the image ANDed onto the destination, leaving about level/20 of its
-// pixels out in a fixed dither (none at level 0; nothing at 20 or more).
+// Copies the image ANDed onto the destination (ORed on dark pages), leaving
+// about level/20 of its pixels out in a fixed dither (none at level 0;
+// nothing at 20 or more).
 void Render_DimmedBlt(GdiDc* dc, int32_t x, int32_t y, int32_t width, int32_t height, GdiDc* source,
                       int32_t xSource, int32_t ySource, int32_t level);
 // The 8 x 8 monochrome mask of the level: set cells keep the destination.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "engine/base/mem.h"
 #include "engine/model/current_sketch.h"
@@ -33,6 +34,34 @@ SmoothControllerState g_controller = {kStateProbation, 0, 0, 0, 0};
 GdiDc* Target(SmoothGraphics* graphics) {
   if (!g_available || !graphics) return nullptr;
   return graphics->lentDc;
+}
+
+// Anti-aliased drawing puts pixel centres on whole coordinates, as the
+// ordinary drawing addresses pixels: a line at y = 10 lights row 10 alone.
+// The drawing layer puts them half a pixel further, so everything moves by
+// half a device pixel, in logical units here.
+struct HalfPixel {
+  double x;
+  double y;
+};
+HalfPixel HalfPixelOf(const GdiDc* dc) {
+  HalfPixel h = {0.5, 0.5};
+  if (Gdi_GetMapMode(dc) == kMmText) return h;
+  const GdiSize window = Gdi_GetWindowExt(dc);
+  const GdiSize viewport = Gdi_GetViewportExt(dc);
+  if (viewport.cx != 0) h.x = 0.5 * window.cx / viewport.cx;
+  if (viewport.cy != 0) h.y = 0.5 * window.cy / viewport.cy;
+  return h;
+}
+
+std::vector<GdiPointF> Shifted(const GdiDc* dc, const GdiPointF* points, int32_t count) {
+  const HalfPixel h = HalfPixelOf(dc);
+  std::vector<GdiPointF> out(points, points + (count > 0 ? count : 0));
+  for (GdiPointF& p : out) {
+    p.x = static_cast<float>(p.x + h.x);
+    p.y = static_cast<float>(p.y + h.y);
+  }
+  return out;
 }
 
 int32_t Result(SmoothGraphics* graphics, int32_t drawn) {
@@ -92,49 +121,59 @@ int32_t Smooth_DrawLine(SmoothGraphics* graphics, double x1, double y1, double x
                         float width, ColorRef color, int32_t dashed) {
   GdiDc* dc = Target(graphics);
   if (!dc) return 0;
-  return Result(graphics, GdiSmooth_DrawLine(dc, x1, y1, x2, y2, width, color, dashed));
+  const HalfPixel h = HalfPixelOf(dc);
+  return Result(graphics, GdiSmooth_DrawLine(dc, x1 + h.x, y1 + h.y, x2 + h.x, y2 + h.y, width,
+                                             color, dashed));
 }
 
 int32_t Smooth_DrawLines(SmoothGraphics* graphics, const GdiPointF* points, int32_t count,
                          float width, ColorRef color, int32_t dashed) {
   GdiDc* dc = Target(graphics);
   if (!dc) return 0;
-  return Result(graphics, GdiSmooth_DrawLines(dc, points, count, width, color, dashed));
+  const std::vector<GdiPointF> shifted = Shifted(dc, points, count);
+  return Result(graphics, GdiSmooth_DrawLines(dc, shifted.data(), count, width, color, dashed));
 }
 
 int32_t Smooth_DrawEllipse(SmoothGraphics* graphics, double x, double y, double w, double h,
                            float width, ColorRef color, int32_t dashed) {
   GdiDc* dc = Target(graphics);
   if (!dc) return 0;
-  return Result(graphics, GdiSmooth_DrawEllipse(dc, x, y, w, h, width, color, dashed));
+  const HalfPixel half = HalfPixelOf(dc);
+  return Result(graphics,
+                GdiSmooth_DrawEllipse(dc, x + half.x, y + half.y, w, h, width, color, dashed));
 }
 
 int32_t Smooth_DrawArc(SmoothGraphics* graphics, double x, double y, double w, double h,
                        float start, float sweep, float width, ColorRef color, int32_t dashed) {
   GdiDc* dc = Target(graphics);
   if (!dc) return 0;
-  return Result(graphics, GdiSmooth_DrawArc(dc, x, y, w, h, start, sweep, width, color, dashed));
+  const HalfPixel half = HalfPixelOf(dc);
+  return Result(graphics, GdiSmooth_DrawArc(dc, x + half.x, y + half.y, w, h, start, sweep, width,
+                                            color, dashed));
 }
 
 int32_t Smooth_FillEllipse(SmoothGraphics* graphics, double x, double y, double w, double h,
                            ColorRef color) {
   GdiDc* dc = Target(graphics);
   if (!dc) return 0;
-  return Result(graphics, GdiSmooth_FillEllipse(dc, x, y, w, h, color));
+  const HalfPixel half = HalfPixelOf(dc);
+  return Result(graphics, GdiSmooth_FillEllipse(dc, x + half.x, y + half.y, w, h, color));
 }
 
 int32_t Smooth_FillRect(SmoothGraphics* graphics, double x, double y, double w, double h,
                         ColorRef color) {
   GdiDc* dc = Target(graphics);
   if (!dc) return 0;
-  return Result(graphics, GdiSmooth_FillRect(dc, x, y, w, h, color));
+  const HalfPixel half = HalfPixelOf(dc);
+  return Result(graphics, GdiSmooth_FillRect(dc, x + half.x, y + half.y, w, h, color));
 }
 
 int32_t Smooth_FillPolygon(SmoothGraphics* graphics, const GdiPointF* points, int32_t count,
                            ColorRef color) {
   GdiDc* dc = Target(graphics);
   if (!dc) return 0;
-  return Result(graphics, GdiSmooth_FillPolygon(dc, points, count, color));
+  const std::vector<GdiPointF> shifted = Shifted(dc, points, count);
+  return Result(graphics, GdiSmooth_FillPolygon(dc, shifted.data(), count, color));
 }
 
 // ----------------------------------------------------------- the controller

@@ -11,7 +11,8 @@
 //   has not been started, the graphics is null or the DC cannot draw
 //   smoothed. Colours are opaque; widths are device pixels; dashed pens use
 //   dashes of 6 and gaps of 4 pen widths. Coordinates are those of the
-//   ordinary calls on the DC.
+//   ordinary calls on the DC, pixel centres on whole coordinates (the layer
+//   below gets them moved by half a device pixel).
 // - The controller lives for the run: states 0 smooth, 1 smooth on probation
 //   (the start), 2 plain, 3 plain on trial. A smoothed paint may take 100 ms,
 //   a plain one 50 ms; only paints of more than a quarter of the window
