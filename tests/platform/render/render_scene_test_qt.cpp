@@ -1,0 +1,521 @@
+// A sketch of every kind built so far, rendered through the view buffers
+// into a raster back buffer in each look (plain, selected, hot, dimmed,
+// fading), with and without anti-aliasing, on a white and on a black page.
+// The expected pixels follow from the drawing conventions: boxes with their
+// right and bottom edges left out, the highlight offsets and widths, the
+// fade formula, the interior raster operations and the selection hatch.
+// The same scene on the recording backend shows the order of the layers.
+//
+// With TRV_RENDER_SCENE_PNG=path the test also writes every rendering of
+// the scene into one PNG, to look at.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/base/codes.h"
+#include "engine/base/prefs.h"
+#include "engine/doc/sketch.h"
+#include "engine/graph/obj_create.h"
+#include "engine/graph/obj_recompute.h"
+#include "engine/kinds/picture.h"
+#include "engine/kinds/picture_data.h"
+#include "engine/kinds/point.h"
+#include "engine/model/current_sketch.h"
+#include "engine/model/kind_records.h"
+#include "engine/sketch/selection.h"
+#include "platform/gdi/gdi_font_engine.h"
+#include "platform/gdi/gdi_raster_qt.h"
+#include "platform/gdi/gdi_recording.h"
+#include "platform/gdi/metrics.h"
+#include "platform/render/picture_render.h"
+#include "platform/render/render_state.h"
+#include "platform/render/view_buffers.h"
+#include "platform/smooth/smooth.h"
+#include "tests/platform/gdi/dib_builder.h"
+#include "tests/support/fake_host.h"
+#include "tests/support/gdi_balance.h"
+
+namespace {
+
+constexpr int32_t kWidth = 480;
+constexpr int32_t kHeight = 360;
+
+constexpr ColorRef kWhite = Win_Rgb(255, 255, 255);
+constexpr ColorRef kBlack = Win_Rgb(0, 0, 0);
+constexpr ColorRef kHighlight = Win_Rgb(255, 0, 255);
+
+// The colours of the scene, one per object so that the recording tells
+// them apart.
+constexpr ColorRef kPointColor = Win_Rgb(0, 0, 255);
+constexpr ColorRef kSegmentColor = Win_Rgb(0, 0, 128);
+constexpr ColorRef kRayColor = Win_Rgb(128, 0, 0);
+constexpr ColorRef kLineColor = Win_Rgb(128, 0, 128);
+constexpr ColorRef kPerpendicularColor = Win_Rgb(0, 100, 0);
+constexpr ColorRef kParallelColor = Win_Rgb(100, 0, 100);
+constexpr ColorRef kBisectorColor = Win_Rgb(0, 0, 200);
+constexpr ColorRef kAxisColor = Win_Rgb(90, 90, 90);
+constexpr ColorRef kCircleColor = Win_Rgb(0, 128, 0);
+constexpr ColorRef kDiscColor = Win_Rgb(0, 255, 255);
+constexpr ColorRef kPolygonColor = Win_Rgb(255, 255, 0);
+constexpr ColorRef kArcColor = Win_Rgb(255, 128, 0);
+constexpr ColorRef kSectorColor = Win_Rgb(128, 255, 128);
+constexpr ColorRef kArc2Color = Win_Rgb(200, 100, 0);
+constexpr ColorRef kSegmentInteriorColor = Win_Rgb(255, 160, 160);
+constexpr ColorRef kPictureColor = Win_Rgb(0, 128, 128);
+
+enum Look { kPlain, kSelected, kHot, kDimmed, kFading, kLookCount };
+const char* const kLookNames[kLookCount] = {"plain", "selected", "hot", "dimmed", "fading"};
+constexpr int32_t kFadeLevel = 10;
+
+// Each byte (L b + (20 - L) c) / 20.
+ColorRef Fade(ColorRef c, int32_t level, ColorRef page) {
+  auto f = [&](uint32_t cc, uint32_t bb) { return (level * bb + (20 - level) * cc) / 20; };
+  return Win_Rgb(f(Win_Red(c), Win_Red(page)), f(Win_Green(c), Win_Green(page)),
+                 f(Win_Blue(c), Win_Blue(page)));
+}
+
+int32_t Distance(ColorRef a, ColorRef b) {
+  const int32_t r = std::abs(int32_t(Win_Red(a)) - int32_t(Win_Red(b)));
+  const int32_t g = std::abs(int32_t(Win_Green(a)) - int32_t(Win_Green(b)));
+  const int32_t bl = std::abs(int32_t(Win_Blue(a)) - int32_t(Win_Blue(b)));
+  return std::max(r, std::max(g, bl));
+}
+
+struct Probe {
+  std::string what;
+  int32_t x;
+  int32_t y;
+  ColorRef expected;
+  int32_t tolerance;  // largest channel difference allowed
+};
+
+class RenderSceneTest : public HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    Render_ResetState();
+    ViewBuf_ResetForTests();
+    Smooth_ResetForTests();
+    Win_SetDrawingMetrics();
+    sketch = Sketch_Create(0, nullptr);
+    ASSERT_NE(sketch, nullptr);
+    sketch->visibleRect = {0, 0, kWidth, kHeight};
+    Doc_SetCurrentSketch(sketch, nullptr);
+    BuildScene();
+  }
+  void TearDown() override {
+    Render_ResetState();
+    Doc_SetCurrentSketch(nullptr, nullptr);
+    Sketch_Free(sketch);
+    Smooth_ResetForTests();
+    ViewBuf_ResetForTests();
+    HostTest::TearDown();
+  }
+
+  // ---- the scene
+
+  SketchObject* Make(int32_t type, std::vector<SketchObject*> parents, void* init = nullptr) {
+    ObjList list = 0;
+    for (SketchObject* p : parents) ObjList_Append(&list, p);
+    ObjCreationStatus status;
+    SketchObject* o = Obj_Create(type, init, list, 0, 1, 0, &status);
+    EXPECT_NE(o, nullptr) << type;
+    if (o) Obj_Recompute(o, nullptr, 1);
+    return o;
+  }
+  // A free point; construction points are hidden, so that only the point
+  // of the scene shows.
+  SketchObject* Point(double x, double y, bool shown = false) {
+    SketchObject* p = Make(kTypeFree, {});
+    Point_MoveTo(p, x, y, 1, nullptr, 0);
+    if (!shown) p->hiddenState = kHiddenByUser;
+    return p;
+  }
+  SketchObject* Coloured(SketchObject* o, ColorRef c) {
+    o->colour = c;
+    subjects.push_back(o);
+    return o;
+  }
+
+  void BuildScene() {
+    point = Coloured(Point(30, 40, true), kPointColor);
+    segment = Coloured(Make(kTypeSegment, {Point(140, 40), Point(220, 40)}), kSegmentColor);
+    Coloured(Make(kTypeRay, {Point(470, 330), Point(470, 300)}), kRayColor);
+    Coloured(Make(kTypeLine, {Point(20, 350), Point(60, 350)}), kLineColor);
+    Coloured(Make(kTypePerpendicular, {Point(10, 200), segment}), kPerpendicularColor);
+    Coloured(Make(kTypeParallel, {Point(100, 10), segment}), kParallelColor);
+    Coloured(Make(kTypeAngleBisector, {Point(420, 310), Point(440, 330), Point(460, 310)}),
+             kBisectorColor);
+    int32_t horizontal = 1;
+    axis = Coloured(Make(kTypeAxisFromPoints, {Point(200, 300), Point(240, 300)}, &horizontal),
+                    kAxisColor);
+    circle =
+        Coloured(Make(kTypeCircleByCentreAndPoint, {Point(80, 100), Point(80, 60)}), kCircleColor);
+    Coloured(Make(kTypeCircleInterior, {circle}), kDiscColor);
+    Coloured(Make(kTypePolygon, {Point(160, 70), Point(260, 70), Point(260, 130), Point(160, 130)}),
+             kPolygonColor);
+    const double d = 40 / std::sqrt(2.0);
+    SketchObject* arc = Coloured(
+        Make(kTypeArcThroughPoints, {Point(300, 140), Point(340 + d, 140 - d), Point(380, 140)}),
+        kArcColor);
+    Coloured(Make(kTypeSector, {arc}), kSectorColor);
+    SketchObject* arc2 = Coloured(
+        Make(kTypeArcThroughPoints, {Point(300, 260), Point(340 + d, 260 - d), Point(380, 260)}),
+        kArc2Color);
+    Coloured(Make(kTypeArcSegment, {arc2}), kSegmentInteriorColor);
+    // A free picture of one colour.
+    const CreationDescriptor pd{kTypeFree, 0, 0, kKindPicture, 1, kClassPicture, 0};
+    int16_t size[4] = {80, 80, 80, 80};
+    ObjCreationStatus status;
+    picture = Obj_CreateFromDescriptor(&pd, size, 0, 0, nullptr, &status, 0);
+    ASSERT_NE(picture, nullptr);
+    picture->bounds = {40, 200, 120, 280};
+    Picture_UpdateSize(picture);
+    std::vector<uint32_t> colors(80 * 80, kPictureColor);
+    const std::vector<uint8_t> dib = DibBuilder::Info(80, 80, 24).Pixels(colors.data()).Bytes();
+    Picture_Of(picture)->dib = PictureBlock_New(dib.data(), dib.size());
+    Coloured(picture, kWhite);
+    for (SketchObject* o : subjects) ASSERT_TRUE(o->exists) << o->type;
+  }
+
+  void ApplyLook(Look look) {
+    Sel_Clear();
+    Render_SetFadeLevel(look == kFading ? kFadeLevel : 0);
+    for (SketchObject* o : subjects) {
+      o->colourState = 0;
+      if (look == kSelected) Sel_Add(o);
+      if (look == kHot) o->colourState = kRenderHot;
+      if (look == kDimmed) o->colourState = kRenderDimmed;
+      if (look == kFading) o->colourState = kRenderFading;
+    }
+  }
+
+  // ---- the view
+
+  void MakeView(ColorRef page, bool smooth) {
+    sketch->prefs.colors[kRenderBackgroundColorClass] = page;
+    surface = Gdi_CreateBitmap(kWidth, kHeight, 1, 32, nullptr);
+    GdiRasterOptions options = GdiRaster_DefaultOptions("view");
+    options.fontEngine = GdiFixedFont_Engine();
+    window = GdiRaster_CreateDc(surface, &options);
+    ViewContext_Init(&context);
+    context.windowDc = context.currentDc = window;
+    context.clientRect = {0, 0, kWidth, kHeight};
+    context.paintArea = context.clientRect;
+    context.lineClip = {-kWidth, -kHeight, 2 * kWidth, 2 * kHeight};
+    Win_ChooseHighlightColors(sketch, &context);
+    g_Prefs.smoothGraphics = smooth ? 2 : 0;
+    if (smooth) Smooth_Start();
+    ViewBuf_EnsureBuffers(&context);
+    ASSERT_NE(context.backDc, nullptr);
+  }
+  void FreeView() {
+    ViewBuf_DestroyBuffers(&context, nullptr, nullptr);
+    Gdi_DeleteDC(window);
+    Gdi_DeleteObject(surface);
+    Smooth_Stop();
+  }
+
+  void Paint() {
+    const ShortRect area = {0, 0, kWidth, kHeight};
+    GdiBalance balance(context.backDc);
+    const int32_t live = Gdi_LiveObjectCount();
+    ViewBuf_BeginPaint(&context, &area, nullptr);
+    Sketch_Draw(&context, &area);
+    ViewBuf_EndPaint(&context, &area);
+    EXPECT_TRUE(balance.Check());
+    EXPECT_EQ(Gdi_LiveObjectCount(), live);
+  }
+
+  QImage Back() const {
+    return GdiRaster_Image(Gdi_GetCurrentObject(context.backDc, kGdiObjBitmap)).copy();
+  }
+  static ColorRef At(const QImage& image, int32_t x, int32_t y) {
+    const QRgb p = image.pixel(x, y);
+    return Win_Rgb(qRed(p), qGreen(p), qBlue(p));
+  }
+
+  // ---- what each look shows
+
+  std::vector<Probe> Probes(Look look, ColorRef page, bool smooth) const {
+    const ColorRef hot = context.hotColor;
+    const ColorRef contrast = context.contrastColor;
+    const int32_t exact = smooth ? 2 : 0;
+    const int32_t edge = smooth ? 64 : 0;  // anti-aliased outlines of curves
+    // The colour of a pen in the look. Circles and arcs start from their
+    // object colour, which is faded already when they fade, and their pen
+    // fades it again; straight objects start from their own colour.
+    auto pen = [&](ColorRef c, bool fadedTwice = false) {
+      switch (look) {
+        case kHot:
+          return hot;
+        case kDimmed:
+          return Fade(c, 15, page);
+        case kFading: {
+          const ColorRef once = Fade(c, kFadeLevel, page);
+          return fadedTwice ? Fade(once, kFadeLevel, page) : once;
+        }
+        default:
+          return c;
+      }
+    };
+    // The fill of an interior: drawn through the masking (white page) or
+    // merging (black page) operation, which leaves a colour on its page
+    // background as it is.
+    auto fill = [&](ColorRef c, bool fadedTwice) {
+      if (look == kDimmed) return Fade(c, 15, page);
+      if (look == kFading) {
+        const ColorRef once = Fade(c, kFadeLevel, page);
+        return fadedTwice ? Fade(once, kFadeLevel, page) : once;
+      }
+      return c;
+    };
+    auto hatch = [&](ColorRef c) {
+      return Win_Rgb(Win_Red(c) & 0xFF, Win_Green(c) & 0x00, Win_Blue(c) & 0xFF);  // c & magenta
+    };
+    std::vector<Probe> p;
+    auto add = [&](const std::string& what, int32_t x, int32_t y, ColorRef c, int32_t tolerance) {
+      p.push_back({what, x, y, c, tolerance});
+    };
+
+    // Points: radius 2 in the contrast colour; hot radius 4 with a 3-pixel
+    // hot outline; selected, a radius-4 disc outlined in the highlight
+    // under the point.
+    const ColorRef pointFill = look == kFading ? Fade(kPointColor, kFadeLevel, page) : kPointColor;
+    add("point centre", 30, 40, pointFill, exact);
+    if (look == kHot) {
+      add("hot point outline", 26, 40, hot, edge);
+    } else {
+      const ColorRef outline = look == kFading ? Fade(contrast, kFadeLevel, page) : contrast;
+      add("point outline", 28, 40, outline, edge);
+      add("outside the point", 26, 40, look == kSelected ? kHighlight : page, edge);
+      if (look == kSelected) add("emphasised disc", 27, 40, kPointColor, edge);
+    }
+    add("beyond the point", 37, 40, page, exact);
+
+    // Straight objects: thin, 2 pixels when hot; selected, thin highlight
+    // copies 2 pixels to either side.
+    struct Straight {
+      const char* what;
+      int32_t x, y;
+      ColorRef colour;
+      bool vertical;
+    } straights[] = {
+        {"segment", 180, 40, kSegmentColor, false},
+        {"line", 400, 350, kLineColor, false},
+        {"parallel", 300, 10, kParallelColor, false},
+        {"perpendicular", 10, 150, kPerpendicularColor, true},
+        {"ray", 470, 200, kRayColor, true},
+        {"bisector", 440, 200, kBisectorColor, true},
+    };
+    for (const Straight& s : straights) {
+      add(s.what, s.x, s.y, pen(s.colour), exact);
+      const int32_t tx = s.vertical ? s.x - 2 : s.x, ty = s.vertical ? s.y : s.y - 2;
+      add(std::string(s.what) + " twin", tx, ty, look == kSelected ? kHighlight : page, exact);
+      add(std::string(s.what) + " beside", s.vertical ? s.x + 4 : s.x, s.vertical ? s.y : s.y + 4,
+          page, exact);
+    }
+    add("ray before its start", 470, 340, page, exact);
+
+    // The axis: its line, and thin ticks in its own colour whatever the
+    // look; a tick at the origin.
+    const AxisObject* a = Obj_KindRecord<AxisObject>(axis);
+    const int32_t between = 200 + Geom_ToPixel(a->step / 2);
+    add("axis line", between, 300, pen(kAxisColor), exact);
+    add("axis twin", between, 298, look == kSelected ? kHighlight : page, exact);
+    add("axis tick", 200, 297, kAxisColor, exact);
+    add("above the tick", 200, 295, page, exact);
+    add("beside the tick", 201, 297, page, exact);
+
+    // The circle: its box from 40 to 121 wide; selected, circles of radius
+    // 38 and 42.
+    add("circle left", 40, 100, pen(kCircleColor, true), edge);
+    add("circle right", 120, 100, pen(kCircleColor, true), edge);
+    if (look == kSelected) {
+      add("inner highlight", 42, 100, kHighlight, edge);
+      add("outer highlight", 38, 100, kHighlight, edge);
+    }
+    // Interiors: the disc, the polygon, the sector, the arc segment.
+    struct Interior {
+      const char* what;
+      int32_t x, y;    // a pixel inside away from anything else
+      int32_t hx, hy;  // a pixel of the hatch, the next one to the right a gap
+      ColorRef colour;
+      bool fadedTwice;
+    } interiors[] = {
+        {"disc", 60, 100, 56, 100, kDiscColor, true},
+        {"polygon", 210, 100, 200, 102, kPolygonColor, false},
+        {"sector", 340, 125, 340, 124, kSectorColor, true},
+        {"arc segment", 340, 245, 340, 244, kSegmentInteriorColor, true},
+    };
+    for (const Interior& i : interiors) {
+      add(i.what, i.x, i.y, fill(i.colour, i.fadedTwice), exact);
+      if (look == kSelected) {
+        add(std::string(i.what) + " hatch", i.hx, i.hy, hatch(i.colour), exact);
+        add(std::string(i.what) + " hatch gap", i.hx + 1, i.hy, i.colour, exact);
+      }
+    }
+    add("polygon edge", 160, 100, look == kHot ? hot : fill(kPolygonColor, false), exact);
+    // Arcs on their circles of radius 40: the tops at y = 100 and 220.
+    add("arc top", 340, 100, pen(kArcColor, true), edge);
+    add("second arc top", 340, 220, pen(kArc2Color, true), edge);
+    if (look == kSelected) {
+      add("arc outer highlight", 340, 98, kHighlight, edge);
+      add("arc inner highlight", 340, 102, kHighlight, edge);
+    }
+
+    // The picture: its colour, ANDed on a white page and ORed on a black
+    // one; dimmed and faded at level 10 through the dither mask; selected a
+    // 5-pixel highlight frame with a handle; hot a 7-pixel hot frame.
+    uint8_t rows[8];
+    Render_DitherMaskRows(10, rows);
+    const bool dithered = look == kDimmed || look == kFading;
+    for (int32_t y = 236; y < 244; ++y) {
+      for (int32_t x = 76; x < 84; ++x) {
+        const bool keepsPage = dithered && ((rows[y & 7] >> (7 - (x & 7))) & 1);
+        add("picture " + std::to_string(x) + "," + std::to_string(y), x, y,
+            keepsPage ? page : kPictureColor, 0);
+      }
+    }
+    if (look == kSelected) {
+      add("picture frame", 42, 240, kHighlight, 0);
+      add("picture frame inside", 44, 240, kHighlight, 0);
+      add("picture inside the frame", 45, 240, kPictureColor, 0);
+      add("picture handle", 42, 202, page, 0);
+    } else if (look == kHot) {
+      add("hot frame", 46, 240, hot, 0);
+      add("inside the hot frame", 47, 240, kPictureColor, 0);
+    } else {
+      add("picture edge", 40, 240, dithered ? At240(rows, page) : kPictureColor, 0);
+    }
+    add("left of the picture", 39, 240, page, 0);
+    return p;
+  }
+  // The picture's left column at y = 240 when dithered.
+  static ColorRef At240(const uint8_t rows[8], ColorRef page) {
+    return ((rows[240 & 7] >> (7 - (40 & 7))) & 1) ? page : kPictureColor;
+  }
+
+  Sketch* sketch = nullptr;
+  std::vector<SketchObject*> subjects;
+  SketchObject* point = nullptr;
+  SketchObject* segment = nullptr;
+  SketchObject* axis = nullptr;
+  SketchObject* circle = nullptr;
+  SketchObject* picture = nullptr;
+  GdiObject* surface = nullptr;
+  GdiDc* window = nullptr;
+  ViewContext context{};
+};
+
+TEST_F(RenderSceneTest, EveryLookOnWhiteAndBlackWithAndWithoutAntialiasing) {
+  const char* png = std::getenv("TRV_RENDER_SCENE_PNG");
+  QImage sheet;
+  if (png) {
+    sheet = QImage(kWidth * kLookCount, kHeight * 4, QImage::Format_RGB32);
+    sheet.fill(Qt::gray);
+  }
+  int32_t row = 0;
+  for (const bool smooth : {false, true}) {
+    for (const ColorRef page : {kWhite, kBlack}) {
+      MakeView(page, smooth);
+      for (int32_t look = 0; look < kLookCount; ++look) {
+        SCOPED_TRACE(std::string(kLookNames[look]) + (page == kWhite ? " on white" : " on black") +
+                     (smooth ? " anti-aliased" : ""));
+        ApplyLook(Look(look));
+        Paint();
+        const QImage image = Back();
+        for (const Probe& probe : Probes(Look(look), page, smooth)) {
+          const ColorRef got = At(image, probe.x, probe.y);
+          EXPECT_LE(Distance(got, probe.expected), probe.tolerance)
+              << probe.what << " at " << probe.x << "," << probe.y << ": " << std::hex << got
+              << " for " << probe.expected;
+        }
+        if (png) {
+          QPainter p(&sheet);
+          p.drawImage(look * kWidth, row * kHeight, image);
+        }
+      }
+      FreeView();
+      ++row;
+    }
+  }
+  if (png) {
+    ASSERT_TRUE(sheet.save(QString::fromUtf8(png)));
+  }
+}
+
+// The same scene on the recording backend: pictures, then interiors, axes,
+// paths and points, each drawn in its layer's turn; nothing is left alive.
+TEST_F(RenderSceneTest, LayersInOrderOnTheRecordingBackend) {
+  std::map<std::string, int32_t> layerOf;
+  auto hex = [](ColorRef c) {
+    char b[8];
+    std::snprintf(b, sizeof b, "%02x%02x%02x", Win_Red(c), Win_Green(c), Win_Blue(c));
+    return std::string(b);
+  };
+  for (SketchObject* o : subjects) layerOf[hex(o->colour)] = ObjectKindTable[o->kind].layer;
+  layerOf.erase(hex(kWhite));  // the page
+
+  GdiRecOptions options = GdiRec_DefaultOptions("view");
+  options.width = kWidth;
+  options.height = kHeight;
+  options.pixels = 1;
+  window = GdiRec_CreateDc(&options);
+  ViewContext_Init(&context);
+  context.windowDc = context.currentDc = window;
+  context.clientRect = context.paintArea = {0, 0, kWidth, kHeight};
+  context.lineClip = {-kWidth, -kHeight, 2 * kWidth, 2 * kHeight};
+  Win_ChooseHighlightColors(sketch, &context);
+  const int32_t dcs = Gdi_LiveDcCount();
+  const int32_t live = Gdi_LiveObjectCount();
+  ViewBuf_EnsureBuffers(&context);
+  GdiRec_ClearLog(window);
+  Paint();
+
+  std::vector<int32_t> layers;
+  for (const std::string& line : GdiRec_Drawing(window)) {
+    int32_t layer = 0;
+    if (line.find("BitBlt(40,200,80,80,memory") != std::string::npos) layer = 1;
+    for (const char* key : {"pen=SOLID/0/", "pen=DOT/0/", "brush=SOLID/"}) {
+      const size_t at = line.find(key);
+      if (layer || at == std::string::npos) continue;
+      const auto found = layerOf.find(line.substr(at + std::strlen(key), 6));
+      if (found != layerOf.end()) layer = found->second;
+    }
+    if (layer && (layers.empty() || layers.back() != layer)) layers.push_back(layer);
+  }
+  EXPECT_EQ(layers, (std::vector<int32_t>{1, 2, 5, 6, 11}));
+
+  ViewBuf_DestroyBuffers(&context, nullptr, nullptr);
+  EXPECT_EQ(Gdi_LiveDcCount(), dcs);
+  EXPECT_EQ(Gdi_LiveObjectCount(), live);
+  Gdi_DeleteDC(window);
+}
+
+// On a coloured page the interiors are first painted white, so that their
+// masked colours stay true; on white they need no underlay.
+TEST_F(RenderSceneTest, InteriorsKeepTheirColoursOnAColouredPage) {
+  const ColorRef pale = Win_Rgb(255, 255, 192);
+  MakeView(pale, false);
+  ApplyLook(kPlain);
+  Paint();
+  QImage image = Back();
+  EXPECT_EQ(At(image, 60, 100), kDiscColor);      // not cyan & pale yellow
+  EXPECT_EQ(At(image, 210, 100), kPolygonColor);  // yellow
+  EXPECT_EQ(At(image, 340, 125), kSectorColor);
+  EXPECT_EQ(At(image, 5, 150), pale);
+  FreeView();
+}
+
+}  // namespace
