@@ -33,6 +33,8 @@ void Render_WalkRing(Sketch* sketch, int32_t layer, Visit visit) {
   SketchObject* object = head;
   do {
     SketchObject* before = object->layerPrev;
+    // The next object is fetched while this one draws.
+    __builtin_prefetch(before);
     visit(object);
     object = before;
   } while (object && object != kObjUnlinked && object != head);
@@ -47,6 +49,8 @@ void Render_DrawLabelOf(ViewContext* context, SketchObject* object) {
 void Sketch_DrawLayerHighlights(ViewContext* context, const ShortRect* area, int32_t layer) {
   Sketch* sketch = g_CurrentSketch;
   if (!sketch || layer < 0 || layer >= kSketchLayerCount) return;
+  // Nothing selected: no ring to walk.
+  if (!sketch->selection) return;
   bool penSelected = false;
   Render_WalkRing(sketch, layer, [&](SketchObject* object) {
     if (!Sketch_ObjectSelected(object) || !object->exists) return;
