@@ -1,0 +1,124 @@
+#include "shell/framework/instance.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <unistd.h>
+
+namespace fw {
+
+InstanceRequest ParseInstanceRequest(const QString& line) {
+  InstanceRequest request;
+  if (line == QLatin1String("activate")) {
+    request.kind = InstanceRequest::Activate;
+  } else if (line.startsWith(QLatin1String("open "))) {
+    const QString path = line.mid(5);
+    // Only absolute paths, so that the running copy's folder does not matter.
+    if (!path.isEmpty() && QDir::isAbsolutePath(path) && !path.contains(QChar(0))) {
+      request.kind = InstanceRequest::Open;
+      request.path = path;
+    }
+  }
+  return request;
+}
+
+QString InstanceRequestLine(const QString& path) {
+  if (path.isEmpty()) return QStringLiteral("activate");
+  const QString full = QFileInfo(path).absoluteFilePath();
+  if (full.contains(u'\n') || full.contains(u'\r') || full.size() + 5 >= kMaxInstanceLine)
+    return QString();
+  return QStringLiteral("open ") + full;
+}
+
+CSingleInstance::CSingleInstance(Handler handler) : m_handler(std::move(handler)) {}
+
+CSingleInstance::~CSingleInstance() {
+  if (m_server) m_server->close();
+}
+
+bool CSingleInstance::Listen(const QString& name) {
+  m_server = std::make_unique<QLocalServer>();
+  m_server->setSocketOptions(QLocalServer::UserAccessOption);
+  if (!m_server->listen(name)) {
+    if (m_server->serverError() != QAbstractSocket::AddressInUseError) return false;
+    // Somebody's socket: a running copy, or one left by a copy that ended badly.
+    QLocalSocket probe;
+    probe.connectToServer(name);
+    if (probe.waitForConnected(500)) {
+      probe.abort();
+      m_server.reset();
+      return false;
+    }
+    QLocalServer::removeServer(name);
+    if (!m_server->listen(name)) {
+      m_server.reset();
+      return false;
+    }
+  }
+  QObject::connect(m_server.get(), &QLocalServer::newConnection, [this]() {
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+      QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+      QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket]() {
+        if (!socket->canReadLine()) {
+          if (socket->bytesAvailable() > kMaxInstanceLine) socket->abort();
+          return;
+        }
+        const QByteArray raw = socket->readLine(kMaxInstanceLine + 1);
+        QString line = QString::fromUtf8(raw);
+        while (line.endsWith(u'\n') || line.endsWith(u'\r')) line.chop(1);
+        const QString answer = m_handler ? m_handler(line) : QStringLiteral("error");
+        socket->write(answer.toUtf8() + '\n');
+        socket->flush();
+        socket->disconnectFromServer();
+      });
+    }
+  });
+  return true;
+}
+
+QString CSingleInstance::FullServerName() const {
+  return m_server ? m_server->fullServerName() : QString();
+}
+
+CSingleInstance::Answer CSingleInstance::Send(const QString& name, const QString& line,
+                                              int timeoutMs) {
+  if (line.isEmpty()) return Answer::Failed;
+  QLocalSocket socket;
+  socket.connectToServer(name);
+  if (!socket.waitForConnected(timeoutMs)) return Answer::NoServer;
+  socket.write(line.toUtf8() + '\n');
+  socket.flush();
+  // The answer comes through the event loop, so that a server in this very
+  // process can answer too.
+  QEventLoop loop;
+  QTimer timer;
+  timer.setSingleShot(true);
+  QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+  QObject::connect(&socket, &QLocalSocket::readyRead, &loop, [&]() {
+    if (socket.canReadLine()) loop.quit();
+  });
+  QObject::connect(&socket, &QLocalSocket::disconnected, &loop, &QEventLoop::quit);
+  timer.start(timeoutMs);
+  if (!socket.canReadLine()) loop.exec();
+  if (!socket.canReadLine()) socket.waitForReadyRead(0);
+  const QString answer = QString::fromUtf8(socket.readLine(256)).trimmed();
+  socket.abort();
+  if (answer == QLatin1String("ok")) return Answer::Ok;
+  if (answer == QLatin1String("busy")) return Answer::Busy;
+  return Answer::Failed;
+}
+
+QString CSingleInstance::NameFor(const QString& base) {
+  const QString name = base + u'-' + QString::number(::getuid());
+  const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (!runtime.isEmpty() && QFileInfo(runtime).isDir()) return QDir(runtime).filePath(name);
+  return name;
+}
+
+}  // namespace fw
