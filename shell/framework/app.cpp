@@ -248,61 +248,80 @@ class InputFilter : public QObject {
     return msg;
   }
 
-  enum class KeyOutcome { Unhandled, KeyHandled, CharHandled };
-
-  // The key-down, then the character it types, each through the chain.
-  KeyOutcome TranslateKeyDown(QWidget* widget, QKeyEvent* ke) {
-    const KeyTranslation t = TranslateKey(ke->key(), ke->modifiers());
+  bool ChainKeyDown(QWidget* widget, QKeyEvent* ke, const KeyTranslation& t) {
+    if (t.vk == 0) return false;
     const unsigned flags = KeyFlagsOf(ke->modifiers(), ke->isAutoRepeat(), false);
-    QPointer<QWidget> guard(widget);
-    if (t.vk != 0) {
-      MSG msg = MakeMsg(widget, t.sysKey ? WM_SYSKEYDOWN : WM_KEYDOWN, t.vk,
-                        static_cast<LPARAM>(1u | (flags << 16)));
-      if (m_app->PreTranslateMessage(&msg)) return KeyOutcome::KeyHandled;
-    }
-    if (t.ch >= 0 && guard) {
-      MSG msg = MakeMsg(widget, t.sysChar ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(t.ch),
-                        static_cast<LPARAM>(1u | (flags << 16)));
-      if (m_app->PreTranslateMessage(&msg)) return KeyOutcome::CharHandled;
-    }
-    return KeyOutcome::Unhandled;
+    MSG msg = MakeMsg(widget, t.sysKey ? WM_SYSKEYDOWN : WM_KEYDOWN, t.vk,
+                      static_cast<LPARAM>(1u | (flags << 16)));
+    return m_app->PreTranslateMessage(&msg);
   }
 
-  void Apply(QWidget* widget, QKeyEvent* ke, KeyOutcome outcome) {
-    m_pending = {ke->key(), ke->timestamp(), outcome, true};
-    // A handled character still lets a window of the program see its key-down.
-    if (outcome == KeyOutcome::CharHandled && BridgeOf(widget) != nullptr) {
-      detail::SuppressCharOf(ke);
-      m_pending.outcome = KeyOutcome::Unhandled;
-    }
+  bool ChainChar(QWidget* widget, QKeyEvent* ke, const KeyTranslation& t) {
+    if (t.ch < 0) return false;
+    const unsigned flags = KeyFlagsOf(ke->modifiers(), ke->isAutoRepeat(), false);
+    MSG msg = MakeMsg(widget, t.sysChar ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(t.ch),
+                      static_cast<LPARAM>(1u | (flags << 16)));
+    return m_app->PreTranslateMessage(&msg);
   }
 
+  // What is left to do when the key press itself arrives.
+  enum class Next { Eat, Deliver, CharDone, CharEaten };
+
+  // Before Qt's own shortcuts: the key-down goes through the program's
+  // chain. With Alt (not Ctrl) the character does too, since under the
+  // framework it reaches the filters before the menu bar's mnemonics;
+  // other characters wait until the key-down has reached its window.
   bool ShortcutOverride(QWidget* widget, QKeyEvent* ke) {
-    const KeyOutcome outcome = TranslateKeyDown(widget, ke);
-    Apply(widget, ke, outcome);
-    const bool alt = ke->modifiers() & Qt::AltModifier;
-    const bool ctrl = ke->modifiers() & Qt::ControlModifier;
-    if (outcome == KeyOutcome::Unhandled && alt && !ctrl) {
-      // Unhandled Alt combinations go on to the menu bar's mnemonics.
-      return false;
+    const KeyTranslation t = TranslateKey(ke->key(), ke->modifiers());
+    QPointer<QWidget> guard(widget);
+    Next next = Next::Deliver;
+    bool toMenuBar = false;
+    if (ChainKeyDown(widget, ke, t)) {
+      next = Next::Eat;
+    } else if (t.sysChar && guard) {
+      if (ChainChar(widget, ke, t)) {
+        next = BridgeOf(widget) ? Next::CharEaten : Next::Eat;
+      } else {
+        next = Next::CharDone;
+        toMenuBar = true;  // unhandled Alt combinations are the menu bar's
+      }
     }
+    m_pending = {ke->key(), ke->timestamp(), next, true};
+    if (toMenuBar) return false;
     // Qt's own shortcuts never see keys: the program's table decides.
     ke->accept();
     return true;
   }
 
   bool KeyPress(QWidget* widget, QKeyEvent* ke) {
+    const KeyTranslation t = TranslateKey(ke->key(), ke->modifiers());
+    Next next = Next::Deliver;
     if (m_pending.set && m_pending.key == ke->key() && m_pending.timestamp == ke->timestamp()) {
-      m_pending.set = false;
-      return m_pending.outcome != KeyOutcome::Unhandled;
+      next = m_pending.next;
+    } else if (ChainKeyDown(widget, ke, t)) {
+      next = Next::Eat;
     }
-    const KeyOutcome outcome = TranslateKeyDown(widget, ke);
-    Apply(widget, ke, outcome);
     m_pending.set = false;
-    return m_pending.outcome != KeyOutcome::Unhandled;
+    switch (next) {
+      case Next::Eat:
+        return true;
+      case Next::CharEaten:
+        detail::SetCharState(ke, detail::CharState::Handled);
+        return false;
+      case Next::CharDone:
+        detail::SetCharState(ke, detail::CharState::Translated);
+        return false;
+      case Next::Deliver:
+        break;
+    }
+    // A window of the program runs the character through the chain after
+    // its key-down; any other widget types it as soon as it gets the key.
+    if (BridgeOf(widget) != nullptr) return false;
+    return ChainChar(widget, ke, t);
   }
 
   bool KeyRelease(QWidget* widget, QKeyEvent* ke) {
+    m_pending.set = false;  // an override that Qt's shortcuts took leaves nothing behind
     if (ke->isAutoRepeat()) return false;
     const KeyTranslation t = TranslateKey(ke->key(), ke->modifiers());
     if (t.vk == 0) return false;
@@ -354,7 +373,7 @@ class InputFilter : public QObject {
   struct Pending {
     int key = 0;
     quint64 timestamp = 0;
-    KeyOutcome outcome = KeyOutcome::Unhandled;
+    Next next = Next::Deliver;
     bool set = false;
   };
 

@@ -161,7 +161,10 @@ int CharacterOf(int qtKey, Qt::KeyboardModifiers mods) {
       break;
   }
   if (ctrl) {
-    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return qtKey - Qt::Key_A + 1;
+    // Ctrl with a letter key types its control character, whatever the
+    // layout puts on the key.
+    const unsigned vk = VirtualKeyOf(qtKey, mods);
+    if (vk >= 'A' && vk <= 'Z') return int(vk - 'A') + 1;
     switch (qtKey) {
       case Qt::Key_BracketLeft:
         return 0x1B;

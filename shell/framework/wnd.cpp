@@ -63,15 +63,15 @@ Capture& Cap() {
   return capture;
 }
 
-struct SuppressedChar {
+struct PendingChar {
   int key = 0;
   quint64 timestamp = 0;
-  bool set = false;
+  detail::CharState state = detail::CharState::Default;
 };
 
-SuppressedChar& Suppressed() {
-  static SuppressedChar s;
-  return s;
+PendingChar& CharOfKey() {
+  static PendingChar pending;
+  return pending;
 }
 
 bool IsSelfOrAncestor(const QWidget* ancestor, const QWidget* w) {
@@ -115,15 +115,16 @@ BusyScope::~BusyScope() {
   Busy().pop_back();
 }
 
-void SuppressCharOf(const QKeyEvent* event) {
-  Suppressed() = {event->key(), event->timestamp(), true};
+void SetCharState(const QKeyEvent* event, CharState state) {
+  CharOfKey() = {event->key(), event->timestamp(), state};
 }
 
-bool TakeSuppressedChar(const QKeyEvent* event) {
-  SuppressedChar& s = Suppressed();
-  if (!s.set || s.key != event->key() || s.timestamp != event->timestamp()) return false;
-  s.set = false;
-  return true;
+CharState TakeCharState(const QKeyEvent* event) {
+  PendingChar& p = CharOfKey();
+  const CharState state =
+      p.key == event->key() && p.timestamp == event->timestamp() ? p.state : CharState::Default;
+  p = PendingChar();
+  return state;
 }
 
 QEvent* CurrentEventOf(const CWnd* wnd) {
@@ -234,18 +235,34 @@ bool DispatchKey(CWnd* wnd, QWidget* widget, QKeyEvent* ke) {
       WndAccess::CallDefault(wnd);
     }
   } else {
-    const bool charEaten = TakeSuppressedChar(ke);
+    const CharState charState = TakeCharState(ke);
     if (t.vk != 0) {
       if (t.sysKey)
         wnd->OnSysKeyDown(t.vk, repeat, flags);
       else
         wnd->OnKeyDown(t.vk, repeat, flags);
     }
-    if (t.ch >= 0 && !charEaten && Alive(guard, wnd)) {
-      if (t.sysChar)
-        wnd->OnSysChar(static_cast<unsigned>(t.ch), repeat, flags);
-      else
-        wnd->OnChar(static_cast<unsigned>(t.ch), repeat, flags);
+    if (t.ch >= 0 && charState != CharState::Handled && Alive(guard, wnd)) {
+      // The character, as the framework's loop posts it, through the filters.
+      bool handled = false;
+      if (charState == CharState::Default) {
+        if (CWinApp* app = AfxGetApp()) {
+          MSG msg;
+          msg.hwnd = wnd;
+          msg.widget = widget;
+          msg.message = t.sysChar ? WM_SYSCHAR : WM_CHAR;
+          msg.wParam = static_cast<WPARAM>(t.ch);
+          msg.lParam = static_cast<LPARAM>(1u | (flags << 16));
+          GetCursorPos(&msg.pt);
+          handled = app->PreTranslateMessage(&msg);
+        }
+      }
+      if (!handled && Alive(guard, wnd)) {
+        if (t.sysChar)
+          wnd->OnSysChar(static_cast<unsigned>(t.ch), repeat, flags);
+        else
+          wnd->OnChar(static_cast<unsigned>(t.ch), repeat, flags);
+      }
     }
     if (t.vk == 0 && t.ch < 0 && Alive(guard, wnd)) WndAccess::CallDefault(wnd);
   }

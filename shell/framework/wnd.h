@@ -418,10 +418,13 @@ class BusyScope {
   BusyScope& operator=(const BusyScope&) = delete;
 };
 
-// A character that the PreTranslateMessage chain already handled: the
-// bridge then delivers the key-down but not the character.
-void SuppressCharOf(const QKeyEvent* event);
-bool TakeSuppressedChar(const QKeyEvent* event);
+// What became of a key press's character before the key reached a window
+// of the program: by default the bridge runs it through the
+// PreTranslateMessage chain after the key-down; Handled means the chain
+// took it already, Translated that it went through and is to be delivered.
+enum class CharState { Default, Handled, Translated };
+void SetCharState(const QKeyEvent* event, CharState state);
+CharState TakeCharState(const QKeyEvent* event);
 
 // The event being dispatched to the window (innermost), or null.
 QEvent* CurrentEventOf(const CWnd* wnd);
