@@ -43,23 +43,23 @@ CSingleInstance::~CSingleInstance() {
 }
 
 bool CSingleInstance::Listen(const QString& name) {
-  m_server = std::make_unique<QLocalServer>();
-  m_server->setSocketOptions(QLocalServer::UserAccessOption);
-  if (!m_server->listen(name)) {
-    if (m_server->serverError() != QAbstractSocket::AddressInUseError) return false;
-    // Somebody's socket: a running copy, or one left by a copy that ended badly.
+  // Somebody answering on the name is a running copy. (Asked first: with
+  // the access options, Qt would put a new socket over a live one.)
+  {
     QLocalSocket probe;
     probe.connectToServer(name);
     if (probe.waitForConnected(500)) {
       probe.abort();
-      m_server.reset();
       return false;
     }
-    QLocalServer::removeServer(name);
-    if (!m_server->listen(name)) {
-      m_server.reset();
-      return false;
-    }
+  }
+  // A socket nobody answers on was left by a copy that ended badly.
+  QLocalServer::removeServer(name);
+  m_server = std::make_unique<QLocalServer>();
+  m_server->setSocketOptions(QLocalServer::UserAccessOption);
+  if (!m_server->listen(name)) {
+    m_server.reset();
+    return false;
   }
   QObject::connect(m_server.get(), &QLocalServer::newConnection, [this]() {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
@@ -70,6 +70,10 @@ bool CSingleInstance::Listen(const QString& name) {
           return;
         }
         const QByteArray raw = socket->readLine(kMaxInstanceLine + 1);
+        if (!raw.endsWith('\n')) {
+          socket->abort();  // longer than any request
+          return;
+        }
         QString line = QString::fromUtf8(raw);
         while (line.endsWith(u'\n') || line.endsWith(u'\r')) line.chop(1);
         const QString answer = m_handler ? m_handler(line) : QStringLiteral("error");

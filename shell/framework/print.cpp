@@ -5,6 +5,7 @@
 #include "shell/framework/modal.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -181,6 +182,9 @@ void CView::OnFilePrint() {
   if (started) {
     if (error) printer->abort();
     painter.end();
+    // A file cannot be taken back from its writer as a spooled job can:
+    // a cancelled print to a file leaves no file.
+    if (error && !printer->outputFileName().isEmpty()) QFile::remove(printer->outputFileName());
   }
   info.m_pAbortDialog = nullptr;
   abortDialog.hide();

@@ -382,12 +382,18 @@ bool DispatchEvent(CWnd* wnd, QWidget* widget, QEvent* e,
       auto* we = static_cast<QWheelEvent*>(e);
       const int dy = we->angleDelta().y();
       if (dy == 0) return callBase();
-      const bool handled =
-          wnd->OnMouseWheel(MouseFlagsOf(we->buttons(), we->modifiers()), static_cast<short>(dy),
-                            CPoint(we->globalPosition().toPoint()));
-      // An unhandled wheel goes on to the parent window.
-      we->setAccepted(handled);
-      return handled;
+      const unsigned flags = MouseFlagsOf(we->buttons(), we->modifiers());
+      const CPoint at(we->globalPosition().toPoint());
+      bool handled = wnd->OnMouseWheel(flags, static_cast<short>(dy), at);
+      // An unused wheel goes up the parents as far as the top-level window,
+      // until one uses it.
+      for (CWnd* up = Alive(guard, wnd) ? wnd : nullptr; !handled && up != nullptr;) {
+        if (up->m_hWnd == nullptr || up->m_hWnd->isWindow()) break;
+        up = up->GetParent();
+        if (up != nullptr) handled = up->OnMouseWheel(flags, static_cast<short>(dy), at);
+      }
+      we->accept();
+      return true;
     }
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
@@ -1147,8 +1153,12 @@ void CWnd::OnMouseMove(unsigned, CPoint) {
   Default();
 }
 bool CWnd::OnMouseWheel(unsigned, short, CPoint) {
+  // The widget's own wheel handling (a scroll bar's) may use it.
+  QEvent* e = detail::CurrentEventOf(this);
+  if (e == nullptr || e->type() != QEvent::Wheel) return false;
+  e->ignore();
   Default();
-  return false;
+  return e->isAccepted();
 }
 void CWnd::OnKeyDown(unsigned, unsigned, unsigned) {
   Default();
