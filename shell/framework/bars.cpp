@@ -37,6 +37,8 @@ IMPLEMENT_DYNAMIC(CControlBar, CWnd)
 CControlBar::CControlBar() = default;
 
 CControlBar::~CControlBar() {
+  if (m_hWnd != nullptr && m_pDockSite != nullptr) m_pDockSite->RemoveFromDock(this);
+  if (m_hWnd != nullptr && m_pMiniFrame != nullptr) m_pMiniFrame->ForgetBar();
   delete m_pDockContext;
   m_pDockContext = nullptr;
 }
@@ -133,6 +135,9 @@ void CControlBar::OnMeasureItem(int idCtl, MEASUREITEMSTRUCT* mis) {
 
 void CControlBar::OnDestroy() {
   if (m_pDockSite) m_pDockSite->RemoveFromDock(this);
+  m_pDockSite = nullptr;
+  if (m_pMiniFrame) m_pMiniFrame->ForgetBar();
+  m_pMiniFrame = nullptr;
 }
 
 void CControlBar::PostNcDestroy() {

@@ -745,7 +745,6 @@ QWidget* CMiniFrameWnd::CreateFrameWidget(CREATESTRUCT& cs) {
 
 bool CMiniFrameWnd::CreateFor(CFrameWnd* dockingFrame, CControlBar* bar) {
   m_pDockSite = dockingFrame;
-  m_pBar = bar;
   CREATESTRUCT cs;
   cs.style = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | MFS_4THICKFRAME;
   cs.pParent = dockingFrame;
@@ -753,6 +752,7 @@ bool CMiniFrameWnd::CreateFor(CFrameWnd* dockingFrame, CControlBar* bar) {
   m_strTitle = cs.lpszName;
   QWidget* widget = CreateFrameWidget(cs);
   if (!FinishCreate(widget, cs)) return false;
+  m_pBar = bar;  // laid out once it is in, not while the frame is made
   bar->m_hWnd->setParent(widget);
   bar->m_hWnd->move(0, 0);
   return true;
@@ -762,8 +762,9 @@ void CMiniFrameWnd::RecalcLayout(bool) {
   if (m_pBar == nullptr || m_pBar->m_hWnd == nullptr || m_hWnd == nullptr) return;
   const CSize size = m_pBar->SizeForFloat();
   m_inResize = true;
+  m_applied = QSize(std::max(1, size.cx), std::max(1, size.cy));
   m_pBar->MoveWindow(0, 0, size.cx, size.cy);
-  m_hWnd->resize(std::max(1, size.cx), std::max(1, size.cy));
+  m_hWnd->resize(m_applied);
   m_inResize = false;
 }
 
@@ -771,8 +772,10 @@ bool CMiniFrameWnd::OnWidgetEvent(QEvent* event) {
   if (event->type() != QEvent::Resize || m_inResize || m_pBar == nullptr ||
       m_pBar->m_hWnd == nullptr)
     return false;
-  // The user resized the floating frame: the bar decides its size.
+  // The user resized the floating frame: the bar decides its size. (A
+  // resize that only brings the size the layer set is not the user's.)
   auto* re = static_cast<QResizeEvent*>(event);
+  if (re->size() == m_applied) return false;
   if (!(m_pBar->GetBarStyle() & CBRS_SIZE_DYNAMIC)) {
     RecalcLayout();
     return false;
@@ -782,11 +785,16 @@ bool CMiniFrameWnd::OnWidgetEvent(QEvent* event) {
   CDockContext* context = m_pBar->m_pDockContext ? m_pBar->m_pDockContext : &fallback;
   const CSize size = context->Stretch(CSize(re->size().width(), re->size().height()), widthChanged);
   m_inResize = true;
+  m_applied = QSize(std::max(1, size.cx), std::max(1, size.cy));
   m_pBar->MoveWindow(0, 0, size.cx, size.cy);
-  if (size != CSize(re->size().width(), re->size().height()))
-    m_hWnd->resize(std::max(1, size.cx), std::max(1, size.cy));
+  if (m_applied != re->size()) m_hWnd->resize(m_applied);
   m_inResize = false;
   return false;
+}
+
+// The size is the bar's, settled when the user resizes (OnWidgetEvent).
+void CMiniFrameWnd::OnSize(unsigned, int, int) {
+  Default();
 }
 
 void CMiniFrameWnd::OnClose() {

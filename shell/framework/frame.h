@@ -226,9 +226,11 @@ class CMiniFrameWnd : public CFrameWnd {
   CMiniFrameWnd();
   bool CreateFor(CFrameWnd* dockingFrame, CControlBar* bar);
   CControlBar* GetBar() const { return m_pBar; }
+  void ForgetBar() { m_pBar = nullptr; }
   CFrameWnd* GetDockingSite() const { return m_pDockSite; }
   void RecalcLayout(bool notify = true) override;
   void OnClose() override;
+  void OnSize(unsigned type, int cx, int cy) override;
   bool OnWidgetEvent(QEvent* event) override;
   void OnDestroy() override;
 
@@ -239,6 +241,7 @@ class CMiniFrameWnd : public CFrameWnd {
   CControlBar* m_pBar = nullptr;
   CFrameWnd* m_pDockSite = nullptr;
   bool m_inResize = false;
+  QSize m_applied;  // the size the layer gave the frame last
 };
 
 enum : uint32_t { MFS_4THICKFRAME = 0x0004, MFS_THICKFRAME = 0x0008 };
