@@ -97,13 +97,10 @@ bool IsWidgetBusy(const QWidget* widget) {
 }
 
 bool IsInputDisabled(const QWidget* widget) {
-  for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
-    if (!w->isWindow()) continue;
-    if (CWnd* wnd = CWnd::FromHandle(w)) {
-      if (WndAccess::InputDisabled(wnd)) return true;
-    }
-  }
-  return false;
+  // Only the window the widget lies in counts: a dialog owned by a disabled
+  // frame takes its input.
+  CWnd* wnd = widget ? CWnd::FromHandle(widget->window()) : nullptr;
+  return wnd != nullptr && WndAccess::InputDisabled(wnd);
 }
 
 namespace detail {

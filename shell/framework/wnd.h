@@ -403,7 +403,7 @@ struct WndAccess {
 // an event dispatch, so that it must not be deleted now.
 bool IsWidgetBusy(const QWidget* widget);
 
-// Whether the window, or a top-level window it lies in, takes no input
+// Whether the top-level window the widget lies in takes no input
 // (EnableWindow(false) on a top-level window).
 bool IsInputDisabled(const QWidget* widget);
 

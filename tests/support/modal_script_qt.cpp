@@ -25,6 +25,7 @@ bool ScriptedModal::AnswerDialog(fw::CDialog& dialog, int& result) {
 
 bool ScriptedModal::AnswerMessageBox(const QString& text, const QString& caption, unsigned type,
                                      int& result) {
+  if (passMessageBoxes) return false;
   messageBoxes.push_back({text, caption, type});
   if (messageBoxAnswers.empty()) {
     ADD_FAILURE() << "no scripted answer for message box: " << text.toStdString();
@@ -37,6 +38,7 @@ bool ScriptedModal::AnswerMessageBox(const QString& text, const QString& caption
 }
 
 bool ScriptedModal::AnswerFileDialog(fw::CFileDialog& dialog, int& result) {
+  if (passFileDialogs) return false;
   const fw::OPENFILENAME& ofn = dialog.m_ofn;
   fileDialogs.push_back({dialog.m_bOpenFileDialog, ofn.Flags, ofn.filters, ofn.nFilterIndex,
                          ofn.lpstrDefExt, ofn.lpstrFile, ofn.lpstrTitle});
@@ -54,6 +56,7 @@ bool ScriptedModal::AnswerFileDialog(fw::CFileDialog& dialog, int& result) {
 }
 
 bool ScriptedModal::AnswerColorDialog(fw::CColorDialog& dialog, int& result) {
+  if (passColorDialogs) return false;
   if (colorAnswers.empty()) {
     ADD_FAILURE() << "no scripted answer for the colour chooser";
     result = fw::IDCANCEL;

@@ -78,6 +78,9 @@ class ScriptedModal : public fw::ModalResponder {
 
   // Let a kind of call run for real (its loop must then be ended by the test).
   bool passDialogs = false;
+  bool passMessageBoxes = false;
+  bool passFileDialogs = false;
+  bool passColorDialogs = false;
   bool passPopups = false;
   bool passPrintDialogs = false;
 

@@ -1,6 +1,9 @@
 // Control bars: the frame's layout, docking, floating and the layout calls.
 #include "tests/shell/framework/fw_testapp_qt.h"
 
+#include <QApplication>
+#include <QTest>
+
 namespace fwtest {
 namespace {
 
@@ -133,6 +136,33 @@ TEST_F(BarsTest, TheStatusBarShowsItsText) {
   EXPECT_EQ(status.GetPaneText(0), QStringLiteral("Prompt 8102"));
   m_app->Main()->SetMessageText(AFX_IDS_IDLEMESSAGE);
   EXPECT_EQ(status.GetPaneText(0), QString::fromUtf8("Έτοιμο"));
+}
+
+TEST_F(BarsTest, ADropDownButtonTellsItsOwnerInsteadOfSendingACommand) {
+  ASSERT_NE(NewDocument(), nullptr);
+  m_app->KickIdle();
+  RunUntilIdle();
+  CToolBar& bar = m_app->Main()->m_toolBar;
+  const int index = bar.CommandToIndex(ID_CMD_DOC_TOOL);
+  bar.SetButtonStyle(index, bar.GetButtonStyle(index) | TBBS_DROPDOWN);
+  CRect r;
+  bar.GetItemRect(index, &r);
+  Log().clear();
+  QTest::mouseClick(bar.m_hWnd, Qt::LeftButton, {}, r.ToQRect().center());
+  EXPECT_EQ(Log(), (Strings{"doc:dropdown 8103"}));
+}
+
+TEST_F(BarsTest, FlyByPromptsFollowThePointerOverTheButtons) {
+  TestMainFrame* main = m_app->Main();
+  CToolBar& bar = main->m_toolBar;
+  main->m_statusBar.SetPaneText(0, QStringLiteral("before"));
+  CRect r;
+  bar.GetItemRect(bar.CommandToIndex(ID_CMD_UPDATED), &r);
+  QTest::mouseMove(bar.m_hWnd, r.ToQRect().center());
+  EXPECT_EQ(main->m_statusBar.GetPaneText(0), QStringLiteral("Prompt 8100"));
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(bar.m_hWnd, &leave);
+  EXPECT_EQ(main->m_statusBar.GetPaneText(0), QStringLiteral("before"));
 }
 
 }  // namespace

@@ -78,6 +78,10 @@ class TestDoc : public fw::CDocument {
   void OnUpdateAccelDisabled(fw::CCmdUI* ui) { ui->Enable(false); }
   void OnAccelF5() { Note("doc:accel-f5"); }
   void OnBarHandled() { Note("doc:bar-handled"); }
+  void OnDropDown(fw::NMHDR* header, fw::LRESULT* result) {
+    Note("doc:dropdown " + Hex(unsigned(reinterpret_cast<fw::NMTOOLBAR*>(header)->iItem)));
+    *result = 0;
+  }
 
   DECLARE_MESSAGE_MAP()
 };
