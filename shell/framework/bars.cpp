@@ -91,7 +91,7 @@ CSize CControlBar::CalcDynamicLayout(int length, uint32_t mode) {
 CSize CControlBar::SizeForDock(bool horz, bool stretch) {
   if (m_dwBarStyle & CBRS_SIZE_DYNAMIC)
     return CalcDynamicLayout(
-        -1, (horz ? LM_HORZ | LM_HORZDOCK : LM_VERTDOCK) | (stretch ? LM_STRETCH : 0));
+        -1, (horz ? LM_HORZ | LM_HORZDOCK : LM_VERTDOCK) | (stretch ? uint32_t(LM_STRETCH) : 0u));
   return CalcFixedLayout(stretch, horz);
 }
 

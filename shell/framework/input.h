@@ -3,11 +3,11 @@
 // Qt keys become the program's virtual-key codes through one fixed table,
 // and the character a key types is computed from the key and the modifiers
 // (never taken from the event's text), as the program's key handling
-// expects: Ctrl with A-Z, [, \, ], ^ or _ types a control character (Ctrl+\
-// is 0x1C), Alt without Ctrl turns key-down and character messages into
-// their "system" forms, and Ctrl with Alt types nothing. Characters are
-// single bytes of the Windows Greek code page (1253); a letter the code page
-// lacks types nothing.
+// expects: Ctrl with A-Z, [, \, ], ^ or _ types a control character
+// (Ctrl with the backslash is 0x1C), Alt without Ctrl turns key-down and
+// character messages into their "system" forms, and Ctrl with Alt types
+// nothing. Characters are single bytes of the Windows Greek code page
+// (1253); a letter the code page lacks types nothing.
 //
 // The input state (which keys and buttons are down, where the cursor is) is
 // what the layer has seen of the input events, since the offscreen platform

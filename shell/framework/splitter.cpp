@@ -562,7 +562,7 @@ void CTabCtrl::OnPaint() {
       dis.CtlType = ODT_TAB;
       dis.CtlID = GetDlgCtrlID();
       dis.itemID = unsigned(i);
-      dis.itemState = i == m_current ? ODS_SELECTED : 0;
+      dis.itemState = i == m_current ? unsigned(ODS_SELECTED) : 0u;
       dis.hwndItem = m_hWnd;
       dis.pDC = &dc;
       dis.rcItem = CRect(r.adjusted(1, 1, -1, -1));

@@ -162,7 +162,7 @@ TEST_F(MenuTest, ColumnBreaksMakeAGridWalkedWithTheArrowKeys) {
   CMenu menu;
   menu.CreatePopupMenu();
   for (unsigned i = 0; i < 31; ++i)
-    menu.AppendMenu(MF_OWNERDRAW | (i > 0 && i % 8 == 0 ? MF_MENUBARBREAK : 0), 2000 + i,
+    menu.AppendMenu(MF_OWNERDRAW | (i > 0 && i % 8 == 0 ? unsigned(MF_MENUBARBREAK) : 0u), 2000 + i,
                     MenuItemData{i});
   struct Row {
     std::vector<Qt::Key> keys;

@@ -8,6 +8,7 @@
 #include <QColorDialog>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -119,9 +120,12 @@ TEST_F(ModalTest, TheFileDialogChecksNamesThroughOnFileNameOK) {
     if (widget == nullptr) return;
     nonNative = widget->testOption(QFileDialog::DontUseNativeDialog);
     widget->selectNameFilter(widget->nameFilters().value(1));
-    widget->selectFile(Path("a.txt"));
+    // Typed, as the user types it (the dialog reads its folder in the background).
+    auto* name = widget->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (name == nullptr) return;
+    name->setText(Path("a.txt"));
     QMetaObject::invokeMethod(widget, "accept", Qt::DirectConnection);  // refused: it stays
-    widget->selectFile(Path("a.tst"));
+    name->setText(Path("a.tst"));
     QMetaObject::invokeMethod(widget, "accept", Qt::DirectConnection);
   });
   Safety();
