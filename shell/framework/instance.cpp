@@ -118,6 +118,14 @@ CSingleInstance::Answer CSingleInstance::Send(const QString& name, const QString
   return Answer::Failed;
 }
 
+CSingleInstance::Answer CSingleInstance::HandOver(const QString& name, const QString& path,
+                                                  int timeoutMs) {
+  QString line = InstanceRequestLine(path);
+  // A path that cannot travel still brings the running copy to the front.
+  if (line.isEmpty()) line = QStringLiteral("activate");
+  return Send(name, line, timeoutMs);
+}
+
 QString CSingleInstance::NameFor(const QString& base) {
   const QString name = base + u'-' + QString::number(::getuid());
   const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);

@@ -56,6 +56,11 @@ class CSingleInstance {
   // when there is one.
   static QString NameFor(const QString& base);
 
+  // What a later copy does at start: hands its file (none: "activate") to
+  // the copy serving the name. Ok means that copy took over and this one
+  // ends; Busy that it shows a modal window; NoServer that none runs.
+  static Answer HandOver(const QString& name, const QString& path, int timeoutMs = 3000);
+
  private:
   Handler m_handler;
   std::unique_ptr<QLocalServer> m_server;

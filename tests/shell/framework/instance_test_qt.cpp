@@ -72,12 +72,13 @@ TEST_F(InstanceTest, ASecondCopyHandsItsFileToTheRunningOne) {
   // The second copy finds the first one serving the name.
   CSingleInstance second(nullptr);
   EXPECT_FALSE(second.Listen(SocketName()));
-  EXPECT_EQ(CSingleInstance::Send(SocketName(), InstanceRequestLine(file)), Answer::Ok);
+  EXPECT_EQ(CSingleInstance::HandOver(SocketName(), file), Answer::Ok);
   ASSERT_TRUE(WaitFor([this] { return OpenDocuments() == 1; }));
   CDocument* doc = m_app->Main()->MDIGetActive()->GetActiveDocument();
   EXPECT_EQ(doc->GetPathName(), file);
-  EXPECT_EQ(CSingleInstance::Send(SocketName(), QStringLiteral("activate")), Answer::Ok);
+  EXPECT_EQ(CSingleInstance::HandOver(SocketName(), QString()), Answer::Ok);  // "activate"
   EXPECT_EQ(CSingleInstance::Send(SocketName(), QStringLiteral("nonsense")), Answer::Failed);
+  EXPECT_EQ(OpenDocuments(), 1);
 }
 
 TEST_F(InstanceTest, WithoutARunningCopyThereIsNoAnswer) {
