@@ -68,6 +68,9 @@ unsigned FindAccelerator(HACCEL table, const MSG& msg) {
 
 bool TranslateAccelerator(CWnd* frame, HACCEL table, MSG* msg) {
   if (frame == nullptr || msg == nullptr) return false;
+  // A frame disabled under a modal dialog runs no accelerator; the key goes
+  // on to the dialog.
+  if (!frame->IsWindowEnabled()) return false;
   const unsigned cmd = FindAccelerator(table, *msg);
   if (cmd == 0) return false;
   QPointer<QWidget> guard(frame->m_hWnd);
@@ -958,7 +961,7 @@ bool CMDIFrameWnd::PreTranslateMessage(MSG* msg) {
   if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST) {
     if (m_hAccelTable != nullptr && TranslateAccelerator(this, m_hAccelTable, msg)) return true;
     if ((msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) && child != nullptr &&
-        GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0) {
+        IsWindowEnabled() && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0) {
       // The MDI area's own keys: the next and previous window, and close.
       if (msg->wParam == VK_F6) {
         child->OnSysCommand(GetKeyState(VK_SHIFT) < 0 ? SC_PREVWINDOW : SC_NEXTWINDOW, 0);

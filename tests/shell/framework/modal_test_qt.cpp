@@ -60,6 +60,22 @@ TEST_F(ModalTest, TheProgramsDialogTakesEscapeAndEnter) {
   EXPECT_EQ(dialog.m_hWnd, nullptr);
 }
 
+TEST_F(ModalTest, TheDisabledFramesAcceleratorsDoNotRunInADialog) {
+  m_modal->passDialogs = true;
+  CDialog dialog;
+  QTimer::singleShot(10, [&dialog]() {
+    if (dialog.m_hWnd == nullptr) return;
+    QTest::keyClick(dialog.m_hWnd, Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(dialog.m_hWnd, Qt::Key_F5);
+    dialog.EndDialog(IDOK);
+  });
+  QTimer::singleShot(3000, [&dialog]() { dialog.EndDialog(-2); });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_TRUE(Log().empty());
+  QTest::keyClick(m_view->m_hWnd, Qt::Key_F5);
+  EXPECT_EQ(Log(), (Strings{"doc:accel-f5"}));
+}
+
 TEST_F(ModalTest, TimersRunInsideAMessageBoxWithoutTheProgramsFilters) {
   m_modal->passMessageBoxes = true;
   int filtered = 0;
