@@ -4,6 +4,8 @@
 #include "tests/shell/framework/fw_testapp_qt.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QApplication>
 #include <QColorDialog>
 #include <QFile>
@@ -139,8 +141,12 @@ TEST_F(ModalTest, TheFileDialogChecksNamesThroughOnFileNameOK) {
     // Typed, as the user types it (the dialog reads its folder in the background).
     auto* name = widget->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     if (name == nullptr) return;
+    name->setFocus();  // typing happens there: what was selected before goes
     name->setText(Path("a.txt"));
     QMetaObject::invokeMethod(widget, "accept", Qt::DirectConnection);  // refused: it stays
+    // What the folder view selected from the first name must not stand.
+    if (auto* list = widget->findChild<QAbstractItemView*>(QStringLiteral("listView")))
+      list->selectionModel()->clear();
     name->setText(Path("a.tst"));
     QMetaObject::invokeMethod(widget, "accept", Qt::DirectConnection);
   });
