@@ -13,6 +13,15 @@
 
 namespace fw {
 
+bool ReadInstanceLine(const QByteArray& raw, QString* line) {
+  if (raw.size() > kMaxInstanceLine || !raw.endsWith('\n')) return false;
+  qsizetype n = raw.size() - 1;
+  if (n > 0 && raw[n - 1] == '\r') --n;
+  if (raw.left(n).contains('\n')) return false;
+  if (line) *line = QString::fromUtf8(raw.constData(), n);
+  return true;
+}
+
 InstanceRequest ParseInstanceRequest(const QString& line) {
   InstanceRequest request;
   if (line == QLatin1String("activate")) {
@@ -20,7 +29,9 @@ InstanceRequest ParseInstanceRequest(const QString& line) {
   } else if (line.startsWith(QLatin1String("open "))) {
     const QString path = line.mid(5);
     // Only absolute paths, so that the running copy's folder does not matter.
-    if (!path.isEmpty() && QDir::isAbsolutePath(path) && !path.contains(QChar(0))) {
+    // What a copy can send: no NUL, no line breaks.
+    if (!path.isEmpty() && QDir::isAbsolutePath(path) && !path.contains(QChar(0)) &&
+        !path.contains(u'\r') && !path.contains(u'\n')) {
       request.kind = InstanceRequest::Open;
       request.path = path;
     }
@@ -70,12 +81,11 @@ bool CSingleInstance::Listen(const QString& name) {
           return;
         }
         const QByteArray raw = socket->readLine(kMaxInstanceLine + 1);
-        if (!raw.endsWith('\n')) {
+        QString line;
+        if (!ReadInstanceLine(raw, &line)) {
           socket->abort();  // longer than any request
           return;
         }
-        QString line = QString::fromUtf8(raw);
-        while (line.endsWith(u'\n') || line.endsWith(u'\r')) line.chop(1);
         const QString answer = m_handler ? m_handler(line) : QStringLiteral("error");
         socket->write(answer.toUtf8() + '\n');
         socket->flush();

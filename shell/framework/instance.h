@@ -30,6 +30,10 @@ struct InstanceRequest {
   QString path;
 };
 
+// The request line in what a connection sent: at most kMaxInstanceLine
+// bytes ended by a line feed (a carriage return before it is dropped), as
+// UTF-8; false for anything else.
+bool ReadInstanceLine(const QByteArray& raw, QString* line);
 // Reads one request line (without its line feed).
 InstanceRequest ParseInstanceRequest(const QString& line);
 // The line for a file to hand over, or "activate" for none; empty when the

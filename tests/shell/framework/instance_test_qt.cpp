@@ -35,6 +35,7 @@ TEST(InstanceRequest, LinesAreReadStrictly) {
       {"openx /a", InstanceRequest::Invalid, {}},
       {"", InstanceRequest::Invalid, {}},
       {QString("open /a") + QChar(0) + "b", InstanceRequest::Invalid, {}},
+      {"open /a\rb", InstanceRequest::Invalid, {}},
   };
   for (const Row& row : rows) {
     const InstanceRequest request = ParseInstanceRequest(row.line);
@@ -44,6 +45,12 @@ TEST(InstanceRequest, LinesAreReadStrictly) {
   EXPECT_EQ(InstanceRequestLine(QString()), QStringLiteral("activate"));
   EXPECT_EQ(InstanceRequestLine("/x/y.trv"), QStringLiteral("open /x/y.trv"));
   EXPECT_TRUE(InstanceRequestLine("/x/a\nb.trv").isEmpty());  // would not fit on a line
+  QString line;
+  EXPECT_TRUE(ReadInstanceLine("activate\r\n", &line));
+  EXPECT_EQ(line, QStringLiteral("activate"));
+  EXPECT_FALSE(ReadInstanceLine("activate", &line));       // no end
+  EXPECT_FALSE(ReadInstanceLine("a\nactivate\n", &line));  // two lines
+  EXPECT_FALSE(ReadInstanceLine(QByteArray(kMaxInstanceLine, 'x') + '\n', &line));
 }
 
 class InstanceTest : public AppTest {
