@@ -460,13 +460,26 @@ int CWinApp::Run() {
   InstallInputFilter();
   m_idleBaseLevel = LoopLevel() + 1;
   KickIdle();
-  // No main window, no program: leave at once.
-  if (m_pMainWnd != nullptr) {
+  // No main window or a quit posted already: leave at once.
+  if (m_pMainWnd != nullptr && !m_bQuitPosted) {
     m_bRunning = true;
     QApplication::exec();
     m_bRunning = false;
   }
   return ExitInstance();
+}
+
+bool CWinApp::PumpMessage() {
+  if (!m_bQuitPosted) QCoreApplication::processEvents(QEventLoop::AllEvents);
+  return !m_bQuitPosted;
+}
+
+void AfxPostQuitMessage(int code) {
+  CWinApp* app = AfxGetApp();
+  if (app == nullptr) return;
+  app->m_bQuitPosted = true;
+  app->m_nQuitCode = code;
+  if (app->m_bRunning) QCoreApplication::exit(code);
 }
 
 void CWinApp::OnMainWindowGone() {
@@ -487,7 +500,7 @@ bool CWinApp::OnIdle(long count) {
 
 int CWinApp::ExitInstance() {
   SaveStdProfileSettings();
-  return 0;
+  return m_nQuitCode;
 }
 
 bool CWinApp::PreTranslateMessage(MSG* msg) {

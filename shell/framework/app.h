@@ -197,6 +197,10 @@ class CWinApp : public CCmdTarget {
   void RemoveInputFilter();
   // The main window went: the run loop ends (only while Run runs).
   void OnMainWindowGone();
+  // Lets the events that wait run once; false when a quit has been posted
+  // (the caller passes it on by posting it again).
+  bool PumpMessage();
+  bool IsQuitPosted() const { return m_bQuitPosted; }
 
  protected:
   DECLARE_MESSAGE_MAP()
@@ -208,6 +212,9 @@ class CWinApp : public CCmdTarget {
   std::unique_ptr<Impl> d;
   int m_idleBaseLevel = 0;
   bool m_bRunning = false;
+  bool m_bQuitPosted = false;
+  int m_nQuitCode = 0;
+  friend void AfxPostQuitMessage(int code);
 };
 
 // The recent-file list: most recent first, no duplicates, at most size
@@ -237,6 +244,9 @@ class CRecentFileList {
 };
 
 CWinApp* AfxGetApp();
+// Ends the run loop as soon as it runs (at once when it runs already, and
+// before it starts when Run has not begun); Run's answer is the code.
+void AfxPostQuitMessage(int code);
 CWnd* AfxGetMainWnd();
 int AfxMessageBox(const QString& text, unsigned type = MB_OK, unsigned helpId = 0);
 int AfxMessageBox(unsigned stringId, unsigned type = MB_OK, unsigned helpId = unsigned(-1));

@@ -307,6 +307,37 @@ void CDocument::OnFileSaveAs() {
 
 // ---------------------------------------------------------------------------
 
+IMPLEMENT_DYNAMIC(COleServerItem, CCmdTarget)
+
+bool COleServerItem::OnGetExtent(unsigned, CSize&) {
+  return false;
+}
+bool COleServerItem::OnDraw(CDC*, CSize&) {
+  return false;
+}
+void COleServerItem::Serialize(CArchive&) {}
+
+IMPLEMENT_DYNAMIC(COleServerDoc, CDocument)
+
+COleServerDoc::~COleServerDoc() {
+  if (m_pEmbeddedItem != nullptr && m_pEmbeddedItem->m_bAutoDelete) delete m_pEmbeddedItem;
+}
+
+bool COleServerDoc::GetZoomFactor(CSize* numerator, CSize* denominator, const CRect*) const {
+  if (numerator != nullptr) *numerator = CSize(1, 1);
+  if (denominator != nullptr) *denominator = CSize(1, 1);
+  return false;
+}
+
+COleServerItem* COleServerDoc::GetEmbeddedItem() {
+  if (m_pEmbeddedItem == nullptr) m_pEmbeddedItem = OnGetEmbeddedItem();
+  return m_pEmbeddedItem;
+}
+
+void COleServerDoc::OnSetItemRects(const CRect*, const CRect*) {}
+
+// ---------------------------------------------------------------------------
+
 IMPLEMENT_DYNAMIC(CView, CWnd)
 
 CView::CView() = default;

@@ -151,6 +151,54 @@ class CDocument : public CCmdTarget {
 
 // ---------------------------------------------------------------------------
 
+class COleServerDoc;
+
+// What a server document shows of itself to others: drawn into a painter
+// at a given size (the stand-in for an embedded item; nothing embeds it).
+class COleServerItem : public CCmdTarget {
+  DECLARE_DYNAMIC(COleServerItem)
+
+ public:
+  explicit COleServerItem(COleServerDoc* doc, bool autoDelete = true)
+      : m_bAutoDelete(autoDelete), m_pDocument(doc) {}
+  COleServerDoc* GetDocument() const { return m_pDocument; }
+  // The content's size (aspect 1) in HIMETRIC; false when not given.
+  virtual bool OnGetExtent(unsigned aspect, CSize& size);
+  virtual bool OnDraw(CDC* dc, CSize& size);
+  virtual void Serialize(CArchive& ar);
+  bool m_bAutoDelete;  // the document deletes it when it goes
+
+ private:
+  COleServerDoc* m_pDocument;
+};
+
+// A document that could be served to other programs, reduced to what stays
+// without object embedding: it is never active in place, so its zoom is
+// 1/1 and it has no menu of its own; its item is made on first request.
+class COleServerDoc : public CDocument {
+  DECLARE_DYNAMIC(COleServerDoc)
+
+ public:
+  COleServerDoc() = default;
+  ~COleServerDoc() override;
+
+  bool IsInPlaceActive() const { return false; }
+  bool IsEmbedded() const { return m_bEmbedded; }
+  // 1/1 in both directions; true when the zoom is not 100 % (never).
+  bool GetZoomFactor(CSize* numerator, CSize* denominator = nullptr,
+                     const CRect* posRect = nullptr) const;
+  COleServerItem* GetEmbeddedItem();
+
+  CMenu* GetDefaultMenu() override { return nullptr; }
+  virtual COleServerItem* OnGetEmbeddedItem() { return nullptr; }
+  virtual void OnSetItemRects(const CRect* posRect, const CRect* clipRect);
+
+ private:
+  COleServerItem* m_pEmbeddedItem = nullptr;
+};
+
+// ---------------------------------------------------------------------------
+
 class CView : public CWnd {
   DECLARE_DYNAMIC(CView)
 

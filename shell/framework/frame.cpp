@@ -727,6 +727,13 @@ void CFrameWnd::OnIdleUpdateCmdUI() {
   }
 }
 
+void CFrameWnd::OnDropFiles(const QStringList& paths) {
+  SetForegroundWindow();
+  CWinApp* app = AfxGetApp();
+  if (app == nullptr) return;
+  for (const QString& path : paths) app->OpenDocumentFile(path);
+}
+
 void CFrameWnd::PostNcDestroy() {
   delete this;
 }

@@ -189,6 +189,7 @@ class CFrameWnd : public CWnd {
   void OnEnterMenuLoop(bool isTrackPopupMenu) override;
   void OnExitMenuLoop(bool isTrackPopupMenu) override;
   void OnIdleUpdateCmdUI() override;
+  void OnDropFiles(const QStringList& paths) override;
   void PostNcDestroy() override;
 
   // The dock rows the layout keeps (layer use).

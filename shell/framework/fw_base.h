@@ -273,6 +273,7 @@ enum : unsigned {
 // Window styles the layer reads.
 enum : uint32_t {
   WS_OVERLAPPED = 0x00000000,
+  WS_POPUP = 0x80000000,
   WS_CHILD = 0x40000000,
   WS_VISIBLE = 0x10000000,
   WS_DISABLED = 0x08000000,

@@ -7,14 +7,17 @@
 #include "shell/framework/splitter.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QHash>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <QUrl>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -280,6 +283,16 @@ WINDOWPOS PosOf(QWidget* widget, unsigned flags) {
 
 }  // namespace
 
+// The local files a drag carries.
+static QStringList LocalFiles(const QDropEvent* e) {
+  QStringList paths;
+  if (e->mimeData() == nullptr) return paths;
+  for (const QUrl& url : e->mimeData()->urls()) {
+    if (url.isLocalFile()) paths << url.toLocalFile();
+  }
+  return paths;
+}
+
 bool DispatchEvent(CWnd* wnd, QWidget* widget, QEvent* e,
                    const std::function<bool(QEvent*)>& base) {
   BusyScope busy(widget);
@@ -396,6 +409,21 @@ bool DispatchEvent(CWnd* wnd, QWidget* widget, QEvent* e,
     case QEvent::KeyRelease:
       NoteInput(e);
       return DispatchKey(wnd, widget, static_cast<QKeyEvent*>(e));
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+      auto* de = static_cast<QDropEvent*>(e);
+      if (!WndAccess::AcceptsFiles(wnd) || LocalFiles(de).isEmpty()) return callBase();
+      de->acceptProposedAction();
+      return true;
+    }
+    case QEvent::Drop: {
+      auto* de = static_cast<QDropEvent*>(e);
+      if (!WndAccess::AcceptsFiles(wnd)) return callBase();
+      const QStringList paths = LocalFiles(de);
+      de->acceptProposedAction();
+      if (!paths.isEmpty()) wnd->OnDropFiles(paths);
+      return true;
+    }
     case QEvent::PaletteChange:
     case QEvent::ApplicationPaletteChange:
       callBase();
@@ -534,7 +562,13 @@ bool CWnd::Create(const QString& className, const QString& windowName, uint32_t 
     PostNcDestroy();  // as a window that failed to be made
     return false;
   }
-  auto* widget = new WndWidget<QWidget>(this, parent ? parent->GetClientWidget() : nullptr);
+  QWidget* widget = nullptr;
+  if (style & WS_POPUP) {
+    widget = new WndWidget<QWidget>(this, parent ? parent->m_hWnd : nullptr,
+                                    Qt::Tool | Qt::FramelessWindowHint);
+  } else {
+    widget = new WndWidget<QWidget>(this, parent ? parent->GetClientWidget() : nullptr);
+  }
   return FinishCreate(widget, cs);
 }
 
@@ -845,7 +879,10 @@ void CWnd::InvalidateRect(const CRect* rect, bool erase) {
   client->update(r);
 }
 
-void CWnd::ValidateRect(const CRect*) {}
+void CWnd::ValidateRect(const CRect* rect) {
+  // Qt keeps its own update pending; only the record of it is cleared.
+  if (rect == nullptr || rect->ToQRect().contains(m_pendingUpdate)) m_pendingUpdate = QRect();
+}
 
 void CWnd::UpdateWindow() {
   QWidget* client = GetClientWidget();
@@ -877,6 +914,21 @@ CWnd* CWnd::GetFocus() {
 
 CWnd* CWnd::GetActiveWindow() {
   return FromWidget(QApplication::activeWindow());
+}
+
+CWnd* CWnd::GetForegroundWindow() {
+  QWidget* active = QApplication::activeWindow();
+  return active ? FromWidget(active->window()) : nullptr;
+}
+
+bool CWnd::GetUpdateRect(CRect* rect) const {
+  if (rect) *rect = CRect(m_pendingUpdate);
+  return !m_pendingUpdate.isEmpty();
+}
+
+void CWnd::DragAcceptFiles(bool accept) {
+  m_bAcceptFiles = accept;
+  if (m_hWnd) m_hWnd->setAcceptDrops(accept);
 }
 
 CWnd* CWnd::WindowFromPoint(CPoint screen) {
@@ -1186,6 +1238,7 @@ void CWnd::OnEnterMenuLoop(bool) {}
 void CWnd::OnExitMenuLoop(bool) {}
 void CWnd::OnSettingChange(unsigned, const QString&) {}
 void CWnd::OnSysColorChange() {}
+void CWnd::OnDropFiles(const QStringList&) {}
 bool CWnd::OnWidgetEvent(QEvent*) {
   return false;
 }

@@ -29,6 +29,7 @@
 #include <QCursor>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -205,7 +206,8 @@ class CWnd : public CCmdTarget {
 
   // --- creation and destruction
   virtual bool PreCreateWindow(CREATESTRUCT& cs);
-  // A plain child window (a bridge over QWidget).
+  // A plain child window (a bridge over QWidget); with WS_POPUP a frameless
+  // window of its own, owned by parent.
   bool Create(const QString& className, const QString& windowName, uint32_t style,
               const CRect& rect, CWnd* parent, unsigned id);
   bool DestroyWindow();
@@ -258,12 +260,17 @@ class CWnd : public CCmdTarget {
   void Invalidate(bool erase = true);
   void InvalidateRect(const CRect* rect, bool erase = true);
   void ValidateRect(const CRect* rect);
+  // The area invalidated and not painted yet; false when there is none.
+  bool GetUpdateRect(CRect* rect) const;
+  // Files dropped on the window arrive as OnDropFiles.
+  void DragAcceptFiles(bool accept = true);
   void UpdateWindow();
   void BringWindowToTop();
   void SetForegroundWindow();
   CWnd* SetFocus();  // the window that had the focus
   static CWnd* GetFocus();
   static CWnd* GetActiveWindow();
+  static CWnd* GetForegroundWindow();
   static CWnd* WindowFromPoint(CPoint screen);
   CWnd* SetCapture();  // the previous capture
   static bool ReleaseCapture();
@@ -351,6 +358,8 @@ class CWnd : public CCmdTarget {
   virtual void OnExitMenuLoop(bool isTrackPopupMenu);
   virtual void OnSettingChange(unsigned flags, const QString& section);
   virtual void OnSysColorChange();
+  // Local files dropped on a window that accepts them.
+  virtual void OnDropFiles(const QStringList& paths);
 
   // For layer classes: a Qt event before the handlers see it; true when
   // consumed.
@@ -385,6 +394,7 @@ class CWnd : public CCmdTarget {
   bool m_bErasePending = false;
   bool m_bDestroying = false;
   bool m_bShownReported = false;
+  bool m_bAcceptFiles = false;
   QMetaObject::Connection m_destroyedConnection;
 };
 
@@ -395,6 +405,7 @@ struct WndAccess {
   static QPoint& LastMove(CWnd* w) { return w->m_lastMove; }
   static QRect& PendingUpdate(CWnd* w) { return w->m_pendingUpdate; }
   static bool& ShownReported(CWnd* w) { return w->m_bShownReported; }
+  static bool AcceptsFiles(CWnd* w) { return w->m_bAcceptFiles; }
   static void WidgetGone(CWnd* w) { w->DestroyFrom(false); }
   static bool CallDefault(CWnd* w) { return w->Default(); }
 };

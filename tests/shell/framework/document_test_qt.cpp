@@ -2,8 +2,12 @@
 // the prompts answered by the script.
 #include "tests/shell/framework/fw_testapp_qt.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
+#include <QUrl>
 
 namespace fwtest {
 namespace {
@@ -243,6 +247,74 @@ TEST_F(DocumentTest, ASecondWindowOnADocumentNumbersBothTitles) {
   EXPECT_TRUE(m_modal->messageBoxes.empty());
   EXPECT_EQ(OpenDocuments(), 1);
   EXPECT_EQ(FrameOf(doc)->GetWindowText(), QStringLiteral("Test1"));
+}
+
+// Files dropped on a main window that accepts them open as documents;
+// other drops and windows that do not accept files open nothing.
+TEST_F(DocumentTest, FilesDroppedOnTheMainWindowOpen) {
+  const QString path = Path(QStringLiteral("dropped.tst"));
+  WriteFile(path, Stored("dropped"));
+  QWidget* main = m_app->Main()->m_hWnd;
+  // A drag comes in, then drops: true when the window took the drop.
+  auto drop = [&](const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(main, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent event(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(main, &event);
+    return event.isAccepted();
+  };
+  EXPECT_FALSE(drop({QUrl::fromLocalFile(path)}));  // not accepting files yet
+  EXPECT_EQ(OpenDocuments(), 0);
+
+  m_app->Main()->DragAcceptFiles();
+  EXPECT_TRUE(main->acceptDrops());
+  EXPECT_FALSE(drop({QUrl(QStringLiteral("https://example.org/x.tst"))}));
+  EXPECT_EQ(OpenDocuments(), 0);
+  EXPECT_TRUE(drop({QUrl::fromLocalFile(path)}));
+  ASSERT_EQ(OpenDocuments(), 1);
+  EXPECT_EQ(ActiveDoc()->m_text, QByteArray("dropped"));
+  EXPECT_EQ(ActiveDoc()->GetPathName(), path);
+}
+
+// The server document's reduced part: never in place, zoom 1/1, no menu of
+// its own, its item made once on request and deleted with it.
+TEST(ServerDocumentTest, ZoomIsOneToOneAndTheItemIsMadeOnce) {
+  struct Item : COleServerItem {
+    explicit Item(COleServerDoc* doc, int* alive) : COleServerItem(doc), m_alive(alive) {
+      ++*m_alive;
+    }
+    ~Item() override { --*m_alive; }
+    int* m_alive;
+  };
+  struct Doc : COleServerDoc {
+    int made = 0;
+    int* alive = nullptr;
+    COleServerItem* OnGetEmbeddedItem() override {
+      ++made;
+      return new Item(this, alive);
+    }
+  };
+  int alive = 0;
+  {
+    Doc doc;
+    doc.alive = &alive;
+    CSize num(5, 5), den(5, 5);
+    EXPECT_FALSE(doc.GetZoomFactor(&num, &den));
+    EXPECT_EQ(num, CSize(1, 1));
+    EXPECT_EQ(den, CSize(1, 1));
+    EXPECT_FALSE(doc.IsInPlaceActive());
+    EXPECT_EQ(doc.GetDefaultMenu(), nullptr);
+    COleServerItem* item = doc.GetEmbeddedItem();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetDocument(), &doc);
+    EXPECT_EQ(doc.GetEmbeddedItem(), item);
+    EXPECT_EQ(doc.made, 1);
+    EXPECT_EQ(alive, 1);
+  }
+  EXPECT_EQ(alive, 0);
 }
 
 }  // namespace

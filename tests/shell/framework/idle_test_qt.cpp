@@ -212,5 +212,34 @@ TEST_F(IdleTest, WindowTimersTickUntilKilled) {
   EXPECT_FALSE(Logged("timer 3"));
 }
 
+// A quit posted before the run loop starts ends it before it waits; one
+// posted while it runs ends it at once; the code is Run's answer, and a
+// nested pump hears of the quit.
+TEST_F(IdleTest, APostedQuitEndsTheRunLoop) {
+  // A guard against a loop that would not end: the test fails, not hangs.
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+
+  guard.start(5000);
+  bool pumpSawQuit = false;
+  QTimer::singleShot(0, [&] {
+    AfxPostQuitMessage(7);
+    pumpSawQuit = !m_app->PumpMessage();
+  });
+  EXPECT_EQ(m_app->Run(), 7);
+  EXPECT_TRUE(pumpSawQuit);
+  EXPECT_TRUE(m_app->IsQuitPosted());
+
+  // Again, posted before Run: no waiting at all.
+  guard.start(5000);
+  QElapsedTimer clock;
+  clock.start();
+  AfxPostQuitMessage(3);
+  EXPECT_EQ(m_app->Run(), 3);
+  EXPECT_LT(clock.elapsed(), 4000);
+  guard.stop();
+}
+
 }  // namespace
 }  // namespace fwtest
