@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything (tests, benchmarks and fuzz
-# targets) with AddressSanitizer and UndefinedBehaviorSanitizer, and runs
-# every test. Exits non-zero when anything fails.
+# Installs what is missing, checks the formatting and that codes are written
+# with their names, builds everything (tests, benchmarks and fuzz targets)
+# with AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test.
+# Exits non-zero when anything fails.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 scripts/install-deps.sh test
+scripts/check-format.sh
+scripts/check-codes.pl
 
 build=${TRV_TEST_BUILD:-build/test}
 jobs=$(nproc)

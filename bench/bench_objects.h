@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "engine/obj_create.h"
-#include "engine/objlist.h"
+#include "engine/base/objlist.h"
+#include "engine/graph/obj_create.h"
 
 constexpr int32_t kBenchTypeFree = 0;
 constexpr int32_t kBenchTypeMidpoint = 1;

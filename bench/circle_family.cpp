@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/circle.h"
-#include "engine/circle_family.h"
-#include "engine/kind_codes.h"
-#include "engine/kind_records.h"
+#include "engine/base/codes.h"
+#include "engine/kinds/circle.h"
+#include "engine/kinds/circle_family.h"
+#include "engine/model/kind_records.h"
 
 namespace {
 
@@ -35,8 +35,11 @@ Family MakeFamily(int32_t kind, int64_t n, uint8_t* info) {
   f.bytes.resize(static_cast<size_t>(n) * sizeof(CircleFamilySample));
   uint8_t* cursor = f.bytes.data();
   for (int64_t i = 0; i < n; ++i) {
-    c.circle = {static_cast<double>(i % 1000), static_cast<double>(i % 1000),
-                5.0 + static_cast<double>(i % 50), {}, 0};
+    c.circle = {static_cast<double>(i % 1000),
+                static_cast<double>(i % 1000),
+                5.0 + static_cast<double>(i % 50),
+                {},
+                0};
     Circle_UpdatePixelGeometry(&c.header);
     const double t = static_cast<double>(i);
     cursor = sampler(&c.header, info, cursor, &t);
@@ -54,8 +57,12 @@ void BM_HitFamily(benchmark::State& state, int32_t kind) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_HitCircles(benchmark::State& state) { BM_HitFamily(state, kKindCircle); }
-void BM_HitDiscs(benchmark::State& state) { BM_HitFamily(state, kKindCircleInterior); }
+void BM_HitCircles(benchmark::State& state) {
+  BM_HitFamily(state, kKindCircle);
+}
+void BM_HitDiscs(benchmark::State& state) {
+  BM_HitFamily(state, kKindCircleInterior);
+}
 
 void BM_SampleMember(benchmark::State& state) {
   CircleObject c{};

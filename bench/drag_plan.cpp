@@ -7,17 +7,15 @@
 
 #include "bench/bench_objects.h"
 
-#include "engine/depgraph.h"
-#include "engine/doc.h"
-#include "engine/kind_records.h"
-#include "engine/mem.h"
-#include "engine/obj_create.h"
-#include "engine/objlist.h"
-#include "engine/sketch.h"
+#include "engine/base/mem.h"
+#include "engine/base/objlist.h"
+#include "engine/doc/doc.h"
+#include "engine/doc/sketch.h"
+#include "engine/graph/depgraph.h"
+#include "engine/graph/obj_create.h"
+#include "engine/model/kind_records.h"
 
 namespace {
-
-constexpr int32_t kTypeReflection = 38;
 
 struct Chain {
   Sketch* sketch;
@@ -69,8 +67,12 @@ void PlanFrom(benchmark::State& state, int from) {
   FreeChain(&c);
 }
 
-void BM_PlanDragOfFirstPoint(benchmark::State& state) { PlanFrom(state, 0); }
-void BM_PlanDragOfLastMidpoint(benchmark::State& state) { PlanFrom(state, 1); }
+void BM_PlanDragOfFirstPoint(benchmark::State& state) {
+  PlanFrom(state, 0);
+}
+void BM_PlanDragOfLastMidpoint(benchmark::State& state) {
+  PlanFrom(state, 1);
+}
 
 void BM_ListDependentsOfFirstPoint(benchmark::State& state) {
   Chain c = MakeChain(state.range(0));
@@ -95,9 +97,9 @@ void BM_PlanDragOfLastImage(benchmark::State& state) {
   c.sketch = Sketch_Create(0, nullptr);
   Doc_SetCurrentSketch(c.sketch, nullptr);
   SketchObject* m0 = Bench_Make(kBenchTypeSegment, Bench_Make(kBenchTypeFree, nullptr, nullptr),
-                          Bench_Make(kBenchTypeFree, nullptr, nullptr));
+                                Bench_Make(kBenchTypeFree, nullptr, nullptr));
   SketchObject* m1 = Bench_Make(kBenchTypeSegment, Bench_Make(kBenchTypeFree, nullptr, nullptr),
-                          Bench_Make(kBenchTypeFree, nullptr, nullptr));
+                                Bench_Make(kBenchTypeFree, nullptr, nullptr));
   c.first = Bench_Make(kBenchTypeFree, nullptr, nullptr);
   c.last = c.first;
   for (int64_t i = 0; i < state.range(0) && c.last; ++i)

@@ -6,7 +6,7 @@
 #include <array>
 #include <cmath>
 
-#include "engine/geom_isect.h"
+#include "engine/base/geom_isect.h"
 
 namespace {
 
@@ -46,8 +46,8 @@ void BM_LineLine(benchmark::State& state) {
   int i = 0;
   GeomPoint p;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(Isect_LineLine(&in.lines[i], kGeomShapeSegment, &in.crossing[i],
-                                            kGeomShapeSegment, &p));
+    benchmark::DoNotOptimize(
+        Isect_LineLine(&in.lines[i], kGeomShapeSegment, &in.crossing[i], kGeomShapeSegment, &p));
     benchmark::DoNotOptimize(p);
     i = (i + 1) % kCases;
   }

@@ -3,11 +3,13 @@
 
 #include <cstdint>
 
-#include "engine/objlist.h"
+#include "engine/base/objlist.h"
 
 namespace {
 
-void* P(uintptr_t n) { return reinterpret_cast<void*>(0x1000 + n * 16); }
+void* P(uintptr_t n) {
+  return reinterpret_cast<void*>(0x1000 + n * 16);
+}
 
 // A fresh current pool for the life of one benchmark run.
 struct ScopedPool {

@@ -8,10 +8,9 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/kind_records.h"
-#include "engine/kind_slots.h"
-#include "engine/mem.h"
-#include "engine/polygon.h"
+#include "engine/base/mem.h"
+#include "engine/kinds/polygon.h"
+#include "engine/model/kind_records.h"
 
 namespace {
 

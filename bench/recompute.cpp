@@ -6,12 +6,12 @@
 
 #include "bench/bench_objects.h"
 
-#include "engine/doc.h"
-#include "engine/kind_records.h"
-#include "engine/obj_create.h"
-#include "engine/obj_recompute.h"
-#include "engine/objlist.h"
-#include "engine/sketch.h"
+#include "engine/base/objlist.h"
+#include "engine/doc/doc.h"
+#include "engine/doc/sketch.h"
+#include "engine/graph/obj_create.h"
+#include "engine/graph/obj_recompute.h"
+#include "engine/model/kind_records.h"
 
 namespace {
 
@@ -48,9 +48,9 @@ void BM_RecomputeChainAfterMove(benchmark::State& state) {
   }
   state.counters["objects"] = static_cast<double>(count);
   // Seconds per recomputed object.
-  state.counters["per_object"] = benchmark::Counter(
-      static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
-                                      benchmark::Counter::kInvert);
+  state.counters["per_object"] =
+      benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
   Sketch_Free(sketch);
   Doc_SetCurrentSketch(nullptr, nullptr);
 }

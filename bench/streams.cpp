@@ -6,7 +6,7 @@
 
 #include "docio/record.h"
 #include "docio/stream.h"
-#include "engine/mem.h"
+#include "engine/base/mem.h"
 
 namespace {
 

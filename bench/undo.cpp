@@ -5,12 +5,13 @@
 
 #include "bench/bench_objects.h"
 
-#include "engine/doc.h"
-#include "engine/kind_records.h"
-#include "engine/obj_create.h"
-#include "engine/objlist.h"
-#include "engine/sketch.h"
-#include "engine/undo.h"
+#include "engine/base/objlist.h"
+#include "engine/doc/doc.h"
+#include "engine/doc/sketch.h"
+#include "engine/doc/undo_replay.h"
+#include "engine/graph/obj_create.h"
+#include "engine/model/kind_records.h"
+#include "engine/sketch/undo.h"
 
 namespace {
 
@@ -45,7 +46,11 @@ void BM_UndoRedoDeletedChain(benchmark::State& state) {
   Sketch_Free(sketch);
   Doc_SetCurrentSketch(nullptr, nullptr);
 }
-BENCHMARK(BM_UndoRedoDeletedChain)->Arg(1000)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoRedoDeletedChain)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond);
 
 // A batch-like group of created objects stored parents first: undo takes
 // them out leaves first, redo brings them back parents first.
@@ -61,7 +66,8 @@ void BM_UndoRedoCreatedChain(benchmark::State& state) {
   count -= 2;  // the two free points stay
   UndoRecord* record = Undo_BeginRecord(&header, 1, Undo_ObjectBodySize(count), &cursor);
   Undo_PutItemHeader(&cursor, kUndoItemCreated, static_cast<uint32_t>(Undo_ObjectBodySize(count)));
-  for (SketchObject* o = sketch->firstObject->next->next; o; o = o->next) Undo_PutObject(&cursor, o);
+  for (SketchObject* o = sketch->firstObject->next->next; o; o = o->next)
+    Undo_PutObject(&cursor, o);
   Undo_CommitRecord(record, 0);
   for (auto _ : state) {
     Undo_Replay(1);

@@ -26,8 +26,12 @@ inline uint32_t Codec_GetU32(const uint8_t* p) {
          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-inline void Codec_PutI32(uint8_t* p, int32_t v) { Codec_PutU32(p, static_cast<uint32_t>(v)); }
-inline int32_t Codec_GetI32(const uint8_t* p) { return static_cast<int32_t>(Codec_GetU32(p)); }
+inline void Codec_PutI32(uint8_t* p, int32_t v) {
+  Codec_PutU32(p, static_cast<uint32_t>(v));
+}
+inline int32_t Codec_GetI32(const uint8_t* p) {
+  return static_cast<int32_t>(Codec_GetU32(p));
+}
 
 inline void Codec_PutU64(uint8_t* p, uint64_t v) {
   Codec_PutU32(p, static_cast<uint32_t>(v));
@@ -35,7 +39,8 @@ inline void Codec_PutU64(uint8_t* p, uint64_t v) {
 }
 
 inline uint64_t Codec_GetU64(const uint8_t* p) {
-  return static_cast<uint64_t>(Codec_GetU32(p)) | (static_cast<uint64_t>(Codec_GetU32(p + 4)) << 32);
+  return static_cast<uint64_t>(Codec_GetU32(p)) |
+         (static_cast<uint64_t>(Codec_GetU32(p + 4)) << 32);
 }
 
 // IEEE double, 8 bytes little-endian.

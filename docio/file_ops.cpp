@@ -36,8 +36,7 @@ bool Refused(uint32_t kind) {
 
 }  // namespace
 
-void Stream_TestFailFileOps(uint32_t opMask, int64_t failFrom, int64_t failCount,
-                            int errnoValue) {
+void Stream_TestFailFileOps(uint32_t opMask, int64_t failFrom, int64_t failCount, int errnoValue) {
   g_opMask = opMask;
   g_opCalls = 0;
   g_failFrom = failFrom;
@@ -45,9 +44,13 @@ void Stream_TestFailFileOps(uint32_t opMask, int64_t failFrom, int64_t failCount
   g_failErrno = errnoValue;
 }
 
-void Stream_TestFailFileOpsReset() { Stream_TestFailFileOps(0, 0, 0, 0); }
+void Stream_TestFailFileOpsReset() {
+  Stream_TestFailFileOps(0, 0, 0, 0);
+}
 
-int64_t Stream_TestFileOpCount() { return g_opCalls; }
+int64_t Stream_TestFileOpCount() {
+  return g_opCalls;
+}
 
 // Opens like fopen, but only regular files: a named pipe or a device given
 // as a document would block the program in the open or in the first read.

@@ -2,13 +2,17 @@
 
 namespace {
 
-int g_bigEndian = 0;
+bool g_bigEndian = false;
 
 }  // namespace
 
-void Legacy_SetBigEndian(int bigEndian) { g_bigEndian = bigEndian ? 1 : 0; }
+void Legacy_SetBigEndian(bool bigEndian) {
+  g_bigEndian = bigEndian;
+}
 
-int Legacy_IsBigEndian() { return g_bigEndian; }
+bool Legacy_IsBigEndian() {
+  return g_bigEndian;
+}
 
 void Legacy_SwapFields(const uint8_t* layout, uint8_t* record, uint32_t length) {
   uint32_t at = 0;

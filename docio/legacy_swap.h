@@ -5,8 +5,8 @@
 #include <cstdint>
 
 // Whether the older-format document being read was written big-endian.
-void Legacy_SetBigEndian(int bigEndian);
-int Legacy_IsBigEndian();
+void Legacy_SetBigEndian(bool bigEndian);
+bool Legacy_IsBigEndian();
 
 // layout: (count, size) byte pairs ended by a count of 0; `count` fields of
 // `size` bytes follow each other in the record, and fields of size 1 are only

@@ -9,7 +9,9 @@ uint64_t Padded(const StreamSlot* s, uint32_t length) {
   return s->kind == kStreamFile ? (static_cast<uint64_t>(length) + 1) & ~uint64_t{1} : length;
 }
 
-uint32_t Saturate(uint64_t v) { return v > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(v); }
+uint32_t Saturate(uint64_t v) {
+  return v > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(v);
+}
 
 void RaiseLargest(StreamSlot* s, uint32_t padded) {
   if (padded > s->largestRecord) s->largestRecord = padded;

@@ -3,15 +3,15 @@
 #include <cstring>
 
 #include "docio/record.h"
-#include "engine/mem.h"
+#include "engine/base/mem.h"
 
 namespace {
 
 uint8_t* g_transferBuffer = nullptr;
 RecContext g_readContext{};
 
-ErrorCode WriteAddressed(RecConverter converter, int32_t addressing, uintptr_t word,
-                         StreamHandle h, uint32_t tag, const RecContext* context) {
+ErrorCode WriteAddressed(RecConverter converter, int32_t addressing, uintptr_t word, StreamHandle h,
+                         uint32_t tag, const RecContext* context) {
   RecordTransfer t{};
   t.source = Rec_MakeObjectSide(addressing, word);
   return SketchFile_WriteConverted(converter, &t, h, tag, context);
@@ -91,8 +91,8 @@ ErrorCode SketchFile_WriteParents(RecConverter converter, uintptr_t parentList, 
   return WriteAddressed(converter, kRecAddrListIn, parentList, h, tag, context);
 }
 
-ErrorCode SketchFile_WriteStringRecord(RecConverter converter, const char* string,
-                                       StreamHandle h, uint32_t tag, const RecContext* context) {
+ErrorCode SketchFile_WriteStringRecord(RecConverter converter, const char* string, StreamHandle h,
+                                       uint32_t tag, const RecContext* context) {
   return WriteAddressed(converter, kRecAddrString, reinterpret_cast<uintptr_t>(string), h, tag,
                         context);
 }
@@ -102,18 +102,22 @@ void SketchFile_FreeTransferBuffer() {
   g_transferBuffer = nullptr;
 }
 
-void SketchFile_SetReadContext(const RecContext* context) { g_readContext = *context; }
+void SketchFile_SetReadContext(const RecContext* context) {
+  g_readContext = *context;
+}
 
-const RecContext* SketchFile_ReadContext() { return &g_readContext; }
+const RecContext* SketchFile_ReadContext() {
+  return &g_readContext;
+}
 
 ErrorCode SketchFile_ReadConverted(RecConverter converter, int32_t addressing, uintptr_t address,
                                    StreamHandle h, uint32_t tag, uint32_t alternativeTag) {
-  return ReadRecordInto(converter, Rec_MakeObjectSide(addressing, address), &g_readContext, h,
-                        tag, alternativeTag);
+  return ReadRecordInto(converter, Rec_MakeObjectSide(addressing, address), &g_readContext, h, tag,
+                        alternativeTag);
 }
 
 ErrorCode SketchFile_ReadIntoImage(RecConverter converter, const RecContext* context,
                                    uint8_t* image, StreamHandle h, uint32_t tag) {
-  return ReadRecordInto(converter, Rec_MakeBytesSide(kRecSideImage, image, -1, nullptr), context,
-                        h, tag, 0);
+  return ReadRecordInto(converter, Rec_MakeBytesSide(kRecSideImage, image, -1, nullptr), context, h,
+                        tag, 0);
 }

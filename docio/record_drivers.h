@@ -27,8 +27,8 @@ ErrorCode SketchFile_WriteObjectRecord(RecConverter converter, void* object, Str
                                        uint32_t tag, const RecContext* context);
 ErrorCode SketchFile_WriteParents(RecConverter converter, uintptr_t parentList, StreamHandle h,
                                   uint32_t tag, const RecContext* context);
-ErrorCode SketchFile_WriteStringRecord(RecConverter converter, const char* string,
-                                       StreamHandle h, uint32_t tag, const RecContext* context);
+ErrorCode SketchFile_WriteStringRecord(RecConverter converter, const char* string, StreamHandle h,
+                                       uint32_t tag, const RecContext* context);
 // Frees the reused transfer buffer (at the end of a sketch body).
 void SketchFile_FreeTransferBuffer();
 

@@ -3,13 +3,15 @@
 #include <cstring>
 
 #include "docio/codec.h"
-#include "engine/mem.h"
+#include "engine/base/mem.h"
 
 namespace {
 
 const RecValueHooks* g_valueHooks = nullptr;
 
-uint32_t Min(uint32_t a, uint32_t b) { return a < b ? a : b; }
+uint32_t Min(uint32_t a, uint32_t b) {
+  return a < b ? a : b;
+}
 
 // The bytes a side of that kind addresses: a live field, or the image or
 // record pointer.
@@ -133,17 +135,17 @@ void* Rec_FieldPointer(const RecSide* side, void* base) {
 }
 
 void* Rec_FieldPointer(const RecordTransfer* transfer) {
-  const RecSide* side = transfer->destination.kind == kRecSideObject ? &transfer->destination
-                                                                     : &transfer->source;
+  const RecSide* side =
+      transfer->destination.kind == kRecSideObject ? &transfer->destination : &transfer->source;
   return side->kind == kRecSideObject ? Rec_FieldPointer(side, nullptr) : nullptr;
 }
 
-int Rec_IsCompactForm(const RecSide* side) {
+bool Rec_IsCompactForm(const RecSide* side) {
   return side->kind != kRecSideObject && side->context.itemVersion == 1 ? 1 : 0;
 }
 
-ErrorCode Rec_TransferField(RecordTransfer* t, void* temporary, void* base, uint32_t m,
-                            uint32_t f, RecFieldConverter converter) {
+ErrorCode Rec_TransferField(RecordTransfer* t, void* temporary, void* base, uint32_t m, uint32_t f,
+                            RecFieldConverter converter) {
   RecSide* src = &t->source;
   RecSide* dst = &t->destination;
   if (t->mode == kRecModeSizeQuery) return ReportLength(t, dst->kind == kRecSideFile ? f : m);
@@ -257,13 +259,13 @@ void Rec_InitTwoPart(uint8_t** cursor, uint32_t tag, int32_t, uint32_t fixedLeng
 
 namespace {
 
-constexpr uint32_t kTypeWord = 4;
+constexpr uint32_t kBlockTypeWordBytes = 4;
 // Data of a block whose length, type word included, fits the descriptor.
-constexpr uint32_t kMaxBlockData = INT32_MAX - kTypeWord;
+constexpr uint32_t kMaxBlockData = INT32_MAX - kBlockTypeWordBytes;
 
 uint32_t BlockLength(const RecSide* side, uint32_t m, uint32_t f) {
-  if (side->kind == kRecSideFile) return f + kTypeWord;
-  if (side->kind == kRecSideImage) return m + kTypeWord;
+  if (side->kind == kRecSideFile) return f + kBlockTypeWordBytes;
+  if (side->kind == kRecSideImage) return m + kBlockTypeWordBytes;
   return m;
 }
 
@@ -296,7 +298,7 @@ void WriteTypeWord(const RecSide* side, uint8_t* b, uint32_t type, uint32_t cls,
   const uint32_t fileType = g_valueHooks->typeToFile(type);
   const uint32_t fileClass = cls != 0 ? g_valueHooks->classToFile(cls) : 0;
   if (Rec_IsCompactForm(side)) {
-    const uint32_t block = f + kTypeWord;
+    const uint32_t block = f + kBlockTypeWordBytes;
     b[0] = static_cast<uint8_t>(fileType);
     b[1] = static_cast<uint8_t>(block > 255 ? 255 : block);
     b[2] = static_cast<uint8_t>(fileClass);
@@ -321,20 +323,23 @@ ErrorCode Rec_ValueDataLength(const RecordTransfer* t, uint32_t* length) {
     return kErrNone;
   }
   if (src->length < 0) return kErrNotPossible;
-  if (src->length < static_cast<int32_t>(kTypeWord)) return kErrDamaged;
-  *length = static_cast<uint32_t>(src->length) - kTypeWord;
+  if (src->length < static_cast<int32_t>(kBlockTypeWordBytes)) return kErrDamaged;
+  *length = static_cast<uint32_t>(src->length) - kBlockTypeWordBytes;
   return kErrNone;
 }
 
-void Rec_AdvanceSide(RecSide* side, uint32_t n, int beingRead) {
+void Rec_AdvanceSide(RecSide* side, uint32_t n, bool beingRead) {
   if (side->kind == kRecSideObject) return;
   side->data += n;
   if (beingRead && side->length >= 0) {
-    side->length = side->length > static_cast<int32_t>(n) ? side->length - static_cast<int32_t>(n) : 0;
+    side->length =
+        side->length > static_cast<int32_t>(n) ? side->length - static_cast<int32_t>(n) : 0;
   }
 }
 
-void Rec_SetValueHooks(const RecValueHooks* hooks) { g_valueHooks = hooks; }
+void Rec_SetValueHooks(const RecValueHooks* hooks) {
+  g_valueHooks = hooks;
+}
 
 ErrorCode Rec_StreamValueBlock(RecordTransfer* t, uint32_t m, uint32_t f, uint32_t flags,
                                RecFieldConverter converter) {
@@ -367,11 +372,11 @@ ErrorCode Rec_StreamValueBlock(RecordTransfer* t, uint32_t m, uint32_t f, uint32
     available = m;
   } else {
     const uint32_t total = SourceLength(src, BlockLength(src, m, f));
-    if (!src->data || total < kTypeWord) return kErrDamaged;
+    if (!src->data || total < kBlockTypeWordBytes) return kErrDamaged;
     ReadTypeWord(src, src->data, &type, &cls);
     if (!(flags & kRecValueParentClass)) cls = 0;
-    data = src->data + kTypeWord;
-    available = total - kTypeWord;
+    data = src->data + kBlockTypeWordBytes;
+    available = total - kBlockTypeWordBytes;
   }
 
   // Never read beyond the source: a short block is completed with zeros.
@@ -399,7 +404,7 @@ ErrorCode Rec_StreamValueBlock(RecordTransfer* t, uint32_t m, uint32_t f, uint32
     out = listBuffer;
   } else if (dst->data) {
     WriteTypeWord(dst, dst->data, type, cls, f);
-    out = dst->data + kTypeWord;
+    out = dst->data + kBlockTypeWordBytes;
   }
   if (!out) {
     Mem_Free(objectBytes);
@@ -409,7 +414,8 @@ ErrorCode Rec_StreamValueBlock(RecordTransfer* t, uint32_t m, uint32_t f, uint32
 
   if (converter && (src->kind == kRecSideFile || dst->kind == kRecSideFile)) {
     const bool load = src->kind == kRecSideFile;
-    Rec_KeepWorstStatus(&status, converter(out, data, load ? kRecLoad : kRecStore, load ? src : dst));
+    Rec_KeepWorstStatus(&status,
+                        converter(out, data, load ? kRecLoad : kRecStore, load ? src : dst));
   } else {
     const uint32_t n = Min(need, give);
     if (n > 0) std::memcpy(out, data, n);
@@ -449,4 +455,6 @@ ErrorCode Rec_StreamDoubles(RecordTransfer* t) {
   return Rec_StreamValueBlock(t, length, length, kRecValueParentClass, nullptr);
 }
 
-ErrorCode Rec_StreamStoredParameter(RecordTransfer* t) { return Rec_StreamDoubles(t); }
+ErrorCode Rec_StreamStoredParameter(RecordTransfer* t) {
+  return Rec_StreamDoubles(t);
+}

@@ -49,7 +49,7 @@ struct RecContext {
 };
 
 struct RecSide {
-  int32_t kind;        // kRecSideObject, kRecSideImage or kRecSideFile
+  int32_t kind;  // kRecSideObject, kRecSideImage or kRecSideFile
   // Image and file sides: the body length of a side being read, or what the
   // size query reports on the destination; -1 until known. While the advance
   // flag moves a side being read on, it counts the bytes left.
@@ -90,7 +90,7 @@ void* Rec_FieldPointer(const RecSide* side, void* base);
 // word.
 void* Rec_FieldPointer(const RecordTransfer* transfer);
 // Nonzero when the side is an image or file record in the compact form.
-int Rec_IsCompactForm(const RecSide* side);
+bool Rec_IsCompactForm(const RecSide* side);
 
 // Moves one field of memoryLength bytes in memory and fileLength bytes on
 // file (base: the object whose fields the object side addresses; temporary:
@@ -136,8 +136,7 @@ ErrorCode Rec_ParseTwoPart(const uint8_t* block, uint32_t available, uint32_t ex
                            const uint8_t** fixedPart, uint32_t* fixedLength,
                            const uint8_t** variablePart, uint32_t* variableLength);
 // Writes the 12-byte header at *cursor and moves the cursor past it.
-void Rec_InitTwoPart(uint8_t** cursor, uint32_t tag, uint32_t fixedLength,
-                     uint32_t variableLength);
+void Rec_InitTwoPart(uint8_t** cursor, uint32_t tag, uint32_t fixedLength, uint32_t variableLength);
 // The same; the header is the same on file and in memory.
 void Rec_InitTwoPart(uint8_t** cursor, uint32_t tag, int32_t isFileRecord, uint32_t fixedLength,
                      uint32_t variableLength);
@@ -165,7 +164,7 @@ void Rec_SetValueHooks(const RecValueHooks* hooks);
 
 // Moves an image or file side on by n bytes (an object side stays); a side
 // being read also counts down the bytes it has left.
-void Rec_AdvanceSide(RecSide* side, uint32_t n, int beingRead);
+void Rec_AdvanceSide(RecSide* side, uint32_t n, bool beingRead);
 
 enum : uint32_t { kRecValueParentClass = 1 };
 
@@ -178,8 +177,8 @@ enum : uint32_t { kRecValueParentClass = 1 };
 // object, the data becomes a new data list whose handle is placed in the
 // destination's word. `converter` converts the data when one side is a file
 // record; null copies it.
-ErrorCode Rec_StreamValueBlock(RecordTransfer* transfer, uint32_t memoryLength,
-                               uint32_t fileLength, uint32_t flags, RecFieldConverter converter);
+ErrorCode Rec_StreamValueBlock(RecordTransfer* transfer, uint32_t memoryLength, uint32_t fileLength,
+                               uint32_t flags, RecFieldConverter converter);
 // The data length of a value block's source: the bytes of the live object's
 // data list (kErrNotPossible when it has none or no hooks are installed), or
 // an image's or record's bytes after the type word (kErrNotPossible when the

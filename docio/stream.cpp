@@ -5,7 +5,7 @@
 
 #include "docio/file_ops.h"
 #include "docio/stream_internal.h"
-#include "engine/mem.h"
+#include "engine/base/mem.h"
 
 namespace {
 
@@ -18,7 +18,9 @@ StreamSlot* g_slots = nullptr;
 int32_t g_slotCount = 0;
 int32_t g_hint = 1;
 
-uint8_t* ChunkData(StreamChunk* chunk) { return reinterpret_cast<uint8_t*>(chunk + 1); }
+uint8_t* ChunkData(StreamChunk* chunk) {
+  return reinterpret_cast<uint8_t*>(chunk + 1);
+}
 
 // Lowest free index from the hint up, growing the table when needed; 0 when
 // out of memory or out of handles.
@@ -49,10 +51,14 @@ void ReleaseSlot(StreamHandle h) {
   if (h < g_hint) g_hint = h;
 }
 
-ErrorCode ErrnoCode() { return Stream_ErrnoToCode(errno); }
+ErrorCode ErrnoCode() {
+  return Stream_ErrnoToCode(errno);
+}
 
 // An open-time code: invalid arguments mean an invalid document name.
-ErrorCode OpenCode(ErrorCode code) { return code == kErrInvalidArgument ? kErrInvalidName : code; }
+ErrorCode OpenCode(ErrorCode code) {
+  return code == kErrInvalidArgument ? kErrInvalidName : code;
+}
 
 ErrorCode Fail(StreamSlot* s, ErrorCode code) {
   s->status = code;
@@ -74,7 +80,9 @@ void FreeMemoryBlocks(StreamSlot* s) {
 }
 
 // Bytes that may be read from the position on.
-uint32_t Remaining(const StreamSlot* s) { return s->position < s->size ? s->size - s->position : 0; }
+uint32_t Remaining(const StreamSlot* s) {
+  return s->position < s->size ? s->size - s->position : 0;
+}
 
 // ---- memory chunks
 
@@ -85,7 +93,9 @@ struct ChunkRef {
   StreamChunk* self;  // null: the first block
 };
 
-ChunkRef FirstRef(StreamSlot* s) { return {s->first, s->firstChunkSize, nullptr}; }
+ChunkRef FirstRef(StreamSlot* s) {
+  return {s->first, s->firstChunkSize, nullptr};
+}
 
 bool NextRef(StreamSlot* s, ChunkRef* ref) {
   StreamChunk* next = ref->self ? ref->self->next : s->chunks;
@@ -274,7 +284,7 @@ void Stream_Rollback(StreamSlot* s, uint32_t position, uint32_t size) {
   s->size = size;
 }
 
-ErrorCode Stream_AdoptWriteFile(FILE* file, int syncOnClose, StreamHandle* h) {
+ErrorCode Stream_AdoptWriteFile(FILE* file, bool syncOnClose, StreamHandle* h) {
   *h = 0;
   const StreamHandle slot = AllocSlot();
   if (slot == 0) return kErrOutOfMemory;
@@ -310,7 +320,9 @@ void Stream_FreeSlots() {
   g_hint = 1;
 }
 
-int Stream_SlotsExist() { return g_slots ? 1 : 0; }
+bool Stream_SlotsExist() {
+  return g_slots ? 1 : 0;
+}
 
 ErrorCode Stream_ErrnoToCode(int err) {
   switch (err) {
@@ -573,7 +585,9 @@ ErrorCode Stream_CrtRemove(const char* path) {
   return kErrNone;
 }
 
-ErrorCode Stream_DeleteFile(const char* path) { return Stream_CrtRemove(path); }
+ErrorCode Stream_DeleteFile(const char* path) {
+  return Stream_CrtRemove(path);
+}
 
 int32_t Stream_Kind(StreamHandle h) {
   const StreamSlot* s = Stream_Slot(h);

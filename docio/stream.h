@@ -45,7 +45,7 @@ int Stream_InitSlots();
 // Frees the table; streams still open are closed without flushing to disk.
 void Stream_FreeSlots();
 // Nonzero while the slot table exists.
-int Stream_SlotsExist();
+bool Stream_SlotsExist();
 
 // "rb"; the size is the file length at open. When the length cannot be
 // measured the stream is still opened (size 0), *h is set and the failure

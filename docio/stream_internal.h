@@ -21,21 +21,21 @@ struct StreamSlot {
   uint32_t scratchSize;      // bytes asked for at the last (re)allocation
   uint32_t scratchCapacity;  // bytes the scratch buffer holds
   uint32_t position;
-  uint32_t largestRecord;    // largest padded record body written or read
+  uint32_t largestRecord;  // largest padded record body written or read
   // File read stream: length at open; file write stream: furthest byte
   // written; memory stream: bytes it holds.
   uint32_t size;
-  ErrorCode status;          // sticky
+  ErrorCode status;  // sticky
   int32_t reserved;
-  StreamChunk* chunks;       // memory streams: further chunks
+  StreamChunk* chunks;  // memory streams: further chunks
   uint32_t firstChunkSize;
-  uint32_t capacity;         // memory streams: bytes of all chunks
+  uint32_t capacity;  // memory streams: bytes of all chunks
   StreamChunk* lastChunk;
-  StreamChunk* cacheChunk;   // chunk of the last access (null: the first)
-  uint32_t cacheStart;       // stream offset of its first byte
-  uint8_t writing;           // file opened for writing
-  uint8_t syncOnClose;       // forced to disk before close (safe saves)
-  uint8_t closed;            // memory stream after Stream_Close
+  StreamChunk* cacheChunk;  // chunk of the last access (null: the first)
+  uint32_t cacheStart;      // stream offset of its first byte
+  uint8_t writing;          // file opened for writing
+  uint8_t syncOnClose;      // forced to disk before close (safe saves)
+  uint8_t closed;           // memory stream after Stream_Close
 };
 
 // The slot of an open stream, or null.
@@ -44,4 +44,4 @@ StreamSlot* Stream_Slot(StreamHandle h);
 // record, whatever its status.
 void Stream_Rollback(StreamSlot* slot, uint32_t position, uint32_t size);
 // Opens `file` (already opened for writing) as a file write stream.
-ErrorCode Stream_AdoptWriteFile(FILE* file, int syncOnClose, StreamHandle* h);
+ErrorCode Stream_AdoptWriteFile(FILE* file, bool syncOnClose, StreamHandle* h);

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "docio/record_transfer.h"
-#include "engine/circle.h"
-#include "engine/kind_codes.h"
-#include "engine/kind_records.h"
-#include "engine/kind_slots.h"
-#include "engine/object.h"
+#include "engine/base/codes.h"
+#include "engine/kinds/circle.h"
+#include "engine/kinds/point.h"
+#include "engine/model/kind_records.h"
+#include "engine/model/object.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "docio/record_transfer.h"
-#include "engine/ctype.h"
-#include "engine/obj_class.h"
-#include "engine/object.h"
-#include "engine/object_header.h"
-#include "engine/object_record.h"
+#include "engine/model/ctype.h"
+#include "engine/model/obj_class.h"
+#include "engine/model/object.h"
+#include "engine/model/object_header.h"
+#include "engine/model/object_record.h"
 
 namespace {
 
@@ -41,8 +41,8 @@ void ThroughTransfer(const uint8_t* record, size_t length, bool handheld) {
   CreationDescriptor image{};
   RecordTransfer t{};
   t.source = Rec_MakeBytesSide(kRecSideFile, stored.data(), static_cast<int32_t>(length), &context);
-  t.destination = Rec_MakeBytesSide(kRecSideImage, reinterpret_cast<uint8_t*>(&image),
-                                    sizeof image, nullptr);
+  t.destination =
+      Rec_MakeBytesSide(kRecSideImage, reinterpret_cast<uint8_t*>(&image), sizeof image, nullptr);
   const ErrorCode status = Obj_TransferHeader(&t);
 
   CreationDescriptor codec;
@@ -53,8 +53,8 @@ void ThroughTransfer(const uint8_t* record, size_t length, bool handheld) {
 
   RecordTransfer w{};
   w.mode = kRecModeSizeQuery;
-  w.source = Rec_MakeBytesSide(kRecSideImage, reinterpret_cast<uint8_t*>(&image), sizeof image,
-                               nullptr);
+  w.source =
+      Rec_MakeBytesSide(kRecSideImage, reinterpret_cast<uint8_t*>(&image), sizeof image, nullptr);
   w.destination = Rec_MakeSide(kRecSideFile);
   w.destination.context = context;
   if (Obj_TransferHeader(&w) != kErrNone) std::abort();

@@ -9,8 +9,8 @@
 
 #include "docio/codec.h"
 #include "docio/record_transfer.h"
-#include "engine/kind_records.h"
-#include "engine/kind_slots.h"
+#include "engine/kinds/picture.h"
+#include "engine/model/kind_records.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1 << 16)) return 0;
@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     w.destination = Rec_MakeBytesSide(kRecSideFile, back.data(), 16, nullptr);
     if (Picture_TransferSize(&w) != kErrNone) std::abort();
     for (int i = 0; i < 4; ++i) {
-      if ((Codec_GetU32(back.data() + 4 * i) & 0xFFFF) != (Codec_GetU32(bytes.data() + 4 * i) & 0xFFFF)) {
+      if ((Codec_GetU32(back.data() + 4 * i) & 0xFFFF) !=
+          (Codec_GetU32(bytes.data() + 4 * i) & 0xFFFF)) {
         std::abort();
       }
     }

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "docio/record_transfer.h"
-#include "engine/kind_records.h"
-#include "engine/kind_slots.h"
-#include "engine/mem.h"
+#include "engine/base/mem.h"
+#include "engine/kinds/polygon.h"
+#include "engine/model/kind_records.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "docio/record_drivers.h"
 #include "docio/record_transfer.h"
 #include "docio/stream.h"
-#include "engine/mem.h"
+#include "engine/base/mem.h"
 
 namespace {
 
@@ -46,8 +46,8 @@ ErrorCode ConvertSampleField(void* destination, const void* source, int32_t dire
 ErrorCode ConvertSample(RecordTransfer* t) {
   ErrorCode status = kErrNone;
   if (Rec_CheckLength(t, &status, 4, 13)) return status;
-  Rec_KeepWorstStatus(&status, Rec_TransferField(t, nullptr, nullptr, sizeof(Sample), 13,
-                                                 ConvertSampleField));
+  Rec_KeepWorstStatus(
+      &status, Rec_TransferField(t, nullptr, nullptr, sizeof(Sample), 13, ConvertSampleField));
   return status;
 }
 
@@ -55,7 +55,7 @@ ErrorCode ConvertSample(RecordTransfer* t) {
 // length counts down, and no field may be read beyond it.
 ErrorCode ConvertFieldRun(RecordTransfer* t) {
   static const RecFieldConverter kCopy = [](void* d, const void* s, int32_t,
-                                             const RecSide* side) -> ErrorCode {
+                                            const RecSide* side) -> ErrorCode {
     std::memcpy(d, s, static_cast<size_t>(side->context.docVersion));
     return kErrNone;
   };
@@ -83,7 +83,9 @@ const RecValueHooks kHooks = {
     [](int32_t id) { return static_cast<uint32_t>(id); },
     [](const void*) { return reinterpret_cast<uintptr_t>(g_cells); },
     [](uintptr_t) { return 16u; },
-    [](uintptr_t, uint32_t bytes, uint8_t* out) { std::memcpy(out, g_cells, bytes < 16 ? bytes : 16); },
+    [](uintptr_t, uint32_t bytes, uint8_t* out) {
+      std::memcpy(out, g_cells, bytes < 16 ? bytes : 16);
+    },
     [](const uint8_t* bytes, uint32_t n) -> uintptr_t {
       void* list = Mem_Alloc(n ? n : 1, 0);
       if (list && n) std::memcpy(list, bytes, n);
@@ -94,7 +96,9 @@ const RecValueHooks kHooks = {
 // The input as a file, written once per input and opened by each reader.
 std::string g_filePath;
 
-void RemoveInputFile() { std::remove(g_filePath.c_str()); }
+void RemoveInputFile() {
+  std::remove(g_filePath.c_str());
+}
 
 bool WriteInputFile(const uint8_t* data, size_t size) {
   if (g_filePath.empty()) {

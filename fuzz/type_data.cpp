@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "docio/record_transfer.h"
-#include "engine/ctype.h"
-#include "engine/kind_records.h"
-#include "engine/object.h"
-#include "engine/object_record.h"
-#include "engine/objlist.h"
+#include "engine/base/objlist.h"
+#include "engine/model/ctype.h"
+#include "engine/model/kind_records.h"
+#include "engine/model/object.h"
+#include "engine/model/object_record.h"
 
 namespace {
 
-constexpr uint32_t kTypeWord = 4;
+constexpr uint32_t kBlockTypeWordBytes = 4;
 
 bool Setup() {
   ObjListPool* pool = nullptr;
@@ -36,14 +36,15 @@ std::vector<uint8_t> WriteBack(RecConverter converter, SketchObject* o, const Re
   t.source = Rec_MakeObjectSide(kRecAddrObject, reinterpret_cast<uintptr_t>(o));
   t.destination = Rec_MakeSide(kRecSideFile);
   t.destination.context = context;
-  if (converter(&t) != kErrNone || t.destination.length < static_cast<int32_t>(kTypeWord)) {
+  if (converter(&t) != kErrNone ||
+      t.destination.length < static_cast<int32_t>(kBlockTypeWordBytes)) {
     std::abort();
   }
   std::vector<uint8_t> out(static_cast<size_t>(t.destination.length));
   t.mode = kRecModeTransfer;
   t.destination.data = out.data();
   if (converter(&t) != kErrNone) std::abort();
-  return std::vector<uint8_t>(out.begin() + kTypeWord, out.end());
+  return std::vector<uint8_t>(out.begin() + kBlockTypeWordBytes, out.end());
 }
 
 }  // namespace
@@ -59,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const RecContext context{1, handheld ? 1 : 4, handheld ? 1 : 4};
   std::vector<uint8_t> record(data + 1, data + size);
   const uint32_t length = static_cast<uint32_t>(record.size());
-  const uint32_t kept = length < kTypeWord ? 0 : (length - kTypeWord) / element * element;
+  const uint32_t kept =
+      length < kBlockTypeWordBytes ? 0 : (length - kBlockTypeWordBytes) / element * element;
 
   RecordTransfer t{};
   t.source = Rec_MakeBytesSide(kRecSideFile, record.data(), static_cast<int32_t>(length), &context);
@@ -67,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   t.destination = toImage ? Rec_MakeBytesSide(kRecSideImage, image.data(), -1, nullptr)
                           : Rec_MakeObjectSide(kRecAddrListOut, 0);
   const ErrorCode status = converter(&t);
-  if (length < kTypeWord) {
+  if (length < kBlockTypeWordBytes) {
     if (status != kErrDamaged) std::abort();
     return 0;
   }
@@ -78,18 +80,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The data kept reads back as it was stored.
   SketchObject o{};
-  o.type = 56;
+  o.type = kTypeHorizontalUnitPoint;
   o.kind = kKindPoint;
   if (toImage) {
-    if (std::memcmp(image.data() + kTypeWord, record.data() + kTypeWord, kept) != 0) std::abort();
-    o.data = ObjList_WordsFromBytes(image.data() + kTypeWord, kept);
+    if (std::memcmp(image.data() + kBlockTypeWordBytes, record.data() + kBlockTypeWordBytes,
+                    kept) != 0)
+      std::abort();
+    o.data = ObjList_WordsFromBytes(image.data() + kBlockTypeWordBytes, kept);
   } else {
     o.data = static_cast<ObjList>(t.destination.word);
   }
   if (kept > 0) {
     if (!o.data) std::abort();
     if (WriteBack(converter, &o, context) !=
-        std::vector<uint8_t>(record.begin() + kTypeWord, record.begin() + kTypeWord + kept)) {
+        std::vector<uint8_t>(record.begin() + kBlockTypeWordBytes,
+                             record.begin() + kBlockTypeWordBytes + kept)) {
       std::abort();
     }
   }

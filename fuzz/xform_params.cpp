@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "docio/record_transfer.h"
-#include "engine/kind_records.h"
-#include "engine/object_record.h"
-#include "engine/objlist.h"
-#include "engine/xform.h"
+#include "engine/base/objlist.h"
+#include "engine/kinds/xform.h"
+#include "engine/model/kind_records.h"
+#include "engine/model/object_record.h"
 
 namespace {
 
@@ -55,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   RecordTransfer t{};
   t.mode = kRecModeTransfer;
-  t.source = Rec_MakeBytesSide(kRecSideFile, record.data(), static_cast<int32_t>(record.size()),
-                               &context);
+  t.source =
+      Rec_MakeBytesSide(kRecSideFile, record.data(), static_cast<int32_t>(record.size()), &context);
   std::vector<uint8_t> image(memory + 4, 0xEE);
   t.destination = toImage ? Rec_MakeBytesSide(kRecSideImage, image.data(), -1, nullptr)
                           : Rec_MakeObjectSide(kRecAddrListOut, 0);

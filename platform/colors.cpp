@@ -3,8 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/engine_stubs.h"
-#include "engine/mem.h"
+#include "engine/base/mem.h"
 #include "platform/host.h"
 
 namespace {
@@ -106,7 +105,7 @@ void Win_SetSelectionColor(const ColorRef* color) {
   g_selectionColor = color ? *color : 0;
 }
 
-int Win_GetSelectionColor(ColorRef* color) {
+bool Win_GetSelectionColor(ColorRef* color) {
   if (g_hasSelectionColor && color) *color = g_selectionColor;
   return g_hasSelectionColor ? 1 : 0;
 }
@@ -224,8 +223,4 @@ void Win_BlendColorOver(ColorRef* color, int32_t weight, int32_t extreme, ColorR
   *color = Win_Rgb(mix(Win_Red(target), Win_Red(*color)), mix(Win_Green(target), Win_Green(*color)),
                    mix(Win_Blue(target), Win_Blue(*color))) |
            (*color & 0xFF000000u);
-}
-
-void Win_BlendColor(ColorRef* color, int32_t weight, int32_t extreme) {
-  Win_BlendColorOver(color, weight, extreme, EngineStub_CurrentPageBackground());
 }

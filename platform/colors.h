@@ -50,7 +50,7 @@ ColorRef Win_DefaultPaletteColor(uint32_t index);
 // The colour shown as current in the colour menus: set, or cleared by null.
 void Win_SetSelectionColor(const ColorRef* color);
 // 1 and *color when there is one, else 0.
-int Win_GetSelectionColor(ColorRef* color);
+bool Win_GetSelectionColor(ColorRef* color);
 
 // The default colours of the colour classes (points, straight objects,
 // circles, interiors, loci, graphs, selection, background, further ones).
@@ -82,5 +82,5 @@ ColorRef Win_StyleChannelsToColor(int16_t red, int16_t green, int16_t blue);
 // 0..256. The target is the background, or with extreme set white when the
 // background's red + green + blue is above 256, else black.
 void Win_BlendColorOver(ColorRef* color, int32_t weight, int32_t extreme, ColorRef background);
-// The same over the current page's background.
-void Win_BlendColor(ColorRef* color, int32_t weight, int32_t extreme);
+// Win_BlendColor, the same over the current page's background, is in
+// engine/model/current_sketch.h.

@@ -134,7 +134,7 @@ uint32_t Cp1253_ToUnicode(uint8_t byte) {
   return byte < 0x80 ? byte : kHighHalf[byte - 0x80];
 }
 
-int Cp1253_FromUnicode(uint32_t codePoint, uint8_t* byte) {
+bool Cp1253_FromUnicode(uint32_t codePoint, uint8_t* byte) {
   if (codePoint < 0x80) {
     *byte = static_cast<uint8_t>(codePoint);
     return 1;

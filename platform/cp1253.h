@@ -15,7 +15,7 @@
 
 uint32_t Cp1253_ToUnicode(uint8_t byte);
 // 1 and *byte set when the code point has a byte, else 0.
-int Cp1253_FromUnicode(uint32_t codePoint, uint8_t* byte);
+bool Cp1253_FromUnicode(uint32_t codePoint, uint8_t* byte);
 
 // Converts UTF-8 to 1253 bytes into out (capacity bytes, NUL included) and
 // answers the number of bytes written before the NUL. Code points without a

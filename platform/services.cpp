@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cstring>
 
-#include "engine/engine.h"
-#include "engine/engine_stubs.h"
+#include "engine/base/ui_symbols.h"
+#include "engine/pending/custom_tools.h"
 #include "platform/host.h"
 #include "platform/strings.h"
 
@@ -140,12 +140,12 @@ void Win_CmdFileOpen() {
   StopSteppingAndSend(kFrameCmdOpen);
 }
 
-void Win_CmdFileSave(int32_t kind) {
-  if (kind == 0) {
+void Win_CmdFileSave(int32_t form) {
+  if (form == kFileSave) {
     Host_SendFrameCommand(kFrameCmdSave);
-  } else if (kind == 1) {
+  } else if (form == kFileSaveAs) {
     Host_SendFrameCommand(kFrameCmdSaveAs);
-  } else if (kind == 2) {
+  } else if (form == kFileExportWebPage) {
     Host_SendFrameCommand(kFrameCmdExportWebPage);
   }
 }
@@ -160,11 +160,6 @@ void Win_CmdPrintPreview() {
 
 void Win_CmdPrintSetup() {
   Host_SendFrameCommand(kFrameCmdPrintSetup);
-}
-
-void Win_CmdRedrawViews() {
-  Host_InvalidateCurrentViews();
-  if (EngineStub_CurrentPageIsActive()) Ui_InvalidateGroup(13);
 }
 
 int32_t Host_IsFinite(double value) {

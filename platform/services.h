@@ -53,14 +53,18 @@ void Win_RefreshMotionControl(int32_t index);
 // Menu commands that go straight to the framework's main frame.
 void Win_CmdFileNew();
 void Win_CmdFileOpen();
-// kind 0 Save, 1 Save As, 2 export as a web page.
-void Win_CmdFileSave(int32_t kind);
+// The forms of Win_CmdFileSave.
+enum : int32_t {
+  kFileSave = 0,
+  kFileSaveAs = 1,
+  kFileExportWebPage = 2,
+};
+void Win_CmdFileSave(int32_t form);
 void Win_CmdPrint();
 void Win_CmdPrintPreview();
 void Win_CmdPrintSetup();
-// Repaints the current document's views with traces erased; marks update
-// group 13 dirty when the current page is the active one.
-void Win_CmdRedrawViews();
+// Win_CmdRedrawViews, which needs the current page, is in
+// engine/model/current_sketch.h.
 
 // Framework command identifiers sent by the commands above.
 enum : uint32_t {

@@ -6,6 +6,9 @@
 // Sorted by number; the tests check it. One text per line, however long.
 // clang-format off
 const ResourceString kProgramStrings[] = {
+    {1357, "Symbol"},  // face of the math symbol font before one is chosen
+    {1358, "Arial"},   // the preferred default font
+    {1359, "System"},  // the default font without Arial
     {1390, "Εργαλείο #%i"},  // proposed name of a new tool
     // Group 3: assorted interface words.
     {StrId(3, 0), " MIL     P     QOS  H NZR `T][8            =  AUD          G     B Kf      ?         t W    F    XCV8    E  p/   "},  // shortcut character of each command row

@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/pending/buttons.h"
+#include "engine/pending/custom_tools.h"
+#include "engine/pending/motions.h"
+#include "engine/pending/ui_registry.h"
 #include "platform/cp1253.h"
 #include "platform/host.h"
 #include "platform/resource.h"

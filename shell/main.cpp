@@ -2,8 +2,8 @@
 // engine, lets its start-up idle work run, and stops it again.
 #include <cstdio>
 
-#include "engine/engine.h"
-#include "engine/idle.h"
+#include "engine/base/idle.h"
+#include "engine/start/engine.h"
 
 int main(int argc, char** argv) {
   (void)argc;

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "docio/stream.h"
-#include "engine/mem.h"
+#include "engine/base/mem.h"
 
 class DocioTest : public ::testing::Test {
  protected:
@@ -73,7 +73,8 @@ inline std::vector<uint8_t> ReadWholeFile(const std::string& path) {
 
 inline void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 inline std::vector<uint8_t> Pattern(size_t n, uint32_t seed = 1) {

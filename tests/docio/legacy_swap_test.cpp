@@ -16,13 +16,15 @@ std::vector<uint8_t> Record() {
 TEST(LegacySwap, FieldsAreReversedWhereTheLayoutSays) {
   std::vector<uint8_t> r = Record();
   Legacy_SwapFields(kLayout, r.data(), static_cast<uint32_t>(r.size()));
-  EXPECT_EQ(r, (std::vector<uint8_t>{4, 3, 2, 1, 6, 5, 8, 7, 9, 17, 16, 15, 14, 13, 12, 11, 10, 18}));
+  EXPECT_EQ(r,
+            (std::vector<uint8_t>{4, 3, 2, 1, 6, 5, 8, 7, 9, 17, 16, 15, 14, 13, 12, 11, 10, 18}));
 }
 
 TEST(LegacySwap, OnlyWholeFieldsInsideTheRecordAreTouched) {
   std::vector<uint8_t> r = Record();
   Legacy_SwapFields(kLayout, r.data(), 12);  // the 8-byte field does not fit
-  EXPECT_EQ(r, (std::vector<uint8_t>{4, 3, 2, 1, 6, 5, 8, 7, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}));
+  EXPECT_EQ(r,
+            (std::vector<uint8_t>{4, 3, 2, 1, 6, 5, 8, 7, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}));
   r = Record();
   Legacy_SwapFields(kLayout, r.data(), 0);
   EXPECT_EQ(r, Record());

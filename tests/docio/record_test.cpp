@@ -9,7 +9,7 @@
 
 #include "docio/codec.h"
 #include "docio/stream_internal.h"
-#include "engine/mem.h"
+#include "engine/base/mem.h"
 #include "tests/docio/docio_fixture.h"
 
 namespace {
@@ -141,12 +141,13 @@ TEST_F(RecordTest, ReadIntoABufferOfAnotherSize) {
     uint32_t buffer;
     ErrorCode code;
   };
-  const Case cases[] = {
-      {false, 30, 28, kErrLongRecord}, {false, 26, 28, kErrShortRecord},
-      {false, 28, 28, kErrNone},       {false, 0, 28, kErrNone},
-      {true, 5, 5, kErrNone},  // the pad byte does not make it longer
-      {true, 5, 8, kErrShortRecord},   {true, 9, 4, kErrLongRecord},
-  };
+  const Case cases[] =
+      {
+          {false, 30, 28, kErrLongRecord}, {false, 26, 28, kErrShortRecord},
+          {false, 28, 28, kErrNone},       {false, 0, 28, kErrNone},
+          {true, 5, 5, kErrNone},  // the pad byte does not make it longer
+          {true, 5, 8, kErrShortRecord},   {true, 9, 4, kErrLongRecord},
+      };
   for (const Case& c : cases) {
     std::vector<uint8_t> bytes = Header(c.length, 42);
     const std::vector<uint8_t> body = Pattern(c.length, 3);

@@ -9,7 +9,7 @@
 #include "docio/codec.h"
 #include "docio/record.h"
 #include "docio/record_drivers.h"
-#include "engine/mem.h"
+#include "engine/base/mem.h"
 #include "tests/docio/docio_fixture.h"
 
 namespace {
@@ -65,7 +65,7 @@ TEST_F(TransferTest, WorstStatusAndFatalCodes) {
     int fatal;
   };
   const Case cases[] = {
-      {4, 3, 4, 0}, {4, 35, 35, 1}, {0, 0, 0, 0}, {16, 0, 16, 0},
+      {4, 3, 4, 0},   {4, 35, 35, 1}, {0, 0, 0, 0},      {16, 0, 16, 0},
       {3, 17, 17, 1}, {35, 4, 35, 1}, {22, 100, 100, 1},
   };
   for (const Case& c : cases) {
@@ -177,18 +177,21 @@ TEST_F(TransferTest, SizeQueryEqualsTransferLength) {
   Codec_PutF64(image + 4, -0.5);
   Codec_PutI32(image + 12, 3);
   auto pieces = [](RecordTransfer* t) {
-    static const RecFieldConverter i32 = [](void* d, const void* s, int32_t, const RecSide*) -> ErrorCode {
+    static const RecFieldConverter i32 = [](void* d, const void* s, int32_t,
+                                            const RecSide*) -> ErrorCode {
       std::memcpy(d, s, 4);
       return kErrNone;
     };
-    static const RecFieldConverter f64 = [](void* d, const void* s, int32_t, const RecSide*) -> ErrorCode {
+    static const RecFieldConverter f64 = [](void* d, const void* s, int32_t,
+                                            const RecSide*) -> ErrorCode {
       std::memcpy(d, s, 8);
       return kErrNone;
     };
     static const RecFieldConverter narrow = [](void* d, const void* s, int32_t dir,
-                                                const RecSide*) -> ErrorCode {
+                                               const RecSide*) -> ErrorCode {
       if (dir == kRecStore) {
-        *static_cast<uint8_t*>(d) = static_cast<uint8_t>(Codec_GetI32(static_cast<const uint8_t*>(s)));
+        *static_cast<uint8_t*>(d) =
+            static_cast<uint8_t>(Codec_GetI32(static_cast<const uint8_t*>(s)));
       } else {
         Codec_PutI32(static_cast<uint8_t*>(d), *static_cast<const uint8_t*>(s));
       }
@@ -298,8 +301,8 @@ TEST_F(TransferTest, SwapExchangesLiveFieldAndSavedCopy) {
     uint8_t temporary[sizeof(Sample)];
     RecordTransfer t{};
     t.mode = kRecModeSwap;
-    t.source = Rec_MakeBytesSide(kRecSideImage, reinterpret_cast<uint8_t*>(&saved),
-                                 sizeof saved, nullptr);
+    t.source =
+        Rec_MakeBytesSide(kRecSideImage, reinterpret_cast<uint8_t*>(&saved), sizeof saved, nullptr);
     t.destination = Rec_MakeObjectSide(kRecAddrObject, reinterpret_cast<uintptr_t>(&live));
     auto swap = [&] {
       return Rec_TransferField(&t, withTemporary ? temporary : nullptr, nullptr, sizeof(Sample),
@@ -446,12 +449,11 @@ TEST_F(TransferTest, TwoPartBlocks) {
     uint32_t available;
   };
   const Case damaged[] = {
-      {2301, 26, 8, 26},       // another tag
-      {2300, 26, 15, 26},      // fixed + 12 beyond the total
-      {2300, 26, 0xFFFFFFFF, 26},
-      {2300, 27, 8, 26},       // total beyond the bytes there are
-      {2300, 11, 0, 40},       // total shorter than the header
-      {2300, 12, 0, 11},       // not even a header
+      {2301, 26, 8, 26},                              // another tag
+      {2300, 26, 15, 26},                             // fixed + 12 beyond the total
+      {2300, 26, 0xFFFFFFFF, 26}, {2300, 27, 8, 26},  // total beyond the bytes there are
+      {2300, 11, 0, 40},                              // total shorter than the header
+      {2300, 12, 0, 11},                              // not even a header
   };
   for (const Case& c : damaged) {
     uint8_t bad[40] = {};
@@ -486,8 +488,12 @@ const RecValueHooks kFakeHooks = {
     [](int32_t code) { return code < 0 ? 94u : static_cast<uint32_t>(code - 10); },
     [](uint32_t cls) { return cls + 20; },
     [](int32_t id) { return static_cast<uint32_t>(id - 20); },
-    [](const void* o) { return reinterpret_cast<uintptr_t>(static_cast<const FakeObject*>(o)->list); },
-    [](uintptr_t l) { return static_cast<uint32_t>(reinterpret_cast<std::vector<uint32_t>*>(l)->size() * 4); },
+    [](const void* o) {
+      return reinterpret_cast<uintptr_t>(static_cast<const FakeObject*>(o)->list);
+    },
+    [](uintptr_t l) {
+      return static_cast<uint32_t>(reinterpret_cast<std::vector<uint32_t>*>(l)->size() * 4);
+    },
     [](uintptr_t l, uint32_t bytes, uint8_t* out) {
       const auto* cells = reinterpret_cast<std::vector<uint32_t>*>(l);
       for (uint32_t i = 0; 4 * i + 4 <= bytes; ++i) Codec_PutU32(out + 4 * i, (*cells)[i]);
@@ -533,8 +539,8 @@ class ValueBlockTest : public DocioTest {
   std::vector<uint32_t>* Load(RecConverter converter, std::vector<uint8_t> record,
                               ErrorCode expected) {
     RecordTransfer t{};
-    t.source = Rec_MakeBytesSide(kRecSideFile, record.data(),
-                                 static_cast<int32_t>(record.size()), nullptr);
+    t.source = Rec_MakeBytesSide(kRecSideFile, record.data(), static_cast<int32_t>(record.size()),
+                                 nullptr);
     t.destination = Rec_MakeObjectSide(kRecAddrListOut, 0);
     EXPECT_EQ(converter(&t), expected);
     return reinterpret_cast<std::vector<uint32_t>*>(t.destination.word);
@@ -547,7 +553,9 @@ std::vector<uint32_t> DoubleCells(double v) {
   return {Codec_GetU32(bytes), Codec_GetU32(bytes + 4)};
 }
 
-std::vector<uint8_t> Bytes(std::initializer_list<uint8_t> list) { return list; }
+std::vector<uint8_t> Bytes(std::initializer_list<uint8_t> list) {
+  return list;
+}
 
 TEST_F(ValueBlockTest, DoublesCarryTheParentClassAndRoundTrip) {
   std::vector<uint32_t> cells = DoubleCells(1.5);
@@ -604,7 +612,7 @@ TEST_F(ValueBlockTest, CompactFormPacksTheTypeWord) {
 TEST_F(ValueBlockTest, ConverterCrossesTheFileSide) {
   // Memory: two 32-bit cells; file: two 16-bit values.
   const RecFieldConverter narrow = [](void* d, const void* s, int32_t direction,
-                                         const RecSide*) -> ErrorCode {
+                                      const RecSide*) -> ErrorCode {
     auto* to = static_cast<uint8_t*>(d);
     const auto* from = static_cast<const uint8_t*>(s);
     for (int i = 0; i < 2; ++i) {

@@ -10,7 +10,7 @@
 
 #include "docio/record.h"
 #include "docio/stream_internal.h"
-#include "engine/mem.h"
+#include "engine/base/mem.h"
 #include "tests/docio/docio_fixture.h"
 
 namespace {
@@ -61,10 +61,10 @@ TEST_F(StreamTest, ChunksGrowWithTheStreamSize) {
   };
   const Case cases[] = {
       {0, {2048}, {}},
-      {0, {2048, 4}, {1024}},          // the size was 2048 when the chunk was needed
-      {0, {3000}, {952}},              // the size was still 0
+      {0, {2048, 4}, {1024}},  // the size was 2048 when the chunk was needed
+      {0, {3000}, {952}},      // the size was still 0
       {0, {2048, 1024, 1}, {1024, 1536}},
-      {65536, {65536, 1}, {4096}},     // s = 65536: chunks of 4096 bytes
+      {65536, {65536, 1}, {4096}},  // s = 65536: chunks of 4096 bytes
   };
   for (const Case& c : cases) {
     const StreamHandle h = OpenMemory(c.firstChunk);

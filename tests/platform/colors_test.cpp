@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/doc.h"
-#include "engine/sketch.h"
+#include "engine/doc/doc.h"
+#include "engine/doc/sketch.h"
+#include "engine/model/current_sketch.h"
 #include "tests/support/fake_host.h"
 
 namespace {

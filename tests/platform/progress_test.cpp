@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/engine_stubs.h"
-#include "engine/mem.h"
+#include "engine/base/mem.h"
+#include "engine/pending/status_line.h"
 #include "platform/host.h"
 #include "tests/support/fake_host.h"
 

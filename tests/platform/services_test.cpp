@@ -8,7 +8,8 @@
 #include <limits>
 #include <string>
 
-#include "engine/engine.h"
+#include "engine/model/current_sketch.h"
+#include "engine/start/engine.h"
 #include "platform/host.h"
 #include "platform/strings.h"
 #include "tests/support/fake_host.h"
@@ -95,10 +96,10 @@ TEST(Services, CopyDoublesAllowsOverlap) {
 TEST_F(ServicesTest, FrameCommandsReachTheMainFrame) {
   Win_CmdFileNew();
   Win_CmdFileOpen();
-  Win_CmdFileSave(0);
-  Win_CmdFileSave(1);
-  Win_CmdFileSave(2);
-  Win_CmdFileSave(3);  // no such kind
+  Win_CmdFileSave(kFileSave);
+  Win_CmdFileSave(kFileSaveAs);
+  Win_CmdFileSave(kFileExportWebPage);
+  Win_CmdFileSave(3);  // no such form
   Win_CmdPrint();
   Win_CmdPrintPreview();
   Win_CmdPrintSetup();

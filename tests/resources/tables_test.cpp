@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "engine/alert.h"
+#include "engine/base/alert.h"
 #include "platform/cp1253.h"
 #include "platform/resource.h"
 #include "platform/strings.h"

@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/doc.h"
-#include "engine/engine.h"
-#include "engine/engine_stubs.h"
-#include "engine/idle.h"
-#include "engine/mem.h"
-#include "engine/prefs.h"
-#include "engine/sketch_standins.h"
+#include "engine/base/idle.h"
+#include "engine/base/mem.h"
+#include "engine/base/prefs.h"
+#include "engine/doc/doc.h"
+#include "engine/pending/buttons.h"
+#include "engine/pending/custom_tools.h"
+#include "engine/pending/motions.h"
+#include "engine/pending/stand_in.h"
+#include "engine/pending/ui_registry.h"
+#include "engine/start/engine.h"
 #include "platform/colors.h"
 #include "platform/cp1253.h"
 #include "platform/progress.h"
@@ -92,6 +95,8 @@ void ResetEngine() {
   Engine_Shutdown();
   Engine_TestObserveSteps(nullptr);
   Engine_ClearExitRequest();
+  Engine_ForgetUiSymbols();
+  Engine_ForgetTextScriptCode();
   Idle_ResetForTests();
   EngineStub_ResetForTests();
   Doc_ResetForTests();
@@ -235,19 +240,19 @@ int32_t Host_AskQuestion(const char* caption, const char* text, int32_t buttons,
 
 // ------------------------------------------------------------------- dialogs
 
-int32_t Host_RunDialog(int32_t kind, void* record, HostApplyCallback apply, int32_t helpTopic,
+int32_t Host_RunDialog(int32_t dialog, void* record, HostApplyCallback apply, int32_t helpTopic,
                        int32_t flags) {
   Called("Host_RunDialog");
   int32_t result = 0;
   // Kinds without a dialog never run a script.
-  const bool hasDialog = kind >= 0 && kind <= 17 && kind != 3 && kind != 8;
+  const bool hasDialog = dialog >= 0 && dialog <= 17 && dialog != 3 && dialog != 8;
   if (hasDialog && !g_host.dialogAnswers.empty()) {
     fake::DialogAnswer answer = std::move(g_host.dialogAnswers.front());
     g_host.dialogAnswers.pop_front();
     if (answer.edit) answer.edit(record, apply);
     result = answer.result ? 1 : 0;
   }
-  g_host.dialogs.push_back({kind, record, apply, helpTopic, flags, result});
+  g_host.dialogs.push_back({dialog, record, apply, helpTopic, flags, result});
   return result;
 }
 

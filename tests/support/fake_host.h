@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/pending/custom_tools.h"
 #include "platform/host.h"
 #include "platform/resource.h"
 
@@ -183,20 +184,20 @@ struct Host {
   std::vector<std::string> calls;  // the name of every host call, in order
 
   // ---- the interaction layer, until it exists.
-  std::deque<int32_t> motionTickAnswers;  // Motion_Tick; default 0
+  std::deque<int32_t> motionTickAnswers;       // Motion_Tick; default 0
   std::map<SketchObject*, int32_t> buttonIds;  // Button_GetId; other objects 0
   // Runs inside Button_Perform, as the button's action would.
   std::function<void(SketchObject* button)> onButtonPerform;
-  std::vector<SketchObject*> buttonPresses;  // Button_Perform, in order
-  bool toolListsCreate = true;               // Script_NewToolList succeeds
-  int32_t toolAddResult = 1;                 // ToolSel_AddToList
-  int32_t toolReleaseWasCurrent = 0;         // ToolSel_ReleaseForList's report
-  std::vector<const void*> toolEntries;      // entries appended to tool lists
-  int32_t toolListsHeld = 0;                 // made and not yet freed
-  std::vector<int32_t> cancelledModeMasks;   // Motion_CancelModesExcept
+  std::vector<SketchObject*> buttonPresses;            // Button_Perform, in order
+  bool toolListsCreate = true;                         // Script_NewToolList succeeds
+  int32_t toolAddResult = 1;                           // ToolSel_AddToList
+  int32_t toolReleaseWasCurrent = 0;                   // ToolSel_ReleaseForList's report
+  std::vector<const void*> toolEntries;                // entries appended to tool lists
+  int32_t toolListsHeld = 0;                           // made and not yet freed
+  std::vector<int32_t> cancelledModeMasks;             // Motion_CancelModesExcept
   std::vector<std::pair<Sketch*, Sketch*>> modeSyncs;  // Motion_SyncModeWithSketch
-  std::vector<int32_t> motionStops;          // Motion_Stop flags
-  std::vector<Sketch*> viewTitles;           // Script_SetViewTitle
+  std::vector<int32_t> motionStops;                    // Motion_Stop flags
+  std::vector<Sketch*> viewTitles;                     // Script_SetViewTitle
 
   // ---- resources: overrides on top of the program's module.
   std::map<uint32_t, std::optional<std::string>> stringOverrides;  // UTF-8; none removes
@@ -238,5 +239,8 @@ class HostTest : public ::testing::Test {
     fake::ResetEngine();
     fake::Reset();
   }
+  // What the test left in the engine goes, so the next test finds it as the
+  // process started.
+  void TearDown() override { fake::ResetEngine(); }
   fake::Host& host = fake::Fake();
 };

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 
-#include "engine/sketch.h"
-#include "engine/sketch_standins.h"
+#include "engine/doc/sketch.h"
+#include "engine/pending/labels.h"
+#include "engine/pending/metafile_export.h"
+#include "engine/pending/renderers.h"
+#include "engine/pending/stand_in.h"
+#include "engine/pending/view_buffers.h"
 
 namespace {
 

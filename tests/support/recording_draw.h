@@ -1,7 +1,7 @@
 // A recording drawing setup for draw-order tests of the sketch code: while a
 // RecordingDraw lives, the sketch code calls the draw, selected-look and print
 // slots of a copy of the kind table that log each call, and every stand-in of
-// engine/sketch_standins.h logs itself to the same log (labels, layer pens,
+// engine/pending/ the sketch code calls logs itself to the same log (labels, layer pens,
 // metafile groups, traces, ...). Objects are named for the log by the test.
 //
 //   RecordingDraw rec;
@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/kind_table.h"
+#include "engine/model/kind_table.h"
 
 struct SketchObject;
 

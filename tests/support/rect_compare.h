@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "engine/geom.h"
+#include "engine/base/geom.h"
 
 inline bool operator==(const ShortRect& a, const ShortRect& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;

@@ -1,0 +1,164 @@
+#include "engine/graph/obj_sketch.h"
+
+#include "engine/model/ctype.h"
+#include "engine/model/current_sketch.h"
+#include "engine/model/kind_records.h"
+#include "engine/model/kind_table.h"
+#include "engine/model/obj_class.h"
+#include "engine/model/sketch_record.h"
+#include "engine/pending/buttons.h"
+#include "engine/pending/motions.h"
+#include "engine/sketch/mark.h"
+
+namespace {
+
+constexpr int32_t kUpdateGroupObjects = 12;
+
+// Points and straights keep free points and rays ("top") and points dragged
+// along their parents and segments ("near") in a fixed order in their ring.
+bool IsTop(const SketchObject* o) {
+  return o->type == kTypeFree || o->objClass == kClassRay;
+}
+
+bool IsNear(const SketchObject* o) {
+  return (ConstructionTypeTable[o->type].flags & kCTypeDraggedOnParent) != 0 ||
+         o->objClass == kClassSegment;
+}
+
+// Links `object` into a ring right after `at` (in the next direction).
+void LinkAfter(SketchObject* at, SketchObject* object) {
+  object->layerPrev = at;
+  object->layerNext = at->layerNext;
+  at->layerNext->layerPrev = object;
+  at->layerNext = object;
+}
+
+}  // namespace
+
+void Obj_InsertIntoSketch(SketchObject* object, SketchObject* after) {
+  Sketch* sketch = g_CurrentSketch;
+  ++sketch->constructionChanges;
+  Mark_OnObjectEvent(object, 3);
+  if (after == kObjInsertAtEnd) after = sketch->lastObject;
+  SketchObject* next = after ? after->next : sketch->firstObject;
+  object->prev = after;
+  object->next = next;
+  if (after) {
+    after->next = object;
+  } else {
+    sketch->firstObject = object;
+  }
+  if (next) {
+    next->prev = object;
+  } else {
+    sketch->lastObject = object;
+  }
+  Obj_AddToLayerRing(object);
+  if (object->hiddenState == kHiddenByUser) ++sketch->hiddenCount;
+  Doc_InvalidateGroup(kUpdateGroupObjects);
+}
+
+void Obj_RemoveFromSketch(SketchObject* object) {
+  Sketch* sketch = g_CurrentSketch;
+  Motion_StopMotionsOf(object, 1, 1);
+  Button_DetachOnDelete(object);
+  ++sketch->constructionChanges;
+  if (!Obj_IsInSketch(object)) return;
+  SketchObject* prev = object->prev;
+  SketchObject* next = object->next;
+  if (prev) {
+    prev->next = next;
+  } else {
+    sketch->firstObject = next;
+  }
+  if (next) {
+    next->prev = prev;
+  } else {
+    sketch->lastObject = prev;
+  }
+  object->prev = object->next = kObjUnlinked;
+  Obj_RemoveFromLayerRing(object);
+  if (object->hiddenState == kHiddenByUser) --sketch->hiddenCount;
+}
+
+void Obj_AddToLayerRing(SketchObject* object) {
+  Sketch* sketch = g_CurrentSketch;
+  const int32_t layer = Obj_GetLayer(object);
+  if (layer < 0 || layer >= kSketchLayerCount) return;
+  SketchObject*& head = sketch->layerHeads[layer];
+  if (!head) {
+    object->layerNext = object->layerPrev = object;
+    head = object;
+    return;
+  }
+  const bool pointOrStraight = object->kind == kKindPoint || object->kind == kKindStraight;
+  const bool top = pointOrStraight && IsTop(object);
+  const bool near = pointOrStraight && !top && IsNear(object);
+  if (near) {
+    LinkAfter(head, object);
+    return;
+  }
+  if (top && !IsNear(head)) {
+    // In front of the first object after the head that is not near.
+    SketchObject* r = head->layerNext;
+    while (r != head && IsNear(r)) r = r->layerNext;
+    LinkAfter(r->layerPrev, object);
+    return;
+  }
+  LinkAfter(head, object);
+  head = object;
+}
+
+void Obj_RemoveFromLayerRing(SketchObject* object) {
+  if (object->layerNext == kObjUnlinked) return;
+  Sketch* sketch = g_CurrentSketch;
+  // The ring is found by its members, not by the object's layer now: a
+  // change of layer is refiled through here.
+  for (int i = 0; i < kSketchLayerCount; ++i) {
+    if (sketch->layerHeads[i] == object) {
+      sketch->layerHeads[i] = object->layerPrev == object ? nullptr : object->layerPrev;
+    }
+    if (sketch->layerLastSelected[i] == object) sketch->layerLastSelected[i] = nullptr;
+  }
+  object->layerPrev->layerNext = object->layerNext;
+  object->layerNext->layerPrev = object->layerPrev;
+  object->layerNext = object->layerPrev = kObjUnlinked;
+}
+
+void Obj_RefileInLayerRing(SketchObject* object) {
+  Obj_RemoveFromLayerRing(object);
+  Obj_AddToLayerRing(object);
+}
+
+int Obj_AttachParents(SketchObject* object, ObjList parents) {
+  ++g_CurrentSketch->constructionChanges;
+  uint16_t count = 0;
+  ObjList_GetCount(parents, &count);
+  if (count == 0) {
+    ObjList_Free(&parents);
+    object->parents = 0;
+    return 1;
+  }
+  object->parents = parents;
+  for (uint16_t i = 0; i < count; ++i) {
+    SketchObject* parent = Obj_Parent(object, i);
+    if (!ObjList_Append(&parent->children, object)) {
+      for (uint16_t j = 0; j < i; ++j) {
+        ObjList_Remove(Obj_Parent(object, j)->children, object, 0);
+      }
+      ObjList_Free(&object->parents);
+      object->parents = 0;
+      return 0;
+    }
+  }
+  return 1;
+}
+
+void Obj_DetachFromParents(SketchObject* object) {
+  uint16_t count = 0;
+  ObjList_GetCount(object->parents, &count);
+  for (uint16_t i = 0; i < count; ++i) {
+    ObjList_Remove(Obj_Parent(object, i)->children, object, 0);
+  }
+  ++g_CurrentSketch->constructionChanges;
+}

@@ -1,0 +1,40 @@
+// Membership of an object in the current sketch: its place in the
+// construction-ordered object list (every object after all of its parents)
+// and in the ring of its drawing layer, and its place among its parents'
+// children.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/model/object.h"
+
+// `after` of Obj_InsertIntoSketch: append at the end of the list.
+inline SketchObject* const kObjInsertAtEnd = kObjUnlinked;
+
+// 1 when the object is linked into the current sketch's list.
+inline int Obj_IsInSketch(const SketchObject* object) {
+  return object->prev != kObjUnlinked;
+}
+
+// Links the object into the list (kObjInsertAtEnd: last; null: first; else
+// right after `after`), files it in its layer ring, counts it among the
+// user-hidden objects when it is, and tells the marks it is present.
+void Obj_InsertIntoSketch(SketchObject* object, SketchObject* after);
+// Stops its motions, detaches action buttons from it, unlinks it from the
+// list (links become unlinked) and from its ring, and uncounts it.
+void Obj_RemoveFromSketch(SketchObject* object);
+
+// Layer rings: circular, doubly linked, one head per layer. The renderer
+// walks from the head through the previous links, the hit test through the
+// next links.
+void Obj_AddToLayerRing(SketchObject* object);
+void Obj_RemoveFromLayerRing(SketchObject* object);
+void Obj_RefileInLayerRing(SketchObject* object);
+
+// Attaches the object to each parent of `parents` (appended to the parents'
+// children lists in order) and keeps the list; an empty list is freed. 1, or
+// 0 when out of memory, with nothing attached and the list freed.
+int Obj_AttachParents(SketchObject* object, ObjList parents);
+// Removes the object from every parent's children list (the parent's last
+// child moves into the gap); the object keeps its parent list.
+void Obj_DetachFromParents(SketchObject* object);

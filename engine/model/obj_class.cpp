@@ -1,0 +1,101 @@
+#include "engine/model/obj_class.h"
+
+#include <initializer_list>
+
+#include "engine/model/kind_records.h"
+
+int32_t Obj_ClassIsA(int32_t c, int32_t required) {
+  if (!Obj_ClassValid(required) || !Obj_ClassValid(c)) return 0;
+  if (required >= kClassFirstUnion) {
+    const ObjectClass& u = ObjectClassTable[required];
+    return Obj_ClassIsA(c, u.parent) || Obj_ClassIsA(c, u.shapeClass);
+  }
+  if (c >= kClassFirstUnion) return 0;
+  while (c > required) c = ObjectClassTable[c].parent;
+  return c == required;
+}
+
+int32_t Obj_CommonClass(int32_t a, int32_t b) {
+  const auto plain = [](int32_t c) { return c >= 0 && c < kClassFirstUnion; };
+  if (!plain(a) || !plain(b)) return a == b ? a : kClassAny;
+  if (b == kClassNone) return a;
+  while (a != b) {
+    if (a > b) {
+      a = ObjectClassTable[a].parent;
+    } else {
+      b = ObjectClassTable[b].parent;
+    }
+  }
+  return a;
+}
+
+int32_t Obj_ClassFromFileId(uint32_t id) {
+  return id < static_cast<uint32_t>(kClassFileIdCount) ? Obj_ClassFileIdMap[id] : kClassUnknown;
+}
+
+int32_t Obj_GeneralClass(int32_t c) {
+  while (Obj_ClassValid(c) && (ObjectClassTable[c].flags & kClassFlagSpecific)) {
+    c = ObjectClassTable[c].parent;
+  }
+  return c;
+}
+
+namespace {
+
+constexpr uint32_t Kinds(std::initializer_list<int32_t> kinds) {
+  uint32_t mask = 0;
+  for (int32_t k : kinds) mask |= 1u << k;
+  return mask;
+}
+
+// The classes whose objects other objects read as one particular geometry,
+// with the kinds that carry it. A class takes the entry of its nearest
+// listed ancestor; a class with none (object, path object, curve, ...) fits
+// every kind.
+struct ClassKinds {
+  int32_t objClass;
+  uint32_t kinds;
+};
+constexpr ClassKinds kClassKinds[] = {
+    {4, Kinds({kKindPoint})},
+    {7, Kinds({kKindStraight, kKindAxis})},
+    {33, Kinds({kKindAxis})},
+    {15, Kinds({kKindPolygon})},
+    {16, Kinds({kKindCircleInterior})},
+    {22, Kinds({kKindCircle})},
+    {23, Kinds({kKindArc, kKindArcInterior})},
+    {24, Kinds({kKindArc})},
+    {25, Kinds({kKindArcInterior})},
+    {37, Kinds({kKindLocus})},
+    {38, Kinds({kKindLocus})},
+    {55, Kinds({kKindLocus})},
+    {17, Kinds({kKindTextBox})},
+    {18, Kinds({kKindMeasurement, kKindCalculation})},
+    {54, Kinds({kKindCalculation})},
+    {20, Kinds({kKindButton})},
+    {34, Kinds({kKindCoordSys})},
+    {51, Kinds({kKindIterRule})},
+    {52, Kinds({kKindIterImage})},
+    {60, Kinds({kKindPicture})},
+    {65, Kinds({kKindTable})},
+};
+
+uint32_t KindsOfClass(int32_t c) {
+  for (const ClassKinds& e : kClassKinds) {
+    if (e.objClass == c) return e.kinds;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int32_t Obj_ClassFitsKind(int32_t c, int32_t kind) {
+  if (kind < 0 || kind >= kKindCount) return 0;
+  if (!Obj_ClassValid(c)) return 0;
+  if (c >= kClassFirstUnion) return 1;
+  for (; c != kClassNone; c = ObjectClassTable[c].parent) {
+    const uint32_t kinds = KindsOfClass(c);
+    if (kinds) return (kinds >> kind) & 1u;
+  }
+  return 1;
+}

@@ -1,0 +1,110 @@
+// The sketch object: a common header followed by the fields of its object
+// kind (engine/model/kind_records.h). What an object is and how it is computed
+// lives in the construction-type table (engine/model/ctype.h), not in the object.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/base/geom.h"
+#include "engine/base/objlist.h"
+#include "engine/base/text_style.h"
+#include "engine/model/label_block.h"
+
+struct SketchObject;
+
+// Link value of an object that is not in a chain (sketch list, selection,
+// layer ring, update chain). Distinct from null, which ends a chain.
+inline SketchObject* const kObjUnlinked = reinterpret_cast<SketchObject*>(~uintptr_t{0});
+
+// Hidden states. Every nonzero state is hidden; 2 and 3 only come from files.
+enum : int32_t {
+  kHiddenShown = 0,
+  kHiddenByUser = 1,
+  kHiddenBySystem = 4,
+};
+
+// Bits of SketchObject::colourState.
+enum : uint32_t {
+  kColourStateHighlighted = 0x01,
+  kColourStateHitWithMark26 = 0x04,
+  kColourStateFaded = 0x08,
+  kColourStateEmphasised = 0x40,
+  kColourStateTraceLook = 0x80,
+};
+
+constexpr uint32_t kObjMarkInSlot = 0x8000;  // markBits: the object sits in a mark slot
+
+// The label's measured box relative to the top-left of the object's bounds.
+struct LabelBox {
+  int16_t x;
+  int16_t y;
+  int16_t width;  // negative: not measured yet
+  int16_t height;
+};
+
+struct SketchObject {
+  int32_t type;  // row of the construction-type table
+  int32_t traced;
+  int32_t hiddenState;
+  int32_t kind;        // row of the object-kind table
+  int32_t lineWeight;  // 0..2, 2 thick
+  int32_t objClass;    // object class code
+  uint32_t colour;     // 0x00BBGGRR
+  LabelBlock label;
+  TextStyle textStyle;
+  LabelBox labelBox;
+  SketchObject* prev;  // construction-ordered sketch list
+  SketchObject* next;
+  SketchObject* nextSelected;  // kObjUnlinked: not selected; null ends the chain
+  SketchObject* scratch;       // chain link valid inside one operation
+  SketchObject* layerNext;     // ring of the object's drawing layer
+  SketchObject* layerPrev;
+  void* dragRecord;  // motion engine's work record during a drag
+  ShortRect bounds;
+  ShortRect secondExtent;
+  ObjList parents;   // in the order of the type's requirement
+  ObjList children;  // in the order they were attached
+  ObjList data;      // type data, owned
+  uint32_t markBits;
+  int32_t changeCounter;
+  SketchObject* updateNext;  // motion engine's update chain
+  uint32_t visitStamp;
+  int32_t toolPreview;
+  int32_t exists;
+  int32_t selectable;
+  int32_t motionRole;  // 0 none, 1..9
+  uint8_t colourState;
+  int32_t givenIndex;  // index among a custom tool's givens, -1 otherwise
+};
+
+// What a creator (or the stored header of an object) says about a new
+// object before it exists. Its fields lie as the leading fields of
+// SketchObject do, so it is also the memory image of an object's stored
+// header (engine/model/object_record.h).
+struct CreationDescriptor {
+  int32_t type;
+  int32_t traced;
+  int32_t hiddenState;
+  int32_t kind;  // used only for type 0
+  int32_t lineWeight;
+  int32_t objClass;  // used only for types 0 and 80
+  uint32_t colour;
+};
+
+// Sets the header of freshly allocated storage to its values at allocation:
+// type, traced, hidden state, kind, line weight and colour from the
+// descriptor (kind from `kind`); links unlinked; lists, counters and flags 0;
+// selectable 1; given index -1; label cleared. Class, text style and label
+// box are 0 and bounds empty until the creator sets them.
+void Obj_InitHeader(SketchObject* object, int32_t kind, const CreationDescriptor* descriptor);
+
+// Allocates an object of the kind's size and initialises its header; the
+// kind's own fields are zero. Null when out of memory or the kind is unknown.
+SketchObject* Obj_AllocHeader(int32_t kind, const CreationDescriptor* descriptor);
+
+// Reverses a chain linked through the scratch link.
+void Obj_ReverseChain(SketchObject** first);
+
+// The object's parents as an array (null when it has none) and their count.
+SketchObject** Obj_Parents(const SketchObject* object, uint16_t* count);
+SketchObject* Obj_Parent(const SketchObject* object, uint32_t i);  // null past the count

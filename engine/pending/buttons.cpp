@@ -1,0 +1,22 @@
+#include "engine/pending/buttons.h"
+
+#include "engine/model/obj_class.h"
+#include "engine/model/object.h"
+#include "engine/pending/stand_in.h"
+
+int32_t Button_ConvertTypeData(RecordTransfer*) {
+  return kStandInRecordStatus;
+}
+void Button_DestroyKindData(SketchObject*) {}
+int32_t Button_InitKindData(SketchObject* object, void*) {
+  return StandIn_AcceptInit(object);
+}
+int32_t Button_ParentClassRule(const SketchObject*, int32_t) {
+  return kClassAny;
+}
+void Button_PrintDraw(ViewContext*, SketchObject*) {}
+int32_t Button_TransferKindData(RecordTransfer*) {
+  return kStandInRecordStatus;
+}
+void Button_DetachOnDelete(SketchObject*) {}
+void Button_SyncTogglesOfObject(SketchObject*) {}

@@ -1,0 +1,29 @@
+// Action buttons (kind 10): their kind slots and what deleting an object does
+// to the buttons that name it.
+#pragma once
+
+#include <cstdint>
+
+struct SketchObject;
+struct ViewContext;
+struct RecordTransfer;
+
+int32_t Button_ConvertTypeData(RecordTransfer* transfer);
+void Button_DestroyKindData(SketchObject* object);
+int32_t Button_InitKindData(SketchObject* object, void* context);
+int32_t Button_ParentClassRule(const SketchObject* object, int32_t i);
+void Button_PrintDraw(ViewContext* context, SketchObject* object);
+int32_t Button_TransferKindData(RecordTransfer* transfer);
+
+// What deleting an object does to buttons that name it.
+void Button_DetachOnDelete(SketchObject* object);
+void Button_SyncTogglesOfObject(SketchObject* object);
+
+// Defined by the host until the module exists: the fake host of the tests
+// scripts and records them.
+// Performs an action button as if pressed.
+void Button_Perform(SketchObject* button);
+// The button id of an action button (0 for other objects).
+int32_t Button_GetId(SketchObject* object);
+// Polls the running buttons of the current sketch.
+void Button_PollRunning();

@@ -1,0 +1,45 @@
+// Captions and text boxes (kind 0), merged texts, the in-place caption editor
+// and the undo items of caption texts.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/base/geom.h"
+#include "engine/model/kind_table.h"
+
+struct SketchObject;
+struct ViewContext;
+struct RecordTransfer;
+struct TextStyle;
+struct ValueTextTable;
+struct MarkupWriteOptions;
+
+// Text operations of the text-like kinds (0, 7, 11).
+extern const TextObjectOps TextBox_TextOps;
+TextStyle* TextBox_CaptionStyle(SketchObject* object);
+void TextBox_ConvertCharset(SketchObject* object, int32_t fromEncoding, int32_t toEncoding);
+void TextBox_Destroy(SketchObject* object);
+void TextBox_DrawForPrint(ViewContext* context, SketchObject* object);
+int32_t TextBox_Init(SketchObject* object, void* context);
+void TextBox_RefreshValues(SketchObject* object);
+void TextBox_RelayoutAfterPrint(SketchObject* object);
+int32_t TextBox_SerialiseCaption(SketchObject* object, char* buffer,
+                                 const MarkupWriteOptions* options);
+void TextBox_SetCaptionStyle(SketchObject* object, const TextStyle* style);
+int32_t TextBox_StreamCaption(RecordTransfer* transfer);
+int32_t TextBox_UsesLabels(SketchObject* object, int32_t mode);
+const ValueTextTable* TextBox_ValueTextProvider(SketchObject* object);
+void Merged_ComputeAtPoint(SketchObject* object, SketchObject** parents);
+void Merged_ComputeText(SketchObject* object, SketchObject** parents);
+
+struct TextEditor;  // the in-place caption editor
+// The rectangle of its frame.
+void TextEd_GetFrameRect(TextEditor* editor, ShortRect* rect);
+void TextEd_BlinkCaret(TextEditor* editor);
+// The open caption editor undoes or redoes its own typing.
+void TextEd_UndoRedo(TextEditor* editor, int undo);
+// Undo items of captions (replay, free).
+int32_t Caption_SwapHiddenFlags(int undo, const uint8_t* item);  // 5 and 8
+int32_t Caption_SwapTextChange(int undo, const uint8_t* item);   // 15
+int32_t Caption_SwapWidthChange(int undo, const uint8_t* item);  // 20
+void Caption_FreeTextChange(const uint8_t* item, int redoSide);  // 15

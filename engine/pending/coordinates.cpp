@@ -1,0 +1,48 @@
+#include "engine/pending/coordinates.h"
+
+#include "engine/graph/obj_destroy.h"
+#include "engine/model/object.h"
+#include "engine/pending/stand_in.h"
+
+void CoordSys_Compute(SketchObject* object, SketchObject**) {
+  object->exists = 0;
+}
+void Grid_DrawForPrint(ViewContext*, SketchObject*) {}
+int32_t Grid_HitTest(ShortPoint, SketchObject*) {
+  return 0;
+}
+int32_t Grid_InitKindData(SketchObject* object, void*) {
+  return StandIn_AcceptInit(object);
+}
+int32_t Grid_TransferKindData(RecordTransfer*) {
+  return kStandInRecordStatus;
+}
+void Coord_ComputeText(SketchObject* object, SketchObject**) {
+  object->exists = 0;
+}
+void Plot_Compute(SketchObject* object, SketchObject**) {
+  object->exists = 0;
+}
+int32_t Coord_IsShown(const SketchObject* system) {
+  return StandIn_Note("Coord_IsShown", system, 0, system->hiddenState == kHiddenShown);
+}
+void Coord_SetShown(SketchObject* system) {
+  StandIn_Note("Coord_SetShown", system, 0);
+  Obj_ApplyHidden(system, kHiddenShown, 1);
+}
+// Without the coordinate-system module no new system can be built.
+SketchObject* Coord_DefineCoordSystem(double, double, double) {
+  StandIn_Note("Coord_DefineCoordSystem", nullptr, 0);
+  return nullptr;
+}
+// No coordinate systems yet: nothing to mark.
+SketchObject* Grid_CoordSystemOf(SketchObject* object) {
+  StandIn_Note("Grid_CoordSystemOf", object, 0);
+  return nullptr;
+}
+int32_t Grid_SwapFormUndo(int, const uint8_t*) {
+  return 0;
+}
+int32_t Coord_SwapPlottedPointUndo(int, const uint8_t*) {
+  return 0;
+}

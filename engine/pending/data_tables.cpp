@@ -1,0 +1,31 @@
+#include "engine/pending/data_tables.h"
+
+#include "engine/model/object.h"
+#include "engine/pending/stand_in.h"
+
+const TextObjectOps Table_TextOps = {Table_StyleField, Obj_MethodNothing, Table_SetTextStyle,
+                                     Table_UsesLabels, Table_LabelsChanged};
+void Table_Compute(SketchObject* object, SketchObject**) {
+  object->exists = 0;
+}
+void Table_ComputeIteration(SketchObject* object, SketchObject**) {
+  object->exists = 0;
+}
+void Table_ConvertCharset(SketchObject*, int32_t, int32_t) {}
+void Table_DestroyKindData(SketchObject*) {}
+void Table_DrawForPrint(ViewContext*, SketchObject*) {}
+int32_t Table_InitKindData(SketchObject* object, void*) {
+  return StandIn_AcceptInit(object);
+}
+void Table_LabelsChanged(SketchObject*) {}
+void Table_RelayoutAfterPrint(SketchObject*) {}
+void Table_SetTextStyle(SketchObject*, const TextStyle*) {}
+TextStyle* Table_StyleField(SketchObject* object) {
+  return &object->textStyle;
+}
+int32_t Table_TransferKindData(RecordTransfer*) {
+  return kStandInRecordStatus;
+}
+int32_t Table_UsesLabels(SketchObject*, int32_t) {
+  return 0;
+}

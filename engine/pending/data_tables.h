@@ -1,0 +1,25 @@
+// Tables of values (kind 17): their kind slots and text operations.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/model/kind_table.h"
+
+struct SketchObject;
+struct ViewContext;
+struct RecordTransfer;
+struct TextStyle;
+
+extern const TextObjectOps Table_TextOps;
+void Table_Compute(SketchObject* object, SketchObject** parents);
+void Table_ComputeIteration(SketchObject* object, SketchObject** parents);
+void Table_ConvertCharset(SketchObject* object, int32_t fromEncoding, int32_t toEncoding);
+void Table_DestroyKindData(SketchObject* object);
+void Table_DrawForPrint(ViewContext* context, SketchObject* object);
+int32_t Table_InitKindData(SketchObject* object, void* context);
+void Table_LabelsChanged(SketchObject* object);
+void Table_RelayoutAfterPrint(SketchObject* object);
+void Table_SetTextStyle(SketchObject* object, const TextStyle* style);
+TextStyle* Table_StyleField(SketchObject* object);
+int32_t Table_TransferKindData(RecordTransfer* transfer);
+int32_t Table_UsesLabels(SketchObject* object, int32_t mode);

@@ -1,0 +1,3 @@
+#include "engine/pending/drawing_port.h"
+
+void PlatformStandIn_PortReleaseCaches() {}

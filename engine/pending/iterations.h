@@ -1,0 +1,25 @@
+// Iteration rules and iterated images (kinds 14 and 15): their kind slots.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/base/geom.h"
+
+struct SketchObject;
+struct ViewContext;
+struct RecordTransfer;
+
+void Iter_Compute(SketchObject* object, SketchObject** parents);
+void Iter_ComputeByValue(SketchObject* object, SketchObject** parents);
+void Iter_DestroyRule(SketchObject* object);
+int32_t Iter_InitRule(SketchObject* object, void* context);
+int32_t Iter_ParentClass(const SketchObject* object, int32_t i);
+int32_t Iter_TransferKindData(RecordTransfer* transfer);
+void IterImage_Compute(SketchObject* object, SketchObject** parents);
+void IterImage_Destroy(SketchObject* object);
+void IterImage_Draw(ViewContext* context, SketchObject* object);
+void IterImage_DrawForPrint(ViewContext* context, SketchObject* object);
+void IterImage_DrawSelected(ViewContext* context, SketchObject* object);
+int32_t IterImage_HitPoint(ShortPoint point, SketchObject* object);
+int32_t IterImage_HitRect(const ShortRect* rect, SketchObject* object);
+int32_t IterImage_Init(SketchObject* object, void* context);

@@ -1,0 +1,57 @@
+#include "engine/pending/labels.h"
+
+#include <cstring>
+
+#include "engine/base/mem.h"
+#include "engine/model/object.h"
+#include "engine/pending/stand_in.h"
+
+namespace {
+
+// Offsets of a new label from its anchor.
+constexpr int16_t kLabelFirstOffsetX = 8;
+constexpr int16_t kLabelFirstOffsetY = 5;
+
+}  // namespace
+
+void Label_InitCounters(LabelCounter* counters) {
+  for (int i = 0; i < kLabelCounterCount; ++i) counters[i] = LabelCounter{0, 0, 1};
+}
+void Label_InitOnCreate(SketchObject* object, const char*) {
+  double noAnchor;
+  static_assert(sizeof noAnchor == sizeof kLabelNoAnchorBits);
+  std::memcpy(&noAnchor, &kLabelNoAnchorBits, sizeof noAnchor);
+  object->label.anchor = noAnchor;
+  object->label.offsetX = kLabelFirstOffsetX;
+  object->label.offsetY = kLabelFirstOffsetY;
+}
+void Label_Free(SketchObject* object) {
+  Label_FreeBlock(&object->label);
+}
+void Label_FreeBlock(LabelBlock* block) {
+  if (block->length > 0) Mem_Free(block->text.heapText);
+  block->length = 0;
+  block->text.inlineText[0] = 0;
+  block->shown = 0;
+}
+void Label_UpdatePosition(SketchObject*) {}
+int Label_GetRect(SketchObject* object, ShortRect* rect) {
+  if (!object->label.shown || object->labelBox.width < 0) return 0;
+  const LabelBox& box = object->labelBox;
+  rect->left = static_cast<int16_t>(object->bounds.left + box.x);
+  rect->top = static_cast<int16_t>(object->bounds.top + box.y);
+  rect->right = static_cast<int16_t>(rect->left + box.width);
+  rect->bottom = static_cast<int16_t>(rect->top + box.height);
+  return 1;
+}
+void Label_Draw(ViewContext*, SketchObject* object) {
+  StandIn_Note("Label_Draw", object, 0);
+}
+void Label_ConvertCharset(SketchObject*, int32_t, int32_t) {}
+const ValueTextTable* Label_ValueTextProvider(SketchObject*) {
+  return nullptr;
+}
+void Label_FormatTypeAndLabel(SketchObject*, int32_t, int32_t, char*) {}
+void Label_AutoLabelNewPoint(SketchObject* object) {
+  StandIn_Note("Label_AutoLabelNewPoint", object, 0);
+}

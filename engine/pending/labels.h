@@ -1,0 +1,36 @@
+// Labels of objects: their automatic sequences, creating, freeing, placing,
+// measuring and drawing them, and their texts.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/base/geom.h"
+
+struct SketchObject;
+struct LabelBlock;
+struct ViewContext;
+struct ValueTextTable;
+
+// One automatic label sequence of a sketch.
+struct LabelCounter {
+  int32_t position;  // index of the next letter
+  int32_t round;
+  int32_t number;  // next placeholder number
+};
+constexpr int kLabelCounterCount = 19;
+
+void Label_InitCounters(LabelCounter* counters);
+void Label_InitOnCreate(SketchObject* object, const char* text);
+void Label_Free(SketchObject* object);    // hides the label, frees its text
+void Label_FreeBlock(LabelBlock* block);  // frees a label block's heap text
+void Label_UpdatePosition(SketchObject* object);
+// 1 and the label's rectangle when the label is shown, else 0.
+int Label_GetRect(SketchObject* object, ShortRect* rect);
+void Label_Draw(ViewContext* context, SketchObject* object);
+void Label_ConvertCharset(SketchObject* object, int32_t fromEncoding, int32_t toEncoding);
+const ValueTextTable* Label_ValueTextProvider(SketchObject* object);
+// A label whose text was produced for a state of the object (2 or 4) gets
+// it produced again for that state when the object comes back.
+void Label_FormatTypeAndLabel(SketchObject* object, int32_t flags, int32_t state, char* buffer);
+// The automatic label of a point a transformation command made.
+void Label_AutoLabelNewPoint(SketchObject* object);

@@ -1,0 +1,39 @@
+// Loci (kind 6): their kind and path slots, the selection check of the
+// Construct Locus command and the undo item of plot domains.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/base/geom.h"
+#include "engine/model/path_class.h"
+
+struct SketchObject;
+struct ViewContext;
+struct RecordTransfer;
+
+void Locus_Compute(SketchObject* object, SketchObject** parents);
+void Locus_DestroyKindData(SketchObject* object);
+void Locus_Draw(ViewContext* context, SketchObject* object);
+void Locus_DrawForPrint(ViewContext* context, SketchObject* object);
+void Locus_DrawSelected(ViewContext* context, SketchObject* object);
+int32_t Locus_HitPoint(ShortPoint point, SketchObject* object);
+int32_t Locus_HitRect(const ShortRect* rect, SketchObject* object);
+int32_t Locus_InitKindData(SketchObject* object, void* context);
+int32_t Locus_TracesPoint(SketchObject* object);
+int32_t Locus_TransferKindData(RecordTransfer* transfer);
+int32_t LocusPath_EndKind(SketchObject* object);
+void LocusPath_Length(SketchObject* path, const double* interval, double* length);
+void LocusPath_Nearest(SketchObject* path, const double* point, double* nearestPoint, double* t,
+                       uint32_t* stored);
+void LocusPath_PlaceStored(SketchObject* path, SketchObject* point);
+void LocusPath_PointAt(SketchObject* path, const double* t, double* point, int32_t* ok);
+void LocusPath_RandomPoint(SketchObject* path, int32_t inside, const ShortRect* rect,
+                           uint32_t* stored, double* point);
+void LocusPath_Sample(SketchObject* path, int32_t n, const double* interval, PathSampleFn callback,
+                      void* user);
+int32_t LocusPath_Span(SketchObject* path, const double* t1, const double* t2, double* interval,
+                       double* length, int32_t* forward);
+
+// The selection check of the Construct Locus command.
+void Locus_ScheduleSelectionCheck(int32_t delay, int32_t flags);
+int32_t Locus_SwapDomainItem(int undo, const uint8_t* item);  // 11

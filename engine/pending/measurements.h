@@ -1,0 +1,14 @@
+// Measurements (kind 7): their kind slots.
+#pragma once
+
+#include <cstdint>
+
+struct SketchObject;
+struct RecordTransfer;
+struct ValueTextTable;
+
+void Measure_Compute(SketchObject* object, SketchObject** parents);
+void Measure_DestroyKindData(SketchObject* object);
+int32_t Measure_InitKindData(SketchObject* object, void* context);
+int32_t Measure_TransferKindData(RecordTransfer* transfer);
+const ValueTextTable* Measure_ValueTextProvider(SketchObject* object);

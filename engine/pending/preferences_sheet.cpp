@@ -1,0 +1,15 @@
+#include "engine/pending/preferences_sheet.h"
+
+namespace {
+
+int32_t g_reopen = -1;
+
+}  // namespace
+
+void PlatformStandIn_PrefSheetReopenLater(int32_t withAlert) {
+  g_reopen = withAlert;
+}
+
+int32_t PlatformStandIn_PrefSheetReopenRequest() {
+  return g_reopen;
+}

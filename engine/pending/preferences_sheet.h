@@ -1,0 +1,9 @@
+// The Preferences sheet: reopening it later on its System page (the font
+// table asks for it when no symbol font can be chosen).
+#pragma once
+
+#include <cstdint>
+
+// PrefSheet_ReopenLater(withAlert): the last request, -1 for none.
+void PlatformStandIn_PrefSheetReopenLater(int32_t withAlert);
+int32_t PlatformStandIn_PrefSheetReopenRequest();

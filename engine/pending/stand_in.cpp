@@ -1,0 +1,50 @@
+#include "engine/pending/stand_in.h"
+
+#include <cstring>
+
+#include "docio/stream.h"
+#include "engine/model/kind_table.h"
+#include "engine/model/object.h"
+#include "engine/pending/custom_tools.h"
+#include "engine/pending/descriptions.h"
+#include "engine/pending/menus.h"
+#include "engine/pending/preferences_sheet.h"
+#include "engine/pending/prefs_file.h"
+#include "engine/pending/smoothing.h"
+#include "engine/pending/status_line.h"
+
+namespace {
+
+StandInObserver s_observer = nullptr;
+
+}  // namespace
+
+int32_t StandIn_Note(const char* name, const void* object, int32_t value, int32_t defaultAnswer) {
+  return s_observer ? s_observer(name, object, value, defaultAnswer) : defaultAnswer;
+}
+void StandIn_SetObserver(StandInObserver observer) {
+  s_observer = observer;
+}
+
+int32_t StandIn_AcceptInit(SketchObject* object) {
+  if (!object) return 0;
+  const uint32_t size = ObjectKindTable[object->kind].size;
+  std::memset(reinterpret_cast<char*>(object) + sizeof(SketchObject), 0,
+              size - sizeof(SketchObject));
+  return 1;
+}
+
+void EngineStub_ResetForTests() {
+  Stream_FreeSlots();
+  EngineStub_PrefsFree();
+  EngineStub_PrefsResetCounts();
+  EngineStub_DescFreeTypeNameForms();
+  EngineStub_StatusInit();
+  EngineStub_ForgetToolFolderScan();
+}
+
+void PlatformStandIn_Reset() {
+  PlatformStandIn_SmoothStop();
+  PlatformStandIn_MenuShutdown();
+  PlatformStandIn_PrefSheetReopenLater(-1);
+}

@@ -1,0 +1,3 @@
+#include "engine/pending/ui_registry.h"
+
+void EngineStub_UiFreeRegistry() {}

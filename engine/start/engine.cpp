@@ -1,0 +1,187 @@
+#include "engine/start/engine.h"
+
+#include <cstring>
+
+#include "docio/stream.h"
+#include "engine/base/alert.h"
+#include "engine/base/mem.h"
+#include "engine/model/object_record.h"
+#include "engine/pending/custom_tools.h"
+#include "engine/pending/descriptions.h"
+#include "engine/pending/prefs_file.h"
+#include "engine/pending/printing.h"
+#include "engine/pending/status_line.h"
+#include "engine/pending/ui_registry.h"
+#include "platform/colors.h"
+#include "platform/gdi/metrics.h"
+#include "platform/host.h"
+#include "platform/strings.h"
+
+namespace {
+
+bool g_started = false;
+int32_t g_heldSteps = 0;  // steps 1..g_heldSteps are taken
+int32_t g_failStep = 0;
+EngineStepObserver g_observer = nullptr;
+
+bool g_exitPending = false;
+int32_t g_exitSavePreferences = 0;
+int32_t g_exitSecond = 0;
+
+// ---- start steps: each takes what it needs (1) or fails having taken
+// nothing (0); the release undoes a taken step.
+
+int32_t TakeMemoryReserve() {
+  return Mem_Init();
+}
+
+// The record layer converts type and class codes through the engine's
+// tables, so its hooks go in with the stream slots.
+int32_t TakeStreamSlots() {
+  Obj_InstallRecordHooks();
+  return Stream_InitSlots();
+}
+
+int32_t TakeTextScriptCode() {
+  Engine_LoadTextScriptCode();
+  return 1;
+}
+
+void ForgetTextScriptCode() {
+  Engine_ForgetTextScriptCode();
+}
+
+void ForgetUiSymbols() {
+  Engine_ForgetUiSymbols();
+}
+
+int32_t TakeUiSymbols() {
+  if (Engine_LoadUiSymbols()) return 1;
+  ForgetUiSymbols();
+  return 0;
+}
+
+// Without memory for a palette the menus keep their colours; that does not
+// stop the start.
+int32_t TakeColorPalette() {
+  Win_SetColorPalette(Win_NewDefaultPalette());
+  return 1;
+}
+
+void ReleaseColorPalette() {
+  Win_SetColorPalette(nullptr);
+}
+
+// A step that cannot fail.
+template <void (*Do)()>
+int32_t Always() {
+  Do();
+  return 1;
+}
+
+void ReleaseToolFolder() {
+  EngineStub_StopToolFolderScan();
+  EngineStub_ToolMenuFreeFolderList();
+}
+
+struct EngineStep {
+  const char* name;
+  int32_t (*take)();
+  void (*release)();  // null: nothing to undo
+};
+
+// The start order. Exit and a failed start release in reverse order.
+constexpr EngineStep kSteps[] = {
+    {"memory reserve", TakeMemoryReserve, Mem_FreeReserve},
+    {"stream slots", TakeStreamSlots, Stream_FreeSlots},
+    {"text script code", TakeTextScriptCode, ForgetTextScriptCode},
+    {"ui symbols", TakeUiSymbols, ForgetUiSymbols},
+    {"colour palette", TakeColorPalette, ReleaseColorPalette},
+    {"preferences", EngineStub_PrefsLoad, EngineStub_PrefsFree},
+    {"start counter", EngineStub_PrefsCountStart, nullptr},
+    {"drawing metrics", Win_SetDrawingMetrics, nullptr},
+    {"status hints", Always<EngineStub_StatusInit>, EngineStub_StatusFree},
+    {"exit request", Always<Engine_ClearExitRequest>, nullptr},
+    {"print layout", Always<EngineStub_PrintResetLayout>, nullptr},
+    {"type-name forms", EngineStub_DescInitTypeNameForms, EngineStub_DescFreeTypeNameForms},
+    {"tool-folder scan", Always<EngineStub_StartToolFolderScan>, ReleaseToolFolder},
+};
+constexpr int32_t kStepCount = static_cast<int32_t>(sizeof kSteps / sizeof kSteps[0]);
+
+void ReleaseHeldSteps() {
+  while (g_heldSteps > 0) {
+    const EngineStep& step = kSteps[g_heldSteps - 1];
+    if (step.release) step.release();
+    if (g_observer) g_observer(g_heldSteps, step.name, 1);
+    --g_heldSteps;
+  }
+}
+
+}  // namespace
+
+int32_t Engine_Start() {
+  if (g_started) return 1;
+  for (int32_t i = 0; i < kStepCount; ++i) {
+    const int32_t number = i + 1;
+    const bool taken = number != g_failStep && kSteps[i].take() != 0;
+    if (!taken) {
+      EngineStub_UiFreeRegistry();
+      ReleaseHeldSteps();
+      return 0;
+    }
+    g_heldSteps = number;
+    if (g_observer) g_observer(number, kSteps[i].name, 0);
+  }
+  g_started = true;
+  return 1;
+}
+
+void Engine_Shutdown() {
+  if (!g_started) return;
+  if (g_exitPending && g_exitSavePreferences) EngineStub_PrefsSaveFile();
+  EngineStub_UiFreeRegistry();
+  ReleaseHeldSteps();
+  Engine_ClearExitRequest();
+  g_started = false;
+}
+
+int32_t Engine_IsStarted() {
+  return g_started ? 1 : 0;
+}
+
+void Engine_RequestExit(int32_t savePreferences, int32_t second) {
+  g_exitPending = true;
+  g_exitSavePreferences = savePreferences;
+  g_exitSecond = second;
+}
+
+int32_t Engine_TakeExitRequest(int32_t* savePreferences, int32_t* second) {
+  if (!g_exitPending) return 0;
+  if (savePreferences) *savePreferences = g_exitSavePreferences;
+  if (second) *second = g_exitSecond;
+  return 1;
+}
+
+void Engine_ClearExitRequest() {
+  g_exitPending = false;
+  g_exitSavePreferences = 0;
+  g_exitSecond = 0;
+}
+
+int32_t Engine_LowMemoryAlert() {
+  if (!Mem_IsLow()) return 0;
+  Alert_Show(kErrOutOfMemory, 1);
+  return 1;
+}
+
+void Engine_TestFailStep(int32_t step) {
+  g_failStep = step;
+}
+
+void Engine_TestObserveSteps(EngineStepObserver observer) {
+  g_observer = observer;
+}
+
+int32_t Engine_StepCount() {
+  return kStepCount;
+}

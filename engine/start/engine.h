@@ -1,0 +1,38 @@
+// The engine's start and exit, the pending exit request and the low-memory
+// guard. The texts the start loads for other modules are
+// engine/base/ui_symbols.h.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/base/ui_symbols.h"
+
+// Starts the engine (the main frame calls it while it is created): 1 on
+// success; 0 when a step failed, after every earlier step was undone. A
+// second call while started answers 1 and does nothing.
+int32_t Engine_Start();
+// Stops the engine (the main frame is going away): writes the preferences
+// file when an exit request asked for it, then releases everything the start
+// took, in reverse order. Does nothing when not started.
+void Engine_Shutdown();
+int32_t Engine_IsStarted();
+
+// The Quit command requests (1, 1); the shell's idle hook takes the request
+// and closes the application. Taking leaves the request pending (exit reads
+// its first flag); clearing drops it.
+void Engine_RequestExit(int32_t savePreferences, int32_t second);
+int32_t Engine_TakeExitRequest(int32_t* savePreferences, int32_t* second);
+void Engine_ClearExitRequest();
+
+// Nonzero when memory is low, after showing alert 100; commands and drags
+// call it before they start.
+int32_t Engine_LowMemoryAlert();
+
+// Test hooks. Makes start step `step` (1-based, 0 none) fail as if it could
+// not take what it needs.
+void Engine_TestFailStep(int32_t step);
+// Called after each start step is taken (released 0) and each one released
+// (released 1), with the step number and its name.
+using EngineStepObserver = void (*)(int32_t step, const char* name, int32_t released);
+void Engine_TestObserveSteps(EngineStepObserver observer);
+int32_t Engine_StepCount();

@@ -1,0 +1,185 @@
+#include "engine/model/kind_table.h"
+#include "tests/engine/graph/obj_fixture.h"
+
+namespace {
+
+const LineGeometry& Line(SketchObject* s) {
+  return reinterpret_cast<StraightObject*>(s)->geometry.line;
+}
+
+}  // namespace
+
+class RecomputeTest : public ObjTest {
+ protected:
+  void SetUp() override {
+    ObjTest::SetUp();
+    a = Point(0, 0);
+    b = Point(10, 0);
+    ab = Make(kTypeSegment, {a, b});
+    m = Make(kTypeMidpoint, {ab});
+    c = Point(50, 50);
+  }
+  SketchObject* a = nullptr;
+  SketchObject* b = nullptr;
+  SketchObject* ab = nullptr;
+  SketchObject* m = nullptr;
+  SketchObject* c = nullptr;
+};
+
+// New objects are computed; after a parent moves, collecting its
+// dependants and recomputing them in that order brings them along.
+TEST_F(RecomputeTest, DependantsFollowAMove) {
+  EXPECT_EQ(ab->exists, 1);
+  EXPECT_DOUBLE_EQ(X(m), 5.0);
+  MovePoint(b, 20, 10);
+  SketchObject* chain = b;
+  ASSERT_EQ(Obj_CollectAffected(&chain, 1), 3);
+  EXPECT_EQ(chain, b);
+  EXPECT_EQ(chain->scratch, ab);
+  EXPECT_EQ(ab->scratch, m);
+  EXPECT_EQ(m->scratch, nullptr);
+  const int32_t counter = m->changeCounter;
+  sketch->dirtyRect = kShortRectEmpty;
+  Obj_RecomputeChain(chain, 1, nullptr);
+  EXPECT_DOUBLE_EQ(X(m), 10.0);
+  EXPECT_DOUBLE_EQ(Y(m), 5.0);
+  EXPECT_DOUBLE_EQ(Line(ab).x2, 20.0);
+  EXPECT_EQ(m->changeCounter, counter + 1);
+  // Old and new areas of the midpoint are dirty.
+  EXPECT_LE(sketch->dirtyRect.left, 2);
+  EXPECT_GE(sketch->dirtyRect.right, 13);
+}
+
+TEST_F(RecomputeTest, CollectingAffectedObjects) {
+  SketchObject* chain = c;
+  EXPECT_EQ(Obj_CollectAffected(&chain, 1), 1);  // the last object
+  EXPECT_EQ(chain, c);
+
+  // Several seeds: the whole list is scanned, the chain comes out in
+  // construction order.
+  c->scratch = a;
+  a->scratch = nullptr;
+  chain = c;
+  ASSERT_EQ(Obj_CollectAffected(&chain, 0), 4);
+  std::vector<SketchObject*> order;
+  for (SketchObject* o = chain; o; o = o->scratch) order.push_back(o);
+  EXPECT_EQ(order, (std::vector<SketchObject*>{a, ab, m, c}));
+
+  // A seed out of the sketch reaches nothing.
+  Obj_RemoveFromSketch(c);
+  chain = c;
+  EXPECT_EQ(Obj_CollectAffected(&chain, 1), 0);
+  EXPECT_EQ(chain, nullptr);
+  Obj_Destroy(c, 0, 1);
+}
+
+// Type flag 0x1: without an existing parent the object does not exist and
+// is not computed; a given of a custom tool is not touched at all.
+TEST_F(RecomputeTest, ExistsAndGivens) {
+  a->exists = 0;
+  MovePoint(b, 30, 30);
+  b->exists = 1;
+  SketchObject* chain = b;
+  Obj_CollectAffected(&chain, 1);
+  Obj_RecomputeChain(chain, 1, nullptr);
+  EXPECT_EQ(ab->exists, 0);
+  EXPECT_DOUBLE_EQ(Line(ab).x2, 10.0);  // last geometry kept
+  EXPECT_EQ(m->exists, 0);
+  EXPECT_DOUBLE_EQ(X(m), 5.0);
+
+  MovePoint(a, 0, 0);
+  m->givenIndex = 0;
+  const int32_t counter = m->changeCounter;
+  SketchObject* array[] = {ab, m, nullptr};
+  Obj_RecomputeChain(nullptr, 0, array);
+  EXPECT_EQ(ab->exists, 1);
+  EXPECT_EQ(m->exists, 0);
+  EXPECT_EQ(m->changeCounter, counter);
+}
+
+// A motion step dirties its previous area and its new one, and keeps the
+// new one for the next step.
+TEST_F(RecomputeTest, RecomputeListCarriesTheArea) {
+  MovePoint(b, 100, 0);
+  sketch->dirtyRect = kShortRectEmpty;
+  ShortRect previous = {-500, -500, -490, -490};
+  const RecomputeEntry entries[] = {{b, kRecomputeEntryBoundsOnly},
+                                    {ab, kRecomputeEntryChanged},
+                                    {m, kRecomputeEntryChanged},
+                                    {nullptr, 0}};
+  Obj_RecomputeList(entries, &previous, 0);
+  EXPECT_DOUBLE_EQ(X(m), 50.0);
+  EXPECT_EQ(sketch->dirtyRect.left, -500);
+  EXPECT_LE(previous.left, 0);
+  EXPECT_GE(previous.right, 100);
+  EXPECT_GT(previous.left, -500);
+}
+
+TEST_F(RecomputeTest, Incidence) {
+  SketchObject* onPath = Make(kTypePointOnPath, {ab});
+  SketchObject* circle = Make(kTypeCircleByCentreAndPoint, {a, b});
+  struct Case {
+    const char* name;
+    SketchObject* path;
+    SketchObject* point;
+    int incident;
+  };
+  const Case cases[] = {
+      {"segment through its first point", ab, a, 1},
+      {"segment through its second point", ab, b, 1},
+      {"point on the segment", ab, onPath, 1},
+      {"midpoint lies on its segment", ab, m, 1},
+      {"unrelated point", ab, c, 0},
+      {"circle and its centre", circle, a, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    EXPECT_EQ(Obj_IsIncident(k.path, k.point), k.incident);
+  }
+  SketchObject* through = Make(kTypeSegment, {onPath, c});
+  SketchObject* common = nullptr;
+  EXPECT_EQ(Obj_CommonIncidentPoint(ab, through, &common), 1);
+  EXPECT_EQ(common, onPath);
+  SketchObject* other = Make(kTypeSegment, {c, Point(1, 1)});
+  EXPECT_EQ(Obj_CommonIncidentPoint(ab, other, &common), 0);
+}
+
+// Points keep points on paths right after the head, then free points, then
+// the rest; other kinds make the newest object the head.
+TEST_F(ObjTest, LayerRingOrder) {
+  SketchObject* a = Point(0, 0);
+  SketchObject* b = Point(10, 0);
+  SketchObject* ab = Make(kTypeSegment, {a, b});
+  SketchObject* m = Make(kTypeMidpoint, {ab});
+  const int32_t layer = Obj_GetLayer(a);
+  EXPECT_EQ(sketch->layerHeads[layer], m);
+  SketchObject* onPath = Make(kTypePointOnPath, {ab});
+  EXPECT_EQ(sketch->layerHeads[layer], m);
+  EXPECT_EQ(m->layerNext, onPath);
+  SketchObject* f = Point(5, 5);
+  EXPECT_EQ(sketch->layerHeads[layer], m);
+  EXPECT_EQ(onPath->layerNext, f);
+  EXPECT_EQ(f->layerNext, b);
+
+  // Removing the head makes its previous object the head; the layer's last
+  // selected entry goes with the object.
+  Sel_Add(m);
+  EXPECT_EQ(sketch->layerLastSelected[layer], m);
+  SketchObject* before = m->layerPrev;
+  Sel_Remove(m);
+  Obj_RemoveFromLayerRing(m);
+  EXPECT_EQ(sketch->layerHeads[layer], before);
+  EXPECT_EQ(sketch->layerLastSelected[layer], nullptr);
+  EXPECT_EQ(m->layerNext, kObjUnlinked);
+  Obj_AddToLayerRing(m);
+  CheckGraph();
+
+  // The only object of a ring leaves it empty.
+  const int32_t straights = Obj_GetLayer(ab);
+  Obj_DestroyWithDependants(onPath);
+  Obj_DestroyWithDependants(m);
+  ASSERT_EQ(sketch->layerHeads[straights], ab);
+  Obj_DestroyWithDependants(ab);
+  EXPECT_EQ(sketch->layerHeads[straights], nullptr);
+  CheckGraph();
+}

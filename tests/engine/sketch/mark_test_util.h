@@ -1,0 +1,95 @@
+// A current, active sketch with helpers that make objects of the classes
+// the mark slots ask for, and a recorder of the marks' calls into modules
+// that are not written yet.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/model/current_sketch.h"
+#include "engine/pending/custom_tools.h"
+#include "engine/pending/stand_in.h"
+#include "engine/pending/view_buffers.h"
+#include "engine/sketch/mark.h"
+#include "tests/engine/graph/obj_fixture.h"
+#include "tests/support/fake_host.h"
+
+struct MarkCall {
+  std::string name;
+  const void* object;
+  int32_t value;
+};
+
+class MarkTest : public ObjTest {
+ protected:
+  void SetUp() override {
+    ObjTest::SetUp();
+    Doc_ActivateSketch();
+    calls().clear();
+    script26Answer() = -1;
+    StandIn_SetObserver(Observe);
+  }
+  void TearDown() override {
+    StandIn_SetObserver(nullptr);
+    ObjTest::TearDown();
+  }
+
+  static std::vector<MarkCall>& calls() {
+    static std::vector<MarkCall> all;
+    return all;
+  }
+  // What Script_OnObjectEvent answers; -1 its default.
+  static int32_t& script26Answer() {
+    static int32_t answer = -1;
+    return answer;
+  }
+  // The objects of the last flash (slot * 16 + count in its value).
+  static std::vector<SketchObject*>& flashed() {
+    static std::vector<SketchObject*> objects;
+    return objects;
+  }
+  static int32_t Observe(const char* name, const void* object, int32_t value, int32_t answer) {
+    calls().push_back({name, object, value});
+    if (std::string(name) == "ViewBuf_AnimateMark") {
+      auto* objects = static_cast<SketchObject* const*>(object);
+      flashed().assign(objects, objects + (value & 15));
+    }
+    if (std::string(name) == "Script_OnObjectEvent" && script26Answer() >= 0) {
+      return script26Answer();
+    }
+    return answer;
+  }
+  static int Count(const char* name) {
+    int n = 0;
+    for (const MarkCall& c : calls()) n += c.name == name;
+    return n;
+  }
+
+  // A free object of the given kind and class (the slots test classes only).
+  SketchObject* Object(int32_t kind, int32_t objClass, int32_t hidden = kHiddenShown) {
+    const CreationDescriptor d = {kTypeFree, 0, hidden, kind, 1, objClass, 0};
+    ObjCreationStatus st;
+    SketchObject* o = Obj_CreateFromDescriptor(&d, nullptr, 0, 0, nullptr, &st, 0);
+    EXPECT_NE(o, nullptr);
+    if (o) o->exists = 1;
+    return o;
+  }
+  SketchObject* Distance() { return Object(kKindMeasurement, 43); }
+  SketchObject* AngleMeasure() { return Object(kKindMeasurement, 44); }
+  SketchObject* Measure() { return Object(kKindMeasurement, 46); }
+  SketchObject* CoordSys(int32_t hidden = kHiddenShown) {
+    return Object(kKindCoordSys, 34, hidden);
+  }
+  SketchObject* Segment() { return Make(kTypeSegment, {Point(0, 0), Point(50, 0)}); }
+
+  SketchMarkSlot& Slot(int32_t i) { return sketch->marks[i]; }
+  int32_t Count26(int32_t index) { return sketch->bitMarkCounts[index - kMarkFirstBit]; }
+  static bool InSlot(const SketchObject* o) { return (o->markBits & kObjMarkInSlot) != 0; }
+
+  // Marks a group from its lowest object slot up, as the Mark command does:
+  // objects in slot order, the group's last slot last.
+  void MarkGroup(int32_t header, std::initializer_list<SketchObject*> objects) {
+    int32_t slot = header + 1;
+    for (SketchObject* o : objects) EXPECT_EQ(Mark_Set(slot++, o, 0), 1);
+  }
+};

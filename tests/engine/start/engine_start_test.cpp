@@ -1,0 +1,250 @@
+#include "engine/start/engine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "docio/stream.h"
+#include "engine/base/mem.h"
+#include "engine/base/prefs.h"
+#include "engine/pending/custom_tools.h"
+#include "engine/pending/prefs_file.h"
+#include "engine/pending/stand_in.h"
+#include "platform/colors.h"
+#include "platform/resource.h"
+#include "resources/string_groups.h"
+#include "tests/support/fake_host.h"
+
+namespace {
+
+std::vector<std::string> g_steps;
+
+void Observe(int32_t step, const char* name, int32_t released) {
+  g_steps.push_back((released ? "-" : "+") + std::to_string(step) + " " + name);
+}
+
+class EngineStartTest : public HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    g_steps.clear();
+    Engine_TestObserveSteps(Observe);
+  }
+
+  // Nothing any start step takes is held.
+  void ExpectNothingHeld() {
+    EXPECT_FALSE(Mem_HasReserveA());
+    EXPECT_FALSE(Mem_HasReserveB());
+    EXPECT_EQ(Stream_SlotsExist(), 0);
+    EXPECT_EQ(Win_GetColorPalette(), nullptr);
+    EXPECT_EQ(EngineStub_PrefsHeld(), 0);
+    EXPECT_EQ(EngineStub_ToolFolderScanPending(), 0);
+    EXPECT_STREQ(Engine_GetUiSymbols()->ellipsis, "");
+    EXPECT_EQ(Engine_TextScriptCode(), 3);
+    EXPECT_EQ(Engine_IsStarted(), 0);
+  }
+};
+
+TEST_F(EngineStartTest, StartTakesEveryStepInOrderAndShutdownReleasesInReverse) {
+  ASSERT_EQ(Engine_Start(), 1);
+  const int32_t n = Engine_StepCount();
+  ASSERT_EQ(static_cast<int32_t>(g_steps.size()), n);
+  EXPECT_EQ(g_steps.front(), "+1 memory reserve");
+  EXPECT_EQ(g_steps[1], "+2 stream slots");
+  EXPECT_EQ(g_steps[3], "+4 ui symbols");
+  EXPECT_EQ(g_steps.back(), "+" + std::to_string(n) + " tool-folder scan");
+
+  EXPECT_TRUE(Mem_HasReserveA() && Mem_HasReserveB());
+  EXPECT_EQ(Stream_SlotsExist(), 1);
+  ASSERT_NE(Win_GetColorPalette(), nullptr);
+  EXPECT_EQ(Win_GetColorPalette()->count, kMenuColorCount);
+  EXPECT_EQ(EngineStub_PrefsHeld(), 1);
+  EXPECT_EQ(EngineStub_PrefsStartCount(), 1);
+  EXPECT_EQ(EngineStub_ToolFolderScanPending(), 1);
+  EXPECT_EQ(Engine_TextScriptCode(), 3);
+  EXPECT_TRUE(host.alerts.empty());
+
+  // A second start changes nothing.
+  EXPECT_EQ(Engine_Start(), 1);
+  EXPECT_EQ(EngineStub_PrefsStartCount(), 1);
+
+  g_steps.clear();
+  Engine_Shutdown();
+  ASSERT_EQ(static_cast<int32_t>(g_steps.size()), n);
+  for (int32_t i = 0; i < n; ++i) EXPECT_EQ(g_steps[i][0], '-');
+  EXPECT_EQ(g_steps.front(), "-" + std::to_string(n) + " tool-folder scan");
+  EXPECT_EQ(g_steps.back(), "-1 memory reserve");
+  ExpectNothingHeld();
+  EXPECT_EQ(EngineStub_PrefsSaveCount(), 0);
+}
+
+TEST_F(EngineStartTest, AFailingStepUndoesEveryEarlierStepAndTheNextStartSucceeds) {
+  const int32_t n = Engine_StepCount();
+  for (int32_t failing = 1; failing <= n; ++failing) {
+    SCOPED_TRACE("failing step " + std::to_string(failing));
+    g_steps.clear();
+    Engine_TestFailStep(failing);
+    EXPECT_EQ(Engine_Start(), 0);
+    // Taken 1 .. failing-1, then released failing-1 .. 1.
+    std::vector<std::string> expected;
+    for (int32_t i = 1; i < failing; ++i) expected.push_back("+" + std::to_string(i));
+    for (int32_t i = failing - 1; i >= 1; --i) expected.push_back("-" + std::to_string(i));
+    std::vector<std::string> seen;
+    for (const std::string& s : g_steps) seen.push_back(s.substr(0, s.find(' ')));
+    EXPECT_EQ(seen, expected);
+    ExpectNothingHeld();
+
+    Engine_TestFailStep(0);
+    EXPECT_EQ(Engine_Start(), 1);
+    Engine_Shutdown();
+    ExpectNothingHeld();
+  }
+}
+
+TEST_F(EngineStartTest, ABuildTagThatDoesNotMatchStopsTheStartAndFreesSlotsAndReserve) {
+  fake::OverrideString(StrId(23, 4), "Win_0599_");
+  EXPECT_EQ(Engine_Start(), 0);
+  EXPECT_FALSE(Mem_HasReserveA());
+  EXPECT_EQ(Stream_SlotsExist(), 0);
+  ExpectNothingHeld();
+
+  fake::RemoveString(StrId(23, 4));
+  EXPECT_EQ(Engine_Start(), 0);
+  ExpectNothingHeld();
+}
+
+TEST_F(EngineStartTest, WithoutMemoryTheStartFailsAndHoldsNothing) {
+  Mem_TestFailCalls(1, -1);
+  EXPECT_EQ(Engine_Start(), 0);
+  Mem_TestFailReset();
+  ExpectNothingHeld();
+}
+
+// Out of memory just for the palette, reserve included.
+void StarvePalette(int32_t step, const char*, int32_t released) {
+  if (step == 4 && !released) Mem_TestFailCalls(1, 3);
+}
+
+TEST_F(EngineStartTest, WithoutMemoryForThePaletteTheMenusKeepTheirColours) {
+  Engine_TestObserveSteps(StarvePalette);
+  EXPECT_EQ(Engine_Start(), 1);
+  Mem_TestFailReset();
+  EXPECT_EQ(Win_GetColorPalette(), nullptr);
+  EXPECT_EQ(Win_MenuColors()[8], Win_Rgb(138, 102, 217));
+  Engine_Shutdown();
+}
+
+TEST_F(EngineStartTest, QuitWritesThePreferencesAndOtherExitsDoNot) {
+  struct Case {
+    bool request;
+    int32_t savePreferences;
+    int32_t expectedSaves;
+  };
+  for (const Case& c : {Case{false, 0, 0}, Case{true, 0, 0}, Case{true, 1, 1}}) {
+    EngineStub_ResetForTests();
+    ASSERT_EQ(Engine_Start(), 1);
+    if (c.request) Engine_RequestExit(c.savePreferences, 1);
+    Engine_Shutdown();
+    EXPECT_EQ(EngineStub_PrefsSaveCount(), c.expectedSaves) << c.request << c.savePreferences;
+    int32_t save, second;
+    EXPECT_EQ(Engine_TakeExitRequest(&save, &second), 0);
+  }
+}
+
+TEST_F(EngineStartTest, TheExitRequestStaysPendingUntilClearedOrTheEngineStarts) {
+  int32_t save = -1, second = -1;
+  EXPECT_EQ(Engine_TakeExitRequest(&save, &second), 0);
+  Engine_RequestExit(1, 0);
+  EXPECT_EQ(Engine_TakeExitRequest(&save, &second), 1);
+  EXPECT_EQ(save, 1);
+  EXPECT_EQ(second, 0);
+  EXPECT_EQ(Engine_TakeExitRequest(&save, &second), 1);
+  Engine_ClearExitRequest();
+  EXPECT_EQ(Engine_TakeExitRequest(&save, &second), 0);
+
+  Engine_RequestExit(0, 1);
+  ASSERT_EQ(Engine_Start(), 1);
+  EXPECT_EQ(Engine_TakeExitRequest(&save, &second), 0);
+}
+
+TEST_F(EngineStartTest, TheTextScriptCodeComesFromResourceData280) {
+  struct Case {
+    std::vector<uint8_t> bytes;
+    bool present;
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {{5, 0}, true, 5}, {{7, 0}, true, 7},    {{8, 0}, true, 3}, {{0, 1}, true, 3},
+      {{5}, true, 3},    {{5, 0, 0}, true, 3}, {{}, false, 3},
+  };
+  for (const Case& c : cases) {
+    if (c.present) {
+      fake::SetResourceData(kResDataTextScript, c.bytes);
+    } else {
+      fake::RemoveResourceData(kResDataTextScript);
+    }
+    EXPECT_EQ(Host_GetTextScriptCode(), c.expected);
+    ASSERT_EQ(Engine_Start(), 1);
+    EXPECT_EQ(Engine_TextScriptCode(), c.expected);
+    Engine_Shutdown();
+  }
+}
+
+TEST_F(EngineStartTest, StartFillsThePreferencesWithTheirDefaults) {
+  // Left over from earlier work; a dark desktop.
+  g_Prefs.resolution = 7;
+  g_Prefs.display.colors[3] = 0x123456;
+  host.windowColor = Win_Rgb(0, 0, 64);
+  ASSERT_EQ(Engine_Start(), 1);
+  EXPECT_EQ(g_Prefs.resolution, 100);
+  EXPECT_EQ(g_Prefs.display.colors[3], Win_Rgb(255, 255, 0));
+  EXPECT_EQ(g_Prefs.display.colors[7], host.windowColor);  // page background
+  EXPECT_EQ(g_Prefs.display.colors[9], Win_Rgb(255, 255, 255));
+}
+
+TEST_F(EngineStartTest, TheSymbolStringsAreLoadedAtStart) {
+  ASSERT_EQ(Engine_Start(), 1);
+  const UiSymbols* s = Engine_GetUiSymbols();
+  EXPECT_STREQ(s->rangeSeparator, "...");
+  EXPECT_STREQ(s->ellipsis, "...");
+  EXPECT_EQ(s->ellipsisLength, 3);
+  EXPECT_STREQ(s->pi, "\xF0");  // π in the code page
+  EXPECT_EQ(s->piLength, 1);
+}
+
+TEST_F(EngineStartTest, OverlongSymbolsStayInsideTheirBuffer) {
+  fake::OverrideString(StrId(3, 29), std::string(60, 'x'));
+  EXPECT_EQ(Engine_LoadUiSymbols(), 1);
+  const UiSymbols* s = Engine_GetUiSymbols();
+  EXPECT_EQ(std::strlen(s->rangeSeparator), static_cast<size_t>(kUiSymbolBufferSize - 1));
+  EXPECT_STREQ(s->ellipsis, "");
+  EXPECT_EQ(s->ellipsisLength, 0);
+  EXPECT_STREQ(s->pi, "");
+}
+
+TEST(EngineSymbolSlot, AdvancesPastTheTextAndItsNulButNeverPastTheRoom) {
+  struct Case {
+    std::string bytes;
+    int32_t room;
+    int32_t advance;
+  };
+  const Case cases[] = {
+      {std::string("ab\0cd", 5), 6, 3},  // past "ab" and its NUL
+      {std::string("\0xyz", 4), 4, 1},   // an empty text
+      {"abcdefgh", 4, 4},                // no NUL inside the room
+      {"abcd", 0, 0},                    // no room left
+  };
+  for (const Case& c : cases) {
+    char buffer[8] = {};
+    std::memcpy(buffer, c.bytes.data(), c.bytes.size());
+    char* cursor = buffer;
+    int32_t room = c.room;
+    Engine_NextSymbolSlot(&cursor, &room);
+    EXPECT_EQ(cursor - buffer, c.advance);
+    EXPECT_EQ(room, c.room - c.advance);
+  }
+}
+
+}  // namespace
