@@ -31,9 +31,9 @@ CRect Geometry(CWnd* wnd) {
   return CRect(wnd->m_hWnd->geometry());
 }
 
-class BarsTest : public AppTest {};
+class FwBarsTest : public AppTest {};
 
-TEST_F(BarsTest, TheFrameLaysItsBarsAroundThePane) {
+TEST_F(FwBarsTest, TheFrameLaysItsBarsAroundThePane) {
   TestMainFrame* main = m_app->Main();
   CRect client;
   main->GetClientRect(&client);
@@ -55,7 +55,7 @@ TEST_F(BarsTest, TheFrameLaysItsBarsAroundThePane) {
   EXPECT_EQ(pane.top, Geometry(&main->m_toolBar).bottom);
 }
 
-TEST_F(BarsTest, DockingFloatingAndResizingAskTheBarsLayout) {
+TEST_F(FwBarsTest, DockingFloatingAndResizingAskTheBarsLayout) {
   TestMainFrame* main = m_app->Main();
   RecordingBar bar;
   ASSERT_TRUE(bar.Create(main, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_SIZE_DYNAMIC, 0xE810));
@@ -105,7 +105,7 @@ TEST_F(BarsTest, DockingFloatingAndResizingAskTheBarsLayout) {
   bar.DestroyWindow();
 }
 
-TEST_F(BarsTest, ClosingAFloatingBarsFrameHidesTheBar) {
+TEST_F(FwBarsTest, ClosingAFloatingBarsFrameHidesTheBar) {
   TestMainFrame* main = m_app->Main();
   main->FloatControlBar(&main->m_toolBar, CPoint(10, 10));
   CFrameWnd* mini = main->m_toolBar.GetDockingFrame();
@@ -117,7 +117,7 @@ TEST_F(BarsTest, ClosingAFloatingBarsFrameHidesTheBar) {
   EXPECT_TRUE(mini->IsWindowVisible());
 }
 
-TEST_F(BarsTest, DialogUnitsFollowTheBaseUnits) {
+TEST_F(FwBarsTest, DialogUnitsFollowTheBaseUnits) {
   EXPECT_EQ(MapDialogRect(CRect(0, 0, 40, 14), CSize(6, 13)), CRect(0, 0, 60, 23));
   EXPECT_EQ(MapDialogRect(CRect(3, 5, 7, 9), CSize(7, 16)), CRect(5, 10, 12, 18));
   EXPECT_EQ(MulDiv(-7, 3, 2), -11);  // halves round away from zero
@@ -128,7 +128,7 @@ TEST_F(BarsTest, DialogUnitsFollowTheBaseUnits) {
             MapDialogRect(CRect(0, 0, 120, 14), units).Size());
 }
 
-TEST_F(BarsTest, TheStatusBarShowsItsText) {
+TEST_F(FwBarsTest, TheStatusBarShowsItsText) {
   CStatusBar& status = m_app->Main()->m_statusBar;
   m_app->Main()->SetMessageText(QStringLiteral("hello"));
   EXPECT_EQ(status.GetPaneText(0), QStringLiteral("hello"));
@@ -138,7 +138,7 @@ TEST_F(BarsTest, TheStatusBarShowsItsText) {
   EXPECT_EQ(status.GetPaneText(0), QString::fromUtf8("Έτοιμο"));
 }
 
-TEST_F(BarsTest, ADropDownButtonTellsItsOwnerInsteadOfSendingACommand) {
+TEST_F(FwBarsTest, ADropDownButtonTellsItsOwnerInsteadOfSendingACommand) {
   ASSERT_NE(NewDocument(), nullptr);
   m_app->KickIdle();
   RunUntilIdle();
@@ -152,7 +152,7 @@ TEST_F(BarsTest, ADropDownButtonTellsItsOwnerInsteadOfSendingACommand) {
   EXPECT_EQ(Log(), (Strings{"doc:dropdown 8103"}));
 }
 
-TEST_F(BarsTest, FlyByPromptsFollowThePointerOverTheButtons) {
+TEST_F(FwBarsTest, FlyByPromptsFollowThePointerOverTheButtons) {
   TestMainFrame* main = m_app->Main();
   CToolBar& bar = main->m_toolBar;
   main->m_statusBar.SetPaneText(0, QStringLiteral("before"));

@@ -32,7 +32,7 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
   file.write(bytes);
 }
 
-class DocumentTest : public AppTest {
+class FwDocumentTest : public AppTest {
  protected:
   TestDoc* ActiveDoc() const {
     CMDIChildWnd* child = m_app->Main()->MDIGetActive();
@@ -50,7 +50,7 @@ class DocumentTest : public AppTest {
   }
 };
 
-TEST_F(DocumentTest, NewDocumentsAreNamedFromTheTemplateAndTitleTheirWindows) {
+TEST_F(FwDocumentTest, NewDocumentsAreNamedFromTheTemplateAndTitleTheirWindows) {
   TestDoc* first = NewDocument();
   TestDoc* second = NewDocument();
   ASSERT_TRUE(first && second);
@@ -63,7 +63,7 @@ TEST_F(DocumentTest, NewDocumentsAreNamedFromTheTemplateAndTitleTheirWindows) {
   EXPECT_EQ(m_app->Main()->GetMenu()->GetMenuItemCount(), 2);
 }
 
-TEST_F(DocumentTest, SaveAsksForANameOnceThenSavesInPlace) {
+TEST_F(FwDocumentTest, SaveAsksForANameOnceThenSavesInPlace) {
   TestDoc* doc = NewDocument();
   doc->m_text = "hello";
   doc->SetModifiedFlag();
@@ -102,7 +102,7 @@ TEST_F(DocumentTest, SaveAsksForANameOnceThenSavesInPlace) {
   EXPECT_EQ(doc->GetPathName(), other);
 }
 
-TEST_F(DocumentTest, CancellingTheSaveDialogSavesNothing) {
+TEST_F(FwDocumentTest, CancellingTheSaveDialogSavesNothing) {
   TestDoc* doc = NewDocument();
   doc->SetModifiedFlag();
   m_modal->fileAnswers.push_back({IDCANCEL, {}});
@@ -112,7 +112,7 @@ TEST_F(DocumentTest, CancellingTheSaveDialogSavesNothing) {
   EXPECT_TRUE(QDir(m_dir.path()).entryList({QStringLiteral("*.tst")}).isEmpty());
 }
 
-TEST_F(DocumentTest, AFailedSaveKeepsTheOldFileAndTheName) {
+TEST_F(FwDocumentTest, AFailedSaveKeepsTheOldFileAndTheName) {
   const QString path = Path(QStringLiteral("kept.tst"));
   TestDoc* doc = SavedThenChanged(path);
   m_modal->fileAnswers.push_back({IDOK, {Path(QStringLiteral("no/such/folder/x.tst"))}});
@@ -126,7 +126,7 @@ TEST_F(DocumentTest, AFailedSaveKeepsTheOldFileAndTheName) {
   EXPECT_EQ(ReadFile(path), Stored("v1"));
 }
 
-TEST_F(DocumentTest, OpeningAFileTwiceBringsTheOpenOneToTheFront) {
+TEST_F(FwDocumentTest, OpeningAFileTwiceBringsTheOpenOneToTheFront) {
   const QString path = Path(QStringLiteral("a.tst"));
   WriteFile(path, Stored("abc"));
   m_modal->fileAnswers.push_back({IDOK, {path}});
@@ -148,7 +148,7 @@ TEST_F(DocumentTest, OpeningAFileTwiceBringsTheOpenOneToTheFront) {
   EXPECT_EQ(ActiveDoc(), doc);
 }
 
-TEST_F(DocumentTest, DamagedOrMissingFilesDoNotOpen) {
+TEST_F(FwDocumentTest, DamagedOrMissingFilesDoNotOpen) {
   struct Row {
     const char* name;
     QByteArray bytes;  // empty: no file at all
@@ -173,7 +173,7 @@ TEST_F(DocumentTest, DamagedOrMissingFilesDoNotOpen) {
   }
 }
 
-TEST_F(DocumentTest, ClosingAChangedDocumentAsksFirst) {
+TEST_F(FwDocumentTest, ClosingAChangedDocumentAsksFirst) {
   struct Row {
     int answer;
     bool closed;
@@ -205,7 +205,7 @@ TEST_F(DocumentTest, ClosingAChangedDocumentAsksFirst) {
   }
 }
 
-TEST_F(DocumentTest, TheCloseBoxOfADocumentWindowClosesThroughTheDocument) {
+TEST_F(FwDocumentTest, TheCloseBoxOfADocumentWindowClosesThroughTheDocument) {
   TestDoc* doc = NewDocument();
   doc->SetModifiedFlag();
   m_modal->messageBoxAnswers.push_back(IDNO);
@@ -217,7 +217,7 @@ TEST_F(DocumentTest, TheCloseBoxOfADocumentWindowClosesThroughTheDocument) {
   EXPECT_EQ(m_app->Main()->GetMenu()->GetMenuItemCount(), 1);
 }
 
-TEST_F(DocumentTest, ClosingTheMainWindowAsksForEveryChangedDocument) {
+TEST_F(FwDocumentTest, ClosingTheMainWindowAsksForEveryChangedDocument) {
   TestDoc* first = NewDocument();
   TestDoc* second = NewDocument();
   first->SetModifiedFlag();
@@ -233,7 +233,7 @@ TEST_F(DocumentTest, ClosingTheMainWindowAsksForEveryChangedDocument) {
   EXPECT_EQ(m_app->m_pMainWnd, nullptr);
 }
 
-TEST_F(DocumentTest, ASecondWindowOnADocumentNumbersBothTitles) {
+TEST_F(FwDocumentTest, ASecondWindowOnADocumentNumbersBothTitles) {
   TestDoc* doc = NewDocument();
   CFrameWnd* second = doc->GetDocTemplate()->CreateNewFrame(doc, nullptr);
   ASSERT_NE(second, nullptr);
@@ -251,7 +251,7 @@ TEST_F(DocumentTest, ASecondWindowOnADocumentNumbersBothTitles) {
 
 // Files dropped on a main window that accepts them open as documents;
 // other drops and windows that do not accept files open nothing.
-TEST_F(DocumentTest, FilesDroppedOnTheMainWindowOpen) {
+TEST_F(FwDocumentTest, FilesDroppedOnTheMainWindowOpen) {
   const QString path = Path(QStringLiteral("dropped.tst"));
   WriteFile(path, Stored("dropped"));
   QWidget* main = m_app->Main()->m_hWnd;
@@ -281,7 +281,7 @@ TEST_F(DocumentTest, FilesDroppedOnTheMainWindowOpen) {
 
 // The server document's reduced part: never in place, zoom 1/1, no menu of
 // its own, its item made once on request and deleted with it.
-TEST(ServerDocumentTest, ZoomIsOneToOneAndTheItemIsMadeOnce) {
+TEST(FwServerDocumentTest, ZoomIsOneToOneAndTheItemIsMadeOnce) {
   struct Item : COleServerItem {
     explicit Item(COleServerDoc* doc, int* alive) : COleServerItem(doc), m_alive(alive) {
       ++*m_alive;

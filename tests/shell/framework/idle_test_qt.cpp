@@ -44,7 +44,7 @@ bool Logged(const std::string& entry) {
   return std::find(Log().begin(), Log().end(), entry) != Log().end();
 }
 
-class IdleTest : public AppTest {
+class FwIdleTest : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
@@ -70,7 +70,7 @@ class IdleTest : public AppTest {
   TestView* m_view = nullptr;
 };
 
-TEST_F(IdleTest, OnIdleRunsWithRisingCountsUntilItAsksForNoMore) {
+TEST_F(FwIdleTest, OnIdleRunsWithRisingCountsUntilItAsksForNoMore) {
   m_app->m_idleLimit = 3;
   m_app->KickIdle();
   EXPECT_EQ(IdleCounts(), (Counts{0, 1, 2, 3}));
@@ -81,7 +81,7 @@ TEST_F(IdleTest, OnIdleRunsWithRisingCountsUntilItAsksForNoMore) {
   EXPECT_FALSE(m_app->CWinApp::OnIdle(1));
 }
 
-TEST_F(IdleTest, InputTimersAndPostedCommandsStartItAgainFromZero) {
+TEST_F(FwIdleTest, InputTimersAndPostedCommandsStartItAgainFromZero) {
   m_app->m_idleLimit = 1;
   const QPoint at = InWindow(QPoint(20, 20));
   QTest::mouseMove(Window(), at);
@@ -136,7 +136,7 @@ TEST_F(IdleTest, InputTimersAndPostedCommandsStartItAgainFromZero) {
   }
 }
 
-TEST_F(IdleTest, NoIdleInANestedLoopOrWhileAPopupIsOpen) {
+TEST_F(FwIdleTest, NoIdleInANestedLoopOrWhileAPopupIsOpen) {
   QEventLoop loop;
   QTimer::singleShot(0, [&] { QTest::keyClick(m_view->m_hWnd, Qt::Key_A); });
   QTimer::singleShot(40, &loop, &QEventLoop::quit);
@@ -159,7 +159,7 @@ TEST_F(IdleTest, NoIdleInANestedLoopOrWhileAPopupIsOpen) {
 // application's OnIdle does not; the owner takes no input meanwhile; the
 // filters still see the loop's timer messages. A system dialog's loop runs
 // without the filters.
-TEST_F(IdleTest, TheProgramsModalDialogKeepsItsOwnIdleAndTheFilters) {
+TEST_F(FwIdleTest, TheProgramsModalDialogKeepsItsOwnIdleAndTheFilters) {
   m_modal->passDialogs = true;
   int filteredTimers = 0;
   FilterOf(kApp) = [&](const MSG& msg) {
@@ -202,7 +202,7 @@ TEST_F(IdleTest, TheProgramsModalDialogKeepsItsOwnIdleAndTheFilters) {
   m_view->KillTimer(9);
 }
 
-TEST_F(IdleTest, WindowTimersTickUntilKilled) {
+TEST_F(FwIdleTest, WindowTimersTickUntilKilled) {
   m_view->SetTimer(3, 1);
   ASSERT_TRUE(WaitFor([] { return std::count(Log().begin(), Log().end(), "timer 3") >= 3; }));
   EXPECT_TRUE(m_view->KillTimer(3));
@@ -215,7 +215,7 @@ TEST_F(IdleTest, WindowTimersTickUntilKilled) {
 // A quit posted before the run loop starts ends it before it waits; one
 // posted while it runs ends it at once; the code is Run's answer, and a
 // nested pump hears of the quit.
-TEST_F(IdleTest, APostedQuitEndsTheRunLoop) {
+TEST_F(FwIdleTest, APostedQuitEndsTheRunLoop) {
   // A guard against a loop that would not end: the test fails, not hangs.
   QTimer guard;
   guard.setSingleShot(true);

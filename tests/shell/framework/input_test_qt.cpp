@@ -13,7 +13,7 @@ namespace {
 using namespace fw;
 using Strings = std::vector<std::string>;
 
-TEST(KeyTranslation, QtKeysBecomeVirtualKeysAndTypedCharacters) {
+TEST(FwKeyTranslation, QtKeysBecomeVirtualKeysAndTypedCharacters) {
   const Qt::KeyboardModifiers none = Qt::NoModifier;
   const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
   const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
@@ -76,7 +76,7 @@ TEST(KeyTranslation, QtKeysBecomeVirtualKeysAndTypedCharacters) {
   }
 }
 
-class InputTest : public AppTest {
+class FwInputTest : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
@@ -97,7 +97,7 @@ class InputTest : public AppTest {
   TestView* m_view = nullptr;
 };
 
-TEST_F(InputTest, AKeyArrivesAsKeyDownThenItsCharacter) {
+TEST_F(FwInputTest, AKeyArrivesAsKeyDownThenItsCharacter) {
   struct Row {
     int key;
     Qt::KeyboardModifiers mods;
@@ -123,7 +123,7 @@ TEST_F(InputTest, AKeyArrivesAsKeyDownThenItsCharacter) {
 // Every level may take a key before the accelerators do; the order is the
 // application's filter, then the window's family from the view up to the
 // main frame, whose default translates the accelerator table last.
-TEST_F(InputTest, MessageFiltersRunBeforeTheAccelerators) {
+TEST_F(FwInputTest, MessageFiltersRunBeforeTheAccelerators) {
   for (int consumer = -1; consumer < kLevelCount; ++consumer) {
     if (consumer == kDoc || consumer == kTemplate) continue;  // not windows
     for (int level : {kApp, kView, kChild, kMain}) {
@@ -158,7 +158,7 @@ TEST_F(InputTest, MessageFiltersRunBeforeTheAccelerators) {
   }
 }
 
-TEST_F(InputTest, AnAcceleratorOfADisabledCommandDoesNothing) {
+TEST_F(FwInputTest, AnAcceleratorOfADisabledCommandDoesNothing) {
   QTest::keyClick(m_view->m_hWnd, Qt::Key_D, Qt::ControlModifier);
   // The menus were brought up to date as if opened (the menu bar, the Test
   // menu holding the item), and the item is disabled: nothing runs.
@@ -168,7 +168,7 @@ TEST_F(InputTest, AnAcceleratorOfADisabledCommandDoesNothing) {
   EXPECT_EQ(Log(), (Strings{"doc:accel-f5"}));
 }
 
-TEST_F(InputTest, QtShortcutsDoNotTakeKeysFromTheProgram) {
+TEST_F(FwInputTest, QtShortcutsDoNotTakeKeysFromTheProgram) {
   int fired = 0;
   auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), m_app->Main()->m_hWnd);
   QObject::connect(shortcut, &QShortcut::activated, [&fired]() { ++fired; });
@@ -178,7 +178,7 @@ TEST_F(InputTest, QtShortcutsDoNotTakeKeysFromTheProgram) {
   delete shortcut;
 }
 
-TEST_F(InputTest, KeysToAnOpenPopupMenuSkipTheFilters) {
+TEST_F(FwInputTest, KeysToAnOpenPopupMenuSkipTheFilters) {
   FilterOf(kApp) = [](const MSG& msg) {
     Note("filter " + Hex(msg.message));
     return false;
@@ -193,7 +193,7 @@ TEST_F(InputTest, KeysToAnOpenPopupMenuSkipTheFilters) {
   EXPECT_EQ(Log(), (Strings{"filter 100", "keydown 28", "filter 101"}));
 }
 
-TEST_F(InputTest, MouseArrivesAsDownUpDoubleClickUpInClientCoordinates) {
+TEST_F(FwInputTest, MouseArrivesAsDownUpDoubleClickUpInClientCoordinates) {
   const QPoint at = InWindow(QPoint(10, 20));
   QTest::mouseMove(Window(), at);
   QTest::mouseDClick(Window(), Qt::LeftButton, {}, at);
@@ -207,7 +207,7 @@ TEST_F(InputTest, MouseArrivesAsDownUpDoubleClickUpInClientCoordinates) {
   EXPECT_TRUE(Log().empty());
 }
 
-TEST_F(InputTest, TheKeyAndButtonStateFollowsTheInput) {
+TEST_F(FwInputTest, TheKeyAndButtonStateFollowsTheInput) {
   QTest::keyPress(m_view->m_hWnd, Qt::Key_Shift, Qt::ShiftModifier);
   EXPECT_LT(GetKeyState(VK_SHIFT), 0);
   EXPECT_NE(GetAsyncKeyState(VK_SHIFT) & 1, 0);  // went down since the last query
@@ -226,7 +226,7 @@ TEST_F(InputTest, TheKeyAndButtonStateFollowsTheInput) {
   EXPECT_EQ(CWnd::GetCapture(), nullptr);
 }
 
-TEST_F(InputTest, ADisabledMainWindowTakesNoInput) {
+TEST_F(FwInputTest, ADisabledMainWindowTakesNoInput) {
   m_app->Main()->EnableWindow(false);
   QTest::keyClick(m_view->m_hWnd, Qt::Key_A);
   QTest::mouseClick(Window(), Qt::LeftButton, {}, InWindow(QPoint(3, 3)));
@@ -236,7 +236,7 @@ TEST_F(InputTest, ADisabledMainWindowTakesNoInput) {
   EXPECT_EQ(Log(), (Strings{"keydown 41", "char 61"}));
 }
 
-TEST_F(InputTest, CtrlF6StepsThroughTheDocumentWindows) {
+TEST_F(FwInputTest, CtrlF6StepsThroughTheDocumentWindows) {
   TestDoc* second = NewDocument();
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(m_app->Main()->MDIGetActive(), FrameOf(second));

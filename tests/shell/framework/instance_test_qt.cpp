@@ -20,7 +20,7 @@ namespace {
 using namespace fw;
 using Answer = CSingleInstance::Answer;
 
-TEST(InstanceRequest, LinesAreReadStrictly) {
+TEST(FwInstanceRequest, LinesAreReadStrictly) {
   struct Row {
     QString line;
     InstanceRequest::Kind kind;
@@ -53,7 +53,7 @@ TEST(InstanceRequest, LinesAreReadStrictly) {
   EXPECT_FALSE(ReadInstanceLine(QByteArray(kMaxInstanceLine, 'x') + '\n', &line));
 }
 
-class InstanceTest : public AppTest {
+class FwInstanceTest : public AppTest {
  protected:
   QString SocketName() const { return Path("instance"); }
 };
@@ -68,7 +68,7 @@ bool WaitFor(const std::function<bool()>& condition) {
   return true;
 }
 
-TEST_F(InstanceTest, ASecondCopyHandsItsFileToTheRunningOne) {
+TEST_F(FwInstanceTest, ASecondCopyHandsItsFileToTheRunningOne) {
   ASSERT_TRUE(m_app->StartInstanceServer(SocketName()));
   const QString file = Path("handed.tst");
   {
@@ -88,11 +88,11 @@ TEST_F(InstanceTest, ASecondCopyHandsItsFileToTheRunningOne) {
   EXPECT_EQ(OpenDocuments(), 1);
 }
 
-TEST_F(InstanceTest, WithoutARunningCopyThereIsNoAnswer) {
+TEST_F(FwInstanceTest, WithoutARunningCopyThereIsNoAnswer) {
   EXPECT_EQ(CSingleInstance::Send(SocketName(), QStringLiteral("activate"), 200), Answer::NoServer);
 }
 
-TEST_F(InstanceTest, ASocketLeftBehindIsReplaced) {
+TEST_F(FwInstanceTest, ASocketLeftBehindIsReplaced) {
   // A socket file nobody listens on, as a copy that ended badly leaves it.
   const QByteArray path = QFile::encodeName(SocketName());
   const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -107,7 +107,7 @@ TEST_F(InstanceTest, ASocketLeftBehindIsReplaced) {
   EXPECT_EQ(CSingleInstance::Send(SocketName(), QStringLiteral("activate")), Answer::Ok);
 }
 
-TEST_F(InstanceTest, TheSocketIsPrivateToTheUser) {
+TEST_F(FwInstanceTest, TheSocketIsPrivateToTheUser) {
   CSingleInstance server([](const QString&) { return QStringLiteral("ok"); });
   ASSERT_TRUE(server.Listen(SocketName()));
   struct stat info {};
@@ -117,7 +117,7 @@ TEST_F(InstanceTest, TheSocketIsPrivateToTheUser) {
   EXPECT_TRUE(CSingleInstance::NameFor("TRV4MainWin").contains(QString::number(::getuid())));
 }
 
-TEST_F(InstanceTest, ARunningCopyInADialogAnswersBusyAndOpensNothing) {
+TEST_F(FwInstanceTest, ARunningCopyInADialogAnswersBusyAndOpensNothing) {
   ASSERT_TRUE(m_app->StartInstanceServer(SocketName()));
   m_modal->passDialogs = true;
   CDialog dialog;
@@ -133,7 +133,7 @@ TEST_F(InstanceTest, ARunningCopyInADialogAnswersBusyAndOpensNothing) {
   EXPECT_EQ(OpenDocuments(), 0);
 }
 
-TEST_F(InstanceTest, AnOverlongLineEndsTheConnection) {
+TEST_F(FwInstanceTest, AnOverlongLineEndsTheConnection) {
   CSingleInstance server([](const QString&) { return QStringLiteral("ok"); });
   ASSERT_TRUE(server.Listen(SocketName()));
   const QString huge(kMaxInstanceLine + 10, u'x');

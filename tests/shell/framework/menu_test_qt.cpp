@@ -13,7 +13,7 @@ namespace {
 using namespace fw;
 using Strings = std::vector<std::string>;
 
-TEST(MenuItems, ByPositionAndByCommand) {
+TEST(FwMenuItems, ByPositionAndByCommand) {
   CMenu bar;
   ASSERT_TRUE(bar.CreateMenu());
   CMenu file;
@@ -61,7 +61,7 @@ TEST(MenuItems, ByPositionAndByCommand) {
   EXPECT_EQ(bar.GetMenuItemCount(), 2);
 }
 
-class MenuTest : public AppTest {
+class FwMenuTest : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
@@ -93,7 +93,7 @@ class MenuTest : public AppTest {
   TestDoc* m_doc = nullptr;
 };
 
-TEST_F(MenuTest, AMenuOfTheBarTellsTheFrameWhatHappens) {
+TEST_F(FwMenuTest, AMenuOfTheBarTellsTheFrameWhatHappens) {
   CMenu* bar = m_app->Main()->GetMenu();
   QMenu* test = bar->GetSubMenu(1)->GetSafeHmenu();
   m_app->Main()->m_statusBar.SetPaneText(0, QStringLiteral("before"));
@@ -107,7 +107,7 @@ TEST_F(MenuTest, AMenuOfTheBarTellsTheFrameWhatHappens) {
   EXPECT_EQ(m_app->Main()->m_statusBar.GetPaneText(0), QStringLiteral("before"));
 }
 
-TEST_F(MenuTest, ACommandChosenInTheMenuBarArrivesAfterTheLoopHasEnded) {
+TEST_F(FwMenuTest, ACommandChosenInTheMenuBarArrivesAfterTheLoopHasEnded) {
   QMenu* test = m_app->Main()->GetMenu()->GetSubMenu(1)->GetSafeHmenu();
   test->popup(QPoint(40, 40));
   QTest::keyClick(test, Qt::Key_Down);
@@ -118,7 +118,7 @@ TEST_F(MenuTest, ACommandChosenInTheMenuBarArrivesAfterTheLoopHasEnded) {
   EXPECT_EQ(log, (Strings{"enterloop", "initmenu 2", "initpopup 1", "exitloop", "view:view-only"}));
 }
 
-TEST_F(MenuTest, TrackPopupMenuReturnsOrPostsTheChoice) {
+TEST_F(FwMenuTest, TrackPopupMenuReturnsOrPostsTheChoice) {
   m_modal->passPopups = true;
   CMenu menu;
   menu.CreatePopupMenu();
@@ -157,7 +157,7 @@ TEST_F(MenuTest, TrackPopupMenuReturnsOrPostsTheChoice) {
 
 // 31 owner-drawn items with a column break after every 8: four columns of
 // 8, 8, 8 and 7, walked with the arrow keys.
-TEST_F(MenuTest, ColumnBreaksMakeAGridWalkedWithTheArrowKeys) {
+TEST_F(FwMenuTest, ColumnBreaksMakeAGridWalkedWithTheArrowKeys) {
   m_modal->passPopups = true;
   CMenu menu;
   menu.CreatePopupMenu();
@@ -185,7 +185,7 @@ TEST_F(MenuTest, ColumnBreaksMakeAGridWalkedWithTheArrowKeys) {
   EXPECT_NE(std::find(Log().begin(), Log().end(), "measure 7ee 30"), Log().end());
 }
 
-TEST_F(MenuTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheOwner) {
+TEST_F(FwMenuTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheOwner) {
   m_modal->passPopups = true;
   CMenu menu;
   menu.CreatePopupMenu();

@@ -29,7 +29,7 @@ void Safety() {
   });
 }
 
-class ModalTest : public AppTest {
+class FwModalTest : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
@@ -42,7 +42,7 @@ class ModalTest : public AppTest {
   TestView* m_view = nullptr;
 };
 
-TEST_F(ModalTest, TheProgramsDialogTakesEscapeAndEnter) {
+TEST_F(FwModalTest, TheProgramsDialogTakesEscapeAndEnter) {
   m_modal->passDialogs = true;
   for (const auto& [key, result] :
        {std::pair{Qt::Key_Escape, int(IDCANCEL)}, {Qt::Key_Return, int(IDOK)}}) {
@@ -62,7 +62,7 @@ TEST_F(ModalTest, TheProgramsDialogTakesEscapeAndEnter) {
   EXPECT_EQ(dialog.m_hWnd, nullptr);
 }
 
-TEST_F(ModalTest, TheDisabledFramesAcceleratorsDoNotRunInADialog) {
+TEST_F(FwModalTest, TheDisabledFramesAcceleratorsDoNotRunInADialog) {
   m_modal->passDialogs = true;
   CDialog dialog;
   QTimer::singleShot(10, [&dialog]() {
@@ -78,7 +78,7 @@ TEST_F(ModalTest, TheDisabledFramesAcceleratorsDoNotRunInADialog) {
   EXPECT_EQ(Log(), (Strings{"doc:accel-f5"}));
 }
 
-TEST_F(ModalTest, TimersRunInsideAMessageBoxWithoutTheProgramsFilters) {
+TEST_F(FwModalTest, TimersRunInsideAMessageBoxWithoutTheProgramsFilters) {
   m_modal->passMessageBoxes = true;
   int filtered = 0;
   FilterOf(kApp) = [&filtered](const MSG& msg) {
@@ -123,7 +123,7 @@ class PickyFileDialog : public CFileDialog {
   }
 };
 
-TEST_F(ModalTest, TheFileDialogChecksNamesThroughOnFileNameOK) {
+TEST_F(FwModalTest, TheFileDialogChecksNamesThroughOnFileNameOK) {
   m_modal->passFileDialogs = true;
   for (const char* name : {"a.txt", "a.tst"}) {
     QFile f(Path(QString::fromLatin1(name)));
@@ -157,7 +157,7 @@ TEST_F(ModalTest, TheFileDialogChecksNamesThroughOnFileNameOK) {
   EXPECT_EQ(Log(), (Strings{"check a.txt", "check a.tst"}));
 }
 
-TEST_F(ModalTest, AScriptedNameTheCheckRefusesIsAskedForAgain) {
+TEST_F(FwModalTest, AScriptedNameTheCheckRefusesIsAskedForAgain) {
   m_modal->fileAnswers.push_back({IDOK, {Path("x.txt")}, 2});
   m_modal->fileAnswers.push_back({IDOK, {Path("y.tst")}, 1});
   PickyFileDialog dialog(false, QStringLiteral("tst"), QStringLiteral("proposed"));
@@ -168,7 +168,7 @@ TEST_F(ModalTest, AScriptedNameTheCheckRefusesIsAskedForAgain) {
   EXPECT_EQ(m_modal->fileDialogs[0].file, QStringLiteral("proposed"));
 }
 
-TEST_F(ModalTest, TheColourChooserKeepsTheCustomColoursOfItsCaller) {
+TEST_F(FwModalTest, TheColourChooserKeepsTheCustomColoursOfItsCaller) {
   m_modal->passColorDialogs = true;
   COLORREF table[16] = {};
   table[3] = 0x123456;

@@ -23,7 +23,7 @@ int PdfPages(const QString& path) {
   return static_cast<int>(text.count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
 }
 
-class PrintTest : public AppTest {
+class FwPrintTest : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
@@ -51,7 +51,7 @@ class PrintTest : public AppTest {
   TestView* m_view = nullptr;
 };
 
-TEST_F(PrintTest, ThePagesOfTheChosenRangeAreMadeInOrder) {
+TEST_F(FwPrintTest, ThePagesOfTheChosenRangeAreMadeInOrder) {
   struct Row {
     unsigned maxPage;
     unsigned from, to;  // 0: all pages
@@ -84,7 +84,7 @@ TEST_F(PrintTest, ThePagesOfTheChosenRangeAreMadeInOrder) {
   }
 }
 
-TEST_F(PrintTest, EachPageIsPreparedBeforeAndOnItsNewPage) {
+TEST_F(FwPrintTest, EachPageIsPreparedBeforeAndOnItsNewPage) {
   m_view->m_maxPage = 2;
   m_modal->printAnswers.push_back({IDOK, 0, 0});
   m_view->OnFilePrint();
@@ -94,7 +94,7 @@ TEST_F(PrintTest, EachPageIsPreparedBeforeAndOnItsNewPage) {
   EXPECT_EQ(Log(), expected);
 }
 
-TEST_F(PrintTest, CancellingThePrintDialogPrintsNothing) {
+TEST_F(FwPrintTest, CancellingThePrintDialogPrintsNothing) {
   QFile::remove(Path("out.pdf"));
   m_view->m_maxPage = 3;
   m_modal->printAnswers.push_back({IDCANCEL, 0, 0});
@@ -103,7 +103,7 @@ TEST_F(PrintTest, CancellingThePrintDialogPrintsNothing) {
   EXPECT_FALSE(QFile::exists(Path("out.pdf")));
 }
 
-TEST_F(PrintTest, CancelInTheAbortDialogStopsAfterThePageBeingMade) {
+TEST_F(FwPrintTest, CancelInTheAbortDialogStopsAfterThePageBeingMade) {
   m_view->m_maxPage = 5;
   bool dialogShown = false;
   m_view->m_onPrint = [&](CDC*, CPrintInfo* info) {
@@ -121,7 +121,7 @@ TEST_F(PrintTest, CancelInTheAbortDialogStopsAfterThePageBeingMade) {
   EXPECT_FALSE(QFile::exists(Path("out.pdf")));  // the job was dropped
 }
 
-TEST_F(PrintTest, PagesComeAtThePrintersResolutionAndTheFloatingPointStateIsKept) {
+TEST_F(FwPrintTest, PagesComeAtThePrintersResolutionAndTheFloatingPointStateIsKept) {
   m_view->m_maxPage = 1;
   int dpi = 0;
   CRect drawn;

@@ -10,7 +10,7 @@ namespace {
 
 using namespace fw;
 
-class ProfileTest : public AppTest {
+class FwProfileTest : public AppTest {
  protected:
   std::vector<QString> Recent() const {
     std::vector<QString> names;
@@ -20,7 +20,7 @@ class ProfileTest : public AppTest {
   }
 };
 
-TEST_F(ProfileTest, RecentFilesAreMostRecentFirstWithoutRepeatsAndPersist) {
+TEST_F(FwProfileTest, RecentFilesAreMostRecentFirstWithoutRepeatsAndPersist) {
   for (const char* name : {"a.tst", "b.tst", "c.tst", "d.tst", "e.tst", "b.tst"})
     m_app->AddToRecentFileList(Path(QString::fromLatin1(name)));
   const std::vector<QString> expected = {Path("b.tst"), Path("e.tst"), Path("d.tst"),
@@ -38,7 +38,7 @@ TEST_F(ProfileTest, RecentFilesAreMostRecentFirstWithoutRepeatsAndPersist) {
   EXPECT_EQ(read, expected);
 }
 
-TEST_F(ProfileTest, ARecentFileThatCannotOpenLeavesTheList) {
+TEST_F(FwProfileTest, ARecentFileThatCannotOpenLeavesTheList) {
   m_app->AddToRecentFileList(Path("gone.tst"));
   m_app->AddToRecentFileList(Path("also-gone.tst"));
   m_modal->messageBoxAnswers.push_back(IDOK);
@@ -46,7 +46,7 @@ TEST_F(ProfileTest, ARecentFileThatCannotOpenLeavesTheList) {
   EXPECT_EQ(Recent(), (std::vector<QString>{Path("also-gone.tst")}));
 }
 
-TEST_F(ProfileTest, TheFileMenuListsTheRecentFiles) {
+TEST_F(FwProfileTest, TheFileMenuListsTheRecentFiles) {
   QMenu* file = m_app->Main()->GetMenu()->GetSubMenu(0)->GetSafeHmenu();
   auto texts = [file]() {
     std::vector<QString> t;
@@ -75,7 +75,7 @@ TEST_F(ProfileTest, TheFileMenuListsTheRecentFiles) {
   EXPECT_EQ(m_app->Main()->GetMenu()->GetMenuState(ID_FILE_MRU_FILE1 + 1, MF_BYCOMMAND), 0u);
 }
 
-TEST_F(ProfileTest, ProfileStringsAndNumbers) {
+TEST_F(FwProfileTest, ProfileStringsAndNumbers) {
   EXPECT_TRUE(m_app->WriteProfileString("Settings", "Name", QString::fromUtf8("Τιμή")));
   EXPECT_EQ(m_app->GetProfileString("Settings", "Name"), QString::fromUtf8("Τιμή"));
   EXPECT_EQ(m_app->GetProfileInt("Settings", "Name", 5), 5);  // not a number
@@ -88,7 +88,7 @@ TEST_F(ProfileTest, ProfileStringsAndNumbers) {
   EXPECT_EQ(m_app->GetProfileInt("Settings", "Count", 0), 0);
 }
 
-TEST_F(ProfileTest, TheCommandLineAsTheFrameworkReadsIt) {
+TEST_F(FwProfileTest, TheCommandLineAsTheFrameworkReadsIt) {
   struct Row {
     QStringList args;
     CCommandLineInfo::ShellCommand command;
@@ -118,7 +118,7 @@ TEST_F(ProfileTest, TheCommandLineAsTheFrameworkReadsIt) {
   }
 }
 
-TEST_F(ProfileTest, TheShellCommandOpensOrRefuses) {
+TEST_F(FwProfileTest, TheShellCommandOpensOrRefuses) {
   CCommandLineInfo open;
   open.m_nShellCommand = CCommandLineInfo::FileOpen;
   open.m_strFileName = Path("missing.tst");

@@ -12,7 +12,7 @@ namespace {
 using namespace fw;
 using Strings = std::vector<std::string>;
 
-class RoutingTest : public AppTest {};
+class FwRoutingTest : public AppTest {};
 
 unsigned Probe(std::initializer_list<int> levels) {
   unsigned mask = 0;
@@ -21,7 +21,7 @@ unsigned Probe(std::initializer_list<int> levels) {
 }
 
 // A command sent to the main frame, as a menu item sends it.
-TEST_F(RoutingTest, MenuCommandVisitsTheLevelsInTheFrameworksOrder) {
+TEST_F(FwRoutingTest, MenuCommandVisitsTheLevelsInTheFrameworksOrder) {
   ASSERT_NE(NewDocument(), nullptr);
   struct Row {
     std::initializer_list<int> handlers;
@@ -53,13 +53,13 @@ TEST_F(RoutingTest, MenuCommandVisitsTheLevelsInTheFrameworksOrder) {
   }
 }
 
-TEST_F(RoutingTest, WithoutADocumentTheMainFrameAndTheApplicationRemain) {
+TEST_F(FwRoutingTest, WithoutADocumentTheMainFrameAndTheApplicationRemain) {
   Log().clear();
   EXPECT_FALSE(m_app->Main()->SendCommand(Probe({})));
   EXPECT_EQ(Log(), (Strings{"main", "app"}));
 }
 
-TEST_F(RoutingTest, AnUpdateHandlerThatDisablesACommandKeepsItFromRunning) {
+TEST_F(FwRoutingTest, AnUpdateHandlerThatDisablesACommandKeepsItFromRunning) {
   TestDoc* doc = NewDocument();
   ASSERT_NE(doc, nullptr);
   Log().clear();
@@ -82,7 +82,7 @@ ItemState StateOf(CMenu* menu, unsigned id) {
 }
 
 // The Test menu of the document's menu bar, opened as the user opens it.
-TEST_F(RoutingTest, MenuUpdatesWithAndWithoutAutoDisable) {
+TEST_F(FwRoutingTest, MenuUpdatesWithAndWithoutAutoDisable) {
   TestDoc* doc = NewDocument();
   ASSERT_NE(doc, nullptr);
   CMenu* bar = m_app->Main()->GetMenu();
@@ -126,7 +126,7 @@ TEST_F(RoutingTest, MenuUpdatesWithAndWithoutAutoDisable) {
 
 // Bars are brought up to date in idle time, disabling buttons without a
 // handler anywhere on the route.
-TEST_F(RoutingTest, ToolBarButtonsFollowTheRouteInIdleTime) {
+TEST_F(FwRoutingTest, ToolBarButtonsFollowTheRouteInIdleTime) {
   CToolBar& bar = m_app->Main()->m_toolBar;
   auto disabled = [&](unsigned id) {
     return (bar.GetButtonStyle(bar.CommandToIndex(id)) & TBBS_DISABLED) != 0;
@@ -151,7 +151,7 @@ TEST_F(RoutingTest, ToolBarButtonsFollowTheRouteInIdleTime) {
   EXPECT_TRUE(disabled(ID_CMD_UPDATED));
 }
 
-TEST_F(RoutingTest, DialogBarDisablesOnlyPushButtonsWithoutHandler) {
+TEST_F(FwRoutingTest, DialogBarDisablesOnlyPushButtonsWithoutHandler) {
   CDialogBar& bar = m_app->Main()->m_dialogBar;
   ASSERT_NE(NewDocument(), nullptr);
   m_app->KickIdle();
@@ -165,7 +165,7 @@ TEST_F(RoutingTest, DialogBarDisablesOnlyPushButtonsWithoutHandler) {
   EXPECT_EQ(Log(), (Strings{"doc:bar-handled"}));
 }
 
-TEST_F(RoutingTest, ToolBarClickSendsItsCommandThroughTheRoute) {
+TEST_F(FwRoutingTest, ToolBarClickSendsItsCommandThroughTheRoute) {
   ASSERT_NE(NewDocument(), nullptr);
   m_app->KickIdle();
   RunUntilIdle();

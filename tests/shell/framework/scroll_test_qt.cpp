@@ -14,7 +14,7 @@ namespace {
 using namespace fw;
 using Strings = std::vector<std::string>;
 
-TEST(ScrollInfo, SetScrollInfoClampsThePageAndThePosition) {
+TEST(FwScrollInfo, SetScrollInfoClampsThePageAndThePosition) {
   struct Values {
     int32_t min, max;
     uint32_t page;
@@ -69,7 +69,7 @@ TEST(ScrollInfo, SetScrollInfoClampsThePageAndThePosition) {
   }
 }
 
-class ScrollTest : public AppTest {
+class FwScrollTest : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
@@ -84,7 +84,7 @@ class ScrollTest : public AppTest {
   TestView* m_view = nullptr;
 };
 
-TEST_F(ScrollTest, TheSplittersBarsNotifyTheViewAndMoveOnlyWhenTheViewSaysSo) {
+TEST_F(FwScrollTest, TheSplittersBarsNotifyTheViewAndMoveOnlyWhenTheViewSaysSo) {
   CScrollBar* bar = m_view->GetScrollBarCtrl(SB_VERT);
   ASSERT_NE(bar, nullptr);
   ASSERT_NE(m_view->GetScrollBarCtrl(SB_HORZ), nullptr);
@@ -123,7 +123,7 @@ TEST_F(ScrollTest, TheSplittersBarsNotifyTheViewAndMoveOnlyWhenTheViewSaysSo) {
   EXPECT_EQ(qbar->value(), 60);
 }
 
-TEST_F(ScrollTest, AWheelTheViewLeavesScrollsThreeLinesANotch) {
+TEST_F(FwScrollTest, AWheelTheViewLeavesScrollsThreeLinesANotch) {
   QWheelEvent wheel(QPointF(5, 5), m_view->m_hWnd->mapToGlobal(QPointF(5, 5)), QPoint(),
                     QPoint(0, -240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(m_view->m_hWnd, &wheel);
@@ -133,7 +133,7 @@ TEST_F(ScrollTest, AWheelTheViewLeavesScrollsThreeLinesANotch) {
   EXPECT_EQ(Log(), expected);
 }
 
-TEST_F(ScrollTest, TheSplitterPlacesPaneBarsAndSplitBox) {
+TEST_F(FwScrollTest, TheSplitterPlacesPaneBarsAndSplitBox) {
   TestSplitter& splitter = FrameOf(m_doc)->m_splitter;
   CRect client;
   splitter.GetClientRect(&client);
@@ -166,7 +166,7 @@ class RecordingTabs : public CTabCtrl {
   }
 };
 
-TEST_F(ScrollTest, PageTabsTellTheirParentWhenTheUserPicksOne) {
+TEST_F(FwScrollTest, PageTabsTellTheirParentWhenTheUserPicksOne) {
   TestSplitter& splitter = FrameOf(m_doc)->m_splitter;
   RecordingTabs tabs;
   ASSERT_TRUE(tabs.Create(WS_CHILD | WS_VISIBLE | TCS_BOTTOM | TCS_OWNERDRAWFIXED,

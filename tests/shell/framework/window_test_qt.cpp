@@ -12,9 +12,9 @@ namespace {
 
 using namespace fw;
 
-class WindowTest : public AppTest {};
+class FwWindowTest : public AppTest {};
 
-TEST_F(WindowTest, APopupIsAWindowOfItsOwnPumpedUntilItGoes) {
+TEST_F(FwWindowTest, APopupIsAWindowOfItsOwnPumpedUntilItGoes) {
   auto* popup = new CWnd;
   ASSERT_TRUE(popup->Create(QString(), QString(), WS_POPUP | WS_VISIBLE, CRect(10, 10, 90, 60),
                             m_app->Main(), 0));
@@ -39,7 +39,7 @@ TEST_F(WindowTest, APopupIsAWindowOfItsOwnPumpedUntilItGoes) {
   delete popup;
 }
 
-TEST_F(WindowTest, TheUpdateRectIsWhatWaitsToBePainted) {
+TEST_F(FwWindowTest, TheUpdateRectIsWhatWaitsToBePainted) {
   TestDoc* doc = NewDocument();
   ASSERT_NE(doc, nullptr);
   TestView* view = ViewOf(doc);
@@ -59,7 +59,7 @@ TEST_F(WindowTest, TheUpdateRectIsWhatWaitsToBePainted) {
   EXPECT_FALSE(view->GetUpdateRect(nullptr));
 }
 
-TEST_F(WindowTest, TheForegroundWindowIsTheActiveTopLevelWindow) {
+TEST_F(FwWindowTest, TheForegroundWindowIsTheActiveTopLevelWindow) {
   m_app->Main()->SetForegroundWindow();
   RunUntilIdle();
   if (QApplication::activeWindow() == nullptr) GTEST_SKIP() << "no active window on this platform";
