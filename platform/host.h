@@ -211,3 +211,19 @@ void Host_UpdateScriptSteps(int32_t stepCount, int32_t stepToShow);
 
 void Host_CmdCloseWindow();
 void Host_CmdArcInterior();
+
+// ---------------------------------------------------------------- menu items
+
+// A menu of the desktop that holds engine menu items (by position).
+struct HostMenu;
+
+// State bits of Host_SetMenuItem.
+enum : int32_t {
+  kHostMenuGrayed = 1,
+  kHostMenuChecked = 2,
+};
+// Sets the text (when not null) and the state bits of the menu item at the
+// position.
+void Host_SetMenuItem(HostMenu* menu, int32_t position, const char* text, int32_t state);
+// The enabled state of the Text Style command, for the font menu.
+void Host_SetTextStyleMenuState(int32_t enabled);

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "engine/base/mem.h"
-#include "engine/pending/status_line.h"
 #include "platform/host.h"
 #include "platform/strings.h"
 
@@ -26,6 +25,7 @@ int32_t Win_BeginProgress(uint32_t message, int32_t range, int32_t cancellable,
     state->message = message;
     state->range = range;
     state->cancellable = cancellable;
+    state->hint = HintProvider{Win_ProgressStatusText, message};
   }
   *out = state;
   return state ? 1 : 0;
@@ -44,7 +44,7 @@ int32_t Win_StepProgress(int32_t position, ProgressState* state) {
     return g_continue;
   }
   if (elapsed < kHintDelay) return g_continue;
-  EngineStub_StatusSetHint(Win_ProgressStatusText, state->message, 1);
+  Status_SetHint(&state->hint, 1);
   g_busy = 1;
   Host_SetCursorShape(kHostCursorWait);
   state->hintShown = 1;
@@ -55,17 +55,17 @@ int32_t Win_StepProgress(int32_t position, ProgressState* state) {
 void Win_EndProgress(ProgressState* state) {
   g_busy = 0;
   if (!state) return;
-  if (state->hintShown) EngineStub_StatusClearHint(0);
+  if (state->hintShown) Status_ClearHint(0);
   if (state->window) Host_EndProgress(state->window);
   Mem_Free(state);
 }
 
-char* Win_ProgressStatusText(uint32_t message) {
+void Win_ProgressStatusText(char** out, const HintProvider* provider) {
   char text[kGroupStringSize];
-  const int32_t n = Win_LoadGroupString(kStrProgress, static_cast<uint16_t>(message), text);
+  const int32_t n = Win_LoadGroupString(kStrProgress, static_cast<uint16_t>(provider->key), text);
   auto* copy = static_cast<char*>(Mem_Alloc(static_cast<size_t>(n) + 1, 0));
   if (copy) std::memcpy(copy, text, static_cast<size_t>(n) + 1);
-  return copy;
+  *out = copy;
 }
 
 void Win_CancelProgress() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/services.h"
+#include "platform/status_hint.h"
 
 struct HostProgressWindow;
 
@@ -17,6 +18,7 @@ struct ProgressState {
   int32_t cancellable;
   int32_t hintShown;
   HostProgressWindow* window;  // null until opened
+  HintProvider hint;           // the status hint while shown: the message's text
 };
 
 // Group 19 items naming the operations.
@@ -41,7 +43,7 @@ int32_t Win_StepProgress(int32_t position, ProgressState* state);
 void Win_EndProgress(ProgressState* state);
 // The status-hint text of the operation: a copy from the engine's allocator
 // of group 19 item `message`, or null when memory ran out.
-char* Win_ProgressStatusText(uint32_t message);
+void Win_ProgressStatusText(char** out, const HintProvider* provider);
 
 // The progress window's Cancel button.
 void Win_CancelProgress();

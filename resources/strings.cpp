@@ -10,6 +10,207 @@ const ResourceString kProgramStrings[] = {
     {1358, "Arial"},   // the preferred default font
     {1359, "System"},  // the default font without Arial
     {1390, "Εργαλείο #%i"},  // proposed name of a new tool
+    // Group 1: command labels.
+    {StrId(1, 0), "Κάθε&της ευθείας"},  // perpendicular line
+    {StrId(1, 1), "Κάθε&των ευθειών"},  // perpendicular lines
+    {StrId(1, 2), "Παράλλη&λης ευθείας"},  // parallel line
+    {StrId(1, 3), "Παράλλη&λων ευθειών"},  // parallel lines
+    {StrId(1, 4), "&Μέσου σημείου"},  // midpoint
+    {StrId(1, 5), "&Μέσων σημείων"},  // midpoints
+    {StrId(1, 6), "&Κύκλου από το κέντρο+σημείο"},  // circle by centre and point
+    {StrId(1, 7), "Κύκλου από το κέντρο+&ακτίνα"},  // circle by centre and radius
+    {StrId(1, 8), "Κύκλων από τα κέντρα+&ακτίνα"},  // circles by centres and radius
+    {StrId(1, 9), "Κύκλων από το κέντρο+&ακτίνες"},  // circles by centre and radii
+    {StrId(1, 10), "Διχοτόμου &γωνίας"},  // angle bisector
+    {StrId(1, 11), "&Τμήματος"},  // segment
+    {StrId(1, 12), "&Τμημάτων"},  // segments
+    {StrId(1, 13), "Ε&σωτερικού"},  // interior
+    {StrId(1, 14), "Ε&σωτερικού πολυγώνου"},  // polygon interior
+    {StrId(1, 15), "Ε&σωτερικού κύκλου"},  // circle interior
+    {StrId(1, 16), "Ε&σωτερικών κύκλων"},  // circle interiors
+    {StrId(1, 17), "Ε&σωτερικού τόξου"},  // arc interior
+    {StrId(1, 18), "Ε&σωτερικών τόξων"},  // arc interiors
+    {StrId(1, 19), "&Τομής"},  // intersection
+    {StrId(1, 20), "&Τομών"},  // intersections
+    {StrId(1, 21), "&Σημείου σε αντικείμενο"},  // point on object
+    {StrId(1, 22), "&Σημείου σε ^A|d"},  // point on ^A
+    {StrId(1, 23), "&Σημείων σε ^A|d"},  // points on ^A
+    {StrId(1, 24), "&Μεταφορά..."},  // translate...
+    {StrId(1, 25), "&Περιστροφή..."},  // rotate...
+    {StrId(1, 26), "&Αυξομείωση..."},  // dilate...
+    {StrId(1, 27), "Ανά&κλαση"},  // reflect
+    {StrId(1, 28), "&Επιλογή"},  // mark
+    {StrId(1, 29), "Επιλογή &άξονα συμμετρίας"},  // mark mirror
+    {StrId(1, 30), "Επιλογή λόγ&ου τμημάτων"},  // mark segment ratio
+    {StrId(1, 31), "Επιλογή λόγ&ου"},  // mark ratio
+    {StrId(1, 32), "Επιλογή &κέντρου"},  // mark centre
+    {StrId(1, 33), "Επιλογή &γωνίας"},  // mark angle
+    {StrId(1, 34), "Επιλογή &διανύσματος"},  // mark vector
+    {StrId(1, 35), "Επιλογή λόγ&ου"},  // mark ratio
+    {StrId(1, 36), "Επιλογή συντελεστή &κλίμακας"},  // mark scale factor
+    {StrId(1, 37), "Επιλογή από&στασης"},  // mark distance
+    {StrId(1, 38), "Επιλογή &γωνίας"},  // mark angle
+    {StrId(1, 39), "&Έξοδος"},  // exit
+    {StrId(1, 40), "&Άνοιγμα..."},  // open...
+    {StrId(1, 41), "&Αποθήκευση..."},  // save...
+    {StrId(1, 42), "&Αποθήκευση"},  // save
+    {StrId(1, 43), "Αποθήκευση &ως..."},  // save as...
+    {StrId(1, 44), "Αποθήκευση &ως HTML..."},  // save as HTML...
+    {StrId(1, 45), "Γεωμετρικού &τόπου"},  // locus
+    {StrId(1, 46), "&Απόκρυψη αντικειμένων"},  // hide objects
+    {StrId(1, 47), "&Απόκρυψη ^A|c"},  // hide ^A
+    {StrId(1, 48), "&Εμφάνιση όλων των κρυφών"},  // show all hidden
+    {StrId(1, 49), "&Νέο σχέδιο"},  // new sketch
+    {StrId(1, 50), "&Αναίρεση"},  // undo
+    {StrId(1, 51), "&Αναίρεση ^A^B ^C|c"},  // undo ^A^B ^C
+    {StrId(1, 52), "&Ακύρωση αναίρεσης"},  // redo
+    {StrId(1, 53), "&Ακύρωση αναίρεσης ^A^B ^C|c"},  // redo ^A^B ^C
+    {StrId(1, 54), "&Διαχωρισμός/Συγχώνευση"},  // split/merge
+    {StrId(1, 55), "&Διαχωρισμός ^A|c από ^B|d"},  // split ^A from ^B
+    {StrId(1, 56), "&Διαχωρισμός σημείου"},  // split point
+    {StrId(1, 57), "&Συγχώνευση ^A|c σε ^B|d"},  // merge ^A into ^B
+    {StrId(1, 58), "&Συγχώνευση σημείων"},  // merge points
+    {StrId(1, 59), "&Διαχωρισμός συγχωνευμένου κειμένου"},  // split merged text
+    {StrId(1, 60), "&Συγχώνευση κειμένου"},  // merge text
+    {StrId(1, 61), "&Συγχώνευση κειμένου σε σημείο"},  // merge text into point
+    {StrId(1, 62), "&Προσθήκη κίνησης"},  // animate
+    {StrId(1, 63), "&Προσθήκη κίνησης σε ^A|d"},  // animate ^A
+    {StrId(1, 64), "Σ&χεδίαση ίχνους"},  // trace
+    {StrId(1, 65), "Σ&χεδίαση ίχνους ^A|c"},  // trace ^A
+    {StrId(1, 66), "&Αύξηση ταχύτητας"},  // increase speed
+    {StrId(1, 67), "&Μείωση ταχύτητας"},  // decrease speed
+    {StrId(1, 68), "&Διαγραφή"},  // delete
+    {StrId(1, 69), "&Διαγραφή ^A|d"},  // delete ^A
+    {StrId(1, 70), "&Πληροφορίες για το Trivarium..."},  // about
+    {StrId(1, 71), "&Μήκους"},  // length
+    {StrId(1, 72), "&Απόστασης"},  // distance
+    {StrId(1, 73), "&Περιμέτρου"},  // perimeter
+    {StrId(1, 74), "&Μήκους κύκλου"},  // circumference
+    {StrId(1, 75), "&Γωνίας"},  // angle
+    {StrId(1, 76), "Εμβ&αδού"},  // area
+    {StrId(1, 77), "Γωνίας &τόξου"},  // arc angle
+    {StrId(1, 78), "Μήκους &τόξου"},  // arc length
+    {StrId(1, 79), "Γεωμετρικής &κλίσης"},  // slope (geometric)
+    {StrId(1, 80), "&Ακτίνας"},  // radius
+    {StrId(1, 81), "Λόγ&ου"},  // ratio
+    {StrId(1, 82), "Υπολ&ογισμός..."},  // calculate...
+    {StrId(1, 83), "Συντεταγμ&ένες"},  // coordinates
+    {StrId(1, 84), "&Εξίσωση"},  // equation
+    {StrId(1, 85), "&Εξισώσεις"},  // equations
+    {StrId(1, 86), "Επιλογή &όλων"},  // select all
+    {StrId(1, 87), "Επιλογή &όλων των σημείων"},  // select all points
+    {StrId(1, 88), "Επιλογή &όλων των τμημάτων"},  // select all segments
+    {StrId(1, 89), "Επιλογή &όλων των ημιευθειών"},  // select all rays
+    {StrId(1, 90), "Επιλογή &όλων των ευθειών"},  // select all lines
+    {StrId(1, 91), "Επιλογή &όλων των κύκλων"},  // select all circles
+    {StrId(1, 92), "Επιλογή &όλου του κειμένου"},  // select all text
+    {StrId(1, 93), "Επιλογή γονικ&ών"},  // select parents
+    {StrId(1, 94), "Επιλογή θυγα&τρικών"},  // select children
+    {StrId(1, 95), "&Απόκρυψη/Εμφάνιση"},  // hide/show (button)
+    {StrId(1, 96), "&Προσθήκη κίνησης..."},  // animation (button)...
+    {StrId(1, 97), "&Μετακίνηση..."},  // movement (button)...
+    {StrId(1, 98), "&Ορισμός συστήματος συντεταγμένων"},  // define coordinate system
+    {StrId(1, 99), "&Επιλογή συστήματος συντεταγμένων"},  // mark coordinate system
+    {StrId(1, 100), "Εμφάνιση &πλέγματος"},  // show grid
+    {StrId(1, 101), "Απόκρυψη &πλέγματος"},  // hide grid
+    {StrId(1, 102), "Εμφάνιση συστήματος συντεταγμένων"},  // show coordinate system
+    {StrId(1, 103), "Απόκρυψη συστήματος συντεταγμένων"},  // hide coordinate system
+    {StrId(1, 104), "&Τοποθέτηση σημείων"},  // snap points
+    {StrId(1, 105), "&Αποτύπωση σημείων..."},  // plot points...
+    {StrId(1, 106), "&Επεξεργασία αποτυπωμένων σημείων..."},  // edit plotted points...
+    {StrId(1, 107), "&Αποτύπωση με (x, y)"},  // plot as (x, y)
+    {StrId(1, 108), "&Αποτύπωση με (r, θ)"},  // plot as (r, theta)
+    {StrId(1, 109), "Γραφική παράσταση νέας &συνάρτησης..."},  // plot new function...
+    {StrId(1, 110), "&Πολικό πλέγμα"},  // polar grid
+    {StrId(1, 111), "&Ορθοκανονικό πλέγμα"},  // square grid
+    {StrId(1, 112), "&Ορθογώνιο πλέγμα"},  // rectangular grid
+    {StrId(1, 113), "&Ορισμός αρχής"},  // define origin
+    {StrId(1, 114), "&Ορισμός μοναδιαίου κύκλου"},  // define unit circle
+    {StrId(1, 115), "&Ορισμός μοναδιαίας απόστασης"},  // define unit distance
+    {StrId(1, 116), "&Ορισμός μοναδιαίων αποστάσεων"},  // define unit distances
+    {StrId(1, 117), "&Ευθείας"},  // line
+    {StrId(1, 118), "&Ευθειών"},  // lines
+    {StrId(1, 119), "Ημι&ευθείας"},  // ray
+    {StrId(1, 120), "&Ημιευθειών"},  // rays
+    {StrId(1, 121), "&Διαγραφή ιχνών"},  // erase traces
+    {StrId(1, 122), "&Παύση κίνησης"},  // pause animation
+    {StrId(1, 123), "&Διακοπή κίνησης"},  // stop animation
+    {StrId(1, 124), "&Συνέχιση κίνησης"},  // resume animation
+    {StrId(1, 125), "Ε&σωτερικού ^A|c"},  // ^A interior
+    {StrId(1, 126), "Προ&τιμήσεις..."},  // preferences...
+    {StrId(1, 127), "Σύνθετες προ&τιμήσεις..."},  // advanced preferences...
+    {StrId(1, 128), "Εμφάνιση &ετικετών"},  // show labels
+    {StrId(1, 129), "Εμφάνιση &ετικέτας"},  // show label
+    {StrId(1, 130), "Απόκρυψη &ετικετών"},  // hide labels
+    {StrId(1, 131), "Απόκρυψη &ετικέτας"},  // hide label
+    {StrId(1, 132), "Τετμημένη (&x)"},  // abscissa (x)
+    {StrId(1, 133), "Τεταγμένη (&y)"},  // ordinate (y)
+    {StrId(1, 134), "Ιδι&ότητες..."},  // properties...
+    {StrId(1, 135), "Εμφάνιση Εργαλειο&θήκης"},  // show toolbox
+    {StrId(1, 136), "Απόκρυψη Εργαλειο&θήκης"},  // hide toolbox
+    {StrId(1, 137), "&Μήκους/απόστασης"},  // length/distance
+    {StrId(1, 138), "&Διάστικτη"},  // dotted
+    {StrId(1, 139), "&Διακεκομμένη"},  // dashed
+    {StrId(1, 140), "Λεπ&τή"},  // thin
+    {StrId(1, 141), "Πα&χιά"},  // thick
+    {StrId(1, 142), "Στυλ& κειμένου..."},  // text style...
+    {StrId(1, 143), "&Επεξεργασία υπολογισμού..."},  // edit calculation...
+    {StrId(1, 144), "&Επεξεργασία συνάρτησης..."},  // edit function...
+    {StrId(1, 145), "&Επεξεργασία παραμέτρου..."},  // edit parameter...
+    {StrId(1, 146), "&Δεσμός..."},  // link (button)...
+    {StrId(1, 147), "&Μετακύλιση..."},  // scroll (button)...
+    {StrId(1, 148), "&Αναίρεση όλων"},  // undo all
+    {StrId(1, 149), "&Ακύρωση αναίρεσης όλων"},  // redo all
+    {StrId(1, 150), "&Παύση κάθε κίνησης"},  // stop every motion
+    {StrId(1, 151), "&Κλείσιμο..."},  // close...
+    {StrId(1, 152), "&Κλείσιμο"},  // close
+    {StrId(1, 153), "&Παρουσίαση..."},  // presentation (button)...
+    {StrId(1, 154), "Εμφάνιση &Ελεγκτή κίνησης"},  // show motion controller
+    {StrId(1, 155), "Απόκρυψη &Ελεγκτή κίνησης"},  // hide motion controller
+    {StrId(1, 156), "&Παραμετρικό..."},  // parametric (colour)...
+    {StrId(1, 157), "&Άλλο..."},  // other (colour)...
+    {StrId(1, 158), "Γραφική παράσταση &συνάρτησης"},  // plot function
+    {StrId(1, 159), "Γραφική παράσταση &συναρτήσεων"},  // plot functions
+    {StrId(1, 160), "&Νέα συνάρτηση..."},  // new function...
+    {StrId(1, 161), "&Αύξηση ταχύτητας όλων"},  // increase speed of all
+    {StrId(1, 162), "&Μείωση ταχύτητας όλων"},  // decrease speed of all
+    {StrId(1, 163), "&Παύση κίνησης όλων"},  // pause all
+    {StrId(1, 164), "&Επιλογές εγγράφου..."},  // document options...
+    {StrId(1, 165), "Διαμόρφω&ση σελίδας..."},  // page setup...
+    {StrId(1, 166), "Προεπισκό&πηση εκτύπωσης..."},  // print preview...
+    {StrId(1, 167), "&Εκτύπωση..."},  // print...
+    {StrId(1, 168), "Αποκο&πή"},  // cut
+    {StrId(1, 169), "&Αντιγραφή"},  // copy
+    {StrId(1, 170), "&Επικόλληση"},  // paste
+    {StrId(1, 171), "&Τόξου σε κύκλο"},  // arc on circle
+    {StrId(1, 172), "Τόξου που ορίζεται από &3 σημεία"},  // arc through 3 points
+    {StrId(1, 173), "Παρά&γωγος"},  // derivative
+    {StrId(1, 174), "Παρά&γωγοι"},  // derivatives
+    {StrId(1, 175), "&Επανάληψη..."},  // iterate...
+    {StrId(1, 176), "&Επανάληψη σε βάθος..."},  // iterate to depth...
+    {StrId(1, 177), "Τελι&κό σημείο"},  // terminal point
+    {StrId(1, 178), "Τελι&κά σημεία"},  // terminal points
+    {StrId(1, 179), "Δια&γραφή ^A|c"},  // clear ^A
+    {StrId(1, 180), "Δια&γραφή"},  // clear
+    {StrId(1, 181), "Τομέα τό&ξου"},  // arc sector
+    {StrId(1, 182), "Τομέων τό&ξων"},  // arc sectors
+    {StrId(1, 183), "Τμήματος τό&ξου"},  // arc segment
+    {StrId(1, 184), "Τμημάτων τό&ξων"},  // arc segments
+    {StrId(1, 185), "&Επεξεργασία ορισμού..."},  // edit definition...
+    {StrId(1, 186), "Εμφάνιση &Παλέτας κειμένου"},  // show text palette
+    {StrId(1, 187), "Απόκρυψη &Παλέτας κειμένου"},  // hide text palette
+    {StrId(1, 188), "&Επικόλληση εικόνας"},  // paste picture
+    {StrId(1, 189), "&Επικόλληση κειμένου"},  // paste text
+    {StrId(1, 190), "&Επικόλληση"},  // paste
+    {StrId(1, 191), "Απόσταση στο σύστημα συντετα&γμένων"},  // coordinate distance
+    {StrId(1, 192), "&Κλίση"},  // slope
+    {StrId(1, 193), "Νέ&α παράμετρος..."},  // new parameter...
+    {StrId(1, 194), "&Πινακοποίηση"},  // tabulate
+    {StrId(1, 195), "&Προσθήκη δεδομένων πίνακα..."},  // add table data...
+    {StrId(1, 196), "Δια&γραφή δεδομένων πίνακα..."},  // remove table data...
+    {StrId(1, 197), "&Αποτύπωση δεδομένων πίνακα..."},  // plot table data...
+    {StrId(1, 198), "Ετικέτα ^A|c..."},  // label ^A...
+    {StrId(1, 199), "Ετικέτα..."},  // label...
     // Group 3: assorted interface words.
     {StrId(3, 0), " MIL     P     QOS  H NZR `T][8            =  AUD          G     B Kf      ?         t W    F    XCV8    E  p/   "},  // shortcut character of each command row
     {StrId(3, 1), "κατασκευής"},  // name of an unnamed tool

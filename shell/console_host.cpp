@@ -8,7 +8,6 @@
 #include "engine/pending/buttons.h"
 #include "engine/pending/custom_tools.h"
 #include "engine/pending/motions.h"
-#include "engine/pending/ui_registry.h"
 #include "platform/cp1253.h"
 #include "platform/host.h"
 #include "platform/resource.h"
@@ -138,6 +137,10 @@ int32_t Host_SyncTextPaletteItem(UiItem*, int32_t, int32_t, int32_t, int32_t, in
   return 0;
 }
 
+// No menus without a window.
+void Host_SetMenuItem(HostMenu*, int32_t, const char*, int32_t) {}
+void Host_SetTextStyleMenuState(int32_t) {}
+
 void Host_SetStatusText(const char*) {}
 void Host_ShowStatusHint(const char*) {}
 void Host_RefreshStatusHint(int32_t) {}
@@ -182,11 +185,8 @@ void Host_UpdateScriptSteps(int32_t, int32_t) {}
 void Host_CmdCloseWindow() {}
 void Host_CmdArcInterior() {}
 
-void Ui_InvalidateGroup(int32_t) {}
-
 // No interaction layer yet: nothing moves, no button acts, no tool list.
 void Motion_SyncModeWithSketch(Sketch*, Sketch*) {}
-void Motion_CancelModesExcept(int32_t) {}
 int32_t Motion_Tick() {
   return 0;
 }

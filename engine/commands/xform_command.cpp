@@ -19,6 +19,7 @@
 #include "engine/graph/obj_create.h"
 #include "engine/graph/obj_destroy.h"
 #include "engine/kinds/xform.h"
+#include "engine/model/interact_hooks.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/kind_table.h"
 #include "engine/model/obj_class.h"
@@ -26,12 +27,11 @@
 #include "engine/pending/coordinates.h"
 #include "engine/pending/labels.h"
 #include "engine/pending/picking.h"
-#include "engine/pending/status_line.h"
-#include "engine/pending/ui_registry.h"
 #include "engine/sketch/mark.h"
 #include "engine/sketch/selection.h"
 #include "engine/sketch/undo.h"
 #include "platform/host.h"
+#include "platform/status_hint.h"
 
 namespace {
 
@@ -520,9 +520,9 @@ int32_t Xform_MarkSelection(int32_t slot) {
     Sel_Clear();
     if (system) Mark_Set(kMarkCoordSys, system, 1);
     if (g_ActiveSketch == g_CurrentSketch) {
-      Ui_InvalidateGroup(11);
-      Ui_InvalidateGroup(1);
-      Ui_InvalidateGroup(12);
+      InteractHook_InvalidateGroup(11);
+      InteractHook_InvalidateGroup(1);
+      InteractHook_InvalidateGroup(12);
     }
     return 0;
   }
@@ -610,10 +610,10 @@ int32_t Xform_PickFilter(SketchObject* object, void* record) {
     prompt = PickPrompt(object, block);
   }
   if (!prompt) {
-    Status_ClearHint();
+    Status_ClearHint(0);
     return 0;
   }
-  Status_ShowPrompt(kPromptGroup, prompt);
+  Fmt_ShowToolPrompt(kPromptGroup, prompt);
   return 1;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/doc/doc.h"
 #include "engine/graph/obj_destroy.h"
 #include "engine/graph/obj_recompute.h"
+#include "engine/model/interact_hooks.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/object.h"
 #include "engine/pending/captions.h"
@@ -17,7 +18,6 @@
 #include "engine/pending/labels.h"
 #include "engine/pending/motions.h"
 #include "engine/pending/printing.h"
-#include "engine/pending/ui_registry.h"
 #include "engine/pending/view_buffers.h"
 #include "engine/sketch/sketch_internal.h"
 #include "engine/sketch/undo.h"
@@ -157,7 +157,7 @@ void Sketch_DrawTrace(ViewContext* context, SketchObject* object) {
 }
 
 void Sketch_EraseTraces(Sketch* sketch) {
-  if (sketch == g_ActiveSketch) Ui_InvalidateGroup(13);
+  if (sketch == g_ActiveSketch) InteractHook_InvalidateGroup(13);
   CScribbleDoc_ClearTraceLayers(sketch->hostDocument);
   sketch->traceBounds = kShortRectEmpty;
 }

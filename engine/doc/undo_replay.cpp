@@ -11,11 +11,11 @@
 #include "engine/graph/obj_destroy.h"
 #include "engine/graph/obj_sketch.h"
 #include "engine/model/ctype.h"
+#include "engine/model/interact_hooks.h"
 #include "engine/model/kind_table.h"
 #include "engine/model/object.h"
 #include "engine/pending/captions.h"
 #include "engine/pending/labels.h"
-#include "engine/pending/motions.h"
 #include "engine/pending/object_states.h"
 #include "engine/pending/view_buffers.h"
 #include "engine/sketch/mark.h"
@@ -38,7 +38,7 @@ uint16_t ChildCount(const SketchObject* object) {
 }  // namespace
 
 int32_t Undo_Command(int32_t flags) {
-  Motion_CancelModesExcept(kModesKeptByUndo);
+  InteractHook_CancelModesExcept(kModesKeptByUndo);
   const int undo = (flags & 1) == 0;
   Sketch* sketch = g_CurrentSketch;
   if (sketch && sketch->captionEditor) {

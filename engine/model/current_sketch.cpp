@@ -4,9 +4,9 @@
 #include "engine/model/current_sketch.h"
 
 #include "engine/base/objlist.h"
+#include "engine/model/interact_hooks.h"
 #include "engine/pending/loci.h"
 #include "engine/pending/motions.h"
-#include "engine/pending/ui_registry.h"
 #include "platform/host.h"
 #include "platform/services.h"
 
@@ -40,19 +40,19 @@ void Doc_SetCurrentSketch(Sketch* sketch, Sketch** previous) {
 
 void Doc_ActivateSketch() {
   Motion_SyncModeWithSketch(g_ActiveSketch, g_CurrentSketch);
-  Motion_CancelModesExcept(6);
+  InteractHook_CancelModesExcept(6);
   g_ActiveSketch = g_CurrentSketch;
   g_ActiveContainer = g_CurrentSketch ? g_CurrentSketch->owner : nullptr;
   if (g_CurrentSketch) Win_SetDeadline(&g_CurrentSketch->redraw.redrawDeadline, 0);
   // Only a real sketch can be the active one; with none, the flag stays
   // clear so that nothing posts UI updates for a sketch that is not there.
   g_CurrentIsActive = g_CurrentSketch ? 1 : 0;
-  for (int32_t group = 1; group <= 15; ++group) Ui_InvalidateGroup(group);
+  for (int32_t group = 1; group <= 15; ++group) InteractHook_InvalidateGroup(group);
   Locus_ScheduleSelectionCheck(0, 0);
 }
 
 void Doc_InvalidateGroup(int32_t group) {
-  if (g_CurrentIsActive) Ui_InvalidateGroup(group);
+  if (g_CurrentIsActive) InteractHook_InvalidateGroup(group);
 }
 
 void Win_BlendColor(ColorRef* color, int32_t weight, int32_t extreme) {
@@ -63,5 +63,5 @@ void Win_BlendColor(ColorRef* color, int32_t weight, int32_t extreme) {
 
 void Win_CmdRedrawViews() {
   Host_InvalidateCurrentViews();
-  if (g_CurrentIsActive) Ui_InvalidateGroup(13);
+  if (g_CurrentIsActive) InteractHook_InvalidateGroup(13);
 }

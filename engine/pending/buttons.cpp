@@ -3,7 +3,6 @@
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
 #include "engine/pending/stand_in.h"
-
 int32_t Button_ConvertTypeData(RecordTransfer*) {
   return kStandInRecordStatus;
 }
@@ -20,3 +19,7 @@ int32_t Button_TransferKindData(RecordTransfer*) {
 }
 void Button_DetachOnDelete(SketchObject*) {}
 void Button_SyncTogglesOfObject(SketchObject*) {}
+
+int32_t Cmd_CreateActionButton(int32_t kind) {
+  return StandIn_Note("Cmd_CreateActionButton", nullptr, kind);
+}

@@ -1,9 +1,8 @@
-// Action buttons (kind 10): their kind slots and what deleting an object does
-// to the buttons that name it.
+// Action buttons (kind 10): their kind slots, what deleting an object does
+// to the buttons that name it, and the command that makes a button.
 #pragma once
 
 #include <cstdint>
-
 struct SketchObject;
 struct ViewContext;
 struct RecordTransfer;
@@ -27,3 +26,7 @@ void Button_Perform(SketchObject* button);
 int32_t Button_GetId(SketchObject* object);
 // Polls the running buttons of the current sketch.
 void Button_PollRunning();
+
+// The Action Buttons commands; action buttons are not written yet.
+// Executor: creates an action button of the action kind (52: a link to a page).
+int32_t Cmd_CreateActionButton(int32_t kind);

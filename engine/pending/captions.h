@@ -1,12 +1,12 @@
-// Captions and text boxes (kind 0), merged texts, the in-place caption editor
-// and the undo items of caption texts.
+// Captions and text boxes (kind 0), merged texts and their Merge/Split
+// commands, the in-place caption editor and its styles, and the undo items
+// of caption texts.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/base/geom.h"
 #include "engine/model/kind_table.h"
-
 struct SketchObject;
 struct ViewContext;
 struct RecordTransfer;
@@ -43,3 +43,32 @@ int32_t Caption_SwapHiddenFlags(int undo, const uint8_t* item);  // 5 and 8
 int32_t Caption_SwapTextChange(int undo, const uint8_t* item);   // 15
 int32_t Caption_SwapWidthChange(int undo, const uint8_t* item);  // 20
 void Caption_FreeTextChange(const uint8_t* item, int redoSide);  // 15
+
+// The Merge/Split command's text forms; merged texts are not written yet.
+// Executor: splits the selected merged text.
+int32_t Text_SplitMergedCommand(int32_t argument);
+// Executor: merges texts (0) or a text into a point (1).
+int32_t Text_MergeCommand(int32_t argument);
+
+// Calls of the commands into the in-place caption editor and its text
+// styles, which are not written yet. An editor is only ever a pointer the
+// tests put into a sketch; destroying it clears the editing mode bit as the
+// real editor does when it closes.
+struct Sketch;
+struct TextEditor;
+struct TextStyle;
+
+// 1 when the editor can undo (redo 0) or redo (1) its typing.
+int32_t TextEd_CanUndo(TextEditor* editor, int32_t redo);
+// 1 when the editor's selection is not empty.
+int32_t TextEd_HasSelection(TextEditor* editor);
+// Deletes the editor's selection.
+void TextEd_DeleteSelection(TextEditor* editor);
+// Selects all of the editor's text.
+void TextEd_SelectAll(TextEditor* editor);
+// Closes the sketch's editor (reason 1 commits the edit) and forgets it.
+void TextEd_Destroy(Sketch* sketch, int32_t reason);
+// The style new text gets: the editor's, else the selection's common one.
+void CapEdit_GetCurrentStyle(TextStyle* style);
+// Applies the style to the edited text or to the selected objects.
+void CapEdit_ApplyStyle(const TextStyle* style, int32_t step, int32_t shift);

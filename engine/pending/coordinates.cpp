@@ -3,7 +3,6 @@
 #include "engine/graph/obj_destroy.h"
 #include "engine/model/object.h"
 #include "engine/pending/stand_in.h"
-
 void CoordSys_Compute(SketchObject* object, SketchObject**) {
   object->exists = 0;
 }
@@ -45,4 +44,29 @@ int32_t Grid_SwapFormUndo(int, const uint8_t*) {
 }
 int32_t Coord_SwapPlottedPointUndo(int, const uint8_t*) {
   return 0;
+}
+
+SketchObject* Coord_CurrentSystem() {
+  StandIn_Note("Coord_CurrentSystem", nullptr, 0);
+  return nullptr;
+}
+
+int32_t Grid_SetForm(SketchObject* system, int32_t form, int32_t testOnly) {
+  return StandIn_Note("Grid_SetForm", system, form * 2 + testOnly, 0);
+}
+
+int32_t Coord_DefineCommand(int32_t argument) {
+  return StandIn_Note("Coord_DefineCommand", nullptr, argument);
+}
+
+int32_t Grid_ShowHideCommand(int32_t argument) {
+  return StandIn_Note("Grid_ShowHideCommand", nullptr, argument);
+}
+
+int32_t Grid_ToggleSnapPoints(int32_t argument) {
+  return StandIn_Note("Grid_ToggleSnapPoints", nullptr, argument);
+}
+
+int32_t Grid_SetFormCommand(int32_t form) {
+  return StandIn_Note("Grid_SetFormCommand", nullptr, form);
 }

@@ -1,11 +1,11 @@
 // Coordinate systems, grids and plotted objects (kind 8): their kind slots,
-// showing and making systems, the system of an object, and their undo items.
+// showing and making systems, the system of an object, their undo items, and
+// the Graph menu's coordinate-system and grid commands.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/base/geom.h"
-
 struct SketchObject;
 struct ViewContext;
 struct RecordTransfer;
@@ -28,3 +28,22 @@ SketchObject* Grid_CoordSystemOf(SketchObject* object);
 // Undo items (replays).
 int32_t Grid_SwapFormUndo(int undo, const uint8_t* item);           // 12 to 14
 int32_t Coord_SwapPlottedPointUndo(int undo, const uint8_t* item);  // 17
+
+// The Graph menu's coordinate-system and grid commands and the queries the
+// command states make of coordinate systems, which are not written yet: no
+// sketch has a current coordinate system.
+struct SketchObject;
+
+// The sketch's current coordinate system, or null.
+SketchObject* Coord_CurrentSystem();
+// Sets the system's grid form (0 polar, 1 square, 2 rectangular); with testOnly only answers
+// whether it could (1).
+int32_t Grid_SetForm(SketchObject* system, int32_t form, int32_t testOnly);
+// Executor: defines a coordinate system, an origin or unit distances.
+int32_t Coord_DefineCommand(int32_t argument);
+// Executor: shows or hides the grid (bit 0 shown now, bit 1 the whole system).
+int32_t Grid_ShowHideCommand(int32_t argument);
+// Executor: turns snapping of points to the grid on or off.
+int32_t Grid_ToggleSnapPoints(int32_t argument);
+// Executor: gives the current system a grid form.
+int32_t Grid_SetFormCommand(int32_t form);

@@ -2,7 +2,6 @@
 
 #include "engine/base/idle.h"
 #include "engine/pending/stand_in.h"
-
 namespace {
 
 IdleTask g_scanTask = {nullptr, nullptr, 0, 0};
@@ -33,4 +32,12 @@ int32_t EngineStub_ToolFolderScanPending() {
 
 void EngineStub_ForgetToolFolderScan() {
   g_scanTask = {nullptr, nullptr, 0, 0};
+}
+
+void Script_SyncGivenMatching() {
+  StandIn_Note("Script_SyncGivenMatching", nullptr, 0);
+}
+
+int32_t Script_IsStepping() {
+  return StandIn_Note("Script_IsStepping", nullptr, 0);
 }

@@ -1,9 +1,8 @@
-// Custom tools: stepping through a tool, the tool-folder scan, and the tool
-// lists of documents.
+// Custom tools: stepping through a tool, the tool-folder scan, the tool
+// lists of documents, and the script view's matching of givens.
 #pragma once
 
 #include <cstdint>
-
 struct SketchObject;
 
 // 0: the step-by-step tool machinery keeps bit mark 26 on the object.
@@ -40,3 +39,10 @@ void ToolSel_ReleaseForList(ToolList* list, int32_t* wasCurrent);
 void Toolbox_DropCustomToolEntry();
 // Retitles the script view when it shows the sketch's tool.
 void Script_SetViewTitle(Sketch* sketch, int32_t zero);
+
+// Calls of the commands into the script view and the step-by-step
+// application of custom tools, which are not written yet.
+// Brings the script view's matching of givens in line with the selection.
+void Script_SyncGivenMatching();
+// 1 while a custom tool is being applied step by step.
+int32_t Script_IsStepping();

@@ -2,7 +2,6 @@
 
 #include "engine/model/object.h"
 #include "engine/pending/stand_in.h"
-
 const TextObjectOps Table_TextOps = {Table_StyleField, Obj_MethodNothing, Table_SetTextStyle,
                                      Table_UsesLabels, Table_LabelsChanged};
 void Table_Compute(SketchObject* object, SketchObject**) {
@@ -28,4 +27,20 @@ int32_t Table_TransferKindData(RecordTransfer*) {
 }
 int32_t Table_UsesLabels(SketchObject*, int32_t) {
   return 0;
+}
+
+int32_t Table_AddDataCommand(int32_t argument) {
+  return StandIn_Note("Table_AddDataCommand", nullptr, argument);
+}
+
+int32_t Table_RemoveDataCommand(int32_t argument) {
+  return StandIn_Note("Table_RemoveDataCommand", nullptr, argument);
+}
+
+int32_t Table_PlotDataCommand(int32_t argument) {
+  return StandIn_Note("Table_PlotDataCommand", nullptr, argument);
+}
+
+int32_t Table_HasRemovableEntry(SketchObject* table) {
+  return StandIn_Note("Table_HasRemovableEntry", table, 0);
 }

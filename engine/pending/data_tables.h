@@ -1,10 +1,9 @@
-// Tables of values (kind 17): their kind slots and text operations.
+// Tables of values (kind 17): their kind slots, text operations and commands.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/model/kind_table.h"
-
 struct SketchObject;
 struct ViewContext;
 struct RecordTransfer;
@@ -23,3 +22,16 @@ void Table_SetTextStyle(SketchObject* object, const TextStyle* style);
 TextStyle* Table_StyleField(SketchObject* object);
 int32_t Table_TransferKindData(RecordTransfer* transfer);
 int32_t Table_UsesLabels(SketchObject* object, int32_t mode);
+
+// The table commands and the query the command states make of tables;
+// tables are not written yet.
+struct SketchObject;
+
+// Executor: adds data to the selected table.
+int32_t Table_AddDataCommand(int32_t argument);
+// Executor: removes data from the selected table.
+int32_t Table_RemoveDataCommand(int32_t argument);
+// Executor: plots the selected table's data.
+int32_t Table_PlotDataCommand(int32_t argument);
+// 1 when the table has an entry that can be removed.
+int32_t Table_HasRemovableEntry(SketchObject* table);

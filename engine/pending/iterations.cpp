@@ -3,7 +3,6 @@
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
 #include "engine/pending/stand_in.h"
-
 void Iter_Compute(SketchObject* object, SketchObject**) {
   object->exists = 0;
 }
@@ -35,4 +34,12 @@ int32_t IterImage_HitRect(const ShortRect*, SketchObject*) {
 }
 int32_t IterImage_Init(SketchObject* object, void*) {
   return StandIn_AcceptInit(object);
+}
+
+int32_t Iter_IterateCommand(int32_t argument) {
+  return StandIn_Note("Iter_IterateCommand", nullptr, argument);
+}
+
+int32_t Iter_IsSingleMapPointImage(SketchObject* object) {
+  return StandIn_Note("Iter_IsSingleMapPointImage", object, 0);
 }

@@ -1,10 +1,10 @@
-// Iteration rules and iterated images (kinds 14 and 15): their kind slots.
+// Iteration rules and iterated images (kinds 14 and 15): their kind slots
+// and the Iterate command.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/base/geom.h"
-
 struct SketchObject;
 struct ViewContext;
 struct RecordTransfer;
@@ -23,3 +23,12 @@ void IterImage_DrawSelected(ViewContext* context, SketchObject* object);
 int32_t IterImage_HitPoint(ShortPoint point, SketchObject* object);
 int32_t IterImage_HitRect(const ShortRect* rect, SketchObject* object);
 int32_t IterImage_Init(SketchObject* object, void* context);
+
+// The Iterate command and the query the command states make of iteration
+// images; iterations are not built yet.
+struct SketchObject;
+
+// Executor: iterates (0) or iterates to depth (0x100).
+int32_t Iter_IterateCommand(int32_t argument);
+// 1 when the object is an iteration image of points under a single map.
+int32_t Iter_IsSingleMapPointImage(SketchObject* object);

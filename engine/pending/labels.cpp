@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "engine/base/mem.h"
+#include "engine/doc/sketch.h"
 #include "engine/model/object.h"
 #include "engine/pending/stand_in.h"
-
 namespace {
 
 // Offsets of a new label from its anchor.
@@ -54,4 +54,20 @@ const ValueTextTable* Label_ValueTextProvider(SketchObject*) {
 void Label_FormatTypeAndLabel(SketchObject*, int32_t, int32_t, char*) {}
 void Label_AutoLabelNewPoint(SketchObject* object) {
   StandIn_Note("Label_AutoLabelNewPoint", object, 0);
+}
+
+int32_t Label_IsShown(const SketchObject* object) {
+  return StandIn_Note("Label_IsShown", object, 0, object->label.shown != 0);
+}
+
+void Label_SetShown(SketchObject* object, int32_t show) {
+  StandIn_Note("Label_SetShown", object, show);
+  if ((object->label.shown != 0) == (show != 0)) return;
+  Sketch_InvalidateObject(object);
+  object->label.shown = show ? 1 : 0;
+  Sketch_InvalidateObject(object);
+}
+
+void Label_ShowParentLabels(SketchObject* object) {
+  StandIn_Note("Label_ShowParentLabels", object, 0);
 }

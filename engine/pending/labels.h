@@ -1,11 +1,10 @@
 // Labels of objects: their automatic sequences, creating, freeing, placing,
-// measuring and drawing them, and their texts.
+// measuring, drawing, showing and hiding them, and their texts.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/base/geom.h"
-
 struct SketchObject;
 struct LabelBlock;
 struct ViewContext;
@@ -34,3 +33,14 @@ const ValueTextTable* Label_ValueTextProvider(SketchObject* object);
 void Label_FormatTypeAndLabel(SketchObject* object, int32_t flags, int32_t state, char* buffer);
 // The automatic label of a point a transformation command made.
 void Label_AutoLabelNewPoint(SketchObject* object);
+
+// Calls of the commands into the object labels, which are not written yet:
+// a label is shown or not by its block's flag alone.
+struct SketchObject;
+
+// 1 when the object's label is shown.
+int32_t Label_IsShown(const SketchObject* object);
+// Shows (1) or hides (0) the object's label and redraws it.
+void Label_SetShown(SketchObject* object, int32_t show);
+// Shows the labels of a new measurement's parents.
+void Label_ShowParentLabels(SketchObject* object);

@@ -2,7 +2,6 @@
 
 #include "engine/model/object.h"
 #include "engine/pending/stand_in.h"
-
 void Locus_Compute(SketchObject* object, SketchObject**) {
   object->exists = 0;
 }
@@ -62,4 +61,8 @@ void Locus_ScheduleSelectionCheck(int32_t delay, int32_t flags) {
 }
 int32_t Locus_SwapDomainItem(int, const uint8_t*) {
   return 0;
+}
+
+int32_t Locus_ConstructCommand(int32_t argument) {
+  return StandIn_Note("Locus_ConstructCommand", nullptr, argument);
 }

@@ -1,12 +1,11 @@
-// Loci (kind 6): their kind and path slots, the selection check of the
-// Construct Locus command and the undo item of plot domains.
+// Loci (kind 6): their kind and path slots, the Construct Locus command and
+// its selection check, and the undo item of plot domains.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/base/geom.h"
 #include "engine/model/path_class.h"
-
 struct SketchObject;
 struct ViewContext;
 struct RecordTransfer;
@@ -37,3 +36,7 @@ int32_t LocusPath_Span(SketchObject* path, const double* t1, const double* t2, d
 // The selection check of the Construct Locus command.
 void Locus_ScheduleSelectionCheck(int32_t delay, int32_t flags);
 int32_t Locus_SwapDomainItem(int undo, const uint8_t* item);  // 11
+
+// The Construct Locus command; loci are not constructed yet.
+// Executor: 0 from the deferred check's findings, 1 the locus of a point on a path.
+int32_t Locus_ConstructCommand(int32_t argument);

@@ -1,7 +1,6 @@
 #include "engine/pending/menus.h"
 
 #include "engine/pending/stand_in.h"
-
 namespace {
 
 // Stand-in menu descriptions: the builder does not read them.
@@ -34,4 +33,12 @@ void PlatformStandIn_MenuShutdown() {
 }
 int32_t PlatformStandIn_MenusStarted() {
   return g_menus;
+}
+
+void Menu_ShortcutLabel(int32_t commandId, char* text) {
+  StandIn_Note("Menu_ShortcutLabel", text, commandId);
+}
+
+void Menu_SetArcInteriorPopup(UiItem* item, int32_t label, int32_t on) {
+  StandIn_Note("Menu_SetArcInteriorPopup", item, label * 2 + on);
 }

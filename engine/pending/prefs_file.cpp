@@ -9,6 +9,7 @@ namespace {
 void* g_prefs = nullptr;
 int32_t g_startCount = 0;
 int32_t g_prefsSaves = 0;
+int32_t g_defaultLineWeight = 1;
 
 }  // namespace
 
@@ -41,7 +42,10 @@ int32_t EngineStub_PrefsSaveCount() {
   return g_prefsSaves;
 }
 int32_t Prefs_DefaultLineWeight() {
-  return 1;
+  return g_defaultLineWeight;
+}
+void Prefs_SetDefaultLineWeight(int32_t weight) {
+  g_defaultLineWeight = weight;
 }
 
 void EngineStub_PrefsResetCounts() {

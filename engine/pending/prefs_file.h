@@ -18,5 +18,6 @@ int32_t EngineStub_PrefsSaveCount();  // files written so far
 // Back to no start and no save counted (test isolation only).
 void EngineStub_PrefsResetCounts();
 // The default line weight of new stroked objects (set by the line-weight
-// command).
+// command; 1 thin at start).
 int32_t Prefs_DefaultLineWeight();
+void Prefs_SetDefaultLineWeight(int32_t weight);

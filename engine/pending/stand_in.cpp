@@ -11,7 +11,6 @@
 #include "engine/pending/preferences_sheet.h"
 #include "engine/pending/prefs_file.h"
 #include "engine/pending/smoothing.h"
-#include "engine/pending/status_line.h"
 
 namespace {
 
@@ -39,7 +38,6 @@ void EngineStub_ResetForTests() {
   EngineStub_PrefsFree();
   EngineStub_PrefsResetCounts();
   EngineStub_DescFreeTypeNameForms();
-  EngineStub_StatusInit();
   EngineStub_ForgetToolFolderScan();
 }
 

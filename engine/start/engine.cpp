@@ -10,11 +10,12 @@
 #include "engine/pending/descriptions.h"
 #include "engine/pending/prefs_file.h"
 #include "engine/pending/printing.h"
-#include "engine/pending/status_line.h"
-#include "engine/pending/ui_registry.h"
+#include "interact/cmd_exec.h"
+#include "interact/ui_items.h"
 #include "platform/colors.h"
 #include "platform/gdi/metrics.h"
 #include "platform/host.h"
+#include "platform/status_hint.h"
 #include "platform/strings.h"
 
 namespace {
@@ -23,10 +24,6 @@ bool g_started = false;
 int32_t g_heldSteps = 0;  // steps 1..g_heldSteps are taken
 int32_t g_failStep = 0;
 EngineStepObserver g_observer = nullptr;
-
-bool g_exitPending = false;
-int32_t g_exitSavePreferences = 0;
-int32_t g_exitSecond = 0;
 
 // ---- start steps: each takes what it needs (1) or fails having taken
 // nothing (0); the release undoes a taken step.
@@ -100,7 +97,7 @@ constexpr EngineStep kSteps[] = {
     {"preferences", EngineStub_PrefsLoad, EngineStub_PrefsFree},
     {"start counter", EngineStub_PrefsCountStart, nullptr},
     {"drawing metrics", Win_SetDrawingMetrics, nullptr},
-    {"status hints", Always<EngineStub_StatusInit>, EngineStub_StatusFree},
+    {"status hints", Always<Status_Init>, Status_Free},
     {"exit request", Always<Engine_ClearExitRequest>, nullptr},
     {"print layout", Always<EngineStub_PrintResetLayout>, nullptr},
     {"type-name forms", EngineStub_DescInitTypeNameForms, EngineStub_DescFreeTypeNameForms},
@@ -121,11 +118,13 @@ void ReleaseHeldSteps() {
 
 int32_t Engine_Start() {
   if (g_started) return 1;
+  // The layers below the interaction layer reach it through these.
+  Interact_InstallHooks();
   for (int32_t i = 0; i < kStepCount; ++i) {
     const int32_t number = i + 1;
     const bool taken = number != g_failStep && kSteps[i].take() != 0;
     if (!taken) {
-      EngineStub_UiFreeRegistry();
+      Ui_FreeRegistry();
       ReleaseHeldSteps();
       return 0;
     }
@@ -138,8 +137,11 @@ int32_t Engine_Start() {
 
 void Engine_Shutdown() {
   if (!g_started) return;
-  if (g_exitPending && g_exitSavePreferences) EngineStub_PrefsSaveFile();
-  EngineStub_UiFreeRegistry();
+  int32_t savePreferences = 0;
+  if (Engine_TakeExitRequest(&savePreferences, nullptr) && savePreferences) {
+    EngineStub_PrefsSaveFile();
+  }
+  Ui_FreeRegistry();
   ReleaseHeldSteps();
   Engine_ClearExitRequest();
   g_started = false;
@@ -147,31 +149,6 @@ void Engine_Shutdown() {
 
 int32_t Engine_IsStarted() {
   return g_started ? 1 : 0;
-}
-
-void Engine_RequestExit(int32_t savePreferences, int32_t second) {
-  g_exitPending = true;
-  g_exitSavePreferences = savePreferences;
-  g_exitSecond = second;
-}
-
-int32_t Engine_TakeExitRequest(int32_t* savePreferences, int32_t* second) {
-  if (!g_exitPending) return 0;
-  if (savePreferences) *savePreferences = g_exitSavePreferences;
-  if (second) *second = g_exitSecond;
-  return 1;
-}
-
-void Engine_ClearExitRequest() {
-  g_exitPending = false;
-  g_exitSavePreferences = 0;
-  g_exitSecond = 0;
-}
-
-int32_t Engine_LowMemoryAlert() {
-  if (!Mem_IsLow()) return 0;
-  Alert_Show(kErrOutOfMemory, 1);
-  return 1;
 }
 
 void Engine_TestFailStep(int32_t step) {

@@ -1,10 +1,11 @@
-// The engine's start and exit, the pending exit request and the low-memory
-// guard. The texts the start loads for other modules are
-// engine/base/ui_symbols.h.
+// The engine's start and exit. The pending exit request and the low-memory
+// guard are engine/base/engine_requests.h; the texts the start loads for
+// other modules are engine/base/ui_symbols.h.
 #pragma once
 
 #include <cstdint>
 
+#include "engine/base/engine_requests.h"
 #include "engine/base/ui_symbols.h"
 
 // Starts the engine (the main frame calls it while it is created): 1 on
@@ -16,17 +17,6 @@ int32_t Engine_Start();
 // took, in reverse order. Does nothing when not started.
 void Engine_Shutdown();
 int32_t Engine_IsStarted();
-
-// The Quit command requests (1, 1); the shell's idle hook takes the request
-// and closes the application. Taking leaves the request pending (exit reads
-// its first flag); clearing drops it.
-void Engine_RequestExit(int32_t savePreferences, int32_t second);
-int32_t Engine_TakeExitRequest(int32_t* savePreferences, int32_t* second);
-void Engine_ClearExitRequest();
-
-// Nonzero when memory is low, after showing alert 100; commands and drags
-// call it before they start.
-int32_t Engine_LowMemoryAlert();
 
 // Test hooks. Makes start step `step` (1-based, 0 none) fail as if it could
 // not take what it needs.

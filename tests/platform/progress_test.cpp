@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/mem.h"
-#include "engine/pending/status_line.h"
 #include "platform/host.h"
+#include "platform/status_hint.h"
 #include "tests/support/fake_host.h"
 
 namespace {
@@ -16,7 +16,7 @@ class ProgressTest : public HostTest {
     EXPECT_EQ(Win_BeginProgress(message, range, cancellable, &state), 1);
     return state;
   }
-  static bool HintShown() { return EngineStub_StatusHintCallback(nullptr) != nullptr; }
+  static bool HintShown() { return Status_InstalledProvider() != nullptr; }
 };
 
 TEST_F(ProgressTest, AnOperationShorterThanHalfASecondShowsNothing) {
@@ -40,11 +40,11 @@ TEST_F(ProgressTest, HintAndWaitCursorFromHalfASecondWindowFromOneSecond) {
   EXPECT_EQ(Win_StepProgress(1, p), 1);
   EXPECT_EQ(Win_ProgressBusy(), 1);
   EXPECT_EQ(host.cursorShapes, (std::vector<int32_t>{kHostCursorWait}));
-  uint32_t key = 99;
-  StatusTextCallback text = EngineStub_StatusHintCallback(&key);
-  ASSERT_NE(text, nullptr);
-  EXPECT_EQ(key, kProgressOpening);
-  char* hint = text(key);
+  const HintProvider* provider = Status_InstalledProvider();
+  ASSERT_NE(provider, nullptr);
+  EXPECT_EQ(provider->key, kProgressOpening);
+  char* hint = nullptr;
+  provider->text(&hint, provider);
   ASSERT_NE(hint, nullptr);
   EXPECT_EQ(fake::Utf8(hint), "Εκτελείται άνοιγμα αρχείου...");
   Mem_Free(hint);

@@ -11,8 +11,10 @@
 #include "engine/pending/custom_tools.h"
 #include "engine/pending/motions.h"
 #include "engine/pending/stand_in.h"
-#include "engine/pending/ui_registry.h"
 #include "engine/start/engine.h"
+#include "interact/cmd_exec.h"
+#include "interact/mode_bits.h"
+#include "interact/ui_items.h"
 #include "platform/colors.h"
 #include "platform/cp1253.h"
 #include "platform/progress.h"
@@ -56,6 +58,17 @@ void RebuildModule() {
 
 void Called(const char* name) {
   g_host.calls.emplace_back(name);
+}
+
+// What the interaction layer reports of its own services.
+void SeeInvalidation(int32_t group) {
+  Called("Ui_InvalidateGroup");
+  g_host.invalidatedGroups.push_back(group);
+}
+
+void SeeModeCancel(int32_t mask) {
+  Called("Motion_CancelModesExcept");
+  g_host.cancelledModeMasks.push_back(mask);
 }
 
 std::string Text(const char* text) {
@@ -107,6 +120,10 @@ void ResetEngine() {
   Win_SetColorPalette(nullptr);
   Win_SetSelectionColor(nullptr);
   Win_SetDecimalSeparator('.');
+  Interact_Reset();
+  Interact_InstallHooks();
+  Ui_TestObserveInvalidations(SeeInvalidation);
+  Mode_TestObserveCancels(SeeModeCancel);
 }
 
 void AdvanceClock(uint64_t milliseconds) {
@@ -391,9 +408,23 @@ int32_t Host_IsTextPaletteVisible() {
   return g_host.textPaletteVisible ? 1 : 0;
 }
 
-int32_t Host_SyncTextPaletteItem(UiItem*, int32_t, int32_t, int32_t, int32_t, int32_t) {
+int32_t Host_SyncTextPaletteItem(UiItem* item, int32_t label, int32_t labelType,
+                                 int32_t previousType, int32_t enabled, int32_t relabel) {
   Called("Host_SyncTextPaletteItem");
+  g_host.paletteSyncs.push_back({item, label, labelType, previousType, enabled, relabel});
   return 1;
+}
+
+// ---------------------------------------------------------------- menu items
+
+void Host_SetMenuItem(HostMenu* menu, int32_t position, const char* text, int32_t state) {
+  Called("Host_SetMenuItem");
+  g_host.menuItemUpdates.push_back({menu, position, text != nullptr, Text(text), state});
+}
+
+void Host_SetTextStyleMenuState(int32_t enabled) {
+  Called("Host_SetTextStyleMenuState");
+  g_host.textStyleMenuStates.push_back(enabled);
 }
 
 // ---------------------------------------------------------------- status bar
@@ -540,11 +571,6 @@ void Host_CmdArcInterior() {
 
 // ---------------------------------------------------- interface update groups
 
-void Ui_InvalidateGroup(int32_t group) {
-  Called("Ui_InvalidateGroup");
-  g_host.invalidatedGroups.push_back(group);
-}
-
 // ------------------------------------------- interaction layer, for the pages
 
 namespace {
@@ -559,11 +585,6 @@ struct FakeToolList {
 void Motion_SyncModeWithSketch(Sketch* oldActive, Sketch* newActive) {
   Called("Motion_SyncModeWithSketch");
   g_host.modeSyncs.emplace_back(oldActive, newActive);
-}
-
-void Motion_CancelModesExcept(int32_t mask) {
-  Called("Motion_CancelModesExcept");
-  g_host.cancelledModeMasks.push_back(mask);
 }
 
 int32_t Motion_Tick() {

@@ -43,6 +43,9 @@ struct HostDoc {
 struct HostWindow {
   int32_t id = 0;
 };
+struct HostMenu {
+  int32_t id = 0;
+};
 struct HostProgressWindow {
   std::string message;  // 1253 bytes
   int32_t range = 0;
@@ -119,6 +122,25 @@ struct Redraw {
   int32_t b;
 };
 
+// One Host_SetMenuItem.
+struct MenuItemUpdate {
+  HostMenu* menu;
+  int32_t position;
+  bool relabelled;   // a text was given
+  std::string text;  // 1253 bytes
+  int32_t state;     // kHostMenu* bits
+};
+
+// One Host_SyncTextPaletteItem.
+struct PaletteSync {
+  UiItem* item;
+  int32_t label;
+  int32_t labelType;
+  int32_t previousType;
+  int32_t enabled;
+  int32_t relabel;
+};
+
 struct Host {
   // ---- the clock: moves only through AdvanceClock (or by setting now).
   uint64_t now = 0;
@@ -170,7 +192,10 @@ struct Host {
   std::vector<Question> questions;
   std::vector<DialogRun> dialogs;
   std::vector<int32_t> calculatorRuns;     // title indexes
-  std::vector<int32_t> invalidatedGroups;  // Ui_InvalidateGroup, in order
+  std::vector<int32_t> invalidatedGroups;  // Ui_InvalidateGroup, in order (seen by a hook)
+  std::vector<MenuItemUpdate> menuItemUpdates;
+  std::vector<int32_t> textStyleMenuStates;  // Host_SetTextStyleMenuState
+  std::vector<PaletteSync> paletteSyncs;
   std::vector<PageSwitch> pageSwitches;
   std::vector<Redraw> redraws;
   std::vector<std::string> links;       // Host_OpenLink
@@ -194,7 +219,7 @@ struct Host {
   int32_t toolReleaseWasCurrent = 0;                   // ToolSel_ReleaseForList's report
   std::vector<const void*> toolEntries;                // entries appended to tool lists
   int32_t toolListsHeld = 0;                           // made and not yet freed
-  std::vector<int32_t> cancelledModeMasks;             // Motion_CancelModesExcept
+  std::vector<int32_t> cancelledModeMasks;             // Motion_CancelModesExcept (seen by a hook)
   std::vector<std::pair<Sketch*, Sketch*>> modeSyncs;  // Motion_SyncModeWithSketch
   std::vector<int32_t> motionStops;                    // Motion_Stop flags
   std::vector<Sketch*> viewTitles;                     // Script_SetViewTitle

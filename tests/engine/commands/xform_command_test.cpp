@@ -12,9 +12,9 @@
 #include "engine/commands/xform_command.h"
 #include "engine/doc/undo_replay.h"
 #include "engine/kinds/xform.h"
-#include "engine/pending/status_line.h"
 #include "engine/sketch/selection.h"
 #include "engine/sketch/undo.h"
+#include "platform/status_hint.h"
 #include "tests/engine/sketch/mark_test_util.h"
 
 namespace {
@@ -425,11 +425,12 @@ TEST_F(XformCommandTest, ClickingTwoSegmentsInDilateMarksTheFirstAsNumerator) {
   Select({p});
   Answer(1, [&](XformParamBlock* b) {
     EXPECT_EQ(Xform_PickFilter(first, b), 1);
-    EXPECT_EQ(calls().back().value, 16 * 256 + 36);  // the segment prompt
+    ASSERT_NE(Status_InstalledProvider(), nullptr);
+    EXPECT_EQ(Status_InstalledProvider()->key, 36u);  // the segment prompt of group 16
     Xform_PickAccept(first, b)(b);
     EXPECT_EQ(Chosen(b, kXformFieldRatioSource), 0);  // one segment is no ratio yet
     EXPECT_EQ(Xform_PickFilter(first, b), 0);         // already the denominator
-    EXPECT_EQ(calls().back().name, "Status_ClearHint");
+    EXPECT_EQ(Status_InstalledProvider(), nullptr);
     Xform_PickAccept(second, b)(b);
     EXPECT_EQ(Chosen(b, kXformFieldRatioSource), 1);
   });

@@ -10,6 +10,7 @@
 #include "engine/pending/captions.h"
 #include "engine/pending/printing.h"
 #include "engine/pending/view_buffers.h"
+#include "interact/ui_items.h"
 #include "tests/engine/doc/sketch_test_util.h"
 #include "tests/support/recording_draw.h"
 #include "tests/support/rect_compare.h"
@@ -20,6 +21,7 @@ class SketchStateTest : public CurrentSketchTest {
  protected:
   void SetUp() override {
     CurrentSketchTest::SetUp();
+    Ui_FlushUpdates();  // the update groups' refresh is not a task of the tests
     host.invalidatedGroups.clear();
   }
 };
@@ -127,7 +129,8 @@ TEST_F(SketchStateTest, StoppingTheRedrawTaskStopsMotionsAndRedraws) {
   EXPECT_EQ(host.motionStops, std::vector<int32_t>{0});
   EXPECT_EQ(fake::CallCount("Host_InvalidateCurrentViews"), 1);
   EXPECT_TRUE(fake::GroupInvalidated(13));  // the active page's views were redrawn
-  EXPECT_EQ(Idle_TaskCount(), 0);
+  EXPECT_FALSE(Idle_IsListed(&s->redraw.task));
+  EXPECT_EQ(Idle_TaskCount(), 1);  // only the refresh of group 13
   Sketch_StopRedrawTask(s);
   EXPECT_EQ(host.motionStops.size(), 1u);
 }

@@ -1,0 +1,7 @@
+#include "engine/pending/relabel.h"
+
+#include "engine/pending/stand_in.h"
+
+int32_t Relabel_LabelSelection() {
+  return StandIn_Note("Relabel_LabelSelection", nullptr, 0);
+}

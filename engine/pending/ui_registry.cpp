@@ -1,3 +1,0 @@
-#include "engine/pending/ui_registry.h"
-
-void EngineStub_UiFreeRegistry() {}

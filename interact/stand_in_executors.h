@@ -1,0 +1,17 @@
+// The stand-ins the command table names for executors whose modules are
+// not written yet (one header each, in engine/pending/*_standins.h).
+#pragma once
+
+#include "engine/pending/buttons.h"
+#include "engine/pending/captions.h"
+#include "engine/pending/coordinates.h"
+#include "engine/pending/data_tables.h"
+#include "engine/pending/document_options.h"
+#include "engine/pending/edit_commands.h"
+#include "engine/pending/graph_commands.h"
+#include "engine/pending/iterations.h"
+#include "engine/pending/loci.h"
+#include "engine/pending/motions.h"
+#include "engine/pending/param_colors.h"
+#include "engine/pending/preferences_sheet.h"
+#include "engine/pending/properties_sheet.h"
