@@ -63,17 +63,6 @@ void Label_Draw(ViewContext*, SketchObject* object) {
   StandIn_Note("Label_Draw", object, 0);
 }
 
-void TextStyle_Overlay(TextStyle* target, const TextStyle* style) {
-  int16_t* const to[10] = {&target->font,      &target->pointSize,  &target->bold,  &target->italic,
-                           &target->underline, &target->decoration, &target->width, &target->red,
-                           &target->green,     &target->blue};
-  const int16_t from[10] = {style->font,      style->pointSize,  style->bold,  style->italic,
-                            style->underline, style->decoration, style->width, style->red,
-                            style->green,     style->blue};
-  for (int i = 0; i < 10; ++i)
-    if (from[i] != 0) *to[i] = from[i];
-}
-
 void TextEd_GetFrameRect(TextEditor* editor, ShortRect* rect) {
   StandIn_Note("TextEd_GetFrameRect", editor, 0);
   *rect = kShortRectEmpty;

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "engine/geom.h"
+#include "text/text_style.h"
 
 struct DocContainer;
 struct Sketch;
@@ -98,9 +99,6 @@ void Obj_ApplyTextStyleChange(SketchObject* object, const TextStyle* change, int
 // Labels: 1 and the label's rectangle when the label is shown, else 0.
 int Label_GetRect(SketchObject* object, ShortRect* rect);
 void Label_Draw(ViewContext* context, SketchObject* object);
-
-// Text styles.
-void TextStyle_Overlay(TextStyle* target, const TextStyle* style);
 
 // In-place caption editor: the rectangle of its frame.
 void TextEd_GetFrameRect(TextEditor* editor, ShortRect* rect);
