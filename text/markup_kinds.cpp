@@ -189,6 +189,7 @@ const MarkupKind MarkupKindTable[kMarkupKindCount] = {
      .parse = MarkupParse_Symbol,
      .writeParameters = MarkupWrite_Symbol,
      .plainText = MarkupSymbol_PlainText,
+     .cloneData = MarkupSymbol_CloneData,
      .needsBrackets = MarkupSymbol_NeedsBrackets,
      .splitAtWidth = Markup_NoSplit,
      .caretCount = MarkupLeaf_CaretCountOne,

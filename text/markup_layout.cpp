@@ -12,6 +12,9 @@ int64_t g_measureCount = 0;
 
 constexpr int32_t kLadder[11] = {6, 8, 9, 10, 12, 14, 24, 36, 48, 72, 96};
 constexpr int32_t kDefaultScriptBase = 12;
+// Passes of the normaliser over one node before it gives up (the tree stays
+// well formed, only not fully normal); a guard against hostile documents.
+constexpr int32_t kNormalisePassLimit = 1 << 20;
 
 int32_t Round(double value) {
   if (value >= 2147483647.0) return 2147483647;
@@ -152,7 +155,7 @@ MarkupNode* Markup_Normalise(MarkupNode* node, const TextStyle* style) {
   } else {
     TextStyle_Fill(&inherited, 0);
   }
-  while (node->needsNormalise) {
+  for (int32_t pass = 0; node->needsNormalise && pass < kNormalisePassLimit; ++pass) {
     int32_t changed = 0;
     MarkupNode* pending = node->firstChild;
     node->firstChild = nullptr;

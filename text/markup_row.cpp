@@ -51,23 +51,34 @@ int32_t SpreadStyleOverLines(MarkupNode* run) {
   }
   Mem_Free(runs);
   Markup_Unwrap(run);
+  for (MarkupNode* line = para->firstChild; line; line = line->next)
+    Markup_MarkNeedsNormalise(line);
   return 1;
 }
 
 // Rule 6: the children before the paragraph join its first line, those
-// after it its last line, and the paragraph takes the row's place.
-MarkupNode* RaiseParagraph(MarkupNode* row, MarkupNode* para) {
-  const bool before = row->firstChild != para;
-  const bool after = para->next != nullptr;
-  if (!para->firstChild) return nullptr;
-  MarkupNode* head = before ? Markup_NewNode(kMarkupRow, nullptr, 0) : nullptr;
-  MarkupNode* tail = after ? Markup_NewNode(kMarkupRow, nullptr, 0) : nullptr;
-  if ((before && !head) || (after && !tail)) {
-    Markup_Destroy(head);
-    Markup_Destroy(tail);
-    return nullptr;
+// after it its last line, and the paragraph takes the row's place. The new
+// rows are made first (Rows), so that nothing changes when they cannot be.
+struct Rows {
+  MarkupNode* head;
+  MarkupNode* tail;
+};
+
+int32_t PrepareRaise(MarkupNode* row, MarkupNode* child, Rows* rows) {
+  const bool before = row->firstChild != child;
+  const bool after = child->next != nullptr;
+  rows->head = before ? Markup_NewNode(kMarkupRow, nullptr, 0) : nullptr;
+  rows->tail = after ? Markup_NewNode(kMarkupRow, nullptr, 0) : nullptr;
+  if ((before && !rows->head) || (after && !rows->tail)) {
+    Markup_Destroy(rows->head);
+    Markup_Destroy(rows->tail);
+    return 0;
   }
-  if (head) {
+  return 1;
+}
+
+MarkupNode* RaiseParagraph(MarkupNode* row, MarkupNode* para, const Rows& rows) {
+  if (MarkupNode* head = rows.head) {
     while (row->firstChild != para) {
       MarkupNode* child = row->firstChild;
       row->firstChild = child->next;
@@ -83,7 +94,7 @@ MarkupNode* RaiseParagraph(MarkupNode* row, MarkupNode* para) {
     Markup_MarkDirty(first);
     Markup_MarkDirty(head);
   }
-  if (tail) {
+  if (MarkupNode* tail = rows.tail) {
     Markup_WrapInParent(Markup_LastChild(para), tail);
     while (MarkupNode* child = para->next) {
       para->next = child->next;
@@ -171,12 +182,18 @@ MarkupNode* MarkupRow_Normalise(MarkupNode* node, const TextStyle*) {
       return node;
     }
     if (child->kind == kMarkupStyle && child->firstChild &&
-        child->firstChild->kind == kMarkupPara) {  // 3
-      if (SpreadStyleOverLines(child)) {
-        Markup_MarkNeedsNormalise(node);
-        return node;
+        child->firstChild->kind == kMarkupPara && child->firstChild->firstChild) {  // 3
+      // The paragraph is raised at once: left in the row, it would hoist
+      // the style of its lines again.
+      MarkupNode* para = child->firstChild;
+      Rows rows;
+      if (!PrepareRaise(node, child, &rows)) continue;
+      if (!SpreadStyleOverLines(child)) {
+        Markup_Destroy(rows.head);
+        Markup_Destroy(rows.tail);
+        continue;
       }
-      continue;
+      return RaiseParagraph(node, para, rows);
     }
     if (prev && prev->kind == kMarkupStyle && child->kind == kMarkupStyle &&
         TextStyle_Equal(&prev->data.style, &child->data.style)) {  // 4
@@ -185,6 +202,7 @@ MarkupNode* MarkupRow_Normalise(MarkupNode* node, const TextStyle*) {
         MoveChildren(child, both);
         Markup_AppendChild(prev, both);
         Markup_MarkDirty(both);
+        Markup_MarkNeedsNormalise(both);
         Markup_Destroy(child);
         Markup_MarkNeedsNormalise(node);
         return node;
@@ -201,8 +219,9 @@ MarkupNode* MarkupRow_Normalise(MarkupNode* node, const TextStyle*) {
       }
       continue;
     }
-    if (child->kind == kMarkupPara) {  // 6
-      if (MarkupNode* para = RaiseParagraph(node, child)) return para;
+    if (child->kind == kMarkupPara && child->firstChild) {  // 6
+      Rows rows;
+      if (PrepareRaise(node, child, &rows)) return RaiseParagraph(node, child, rows);
     }
   }
   return node;

@@ -47,6 +47,7 @@ int32_t MarkupSymbol_Measure(MarkupNode* node, DrawPort* port);
 void MarkupSymbol_Draw(MarkupNode* node, DrawPort* port);
 int32_t MarkupSymbol_NeedsBrackets(MarkupNode* node);
 size_t MarkupSymbol_PlainText(MarkupNode* node, char** cursor, const MarkupWriteOptions* options);
+int32_t MarkupSymbol_CloneData(MarkupNode* copy, const MarkupNode* source);
 void MarkupLeaf_CaretCountOne(MarkupNode* node);
 
 // Style runs and alternatives (markup_style.cpp).

@@ -262,6 +262,11 @@ int32_t MarkupSymbol_NeedsBrackets(MarkupNode* node) {
   return code == kSymbolQuestionMark || code == kSymbolDegree || code == kSymbolAngle ? 0 : 1;
 }
 
+int32_t MarkupSymbol_CloneData(MarkupNode* copy, const MarkupNode* source) {
+  copy->data.symbol = source->data.symbol;
+  return 1;
+}
+
 void MarkupLeaf_CaretCountOne(MarkupNode* node) {
   node->box.caretCount = 1;
 }

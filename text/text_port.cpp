@@ -160,6 +160,10 @@ int32_t TextPort_SetFixedDefaultPixels(int32_t px) {
   return previous;
 }
 
+void TextPort_ResetFixedForTests() {
+  g_fixed = FixedState();
+}
+
 void TextPort_GetFontMetrics(DrawPort* port, int32_t* ascent, int32_t* descent) {
   int32_t leading = 0;
   g_ops->getFontMetrics(port, ascent, descent, &leading);

@@ -76,6 +76,8 @@ const TextPortOps* TextPort_FixedOps();
 // The pixel size the fixed port gives a style without a size (12 at start);
 // answers the previous one.
 int32_t TextPort_SetFixedDefaultPixels(int32_t px);
+// Forgets the fixed port's levels and puts its default size back.
+void TextPort_ResetFixedForTests();
 
 // The calls of the markup layer, through the installed operations.
 inline void TextPort_Push(DrawPort* port) {

@@ -14,6 +14,7 @@
 #include "platform/cp1253.h"
 #include "platform/progress.h"
 #include "platform/services.h"
+#include "text/text_module.h"
 
 namespace fake {
 namespace {
@@ -102,6 +103,7 @@ void ResetEngine() {
   Win_SetColorPalette(nullptr);
   Win_SetSelectionColor(nullptr);
   Win_SetDecimalSeparator('.');
+  Text_ResetForTests();
 }
 
 void AdvanceClock(uint64_t milliseconds) {
