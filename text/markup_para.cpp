@@ -699,6 +699,7 @@ int32_t Markup_GetWrapWidth(MarkupNode* tree, int32_t* alignment) {
 }
 
 void Markup_SetWrapWidth(MarkupNode** tree, int32_t width, int32_t grow) {
+  if (!*tree) return;
   MarkupNode* para = Markup_FindParagraph(*tree);
   if (!para) {
     para = Markup_NewNode(kMarkupPara, nullptr, 0);
