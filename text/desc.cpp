@@ -149,8 +149,10 @@ void AddList(Text* text, SketchObject* object, int32_t start, int32_t step, int3
   if (requested >= 0 && requested < count) count = requested;
   if (count <= 0) return;
   int32_t common = 0;
-  for (int32_t i = 0; i < count; ++i)
-    common = Obj_CommonClass(common, Sketch_GetGivenClass(Parent(object, start + i * step)));
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t itemClass = Sketch_GetGivenClass(Parent(object, start + i * step));
+    common = common ? Obj_CommonClass(common, itemClass) : itemClass;
+  }
   AddTypeName(text, common, count > 1, form);
   text->Add(" ");
   for (int32_t i = 0; i < count && i < kListLabelsShown; ++i) {
@@ -236,8 +238,10 @@ void Expand(Text* text, uint8_t letter, int32_t form, SketchObject* object, int3
   } else if (letter == 'Y') {
     const int32_t parents = ParentCount(object);
     int32_t common = 0;
-    for (int32_t i = 0; i < parents; ++i)
-      common = Obj_CommonClass(common, Sketch_GetGivenClass(Parent(object, i)));
+    for (int32_t i = 0; i < parents; ++i) {
+      const int32_t parentClass = Sketch_GetGivenClass(Parent(object, i));
+      common = common ? Obj_CommonClass(common, parentClass) : parentClass;
+    }
     if (parents > 0) AddTypeName(text, common, parents != 1, form);
   } else if (letter == 'Z') {
     char expression[kExpansionSize];
