@@ -3,8 +3,8 @@
 // write back as it counts, read again, normalise, lay out (wrapped or not),
 // draw, clone and be destroyed without fault or hang.
 //
-// The first input byte chooses the read flags, the point size and the wrap
-// width; placeholders are read again as markup by a resolver, so nesting
+// The first input byte chooses the read flags, the point size, the wrap
+// width and the text encodings; placeholders are read again as markup by a resolver, so nesting
 // through resolvers is exercised too.
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +12,8 @@
 #include <cstring>
 #include <string>
 
+#include "text/charset.h"
+#include "text/fmt.h"
 #include "text/markup.h"
 #include "text/markup_format.h"
 #include "text/markup_leaf.h"
@@ -70,6 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   root = Markup_Normalise(root, nullptr);
   Write(root, 0);
+  // Stored text converts between the encodings of the documents' writers.
+  Fmt_ConvertTreeCharset(root, control % kCharsetCount, (control >> 2) % kCharsetCount);
   DrawPort port = {};
   port.style.pointSize = static_cast<int16_t>((control >> 3) & 7) * 6;
   if (control & 0x40) {
