@@ -38,7 +38,7 @@ MarkupNode* Markup_NewPlaceholderText(MarkupNode* parent);
 MarkupNode* Markup_NewText(MarkupNode* parent, const char* bytes, int32_t length);
 
 // Style runs: the given fields replace the run's, zero fields keep them,
-// script levels add.
+// script levels add; the run's content is measured again.
 void Markup_ApplyStyleToRun(MarkupNode* node, const TextStyle* style);
 
 // Symbols.

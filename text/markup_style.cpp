@@ -14,7 +14,8 @@ constexpr int32_t kAltGrowth = 5;
 
 void Markup_ApplyStyleToRun(MarkupNode* node, const TextStyle* style) {
   TextStyle_Inherit(&node->data.style, style, &node->data.style);
-  Markup_MarkDirty(node);
+  // Everything inside is measured again in the new font.
+  Markup_MarkSubtreeDirty(node);
 }
 
 int32_t MarkupStyle_Measure(MarkupNode* node, DrawPort*) {

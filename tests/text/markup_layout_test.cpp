@@ -162,6 +162,45 @@ TEST_F(MarkupLayoutTest, AChangeRemeasuresOnlyWhatItChanges) {
   EXPECT_EQ(tree->box.width, 36);
 }
 
+TEST_F(MarkupLayoutTest, AStyleChangeRemeasuresTheTextInTheNewFont) {
+  Tree tree = Read("<H<S#C<T2xab>><T1xc>>");
+  Layout(tree);
+  EXPECT_EQ(tree->box.width, 18);
+  TextStyle larger;
+  TextStyle_Fill(&larger, 0);
+  larger.pointSize = 20;
+  Markup_ApplyStyleToRun(tree->firstChild, &larger);
+  EXPECT_EQ(tree->firstChild->data.style.pointSize, 20);
+  Layout(tree);
+  EXPECT_EQ(tree->box.width, 26);
+  EXPECT_EQ(tree->box.ascent, 16);
+  // Script levels add.
+  TextStyle script;
+  TextStyle_Fill(&script, 0);
+  script.scriptLevel = 1;
+  Markup_ApplyStyleToRun(tree->firstChild, &script);
+  Layout(tree);
+  EXPECT_EQ(tree->firstChild->box.width, 12);  // 20 points one level up: 12
+}
+
+TEST_F(MarkupLayoutTest, ItalicCaretsLeanWithTheText) {
+  TextStyle italic;
+  TextStyle_Fill(&italic, 0);
+  italic.italic = kStyleOn;
+  ShortPoint top = {20, -10};
+  ShortPoint bottom = {20, 10};
+  TextPort_SlantCaret(&top, &bottom, &italic);
+  EXPECT_EQ(bottom.x, 18);
+  EXPECT_EQ(top.x, 22);
+  TextStyle plain;
+  TextStyle_Fill(&plain, 0);
+  top = {20, -10};
+  bottom = {20, 10};
+  TextPort_SlantCaret(&top, &bottom, &plain);
+  EXPECT_EQ(top.x, 19);
+  EXPECT_EQ(bottom.x, 19);
+}
+
 TEST_F(MarkupLayoutTest, CaretFromPoint) {
   struct Case {
     const char* read;
