@@ -18,59 +18,65 @@ constexpr uint32_t kTextNode = kHeader + sizeof(MarkupTextData);
 constexpr uint32_t kFenceNode = kHeader + sizeof(MarkupFenceData);
 
 constexpr MarkupKind Fence(char tag) {
-  return {.nodeSize = kFenceNode,
-          .flags = 0,
-          .edge = Markup_EdgeChildren,
-          .measure = MarkupFence_Measure,
-          .draw = MarkupFence_Draw,
-          .caretFromPoint = MarkupFence_CaretFromPoint,
-          .childCaretOffset = MarkupFence_ChildCaretOffset,
-          .normalise = MarkupStruct_Normalise,
-          .editorTemplate = Markup_NewFenceTemplate,
-          .parse = MarkupParse_Container,
-          .plainText = MarkupFence_PlainText,
-          .cloneData = MarkupFence_CloneData,
-          .needsBrackets = Markup_Answer0,
-          .keepsTogether = Markup_KeepsTogether,
-          .splitAtWidth = Markup_NoSplit,
-          .caretCount = MarkupFence_CaretCount,
-          .tag = tag};
+  MarkupKind row = {};
+  row.nodeSize = kFenceNode;
+  row.flags = 0;
+  row.edge = Markup_EdgeChildren;
+  row.measure = MarkupFence_Measure;
+  row.draw = MarkupFence_Draw;
+  row.caretFromPoint = MarkupFence_CaretFromPoint;
+  row.childCaretOffset = MarkupFence_ChildCaretOffset;
+  row.normalise = MarkupStruct_Normalise;
+  row.editorTemplate = Markup_NewFenceTemplate;
+  row.parse = MarkupParse_Container;
+  row.plainText = MarkupFence_PlainText;
+  row.cloneData = MarkupFence_CloneData;
+  row.needsBrackets = Markup_Answer0;
+  row.keepsTogether = Markup_KeepsTogether;
+  row.splitAtWidth = Markup_NoSplit;
+  row.caretCount = MarkupFence_CaretCount;
+  row.tag = tag;
+  return row;
 }
 
 constexpr MarkupKind Script(char tag) {
-  return {.nodeSize = kHeader,
-          .flags = 0,
-          .edge = MarkupScript_Edge,
-          .measure = MarkupScript_Measure,
-          .draw = MarkupScript_Draw,
-          .caretFromPoint = MarkupScript_CaretFromPoint,
-          .childCaretOffset = MarkupScript_ChildCaretOffset,
-          .styleToChild = MarkupScript_StyleToChild,
-          .normalise = MarkupScript_Normalise,
-          .editorTemplate = Markup_NewScriptTemplate,
-          .parse = MarkupParse_Container,
-          .plainText = MarkupScript_PlainText,
-          .needsBrackets = MarkupScript_NeedsBrackets,
-          .keepsTogether = Markup_KeepsTogether,
-          .splitAtWidth = Markup_NoSplit,
-          .caretCount = MarkupScript_CaretCount,
-          .tag = tag};
+  MarkupKind row = {};
+  row.nodeSize = kHeader;
+  row.flags = 0;
+  row.edge = MarkupScript_Edge;
+  row.measure = MarkupScript_Measure;
+  row.draw = MarkupScript_Draw;
+  row.caretFromPoint = MarkupScript_CaretFromPoint;
+  row.childCaretOffset = MarkupScript_ChildCaretOffset;
+  row.styleToChild = MarkupScript_StyleToChild;
+  row.normalise = MarkupScript_Normalise;
+  row.editorTemplate = Markup_NewScriptTemplate;
+  row.parse = MarkupParse_Container;
+  row.plainText = MarkupScript_PlainText;
+  row.needsBrackets = MarkupScript_NeedsBrackets;
+  row.keepsTogether = Markup_KeepsTogether;
+  row.splitAtWidth = Markup_NoSplit;
+  row.caretCount = MarkupScript_CaretCount;
+  row.tag = tag;
+  return row;
 }
 
 // What text runs, empty slots and break records share.
 constexpr MarkupKind TextLike(uint32_t flags, char tag) {
-  return {.nodeSize = kTextNode,
-          .flags = flags,
-          .edge = MarkupText_Edge,
-          .measure = MarkupText_Measure,
-          .draw = MarkupText_Draw,
-          .init = MarkupText_Init,
-          .destroy = MarkupText_Destroy,
-          .caretFromPoint = MarkupText_CaretFromPoint,
-          .needsBrackets = Markup_Answer0,
-          .splitAtWidth = Markup_NoSplit,
-          .caretCount = MarkupEmpty_CaretCount,
-          .tag = tag};
+  MarkupKind row = {};
+  row.nodeSize = kTextNode;
+  row.flags = flags;
+  row.edge = MarkupText_Edge;
+  row.measure = MarkupText_Measure;
+  row.draw = MarkupText_Draw;
+  row.init = MarkupText_Init;
+  row.destroy = MarkupText_Destroy;
+  row.caretFromPoint = MarkupText_CaretFromPoint;
+  row.needsBrackets = Markup_Answer0;
+  row.splitAtWidth = Markup_NoSplit;
+  row.caretCount = MarkupEmpty_CaretCount;
+  row.tag = tag;
+  return row;
 }
 
 constexpr MarkupKind Text() {
@@ -99,121 +105,165 @@ constexpr MarkupKind BreakRecord() {
   return row;
 }
 
+// 0 row
+constexpr MarkupKind RowKind() {
+  MarkupKind row = {};
+  row.nodeSize = kHeader;
+  row.flags = kMarkupCaretDescends | kMarkupWordContinues | kMarkupTransparent;
+  row.edge = Markup_EdgeChildren;
+  row.measure = MarkupRow_Measure;
+  row.draw = Markup_DrawChildren;
+  row.caretFromPoint = MarkupRow_CaretFromPoint;
+  row.childCaretOffset = Markup_ChildCaretOffsetChildren;
+  row.normalise = MarkupRow_Normalise;
+  row.parse = MarkupParse_Container;
+  row.plainText = Markup_PlainChildren;
+  row.needsBrackets = Markup_NeedsBracketsAnyChild;
+  row.splitAtWidth = Markup_SplitRow;
+  row.caretCount = Markup_CaretCountSum;
+  row.tag = 'H';
+  return row;
+}
+
+// 1 paragraph
+constexpr MarkupKind ParagraphKind() {
+  MarkupKind row = {};
+  row.nodeSize = kHeader + sizeof(MarkupParaData);
+  row.flags = kMarkupCaretDescends;
+  row.edge = Markup_EdgeNotText;
+  row.measure = MarkupPara_Measure;
+  row.draw = Markup_DrawChildren;
+  row.init = MarkupPara_Init;
+  row.destroy = MarkupPara_Destroy;
+  row.caretFromPoint = MarkupPara_CaretFromPoint;
+  row.childCaretOffset = MarkupPara_ChildCaretOffset;
+  row.normalise = MarkupPara_Normalise;
+  row.parse = MarkupParse_Para;
+  row.writeParameters = MarkupWrite_Para;
+  row.plainText = MarkupPara_PlainText;
+  row.cloneData = MarkupPara_CloneData;
+  row.needsBrackets = Markup_Answer1;
+  row.splitAtWidth = Markup_NoSplit;
+  row.caretCount = MarkupPara_CaretCount;
+  row.laysOutChildren = 1;
+  row.tag = 'V';
+  return row;
+}
+
+// 8 fraction
+constexpr MarkupKind FractionKind() {
+  MarkupKind row = {};
+  row.nodeSize = kHeader + sizeof(MarkupFracData);
+  row.flags = 0;
+  row.edge = Markup_EdgeNotText;
+  row.measure = MarkupFrac_Measure;
+  row.draw = MarkupFrac_Draw;
+  row.caretFromPoint = MarkupFrac_CaretFromPoint;
+  row.childCaretOffset = MarkupFrac_ChildCaretOffset;
+  row.normalise = MarkupStruct_Normalise;
+  row.editorTemplate = Markup_NewFractionTemplate;
+  row.parse = MarkupParse_Container;
+  row.plainText = MarkupFrac_PlainText;
+  row.needsBrackets = Markup_Answer0;
+  row.keepsTogether = Markup_KeepsTogether;
+  row.splitAtWidth = Markup_NoSplit;
+  row.caretCount = MarkupFrac_CaretCount;
+  row.tag = '/';
+  return row;
+}
+
+// 9 style run
+constexpr MarkupKind StyleKind() {
+  MarkupKind row = {};
+  row.nodeSize = kHeader + sizeof(TextStyle);
+  row.flags = kMarkupCaretDescends | kMarkupWordContinues | kMarkupTransparent;
+  row.edge = Markup_EdgeChildren;
+  row.measure = MarkupStyle_Measure;
+  row.draw = MarkupStyle_Draw;
+  row.caretFromPoint = MarkupStyle_CaretFromPoint;
+  row.childCaretOffset = Markup_ChildCaretOffsetChildren;
+  row.styleToChild = MarkupStyle_StyleToChild;
+  row.normalise = MarkupStyle_Normalise;
+  row.parse = MarkupParse_Style;
+  row.writeParameters = MarkupWrite_Style;
+  row.plainText = Markup_PlainChildren;
+  row.cloneData = MarkupStyle_CloneData;
+  row.needsBrackets = Markup_NeedsBracketsAnyChild;
+  row.splitAtWidth = Markup_SplitStyle;
+  row.caretCount = Markup_CaretCountSum;
+  row.tag = 'S';
+  return row;
+}
+
+// 11 symbol
+constexpr MarkupKind SymbolKind() {
+  MarkupKind row = {};
+  row.nodeSize = kHeader + sizeof(int32_t);
+  row.flags = kMarkupWordContinues;
+  row.edge = MarkupText_Edge;
+  row.measure = MarkupSymbol_Measure;
+  row.draw = MarkupSymbol_Draw;
+  row.caretFromPoint = Markup_LeafCaretFromPoint;
+  row.parse = MarkupParse_Symbol;
+  row.writeParameters = MarkupWrite_Symbol;
+  row.plainText = MarkupSymbol_PlainText;
+  row.cloneData = MarkupSymbol_CloneData;
+  row.needsBrackets = MarkupSymbol_NeedsBrackets;
+  row.splitAtWidth = Markup_NoSplit;
+  row.caretCount = MarkupLeaf_CaretCountOne;
+  row.tag = '!';
+  return row;
+}
+
+// 15 alternatives
+constexpr MarkupKind AlternativesKind() {
+  MarkupKind row = {};
+  row.nodeSize = kHeader + sizeof(MarkupAltData);
+  row.flags = 0;
+  row.edge = MarkupAlt_Edge;
+  row.measure = MarkupAlt_Measure;
+  row.draw = MarkupAlt_Draw;
+  row.init = MarkupAlt_Init;
+  row.destroy = MarkupAlt_Destroy;
+  row.caretFromPoint = Markup_LeafCaretFromPoint;
+  row.parse = MarkupParse_Alt;
+  row.writeParameters = MarkupWrite_Alt;
+  row.plainText = MarkupAlt_PlainText;
+  row.cloneData = MarkupAlt_CloneData;
+  row.needsBrackets = MarkupAlt_NeedsBrackets;
+  row.splitAtWidth = Markup_NoSplit;
+  row.caretCount = MarkupAlt_CaretCount;
+  row.tag = '?';
+  return row;
+}
+
+// 14 placeholder
+constexpr MarkupKind PlaceholderKind() {
+  MarkupKind row = {};
+  row.nodeSize = kHeader;
+  row.parse = MarkupParse_Placeholder;
+  row.tag = '%';
+  return row;
+}
+
 }  // namespace
 
 const MarkupKind MarkupKindTable[kMarkupKindCount] = {
-    // 0 row
-    {.nodeSize = kHeader,
-     .flags = kMarkupCaretDescends | kMarkupWordContinues | kMarkupTransparent,
-     .edge = Markup_EdgeChildren,
-     .measure = MarkupRow_Measure,
-     .draw = Markup_DrawChildren,
-     .caretFromPoint = MarkupRow_CaretFromPoint,
-     .childCaretOffset = Markup_ChildCaretOffsetChildren,
-     .normalise = MarkupRow_Normalise,
-     .parse = MarkupParse_Container,
-     .plainText = Markup_PlainChildren,
-     .needsBrackets = Markup_NeedsBracketsAnyChild,
-     .splitAtWidth = Markup_SplitRow,
-     .caretCount = Markup_CaretCountSum,
-     .tag = 'H'},
-    // 1 paragraph
-    {.nodeSize = kHeader + sizeof(MarkupParaData),
-     .flags = kMarkupCaretDescends,
-     .edge = Markup_EdgeNotText,
-     .measure = MarkupPara_Measure,
-     .draw = Markup_DrawChildren,
-     .init = MarkupPara_Init,
-     .destroy = MarkupPara_Destroy,
-     .caretFromPoint = MarkupPara_CaretFromPoint,
-     .childCaretOffset = MarkupPara_ChildCaretOffset,
-     .normalise = MarkupPara_Normalise,
-     .parse = MarkupParse_Para,
-     .writeParameters = MarkupWrite_Para,
-     .plainText = MarkupPara_PlainText,
-     .cloneData = MarkupPara_CloneData,
-     .needsBrackets = Markup_Answer1,
-     .splitAtWidth = Markup_NoSplit,
-     .caretCount = MarkupPara_CaretCount,
-     .laysOutChildren = 1,
-     .tag = 'V'},
-    Fence('('),  // 2 round brackets
-    Fence('['),  // 3 square brackets
-    Fence('{'),  // 4 braces
-    Fence('|'),  // 5 vertical bars
-    Fence('R'),  // 6 radical
-    Text(),      // 7 text run
-    // 8 fraction
-    {.nodeSize = kHeader + sizeof(MarkupFracData),
-     .flags = 0,
-     .edge = Markup_EdgeNotText,
-     .measure = MarkupFrac_Measure,
-     .draw = MarkupFrac_Draw,
-     .caretFromPoint = MarkupFrac_CaretFromPoint,
-     .childCaretOffset = MarkupFrac_ChildCaretOffset,
-     .normalise = MarkupStruct_Normalise,
-     .editorTemplate = Markup_NewFractionTemplate,
-     .parse = MarkupParse_Container,
-     .plainText = MarkupFrac_PlainText,
-     .needsBrackets = Markup_Answer0,
-     .keepsTogether = Markup_KeepsTogether,
-     .splitAtWidth = Markup_NoSplit,
-     .caretCount = MarkupFrac_CaretCount,
-     .tag = '/'},
-    // 9 style run
-    {.nodeSize = kHeader + sizeof(TextStyle),
-     .flags = kMarkupCaretDescends | kMarkupWordContinues | kMarkupTransparent,
-     .edge = Markup_EdgeChildren,
-     .measure = MarkupStyle_Measure,
-     .draw = MarkupStyle_Draw,
-     .caretFromPoint = MarkupStyle_CaretFromPoint,
-     .childCaretOffset = Markup_ChildCaretOffsetChildren,
-     .styleToChild = MarkupStyle_StyleToChild,
-     .normalise = MarkupStyle_Normalise,
-     .parse = MarkupParse_Style,
-     .writeParameters = MarkupWrite_Style,
-     .plainText = Markup_PlainChildren,
-     .cloneData = MarkupStyle_CloneData,
-     .needsBrackets = Markup_NeedsBracketsAnyChild,
-     .splitAtWidth = Markup_SplitStyle,
-     .caretCount = Markup_CaretCountSum,
-     .tag = 'S'},
-    Script('+'),  // 10 superscript
-    // 11 symbol
-    {.nodeSize = kHeader + sizeof(int32_t),
-     .flags = kMarkupWordContinues,
-     .edge = MarkupText_Edge,
-     .measure = MarkupSymbol_Measure,
-     .draw = MarkupSymbol_Draw,
-     .caretFromPoint = Markup_LeafCaretFromPoint,
-     .parse = MarkupParse_Symbol,
-     .writeParameters = MarkupWrite_Symbol,
-     .plainText = MarkupSymbol_PlainText,
-     .cloneData = MarkupSymbol_CloneData,
-     .needsBrackets = MarkupSymbol_NeedsBrackets,
-     .splitAtWidth = Markup_NoSplit,
-     .caretCount = MarkupLeaf_CaretCountOne,
-     .tag = '!'},
-    Script('-'),  // 12 subscript
-    Empty(),      // 13 empty slot
-    // 14 placeholder: resolved while reading, never a node
-    {.nodeSize = kHeader, .flags = 0, .parse = MarkupParse_Placeholder, .tag = '%'},
-    // 15 alternatives
-    {.nodeSize = kHeader + sizeof(MarkupAltData),
-     .flags = 0,
-     .edge = MarkupAlt_Edge,
-     .measure = MarkupAlt_Measure,
-     .draw = MarkupAlt_Draw,
-     .init = MarkupAlt_Init,
-     .destroy = MarkupAlt_Destroy,
-     .caretFromPoint = Markup_LeafCaretFromPoint,
-     .parse = MarkupParse_Alt,
-     .writeParameters = MarkupWrite_Alt,
-     .plainText = MarkupAlt_PlainText,
-     .cloneData = MarkupAlt_CloneData,
-     .needsBrackets = MarkupAlt_NeedsBrackets,
-     .splitAtWidth = Markup_NoSplit,
-     .caretCount = MarkupAlt_CaretCount,
-     .tag = '?'},
-    BreakRecord(),  // 16 line-break record outside a paragraph: read as an empty slot
+    RowKind(),           // 0 row
+    ParagraphKind(),     // 1 paragraph
+    Fence('('),          // 2 round brackets
+    Fence('['),          // 3 square brackets
+    Fence('{'),          // 4 braces
+    Fence('|'),          // 5 vertical bars
+    Fence('R'),          // 6 radical
+    Text(),              // 7 text run
+    FractionKind(),      // 8 fraction
+    StyleKind(),         // 9 style run
+    Script('+'),         // 10 superscript
+    SymbolKind(),        // 11 symbol
+    Script('-'),         // 12 subscript
+    Empty(),             // 13 empty slot
+    PlaceholderKind(),   // 14 placeholder: resolved while reading, never a node
+    AlternativesKind(),  // 15 alternatives
+    BreakRecord(),       // 16 line-break record outside a paragraph: read as an empty slot
 };

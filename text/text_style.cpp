@@ -95,7 +95,8 @@ int32_t TextStyle_Reduce(TextStyle* style, const TextStyle* reference) {
 
 void TextStyle_SetField(const TextStyle* reference, TextStyle* target, int32_t field,
                         int16_t value) {
-  TextStyle_Put(target, field, TextStyle_Get(reference, field) == value ? kStyleOff : value);
+  TextStyle_Put(target, field,
+                TextStyle_Get(reference, field) == value ? int16_t{kStyleOff} : value);
 }
 
 int32_t TextStyle_LetterIndex(char letter) {

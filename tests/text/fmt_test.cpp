@@ -131,7 +131,9 @@ TEST_F(FmtTest, TypedNumbers) {
   for (const Case& c : cases) {
     double value = -1;
     EXPECT_EQ(Fmt_ParseTypedNumber(c.text, &value), c.valid) << c.text;
-    if (c.valid) EXPECT_DOUBLE_EQ(value, c.value) << c.text;
+    if (c.valid) {
+      EXPECT_DOUBLE_EQ(value, c.value) << c.text;
+    }
   }
   double value = 0;
   EXPECT_EQ(Fmt_ParseTypedNumber(fake::Cp1253("π/2").c_str(), &value), 1);

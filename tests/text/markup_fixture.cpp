@@ -158,7 +158,9 @@ Tree MarkupTest::Read(const std::string& text, int32_t expectedCode, bool normal
 int32_t MarkupTest::ReadCode(const std::string& text, const MarkupReadOptions* options) {
   MarkupNode* root = nullptr;
   const int32_t code = Markup_Parse(&root, text.data(), text.size(), options);
-  if (code > 1) EXPECT_EQ(root, nullptr);
+  if (code > 1) {
+    EXPECT_EQ(root, nullptr);
+  }
   Markup_Destroy(root);
   return code;
 }
