@@ -96,7 +96,7 @@ enum : int32_t {
 
 // Deepest element nesting the reader accepts (deeper input is a syntax
 // error), counted across nested trees of alternatives and placeholders.
-constexpr int32_t kMarkupMaxNesting = 100;
+constexpr int32_t kMarkupMaxNesting = 256;
 
 struct MarkupBox {
   int32_t width;
