@@ -9,7 +9,21 @@
 // soft break that removed that character (a space in practice), restored
 // when the lines join again. The bytes exist only while the wrap width is
 // nonzero; they are stored in the text form as a chain of line-break
-// records after the lines.
+// records after the lines, one record per distinct nonzero value, the
+// smallest (as a signed byte) outermost:
+//
+//   "<F1" L "x" "x" W "x" v "x" bits "x" [record of the next value] ">"
+//
+// | field | meaning                                                          |
+// |-------|------------------------------------------------------------------|
+// | L     | characters from after its "x" up to the "x" after the bits       |
+// | "x"   | an empty field that readers skip up to its "x"                   |
+// | W     | the wrap width (never 0)                                          |
+// | v     | the break value of this record                                   |
+// | bits  | one hex digit per four lines, first line in the top bit: byte = v |
+//
+// All numbers are the text form's hexadecimal numbers; L = (lines + 3) / 4
+// + digits(v) + digits(W) + 4.
 //
 // Rules:
 // - In normal form no row has a single child, and a row of several children
