@@ -4,16 +4,6 @@
 #include "engine/model/kind_table.h"
 #include "engine/model/object.h"
 #include "engine/pending/stand_in.h"
-void TextStyle_Overlay(TextStyle* target, const TextStyle* style) {
-  int16_t* const to[10] = {&target->font,      &target->pointSize,  &target->bold,  &target->italic,
-                           &target->underline, &target->decoration, &target->width, &target->red,
-                           &target->green,     &target->blue};
-  const int16_t from[10] = {style->font,      style->pointSize,  style->bold,  style->italic,
-                            style->underline, style->decoration, style->width, style->red,
-                            style->green,     style->blue};
-  for (int i = 0; i < 10; ++i)
-    if (from[i] != 0) *to[i] = from[i];
-}
 int32_t PlatformStandIn_StylePointSize(const TextStyle* style) {
   return style && style->pointSize > 0 ? style->pointSize : 12;
 }

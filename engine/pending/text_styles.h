@@ -1,13 +1,11 @@
-// Text styles: laying one style over another, what two styles share, the
-// point size a style is drawn at, and the Text Style command on an object.
+// Text styles: what two styles share, the point size a style is drawn at,
+// and the Text Style command on an object.
 #pragma once
 
 #include <cstdint>
 struct SketchObject;
 struct TextStyle;
 
-// Each field of style that is set (not 0) replaces target's.
-void TextStyle_Overlay(TextStyle* target, const TextStyle* style);
 // Markup_StylePointSize: the style's own size, 12 when it has none.
 int32_t PlatformStandIn_StylePointSize(const TextStyle* style);
 // The Text Style command on one object; step enlarges or reduces the size.

@@ -1,0 +1,29 @@
+// What the text layer asks of the calculator, until the calculator exists:
+// compiling and evaluating the small expressions typed into numeric fields,
+// and the expression text of a calculation. The calculator replaces these.
+#pragma once
+
+#include <cstdint>
+
+struct SketchObject;
+
+// Editor tokens of typed numbers: digits 0-9, 10 the decimal point, 11 "(",
+// 12 ")", 13 pi, 14 e, and 0x1000 + k the operators "+-*/^" and unary minus.
+enum : uint16_t {
+  kCalcTokenPoint = 10,
+  kCalcTokenOpen = 11,
+  kCalcTokenClose = 12,
+  kCalcTokenPi = 13,
+  kCalcTokenE = 14,
+  kCalcTokenOperator = 0x1000,
+};
+
+// Compiles the tokens as a calculation and evaluates them: 0 when they do
+// not compile, 1 with *value when the result is defined, 2 when undefined
+// (a division by zero, a root of a negative number).
+int32_t Calc_EvaluateTypedTokens(const uint16_t* tokens, int32_t count, double* value);
+
+// The calculation's expression as text (its tokens, labels for references),
+// cut to capacity - 1 and terminated; answers its full length. The stand-in
+// has no expressions: the empty text.
+int32_t Calc_ExpressionText(SketchObject* object, char* buffer, int32_t capacity);
