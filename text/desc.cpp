@@ -4,14 +4,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/base/codes.h"
+#include "engine/base/mem.h"
+#include "engine/base/objlist.h"
 #include "engine/model/ctype.h"
 #include "engine/model/current_sketch.h"
-#include "engine/base/codes.h"
 #include "engine/model/kind_records.h"
-#include "engine/base/mem.h"
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
-#include "engine/base/objlist.h"
 #include "engine/model/sketch_record.h"
 #include "platform/strings.h"
 #include "text/calc_standins.h"

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/base/ui_symbols.h"
 #include "engine/base/mem.h"
+#include "engine/base/ui_symbols.h"
 #include "platform/services.h"
 #include "platform/strings.h"
 #include "text/calc_standins.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/model/current_sketch.h"
 #include "engine/base/mem.h"
+#include "engine/model/current_sketch.h"
 #include "platform/services.h"
 #include "text/charset.h"
 #include "text/fmt.h"

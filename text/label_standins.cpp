@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "engine/model/object.h"
 #include "engine/model/current_sketch.h"
+#include "engine/model/object.h"
 #include "text/desc.h"
 
 const char* Label_GetText(SketchObject* object, int32_t, int32_t* length) {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/start/engine.h"
 #include "engine/base/codes.h"
+#include "engine/start/engine.h"
 #include "platform/strings.h"
 #include "resources/string_groups.h"
 #include "tests/engine/graph/obj_fixture.h"
@@ -170,7 +170,8 @@ TEST_F(DescTest, DescriptionsOfConstructedObjects) {
 TEST_F(DescTest, StoredNumbersWithTheirUnits) {
   SketchObject* centre = NamedPoint("Ο");
   SketchObject* a = NamedPoint("Α", 10, 0);
-  SketchObject* image = Named(Make(kTypeRotateByFixedAngle, {a, centre}, RotationData(kPi / 2)), "Α'");
+  SketchObject* image =
+      Named(Make(kTypeRotateByFixedAngle, {a, centre}, RotationData(kPi / 2)), "Α'");
   ASSERT_TRUE(image);
   EXPECT_EQ(Describe(image),
             "Το σημείο Α' είναι η εικόνα του σημείου Α με στροφή κατά Pi/2 ακτίνια γύρω από το "
@@ -219,7 +220,8 @@ TEST_F(DescTest, ListsCountsAndCommonClasses) {
   EXPECT_EQ(Resolve(polygon, 'w', 7), "των σημείων P1, P3, P5, P7, P9, P11");
   EXPECT_EQ(Resolve(polygon, 'x'), "13");
   EXPECT_EQ(Resolve(polygon, 'Y', 1), "σημεία");
-  SketchObject* pair = Bare(kTypePolygon, kKindPolygon, {points[0], points[1], points[2], points[3]});
+  SketchObject* pair =
+      Bare(kTypePolygon, kKindPolygon, {points[0], points[1], points[2], points[3]});
   EXPECT_EQ(Resolve(pair, 'w', 1), "σημεία P1, P3");
   SketchObject* one = Bare(kTypePolygon, kKindPolygon, {points[0]});
   EXPECT_EQ(Resolve(one, 'w', 1), "");  // no parent after the start
@@ -237,7 +239,8 @@ TEST_F(DescTest, IterationRuleLists) {
   std::vector<SketchObject*> points;
   for (int i = 0; i < 5; ++i)
     points.push_back(NamedPoint(std::string(1, static_cast<char>('A' + i))));
-  SketchObject* rule = Bare(kTypeIterationRule, kKindIterRule, {points[0], points[1], points[2], points[3]});
+  SketchObject* rule =
+      Bare(kTypeIterationRule, kKindIterRule, {points[0], points[1], points[2], points[3]});
   auto* record = Obj_KindRecord<IterRuleObject>(rule);
   record->preImageCount = 2;
   record->mapCount = 1;
@@ -247,8 +250,8 @@ TEST_F(DescTest, IterationRuleLists) {
   EXPECT_EQ(Resolve(rule, ':'), "1");
   EXPECT_EQ(Resolve(rule, ';'), "4");
   EXPECT_EQ(Desc_ChooseTemplate(rule, 0), 14);
-  SketchObject* withDepth =
-      Bare(kTypeIterationRuleWithDepth, kKindIterRule, {points[4], points[0], points[1], points[2], points[3]});
+  SketchObject* withDepth = Bare(kTypeIterationRuleWithDepth, kKindIterRule,
+                                 {points[4], points[0], points[1], points[2], points[3]});
   Obj_KindRecord<IterRuleObject>(withDepth)->preImageCount = 2;
   Obj_KindRecord<IterRuleObject>(withDepth)->mapCount = 2;
   EXPECT_EQ(Resolve(withDepth, 'I', 1), "σημεία A, B");

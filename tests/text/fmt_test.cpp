@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/doc/doc.h"
-#include "engine/start/engine.h"
 #include "engine/base/mem.h"
+#include "engine/doc/doc.h"
 #include "engine/doc/sketch.h"
+#include "engine/start/engine.h"
 #include "platform/services.h"
 #include "platform/strings.h"
 #include "resources/string_groups.h"
