@@ -9,6 +9,7 @@
 #include "engine/base/geom_angle.h"
 #include "engine/base/geom_isect.h"
 #include "engine/base/mem.h"
+#include "engine/base/text_style.h"
 #include "engine/doc/doc.h"
 #include "engine/doc/sketch.h"
 #include "engine/graph/obj_sketch.h"
@@ -27,7 +28,6 @@
 #include "engine/pending/mouse.h"
 #include "engine/pending/param_colors.h"
 #include "engine/pending/properties_sheet.h"
-#include "engine/pending/text_styles.h"
 #include "engine/sketch/sketch_internal.h"
 #include "interact/commands.h"
 #include "interact/mode_bits.h"
@@ -92,7 +92,7 @@ void MergeStyle(const SketchObject* o, bool* first) {
     S().textStyle = o->textStyle;
     *first = false;
   } else {
-    TextStyle_Intersect(&S().textStyle, &o->textStyle);
+    TextStyle_Intersect(&S().textStyle, &o->textStyle, 0);
   }
   S().flags[kFlagSomeShowText] = 1;
 }

@@ -48,8 +48,8 @@
 #include <cstdint>
 
 #include "engine/base/geom.h"
-#include "text/text_port.h"
 #include "engine/base/text_style.h"
+#include "text/text_port.h"
 
 struct MarkupNode;
 struct MarkupVisit;  // the frame of a range operation (caret, selection, edits)
@@ -317,11 +317,6 @@ MarkupNode* Markup_LastChild(MarkupNode* node);
 int32_t Markup_CaretFromPoint(MarkupNode** node, DrawPort* port, ShortPoint point, int32_t* after);
 // The caret index of the child's first position within the whole tree.
 int32_t Markup_ChildCaretOffset(MarkupNode* node, MarkupNode* child);
-
-// The point size text of this style is drawn at; 0 when no size is given
-// (the port's font stays). Script levels step down the ladder 6, 8, 9, 10,
-// 12, 14, 24, 36, 48, 72, 96; printing scales the result.
-int32_t Markup_StylePointSize(const TextStyle* style);
 
 // Shared slot forms used by several kinds.
 int32_t Markup_EdgeChildren(MarkupNode* node, int32_t left, int32_t* yOffset, int32_t* textAscent);

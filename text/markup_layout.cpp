@@ -1,26 +1,15 @@
 // The passes over markup trees that do not depend on the kind: layout,
-// drawing, caret counts and the normaliser; the queries; the point size of
-// a style; and the slot forms several kinds share.
-#include <cmath>
-
+// drawing, caret counts and the normaliser; the queries; and the slot forms
+// several kinds share.
 #include "text/markup.h"
-#include "text/platform_standins.h"
 
 namespace {
 
 int64_t g_measureCount = 0;
 
-constexpr int32_t kLadder[11] = {6, 8, 9, 10, 12, 14, 24, 36, 48, 72, 96};
-constexpr int32_t kDefaultScriptBase = 12;
 // Passes of the normaliser over one node before it gives up (the tree stays
 // well formed, only not fully normal); a guard against hostile documents.
 constexpr int32_t kNormalisePassLimit = 1 << 20;
-
-int32_t Round(double value) {
-  if (value >= 2147483647.0) return 2147483647;
-  if (value <= -2147483648.0) return -2147483647 - 1;
-  return static_cast<int32_t>(value + 0.5);
-}
 
 int32_t Measure(MarkupNode* node, DrawPort* port) {
   const MarkupMeasureFn measure = MarkupKindTable[node->kind].measure;
@@ -30,33 +19,6 @@ int32_t Measure(MarkupNode* node, DrawPort* port) {
 }
 
 }  // namespace
-
-int32_t Markup_StylePointSize(const TextStyle* style) {
-  int32_t base = style->pointSize;
-  const int32_t level = style->scriptLevel;
-  const bool printing = g_PrintScalesText != 0;
-  const double scale = g_PrintScale;
-  if (base == 0) {
-    if (level == 0 && !printing) return 0;
-    base = kDefaultScriptBase;
-  }
-  if (level <= 0) {
-    const int32_t size = printing ? Round(base * scale) : base;
-    return size < 1 ? 1 : size;
-  }
-  if (level <= 9) {
-    for (int32_t k = level; k <= 9; ++k) {
-      if (base < kLadder[k + 1]) {
-        const int32_t size = kLadder[k - level];
-        return printing ? Round(size * scale) : size;
-      }
-    }
-  }
-  double size = base * std::pow(0.8, level);
-  if (printing) size *= scale;
-  const int32_t rounded = Round(size);
-  return rounded < 1 ? 1 : rounded;
-}
 
 void Markup_ChildStyle(MarkupNode* node, MarkupNode* child, const TextStyle* style,
                        TextStyle* out) {

@@ -2,10 +2,10 @@
 // and the radical around one child, superscripts and subscripts with a base
 // and a script, and fractions with a numerator over a denominator. Each
 // measures and draws itself around its laid-out children.
+#include "platform/gdi/metrics.h"
 #include "text/markup_format.h"
 #include "text/markup_leaf.h"
 #include "text/markup_slots.h"
-#include "text/platform_standins.h"
 
 namespace {
 
@@ -425,9 +425,9 @@ int32_t MarkupFrac_Measure(MarkupNode* node, DrawPort* port) {
   const MarkupBox n = BoxOf(top);
   const MarkupBox d = BoxOf(bottom);
   const int32_t size = Markup_StylePointSize(&port->style);
-  const int32_t bar = size < 25 ? DrawingMetrics_Int(kMetricThinLine) : size / 12;
-  const int32_t margin = DrawingMetrics_Int(kMetricFractionMargin);
-  const int32_t gap = DrawingMetrics_Int(kMetricFractionGap);
+  const int32_t bar = size < 25 ? Win_Metric(kMetricFractionBar) : size / 12;
+  const int32_t margin = Win_Metric(kMetricFractionOverhang);
+  const int32_t gap = Win_Metric(kMetricFractionGap);
   MarkupBox box = {};
   box.textAscent = box.ascent = n.descent + n.ascent + bar / 2 + gap;
   box.descent = d.descent + d.ascent + (bar + 1) / 2 + gap;
@@ -445,7 +445,7 @@ int32_t MarkupFrac_Measure(MarkupNode* node, DrawPort* port) {
 void MarkupFrac_Draw(MarkupNode* node, DrawPort* port) {
   Markup_DrawChildren(node, port);
   const int32_t bar = node->data.frac.bar;
-  const int32_t margin = DrawingMetrics_Int(kMetricFractionMargin);
+  const int32_t margin = Win_Metric(kMetricFractionOverhang);
   const int32_t top = port->y - bar / 2;
   const ShortRect rect = Rect(port->x + margin, top, port->x + node->box.width - margin, top + bar);
   TextPort_PushColorPen(port);
@@ -459,7 +459,7 @@ int32_t MarkupFrac_CaretFromPoint(MarkupNode** node, DrawPort* port, ShortPoint 
   MarkupNode* top = fraction->firstChild;
   MarkupNode* bottom = Second(fraction);
   const int32_t numerator = BoxOf(top).caretCount;
-  const int32_t near = DrawingMetrics_Int(kMetricFractionGap) + fraction->data.frac.bar / 2;
+  const int32_t near = Win_Metric(kMetricFractionGap) + fraction->data.frac.bar / 2;
   *after = 0;
   if (point.y <= 0 && point.y >= -near) return numerator + 1;
   if (point.y > 0 && point.y <= near) return numerator + 2;

@@ -2,5 +2,6 @@
 #pragma once
 
 // Puts every text module back to its state at start: the fixed port
-// installed, wrapping on, printing off, caches empty.
+// installed, wrapping on, printing off, the drawing metrics of the screen,
+// caches empty.
 void Text_ResetForTests();

@@ -80,6 +80,13 @@ int32_t TextStyle_Reduce(TextStyle* style, const TextStyle* reference);
 void TextStyle_SetField(const TextStyle* reference, TextStyle* target, int32_t field,
                         int16_t value);
 
+// The point size text of this style is drawn at; 0 when no size is given
+// (the port's font stays). Script levels step down the ladder 6, 8, 9, 10,
+// 12, 14, 24, 36, 48, 72, 96; printing scales the result (Print_ScalesText).
+// The drawing layer's fonts and the markup's layout both ask, so it lives
+// here with the record.
+int32_t Markup_StylePointSize(const TextStyle* style);
+
 // The text-form letters: 0..10 for a letter of "P#WSUOTRGL+", 11 for any
 // other character; the letter of an index (0 outside 0..10).
 int32_t TextStyle_LetterIndex(char letter);

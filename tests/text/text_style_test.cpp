@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/pending/printing.h"
 #include "tests/text/markup_fixture.h"
 #include "text/markup.h"
-#include "text/platform_standins.h"
 
 namespace {
 

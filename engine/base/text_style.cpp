@@ -1,5 +1,9 @@
 #include "engine/base/text_style.h"
 
+#include <cmath>
+
+#include "engine/pending/printing.h"
+
 namespace {
 
 constexpr const char kLetters[] = "P#WSUOTRGL+";
@@ -13,6 +17,16 @@ int16_t TextStyle::*const kFields[kStyleFieldCount] = {
 
 bool IsColour(int32_t field) {
   return field >= kStyleRed && field <= kStyleBlue;
+}
+
+// The point sizes of script levels.
+constexpr int32_t kLadder[11] = {6, 8, 9, 10, 12, 14, 24, 36, 48, 72, 96};
+constexpr int32_t kDefaultScriptBase = 12;
+
+int32_t Round(double value) {
+  if (value >= 2147483647.0) return 2147483647;
+  if (value <= -2147483648.0) return -2147483647 - 1;
+  return static_cast<int32_t>(value + 0.5);
 }
 
 bool SameColour(const TextStyle* a, const TextStyle* b) {
@@ -108,4 +122,31 @@ int32_t TextStyle_LetterIndex(char letter) {
 char TextStyle_Letter(int32_t index) {
   if (index < 0 || index >= kStyleFieldCount) return 0;
   return kLetters[index];
+}
+
+int32_t Markup_StylePointSize(const TextStyle* style) {
+  int32_t base = style->pointSize;
+  const int32_t level = style->scriptLevel;
+  const bool printing = g_PrintScalesText != 0;
+  const double scale = g_PrintScale;
+  if (base == 0) {
+    if (level == 0 && !printing) return 0;
+    base = kDefaultScriptBase;
+  }
+  if (level <= 0) {
+    const int32_t size = printing ? Round(base * scale) : base;
+    return size < 1 ? 1 : size;
+  }
+  if (level <= 9) {
+    for (int32_t k = level; k <= 9; ++k) {
+      if (base < kLadder[k + 1]) {
+        const int32_t size = kLadder[k - level];
+        return printing ? Round(size * scale) : size;
+      }
+    }
+  }
+  double size = base * std::pow(0.8, level);
+  if (printing) size *= scale;
+  const int32_t rounded = Round(size);
+  return rounded < 1 ? 1 : rounded;
 }
