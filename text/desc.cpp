@@ -13,10 +13,10 @@
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
 #include "engine/model/sketch_record.h"
+#include "engine/pending/calculator.h"
+#include "engine/pending/labels.h"
 #include "platform/strings.h"
-#include "text/calc_standins.h"
 #include "text/fmt.h"
-#include "text/label_standins.h"
 
 namespace {
 

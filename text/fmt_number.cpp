@@ -9,9 +9,9 @@
 
 #include "engine/base/mem.h"
 #include "engine/base/ui_symbols.h"
+#include "engine/pending/calculator.h"
 #include "platform/services.h"
 #include "platform/strings.h"
-#include "text/calc_standins.h"
 #include "text/fmt.h"
 
 namespace {
