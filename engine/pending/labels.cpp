@@ -7,8 +7,14 @@
 #include "engine/model/current_sketch.h"
 #include "engine/model/object.h"
 #include "engine/pending/stand_in.h"
+#include "text/charset.h"
 #include "text/desc.h"
 namespace {
+
+// Converted label texts are kept below this many bytes; up to
+// kInlineLabelLength characters stay inline.
+constexpr size_t kConvertedLabelLimit = 80;
+constexpr size_t kInlineLabelLength = 4;
 
 // Offsets of a new label from its anchor.
 constexpr int16_t kLabelFirstOffsetX = 8;
@@ -49,7 +55,40 @@ int Label_GetRect(SketchObject* object, ShortRect* rect) {
 void Label_Draw(ViewContext*, SketchObject* object) {
   StandIn_Note("Label_Draw", object, 0);
 }
-void Label_ConvertCharset(SketchObject*, int32_t, int32_t) {}
+// A label's text converted between text encodings; a text that changed is
+// kept when it stays under kConvertedLabelLimit bytes, inline when it is
+// short enough.
+void Label_ConvertCharset(SketchObject* object, int32_t fromEncoding, int32_t toEncoding) {
+  LabelBlock& label = object->label;
+  if (label.state <= 0) return;
+  int32_t length = 0;
+  const char* text = Label_GetText(object, 0, &length);
+  int32_t changed = 0;
+  const size_t converted = Charset_Convert(nullptr, toEncoding, text, static_cast<size_t>(length),
+                                           fromEncoding, &changed);
+  if (!changed || converted >= kConvertedLabelLimit) return;
+  if (label.length > 0) {
+    size_t newLength = 0;
+    if (Charset_ConvertString(&label.text.heapText, static_cast<size_t>(label.length), 1,
+                              &newLength, fromEncoding, toEncoding, 0)) {
+      label.length = static_cast<int16_t>(newLength - 1);
+    }
+    return;
+  }
+  char out[kConvertedLabelLimit];
+  Charset_Convert(out, toEncoding, text, static_cast<size_t>(length), fromEncoding, &changed);
+  if (converted <= kInlineLabelLength) {
+    std::memcpy(label.text.inlineText, out, converted);
+    label.text.inlineText[converted] = 0;
+    return;
+  }
+  auto* heap = static_cast<char*>(Mem_Alloc(converted + 1, 0));
+  if (!heap) return;
+  std::memcpy(heap, out, converted);
+  heap[converted] = 0;
+  label.text.heapText = heap;
+  label.length = static_cast<int16_t>(converted);
+}
 const ValueTextTable* Label_ValueTextProvider(SketchObject*) {
   return nullptr;
 }

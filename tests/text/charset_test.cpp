@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/base/mem.h"
+#include "engine/model/object.h"
+#include "engine/pending/labels.h"
 #include "tests/engine/base/mem_fixture.h"
 
 namespace {
@@ -121,6 +123,44 @@ TEST_F(CharsetStringTest, StringsAreReplacedOnlyWhenTheyChange) {
   EXPECT_EQ(text, kept);
   EXPECT_EQ(length, 4u);
   Mem_Free(text);
+}
+
+// The label stand-in converts the label's stored text through the kind
+// slot's conversion: inline texts that grow move to the heap, texts that
+// would reach 80 bytes and labels in state 0 stay as they are.
+TEST_F(CharsetStringTest, LabelsConvertTheirStoredText) {
+  struct Case {
+    std::string text;
+    int32_t state;
+    std::string converted;
+  };
+  const std::string long79(78, 'x');
+  const Case cases[] = {
+      {"\xB9", 1, "pi"},                    // Mac pi, inline both ways
+      {"a\rb", 1, "a\r\nb"},                // inline, one longer
+      {"ab\rc", 1, "ab\r\nc"},              // inline, then past four characters
+      {"ab\rcd\ref", 3, "ab\r\ncd\r\nef"},  // on the heap
+      {"a\rb", 0, "a\rb"},                  // no label assigned
+      {long79 + "\r", 1, long79 + "\r"},    // would be 80 bytes
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    SketchObject object{};
+    object.label.state = c.state;
+    if (c.text.size() <= 4) {
+      std::memcpy(object.label.text.inlineText, c.text.c_str(), c.text.size() + 1);
+    } else {
+      char* heap = static_cast<char*>(Mem_Alloc(c.text.size() + 1, 0));
+      std::memcpy(heap, c.text.c_str(), c.text.size() + 1);
+      object.label.text.heapText = heap;
+      object.label.length = static_cast<int16_t>(c.text.size());
+    }
+    Label_ConvertCharset(&object, kCharsetMacRoman, kCharsetWindowsWestern);
+    int32_t length = 0;
+    const char* text = Label_GetText(&object, 0, &length);
+    EXPECT_EQ(std::string(text, static_cast<size_t>(length)), c.converted);
+    Label_FreeBlock(&object.label);
+  }
 }
 
 }  // namespace
