@@ -9,6 +9,7 @@
 #include "engine/base/geom_angle.h"
 #include "engine/base/geom_isect.h"
 #include "engine/base/mem.h"
+#include "engine/base/text_style.h"
 #include "engine/doc/doc.h"
 #include "engine/doc/sketch.h"
 #include "engine/graph/obj_sketch.h"
@@ -20,7 +21,6 @@
 #include "engine/pending/coordinates.h"
 #include "engine/pending/custom_tools.h"
 #include "engine/pending/data_tables.h"
-#include "engine/pending/formatting.h"
 #include "engine/pending/iterations.h"
 #include "engine/pending/labels.h"
 #include "engine/pending/loci.h"
@@ -28,7 +28,6 @@
 #include "engine/pending/mouse.h"
 #include "engine/pending/param_colors.h"
 #include "engine/pending/properties_sheet.h"
-#include "engine/pending/text_styles.h"
 #include "engine/sketch/sketch_internal.h"
 #include "interact/commands.h"
 #include "interact/mode_bits.h"
@@ -37,6 +36,7 @@
 #include "platform/services.h"
 #include "platform/status_hint.h"
 #include "platform/strings.h"
+#include "text/fmt.h"
 
 SelectionStats g_SelectionStats = {};
 
@@ -92,7 +92,7 @@ void MergeStyle(const SketchObject* o, bool* first) {
     S().textStyle = o->textStyle;
     *first = false;
   } else {
-    TextStyle_Intersect(&S().textStyle, &o->textStyle);
+    TextStyle_Intersect(&S().textStyle, &o->textStyle, 0);
   }
   S().flags[kFlagSomeShowText] = 1;
 }
@@ -285,14 +285,14 @@ void CmdState_SelectionStatusText(char** out, const HintProvider*) {
   std::to_chars(number, number + sizeof number - 1, S().flags[kFlagCount]);
   if (!several && only->label.state > 1) {
     Win_LoadGroupStringN(kStatusGroup, kStatusOneItem, pattern, kStatusTextSize);
-    const TemplateArg args[3] = {{kTemplateArgTypeName, nullptr, common, 0},
-                                 {kTemplateArgText, number, 0, 0},
-                                 {kTemplateArgLabel, only, 0, 1}};
+    const TemplateArg args[3] = {{kArgTypeName, {.number = common}, 0},
+                                 {kArgText, {.text = number}, 0},
+                                 {kArgLabel, {.object = only}, 1}};
     Fmt_ExpandTemplate(pattern, text, args, 3, kStatusTextSize);
   } else {
     Win_LoadGroupStringN(kStatusGroup, kStatusManyItem, pattern, kStatusTextSize);
-    const TemplateArg args[2] = {{kTemplateArgTypeName, nullptr, common, several},
-                                 {kTemplateArgText, number, 0, 0}};
+    const TemplateArg args[2] = {{kArgTypeName, {.number = common}, several},
+                                 {kArgText, {.text = number}, 0}};
     Fmt_ExpandTemplate(pattern, text, args, 2, kStatusTextSize);
   }
   *out = text;

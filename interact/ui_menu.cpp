@@ -9,7 +9,6 @@
 #include "engine/graph/obj_sketch.h"
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
-#include "engine/pending/formatting.h"
 #include "engine/pending/menus.h"
 #include "engine/sketch/undo.h"
 #include "interact/cmd_state.h"
@@ -17,6 +16,7 @@
 #include "interact/ui_items.h"
 #include "platform/host.h"
 #include "platform/strings.h"
+#include "text/fmt.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ constexpr int32_t kLabelSize = 256;
 constexpr int32_t kPolygonClassBase = 44;  // 44 + 3: triangle .. 44 + 6: hexagon
 
 TemplateArg TypeName(int32_t objectClass, int32_t plural) {
-  return TemplateArg{kTemplateArgTypeName, nullptr, objectClass, plural ? 1 : 0};
+  return TemplateArg{kArgTypeName, {.number = objectClass}, plural ? 1 : 0};
 }
 
 // ^A the selection's common class, ^B the common class of the parents of

@@ -166,16 +166,6 @@ void Sketch_GetTraceBounds(ShortRect* rect) {
   *rect = g_CurrentSketch ? g_CurrentSketch->traceBounds : kShortRectEmpty;
 }
 
-int32_t Sketch_GetGivenClass(SketchObject* object) {
-  Sketch* sketch = g_CurrentSketch;
-  const int32_t index = object->givenIndex;
-  if (sketch && index >= 0 && index < sketch->toolGivenCount && sketch->toolGivens) {
-    for (int32_t i = 0; i < sketch->toolGivenCount; ++i)
-      if (sketch->toolGivens[i].object == object) return sketch->toolGivens[i].objectClass;
-  }
-  return object->objClass;
-}
-
 void Sketch_RecomputeAll(int addOld) {
   Sketch* sketch = g_CurrentSketch;
   if (!sketch) return;

@@ -48,7 +48,6 @@ void Sketch_DrawTrace(ViewContext* context, SketchObject* object);
 void Sketch_EraseTraces(Sketch* sketch);
 void Sketch_GetTraceBounds(ShortRect* rect);
 
-int32_t Sketch_GetGivenClass(SketchObject* object);
 void Sketch_RecomputeAll(int addOld);
 
 // Rendering of the current sketch. Print-draw slots take the scale from the

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "engine/model/current_sketch.h"
-#include "engine/pending/formatting.h"
 #include "engine/sketch/undo.h"
+#include "text/fmt.h"
 
 namespace {
 
@@ -22,19 +22,20 @@ void Undo_GetMenuText(char* buffer, int32_t commandLabel) {
                                               : g_CurrentSketch->undoNextRedo;
   }
   TemplateArg args[3] = {
-      {kTemplateArgText, "", 0, 0}, {kTemplateArgText, "", 0, 0}, {kTemplateArgText, "", 0, 0}};
+      {kArgText, {.text = ""}, 0}, {kArgText, {.text = ""}, 0}, {kArgText, {.text = ""}, 0}};
   if (group) {
     if (const char* own = Undo_LabelString(group)) {
-      args[0].pointer = own;
+      args[0].value.text = own;
     } else {
       const uint16_t label = static_cast<uint16_t>(group->label);
-      args[0] = {kTemplateArgGroupItem, nullptr, kActionGroup,
+      args[0] = {kArgGroupItem,
+                 {.number = kActionGroup},
                  static_cast<int32_t>(label & ~kUndoLabelHiddenBit)};
       if (label & kUndoLabelHiddenBit) {
-        args[1] = {kTemplateArgGroupItem, nullptr, kActionGroup, kHiddenSuffixItem};
+        args[1] = {kArgGroupItem, {.number = kActionGroup}, kHiddenSuffixItem};
       }
       if (group->form >= 0) {
-        args[2] = {kTemplateArgTypeName, nullptr, group->form / 2 + 1, group->form % 2};
+        args[2] = {kArgTypeName, {.number = group->form / 2 + 1}, group->form % 2};
       }
     }
   }

@@ -231,7 +231,8 @@ int32_t Undo_RelinkObject(SketchObject* object) {
   const int32_t state = object->label.state;
   if (state == 2 || state == 4) {
     object->label.state = 0;
-    Label_FormatTypeAndLabel(object, 0, state, nullptr);
+    // Without a buffer only the label is given again, at that level.
+    Label_FormatTypeAndLabel(object, 0, state, nullptr, 0, 0);
   }
   Sketch_InvalidateObject(object);
   return 0;

@@ -5,6 +5,7 @@
 
 #include "engine/base/objlist.h"
 #include "engine/model/interact_hooks.h"
+#include "engine/model/object.h"
 #include "engine/pending/loci.h"
 #include "engine/pending/motions.h"
 #include "platform/host.h"
@@ -64,4 +65,14 @@ void Win_BlendColor(ColorRef* color, int32_t weight, int32_t extreme) {
 void Win_CmdRedrawViews() {
   Host_InvalidateCurrentViews();
   if (g_CurrentIsActive) InteractHook_InvalidateGroup(13);
+}
+
+int32_t Sketch_GetGivenClass(SketchObject* object) {
+  Sketch* sketch = g_CurrentSketch;
+  const int32_t index = object->givenIndex;
+  if (sketch && index >= 0 && index < sketch->toolGivenCount && sketch->toolGivens) {
+    for (int32_t i = 0; i < sketch->toolGivenCount; ++i)
+      if (sketch->toolGivens[i].object == object) return sketch->toolGivens[i].objectClass;
+  }
+  return object->objClass;
 }

@@ -10,6 +10,7 @@
 #include "platform/colors.h"
 
 struct DocContainer;
+struct SketchObject;
 
 extern Sketch* g_CurrentSketch;
 extern DocContainer* g_CurrentContainer;  // the current sketch's owner
@@ -22,6 +23,10 @@ void Doc_SetCurrentSketch(Sketch* sketch, Sketch** previous);
 void Doc_ActivateSketch();
 // Marks a UI update group dirty when the current sketch is the active one.
 void Doc_InvalidateGroup(int32_t group);
+
+// The class an object has for the current sketch: the class of its given
+// when the sketch's custom tool names it as one, else its own.
+int32_t Sketch_GetGivenClass(SketchObject* object);
 
 // Brackets an engine call: makes a sketch current and restores the one that
 // was current before when it goes out of scope.

@@ -59,7 +59,6 @@ int32_t Text_MergeCommand(int32_t argument);
 // real editor does when it closes.
 struct Sketch;
 struct TextEditor;
-struct TextStyle;
 
 // 1 when the editor can undo (redo 0) or redo (1) its typing.
 int32_t TextEd_CanUndo(TextEditor* editor, int32_t redo);

@@ -35,7 +35,6 @@ int32_t Coord_SwapPlottedPointUndo(int undo, const uint8_t* item);  // 17
 // The Graph menu's coordinate-system and grid commands and the queries the
 // command states make of coordinate systems, which are not written yet: no
 // sketch has a current coordinate system.
-struct SketchObject;
 
 // The sketch's current coordinate system, or null.
 SketchObject* Coord_CurrentSystem();

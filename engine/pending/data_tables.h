@@ -28,7 +28,6 @@ int32_t Table_UsesLabels(SketchObject* object, int32_t mode);
 
 // The table commands and the query the command states make of tables;
 // tables are not written yet.
-struct SketchObject;
 
 // Executor: adds data to the selected table.
 int32_t Table_AddDataCommand(int32_t argument);

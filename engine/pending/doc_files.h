@@ -10,7 +10,6 @@ void DocFile_SetModified(DocContainer* container, int flag);
 // What the commands ask of the document file module, which is not written
 // yet: whether a document needs saving. Custom tools are not built, so only
 // the flag and the pages' undo positions count.
-struct DocContainer;
 
 // 1 when the container's modified flag is set or a page's newest undo
 // position is not the one saved last.

@@ -26,7 +26,6 @@ int32_t IterImage_Init(SketchObject* object, void* context);
 
 // The Iterate command and the query the command states make of iteration
 // images; iterations are not built yet.
-struct SketchObject;
 
 // Executor: iterates (0) or iterates to depth (0x100).
 int32_t Iter_IterateCommand(int32_t argument);

@@ -4,9 +4,17 @@
 
 #include "engine/base/mem.h"
 #include "engine/doc/sketch.h"
+#include "engine/model/current_sketch.h"
 #include "engine/model/object.h"
 #include "engine/pending/stand_in.h"
+#include "text/charset.h"
+#include "text/desc.h"
 namespace {
+
+// Converted label texts are kept below this many bytes; up to
+// kInlineLabelLength characters stay inline.
+constexpr size_t kConvertedLabelLimit = 80;
+constexpr size_t kInlineLabelLength = 4;
 
 // Offsets of a new label from its anchor.
 constexpr int16_t kLabelFirstOffsetX = 8;
@@ -47,11 +55,43 @@ int Label_GetRect(SketchObject* object, ShortRect* rect) {
 void Label_Draw(ViewContext*, SketchObject* object) {
   StandIn_Note("Label_Draw", object, 0);
 }
-void Label_ConvertCharset(SketchObject*, int32_t, int32_t) {}
+// A label's text converted between text encodings; a text that changed is
+// kept when it stays under kConvertedLabelLimit bytes, inline when it is
+// short enough.
+void Label_ConvertCharset(SketchObject* object, int32_t fromEncoding, int32_t toEncoding) {
+  LabelBlock& label = object->label;
+  if (label.state <= 0) return;
+  int32_t length = 0;
+  const char* text = Label_GetText(object, 0, &length);
+  int32_t changed = 0;
+  const size_t converted = Charset_Convert(nullptr, toEncoding, text, static_cast<size_t>(length),
+                                           fromEncoding, &changed);
+  if (!changed || converted >= kConvertedLabelLimit) return;
+  if (label.length > 0) {
+    size_t newLength = 0;
+    if (Charset_ConvertString(&label.text.heapText, static_cast<size_t>(label.length), 1,
+                              &newLength, fromEncoding, toEncoding, 0)) {
+      label.length = static_cast<int16_t>(newLength - 1);
+    }
+    return;
+  }
+  char out[kConvertedLabelLimit];
+  Charset_Convert(out, toEncoding, text, static_cast<size_t>(length), fromEncoding, &changed);
+  if (converted <= kInlineLabelLength) {
+    std::memcpy(label.text.inlineText, out, converted);
+    label.text.inlineText[converted] = 0;
+    return;
+  }
+  auto* heap = static_cast<char*>(Mem_Alloc(converted + 1, 0));
+  if (!heap) return;
+  std::memcpy(heap, out, converted);
+  heap[converted] = 0;
+  label.text.heapText = heap;
+  label.length = static_cast<int16_t>(converted);
+}
 const ValueTextTable* Label_ValueTextProvider(SketchObject*) {
   return nullptr;
 }
-void Label_FormatTypeAndLabel(SketchObject*, int32_t, int32_t, char*) {}
 void Label_AutoLabelNewPoint(SketchObject* object) {
   StandIn_Note("Label_AutoLabelNewPoint", object, 0);
 }
@@ -70,4 +110,40 @@ void Label_SetShown(SketchObject* object, int32_t show) {
 
 void Label_ShowParentLabels(SketchObject* object) {
   StandIn_Note("Label_ShowParentLabels", object, 0);
+}
+
+const char* Label_GetText(SketchObject* object, int32_t, int32_t* length) {
+  const LabelBlock& label = object->label;
+  if (label.length > 0) {
+    *length = label.length;
+    return label.text.heapText;
+  }
+  const void* end = std::memchr(label.text.inlineText, 0, sizeof label.text.inlineText);
+  *length = end ? static_cast<int32_t>(static_cast<const char*>(end) - label.text.inlineText)
+                : static_cast<int32_t>(sizeof label.text.inlineText);
+  return label.text.inlineText;
+}
+
+int32_t Label_FormatTypeAndLabel(SketchObject* object, int32_t caseForm, int32_t level,
+                                 char* buffer, int32_t capacity, int32_t terminate) {
+  char name[256];
+  Desc_GetTypeName(Sketch_GetGivenClass(object), 0, caseForm, name, sizeof name);
+  int32_t labelLength = 0;
+  const char* label = Label_GetText(object, level, &labelLength);
+  const int32_t nameLength = static_cast<int32_t>(std::strlen(name));
+  const int32_t full = nameLength + 1 + labelLength;
+  if (buffer && capacity > 0) {
+    const int32_t room = terminate ? capacity - 1 : capacity;
+    int32_t written = 0;
+    auto put = [&](const char* bytes, int32_t count) {
+      const int32_t n = count < room - written ? count : room - written;
+      if (n > 0) std::memcpy(buffer + written, bytes, static_cast<size_t>(n));
+      if (n > 0) written += n;
+    };
+    put(name, nameLength);
+    put(" ", 1);
+    put(label, labelLength);
+    if (terminate) buffer[written] = 0;
+  }
+  return full + (terminate ? 1 : 0);
 }

@@ -1,5 +1,6 @@
 // Labels of objects: their automatic sequences, creating, freeing, placing,
-// measuring, drawing, showing and hiding them, and their texts.
+// measuring, drawing, showing and hiding them, their texts and the
+// type-and-label text.
 #pragma once
 
 #include <cstdint>
@@ -28,15 +29,11 @@ int Label_GetRect(SketchObject* object, ShortRect* rect);
 void Label_Draw(ViewContext* context, SketchObject* object);
 void Label_ConvertCharset(SketchObject* object, int32_t fromEncoding, int32_t toEncoding);
 const ValueTextTable* Label_ValueTextProvider(SketchObject* object);
-// A label whose text was produced for a state of the object (2 or 4) gets
-// it produced again for that state when the object comes back.
-void Label_FormatTypeAndLabel(SketchObject* object, int32_t flags, int32_t state, char* buffer);
 // The automatic label of a point a transformation command made.
 void Label_AutoLabelNewPoint(SketchObject* object);
 
 // Calls of the commands into the object labels, which are not written yet:
 // a label is shown or not by its block's flag alone.
-struct SketchObject;
 
 // 1 when the object's label is shown.
 int32_t Label_IsShown(const SketchObject* object);
@@ -44,3 +41,18 @@ int32_t Label_IsShown(const SketchObject* object);
 void Label_SetShown(SketchObject* object, int32_t show);
 // Shows the labels of a new measurement's parents.
 void Label_ShowParentLabels(SketchObject* object);
+
+// What the text layer asks of object labels, until the label module
+// exists: the label text as stored in the object's label block (no label is
+// assigned by rule yet, so an object without one shows nothing), and the
+// object's type name with its label. The label module replaces these.
+
+// The label text (not terminated past *length) at the level asked for.
+const char* Label_GetText(SketchObject* object, int32_t level, int32_t* length);
+// The object's type name (singular, in the case form), a blank and the
+// label, cut to capacity (one less with a terminator); answers the full
+// length, plus 1 with a terminator. Without a buffer it only asks for the
+// label at the level (Undo gives a label produced for a state of the object
+// back that way); the stand-in assigns none.
+int32_t Label_FormatTypeAndLabel(SketchObject* object, int32_t caseForm, int32_t level,
+                                 char* buffer, int32_t capacity, int32_t terminate);

@@ -41,7 +41,6 @@ void Motion_Stop(int32_t flags);
 // which are not written yet. Each is noted to the stand-in observer and does
 // the least the commands need: there are no motions, so nothing moves, and
 // the mode bits change as the real engine would change them.
-struct SketchObject;
 
 // Executor: pauses or resumes the active sketch's motions (mode bit 4).
 int32_t Motion_TogglePause(int32_t argument);

@@ -12,6 +12,14 @@ int Print_IsPrinting() {
   return StandIn_Note("Print_IsPrinting", nullptr, 0);
 }
 void EngineStub_PrintResetLayout() {}
+
+int32_t g_PrintScalesText = 0;
+double g_PrintScale = 1.0;
+
+void EngineStub_PrintResetTextScale() {
+  g_PrintScalesText = 0;
+  g_PrintScale = 1.0;
+}
 void Render_PrintPicture(ViewContext*, SketchObject*) {}
 void Point_DrawForPrint(ViewContext*, SketchObject*) {}
 void Straight_DrawForPrint(ViewContext*, SketchObject*) {}

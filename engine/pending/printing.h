@@ -1,5 +1,5 @@
-// Printing: the print layout of a page, whether output goes to a printer, and
-// the print slots of the kinds that are built.
+// Printing: the print layout of a page, whether output goes to a printer, the
+// scale printing gives text, and the print slots of the kinds that are built.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,12 @@ void Print_InitLayout(PrintLayout* layout);
 int Print_IsPrinting();
 // Print layout reset at start (Print_SetupLayout(null, null)).
 void EngineStub_PrintResetLayout();
+// While set, point sizes are multiplied by g_PrintScale (rounded by adding
+// 0.5 and truncating). Set and reset by the printing code.
+extern int32_t g_PrintScalesText;
+extern double g_PrintScale;
+// Turns text scaling off (test isolation).
+void EngineStub_PrintResetTextScale();
 void Render_PrintPicture(ViewContext* context, SketchObject* object);
 void Point_DrawForPrint(ViewContext* context, SketchObject* object);
 void Straight_DrawForPrint(ViewContext* context, SketchObject* object);

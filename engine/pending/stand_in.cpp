@@ -6,7 +6,6 @@
 #include "engine/model/kind_table.h"
 #include "engine/model/object.h"
 #include "engine/pending/custom_tools.h"
-#include "engine/pending/descriptions.h"
 #include "engine/pending/menus.h"
 #include "engine/pending/preferences_sheet.h"
 #include "engine/pending/prefs_file.h"
@@ -37,7 +36,6 @@ void EngineStub_ResetForTests() {
   Stream_FreeSlots();
   EngineStub_PrefsFree();
   EngineStub_PrefsResetCounts();
-  EngineStub_DescFreeTypeNameForms();
   EngineStub_ForgetToolFolderScan();
 }
 

@@ -7,7 +7,6 @@
 #include "engine/base/mem.h"
 #include "engine/model/object_record.h"
 #include "engine/pending/custom_tools.h"
-#include "engine/pending/descriptions.h"
 #include "engine/pending/prefs_file.h"
 #include "engine/pending/printing.h"
 #include "interact/cmd_exec.h"
@@ -17,6 +16,7 @@
 #include "platform/host.h"
 #include "platform/status_hint.h"
 #include "platform/strings.h"
+#include "text/desc.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ constexpr EngineStep kSteps[] = {
     {"status hints", Always<Status_Init>, Status_Free},
     {"exit request", Always<Engine_ClearExitRequest>, nullptr},
     {"print layout", Always<EngineStub_PrintResetLayout>, nullptr},
-    {"type-name forms", EngineStub_DescInitTypeNameForms, EngineStub_DescFreeTypeNameForms},
+    {"type-name forms", Desc_InitTypeNameForms, nullptr},
     {"tool-folder scan", Always<EngineStub_StartToolFolderScan>, ReleaseToolFolder},
 };
 constexpr int32_t kStepCount = static_cast<int32_t>(sizeof kSteps / sizeof kSteps[0]);

@@ -6,8 +6,8 @@
 
 #include "engine/base/alert.h"
 #include "engine/base/mem.h"
+#include "engine/base/text_style.h"
 #include "engine/pending/preferences_sheet.h"
-#include "engine/pending/text_styles.h"
 #include "platform/colors.h"
 #include "platform/cp1253.h"
 #include "platform/resource.h"
@@ -306,7 +306,7 @@ int32_t Font_IsCloserMatch(uint16_t candidate, uint16_t best, uint16_t wanted) {
 
 void Font_StyleToLogFont(const TextStyle* style, GdiLogFont* out) {
   *out = GdiLogFont{};
-  out->height = -PlatformStandIn_StylePointSize(style);
+  out->height = -Markup_StylePointSize(style);
   out->weight = style->bold == 2 ? kFwBold : kFwNormal;
   out->italic = style->italic == 2;
   out->underline = style->underline == 2;

@@ -19,6 +19,7 @@
 #include "platform/cp1253.h"
 #include "platform/progress.h"
 #include "platform/services.h"
+#include "text/text_module.h"
 
 namespace fake {
 namespace {
@@ -125,6 +126,7 @@ void ResetEngine() {
   Interact_InstallHooks();
   Ui_TestObserveInvalidations(SeeInvalidation);
   Mode_TestObserveCancels(SeeModeCancel);
+  Text_ResetForTests();
 }
 
 void AdvanceClock(uint64_t milliseconds) {

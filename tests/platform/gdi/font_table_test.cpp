@@ -246,7 +246,8 @@ TEST_F(FontTableTest, TextStylesBecomeFonts) {
       {{1, 20, 2, 2, 2, 1, 2, 1, 1, 1, 0}, -20, 700, 1, 1, 8, "DejaVu Sans"},
       {{1, 20, 1, 1, 1, 1, 3, 1, 1, 1, 0}, -20, 400, 0, 0, 13, "DejaVu Sans"},
       {{99, 10, 1, 1, 1, 1, 0, 1, 1, 1, 0}, -10, 400, 0, 0, 0, "DejaVu Sans"},
-      {{-3, 0, 1, 1, 1, 1, 1, 1, 1, 1, 0}, -12, 400, 0, 0, 0, "DejaVu Sans"},
+      // No size given: height 0, the face's own size.
+      {{-3, 0, 1, 1, 1, 1, 1, 1, 1, 1, 0}, 0, 400, 0, 0, 0, "DejaVu Sans"},
   };
   for (const Case& c : cases) {
     GdiLogFont lf;

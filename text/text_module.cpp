@@ -1,0 +1,18 @@
+#include "text/text_module.h"
+
+#include "engine/pending/printing.h"
+#include "platform/gdi/metrics.h"
+#include "text/desc.h"
+#include "text/fmt.h"
+#include "text/markup_para.h"
+#include "text/text_port.h"
+
+void Text_ResetForTests() {
+  TextPort_Install(nullptr);
+  TextPort_ResetFixedForTests();
+  Markup_EnableWrapping(1);
+  EngineStub_PrintResetTextScale();
+  Win_SetDrawingMetrics();  // the screen values
+  Desc_ResetForTests();
+  Fmt_ResetForTests();
+}
