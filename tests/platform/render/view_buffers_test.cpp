@@ -13,6 +13,7 @@
 #include "engine/graph/obj_create.h"
 #include "engine/graph/obj_recompute.h"
 #include "engine/model/kind_records.h"
+#include "engine/sketch/selection.h"
 #include "engine/sketch/sketch_internal.h"
 #include "platform/gdi/gdi_backend.h"
 #include "platform/render/view_buffers.h"
@@ -418,6 +419,42 @@ TEST_F(ViewBufTest, PaintsSmoothedByPreferenceAndController) {
   Smooth_Stop();
   EXPECT_EQ(ViewBuf_InvalidateAllViews(1), 0);
   EXPECT_EQ(ViewBuf_InvalidateAllViews(0), 1);
+}
+
+// A metafile page: the background unless it is white, the underlay on a
+// coloured page, and the traces combined with what is drawn (ANDed on light
+// pages, ORed on dark ones).
+TEST_F(ViewBufTest, MetafilePagesCarryBackgroundUnderlayAndTraces) {
+  Sel_Add(Disc(32, 24, 10));  // a metafile holds the selection only
+  ViewBuf_EnsureBuffers(&context);
+  context.currentDc = dc;  // the metafile's DC
+  context.paintArea = {0, 0, 64, 48};
+  sketch->traceBounds = {10, 10, 20, 20};
+  DrawTarget_SetPrinting(1, 0);
+  struct Case {
+    ColorRef page;
+    const char* fill;  // null: none
+    bool underlay;
+    const char* rop;
+  } cases[] = {
+      {kWhite, nullptr, false, "008800c6"},
+      {kPaleYellow, "FillRect(0,0,64,48) brush=SOLID/ffffc0", true, "008800c6"},
+      {kDarkBlue, "FillRect(0,0,64,48) brush=SOLID/000040", true, "00ee0086"},
+  };
+  for (const Case& k : cases) {
+    SetBackground(k.page);
+    Clear();
+    ViewBuf_BeginOutputArea(&context, sketch, nullptr);
+    const Lines drawn = Drawn();
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn[0] == (k.fill ? k.fill : ""), k.fill != nullptr) << drawn[0];
+    const bool underlay = std::any_of(drawn.begin(), drawn.end(), [](const std::string& l) {
+      return l.rfind("Ellipse(", 0) == 0 && l.find("rop=COPYPEN") != std::string::npos;
+    });
+    EXPECT_EQ(underlay, k.underlay);
+    EXPECT_EQ(drawn.back(), std::string("StretchBlt(0,0,64,48,memory,0,0,64,48,") + k.rop + ")");
+  }
+  DrawTarget_SetPrinting(0, 0);
 }
 
 TEST_F(ViewBufTest, RedrawDirtyAsksTheHostOnlyWhenThereIsSomethingToShow) {
