@@ -43,9 +43,21 @@ constexpr int32_t kWidth = 1920;
 constexpr int32_t kHeight = 1080;
 // The sketch is made of clusters of ten objects: four points on a circle's
 // centre and rim, two segments, the circle and its disc, a triangle and an
-// arc through three of the points.
+// arc through three of the points. A sketch of one kind keeps the points as
+// hidden parents and draws only that kind.
 constexpr int32_t kClusters = 1000;
 constexpr int32_t kObjects = 10 * kClusters;
+
+enum Kinds : uint32_t {
+  kPoints = 1,
+  kSegments = 2,
+  kCircles = 4,
+  kDiscs = 8,
+  kTriangles = 16,
+  kArcs = 32,
+  kAllKinds = 63,
+};
+const char* const kKindNames[] = {"points", "segments", "circles", "discs", "triangles", "arcs"};
 
 struct Shapes {
   std::vector<QPointF> points;
@@ -60,10 +72,11 @@ struct Shapes {
   std::vector<Arc> arcs;
 };
 
-// The sketch, made once, and the shapes it draws.
+// The sketch, made once for each choice of kinds, and the shapes it draws.
 struct Scene {
   Sketch* sketch = nullptr;
   Shapes shapes;
+  int32_t drawn = 0;
   uint32_t seed = 12345;
   int32_t Next(int32_t n) {
     seed = seed * 1103515245u + 12345u;
@@ -83,51 +96,73 @@ struct Scene {
     if (o) Obj_Recompute(o, nullptr, 1);
     return o;
   }
-  Scene() {
+  explicit Scene(uint32_t kinds) {
     Win_SetDrawingMetrics();
     sketch = Sketch_Create(0, nullptr);
     sketch->visibleRect = {0, 0, kWidth, kHeight};
     Doc_SetCurrentSketch(sketch, nullptr);
+    const bool points = kinds & kPoints;
     for (int32_t i = 0; i < kClusters; ++i) {
       const double x = 30 + Next(kWidth - 60), y = 30 + Next(kHeight - 60), r = 8 + Next(23);
-      SketchObject* a = Point(x, y, true);
-      SketchObject* b = Point(x + r, y, true);
-      SketchObject* c = Point(x, y + r, true);
-      SketchObject* d = Point(x - r, y, true);
-      for (const QPointF& p :
-           {QPointF(x, y), QPointF(x + r, y), QPointF(x, y + r), QPointF(x - r, y)})
-        shapes.points.push_back(p);
-      Make(kBenchTypeSegment, {a, b});
-      Make(kBenchTypeSegment, {c, d});
-      shapes.segments.push_back({x, y, x + r, y});
-      shapes.segments.push_back({x, y + r, x - r, y});
-      SketchObject* circle = Make(kTypeCircleByCentreAndPoint, {a, b});
-      Make(kTypeCircleInterior, {circle});
-      shapes.circles.push_back({x - r, y - r, 2 * r, 2 * r});
-      shapes.discs.push_back({x - r, y - r, 2 * r, 2 * r});
-      Make(kTypePolygon, {a, b, c});
-      shapes.triangles.push_back({{x, y}, {x + r, y}, {x, y + r}});
-      // The lower half of the circle, from its right end to its left end.
-      Make(kTypeArcThroughPoints, {b, c, d});
-      shapes.arcs.push_back({{x - r, y - r, 2 * r, 2 * r}, 0, -180});
+      SketchObject* a = Point(x, y, points);
+      SketchObject* b = Point(x + r, y, points);
+      SketchObject* c = Point(x, y + r, points);
+      SketchObject* d = Point(x - r, y, points);
+      if (points) {
+        for (const QPointF& p :
+             {QPointF(x, y), QPointF(x + r, y), QPointF(x, y + r), QPointF(x - r, y)})
+          shapes.points.push_back(p);
+      }
+      if (kinds & kSegments) {
+        Make(kBenchTypeSegment, {a, b});
+        Make(kBenchTypeSegment, {c, d});
+        shapes.segments.push_back({x, y, x + r, y});
+        shapes.segments.push_back({x, y + r, x - r, y});
+      }
+      if (kinds & (kCircles | kDiscs)) {
+        SketchObject* circle = Make(kTypeCircleByCentreAndPoint, {a, b});
+        if (kinds & kCircles) {
+          shapes.circles.push_back({x - r, y - r, 2 * r, 2 * r});
+        } else {
+          circle->hiddenState = kHiddenByUser;
+        }
+        if (kinds & kDiscs) {
+          Make(kTypeCircleInterior, {circle});
+          shapes.discs.push_back({x - r, y - r, 2 * r, 2 * r});
+        }
+      }
+      if (kinds & kTriangles) {
+        Make(kTypePolygon, {a, b, c});
+        shapes.triangles.push_back({{x, y}, {x + r, y}, {x, y + r}});
+      }
+      if (kinds & kArcs) {
+        // The lower half of the circle, from its right end to its left end.
+        Make(kTypeArcThroughPoints, {b, c, d});
+        shapes.arcs.push_back({{x - r, y - r, 2 * r, 2 * r}, 0, -180});
+      }
     }
+    drawn = int32_t(shapes.points.size() + shapes.segments.size() + shapes.circles.size() +
+                    shapes.discs.size() + shapes.triangles.size() + shapes.arcs.size());
   }
 };
 
-Scene& TheScene() {
-  static Scene scene;
-  return scene;
+Scene& SceneOf(uint32_t kinds) {
+  static std::map<uint32_t, Scene*> scenes;
+  Scene*& scene = scenes[kinds];
+  if (!scene) scene = new Scene(kinds);
+  return *scene;
 }
 
-void Finish(benchmark::State& state) {
-  state.SetItemsProcessed(state.iterations() * kObjects);
+void Finish(benchmark::State& state, const Scene& scene) {
+  state.SetItemsProcessed(state.iterations() * scene.drawn);
   state.counters["ns_per_object"] = benchmark::Counter(
-      double(kObjects), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
+      double(scene.drawn),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
       benchmark::Counter::kIs1000);
 }
 
-void Renderers(benchmark::State& state, int32_t smooth) {
-  Scene& scene = TheScene();
+void Renderers(benchmark::State& state, uint32_t kinds, int32_t smooth) {
+  Scene& scene = SceneOf(kinds);
   Doc_SetCurrentSketch(scene.sketch, nullptr);
   GdiObject* surface = Gdi_CreateBitmap(kWidth, kHeight, 1, 32, nullptr);
   GdiRasterOptions options = GdiRaster_DefaultOptions("bench");
@@ -147,7 +182,7 @@ void Renderers(benchmark::State& state, int32_t smooth) {
     Sketch_Draw(&context, &area);
     ViewBuf_EndPaint(&context, &area);
   }
-  Finish(state);
+  Finish(state, scene);
   ViewBuf_DestroyBuffers(&context, nullptr, nullptr);
   Gdi_DeleteDC(window);
   Gdi_DeleteObject(surface);
@@ -161,9 +196,10 @@ QColor Qt(ColorRef c) {
 // The same shapes with QPainter, layer by layer as the sketch draws them:
 // interiors masked (aliased), then circles, segments and arcs, then points,
 // each with its own pen and brush.
-void Direct(benchmark::State& state, int32_t smooth) {
-  const Shapes& s = TheScene().shapes;
-  const ColorRef* colors = TheScene().sketch->prefs.colors;
+void Direct(benchmark::State& state, uint32_t kinds, int32_t smooth) {
+  const Scene& scene = SceneOf(kinds);
+  const Shapes& s = scene.shapes;
+  const ColorRef* colors = scene.sketch->prefs.colors;
   QImage image(kWidth, kHeight, QImage::Format_RGB32);
   QPainter p(&image);
   auto pen = [&](ColorRef c) {
@@ -210,20 +246,29 @@ void Direct(benchmark::State& state, int32_t smooth) {
       p.drawEllipse(QRectF(c.x() - 2, c.y() - 2, 4, 4));
     }
   }
-  Finish(state);
+  Finish(state, scene);
 }
 
 void BM_FrameRenderers(benchmark::State& state) {
-  Renderers(state, 0);
+  Renderers(state, kAllKinds, 0);
 }
 void BM_FrameDirect(benchmark::State& state) {
-  Direct(state, 0);
+  Direct(state, kAllKinds, 0);
 }
 void BM_FrameRenderersAntialiased(benchmark::State& state) {
-  Renderers(state, 1);
+  Renderers(state, kAllKinds, 1);
 }
 void BM_FrameDirectAntialiased(benchmark::State& state) {
-  Direct(state, 1);
+  Direct(state, kAllKinds, 1);
+}
+// One kind at a time (argument: its bit's index), aliased.
+void BM_KindRenderers(benchmark::State& state) {
+  state.SetLabel(kKindNames[state.range(0)]);
+  Renderers(state, 1u << state.range(0), 0);
+}
+void BM_KindDirect(benchmark::State& state) {
+  state.SetLabel(kKindNames[state.range(0)]);
+  Direct(state, 1u << state.range(0), 0);
 }
 
 }  // namespace
@@ -232,6 +277,8 @@ BENCHMARK(BM_FrameRenderers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameDirect)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameRenderersAntialiased)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameDirectAntialiased)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KindRenderers)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KindDirect)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 namespace {
 
@@ -247,7 +294,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
   }
   void PrintRatios() const {
-    std::printf("\nrenderers / direct, %d objects a frame\n", kObjects);
+    std::printf(
+        "\nrenderers / direct (the frames of one kind: points 4,000, segments 2,000,\n"
+        "the others 1,000 objects; the whole frame %d)\n",
+        kObjects);
     for (const auto& [name, time] : times_) {
       const size_t at = name.find("Renderers");
       if (at == std::string::npos) continue;
@@ -259,10 +309,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
       twin.replace(at, 9, "Direct");
       const auto it = times_.find(twin);
       if (it == times_.end() || it->second <= 0) continue;
-      std::printf(
-          "  %-36s %6.2f ms %6.1f ns/object   %-32s %6.2f ms %6.1f ns/object   ratio %.2f\n",
-          name.c_str(), time, time * 1e6 / kObjects, twin.c_str(), it->second,
-          it->second * 1e6 / kObjects, time / it->second);
+      std::printf("  %-36s %6.2f ms   %-32s %6.2f ms   ratio %.2f\n", name.c_str(), time,
+                  twin.c_str(), it->second, time / it->second);
     }
   }
 
