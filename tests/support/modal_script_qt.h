@@ -7,7 +7,10 @@
 
 #include "shell/framework/fw.h"
 
+#include <QTimer>
+
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -86,4 +89,24 @@ class ScriptedModal : public fw::ModalResponder {
 
  private:
   fw::ModalResponder* m_previous;
+};
+
+// The bound on a modal loop that a test drives for real: runs its action once
+// after the given time unless it goes out of scope first, so a bound armed by
+// one test can never fire in a later one (with references into a test that
+// has ended).
+class Watchdog {
+ public:
+  Watchdog() { m_timer.setSingleShot(true); }
+  Watchdog(int ms, std::function<void()> action) : Watchdog() { Arm(ms, std::move(action)); }
+  Watchdog(const Watchdog&) = delete;
+  Watchdog& operator=(const Watchdog&) = delete;
+  void Arm(int ms, std::function<void()> action) {
+    m_timer.disconnect();
+    QObject::connect(&m_timer, &QTimer::timeout, std::move(action));
+    m_timer.start(ms);
+  }
+
+ private:
+  QTimer m_timer;
 };

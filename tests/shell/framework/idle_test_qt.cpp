@@ -174,7 +174,7 @@ TEST_F(FwIdleTest, TheProgramsModalDialogKeepsItsOwnIdleAndTheFilters) {
     QTest::keyClick(m_view->m_hWnd, Qt::Key_A);  // to the disabled owner: nothing arrives
     dialog.EndDialog(IDOK);
   });
-  QTimer::singleShot(3000, [&] { dialog.EndDialog(IDCANCEL); });  // never waits long
+  Watchdog bound(3000, [&] { dialog.EndDialog(IDCANCEL); });  // never waits long
   Log().clear();
   const int result = dialog.DoModal();
   EXPECT_EQ(result, IDOK);

@@ -126,7 +126,7 @@ TEST_F(FwInstanceTest, ARunningCopyInADialogAnswersBusyAndOpensNothing) {
     answer = CSingleInstance::Send(SocketName(), InstanceRequestLine(Path("x.tst")));
     dialog.EndDialog(IDOK);
   });
-  QTimer::singleShot(3000, [&] { dialog.EndDialog(IDCANCEL); });
+  Watchdog bound(3000, [&] { dialog.EndDialog(IDCANCEL); });
   EXPECT_EQ(dialog.DoModal(), IDOK);
   EXPECT_EQ(answer, Answer::Busy);
   RunUntilIdle();

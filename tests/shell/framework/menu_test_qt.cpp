@@ -71,18 +71,19 @@ class FwMenuTest : public AppTest {
     Log().clear();
   }
   // Keys to the popup that will be open once the loop runs; a safety
-  // timer closes whatever is still open.
-  static void KeysToPopup(std::vector<Qt::Key> keys) {
+  // bound closes whatever is still open.
+  void KeysToPopup(std::vector<Qt::Key> keys) {
     QTimer::singleShot(0, [keys]() {
       QWidget* popup = QApplication::activePopupWidget();
       for (Qt::Key key : keys) {
         if (popup) QTest::keyClick(popup, key);
       }
     });
-    QTimer::singleShot(2000, []() {
+    m_popupBound.Arm(2000, []() {
       if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
     });
   }
+  Watchdog m_popupBound;
   static Strings Without(const std::string& prefix) {
     Strings kept;
     for (const std::string& e : Log()) {
@@ -198,7 +199,7 @@ TEST_F(FwMenuTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheOwner) {
       QTest::keyClick(popup, Qt::Key_Escape);
     }
   });
-  QTimer::singleShot(2000, []() {
+  Watchdog bound(2000, []() {
     if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
   });
   menu.TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY, 60, 60, m_app->Main());

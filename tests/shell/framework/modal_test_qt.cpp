@@ -23,8 +23,10 @@ using Strings = std::vector<std::string>;
 
 // Whatever modal window is still open after a while is closed, so that no
 // test waits on a window.
-void Safety() {
-  QTimer::singleShot(3000, []() {
+// Closes whatever modal window is still open when the test's own answer
+// never came; bound to the test's scope.
+Watchdog Safety() {
+  return Watchdog(3000, []() {
     if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
   });
 }
@@ -50,7 +52,7 @@ TEST_F(FwModalTest, TheProgramsDialogTakesEscapeAndEnter) {
     QTimer::singleShot(10, [&dialog, key = key]() {
       if (dialog.m_hWnd) QTest::keyClick(dialog.m_hWnd, key);
     });
-    QTimer::singleShot(3000, [&dialog]() { dialog.EndDialog(-2); });
+    Watchdog bound(3000, [&dialog]() { dialog.EndDialog(-2); });
     EXPECT_EQ(dialog.DoModal(), result);
   }
   // The script answers without a window.
@@ -71,7 +73,7 @@ TEST_F(FwModalTest, TheDisabledFramesAcceleratorsDoNotRunInADialog) {
     QTest::keyClick(dialog.m_hWnd, Qt::Key_F5);
     dialog.EndDialog(IDOK);
   });
-  QTimer::singleShot(3000, [&dialog]() { dialog.EndDialog(-2); });
+  Watchdog bound(3000, [&dialog]() { dialog.EndDialog(-2); });
   EXPECT_EQ(dialog.DoModal(), IDOK);
   EXPECT_TRUE(Log().empty());
   QTest::keyClick(m_view->m_hWnd, Qt::Key_F5);
@@ -100,7 +102,7 @@ TEST_F(FwModalTest, TimersRunInsideAMessageBoxWithoutTheProgramsFilters) {
     filteredBefore = filtered;
     QTimer::singleShot(40, [box]() { box->buttons()[0]->click(); });
   });
-  Safety();
+  Watchdog bound = Safety();
   m_view->SetTimer(4, 5);
   const int answer = AfxMessageBox(QStringLiteral("Question?"), MB_YESNO);
   m_view->KillTimer(4);
@@ -150,7 +152,7 @@ TEST_F(FwModalTest, TheFileDialogChecksNamesThroughOnFileNameOK) {
     name->setText(Path("a.tst"));
     QMetaObject::invokeMethod(widget, "accept", Qt::DirectConnection);
   });
-  Safety();
+  Watchdog bound = Safety();
   EXPECT_EQ(dialog.DoModal(), IDOK);
   EXPECT_TRUE(nonNative);
   EXPECT_EQ(dialog.GetPathName(), Path("a.tst"));
@@ -183,7 +185,7 @@ TEST_F(FwModalTest, TheColourChooserKeepsTheCustomColoursOfItsCaller) {
     chooser->setCurrentColor(QColor(40, 50, 60));
     chooser->accept();
   });
-  Safety();
+  Watchdog bound = Safety();
   EXPECT_EQ(dialog.DoModal(), IDOK);
   EXPECT_EQ(initial, QColor(1, 2, 3));
   EXPECT_EQ(dialog.GetColor(), COLORREF(0x3C3228));
