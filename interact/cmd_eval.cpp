@@ -23,6 +23,7 @@
 #include "interact/cmd_state.h"
 #include "interact/commands.h"
 #include "interact/mode_bits.h"
+#include "interact/mouse.h"
 #include "interact/stand_in_executors.h"
 #include "interact/toolbox.h"
 #include "interact/ui_items.h"
@@ -452,6 +453,7 @@ void Interact_Reset() {
   Mode_Reset();
   Status_Free();
   Toolbox_Reset();
+  Mouse_Reset();
   Tool_ResetType();
   Prefs_SetDefaultLineWeight(1);
   for (int32_t& f : g_clipboard) f = 0;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+
+#include "engine/base/geom.h"
 struct SketchObject;
 struct ViewContext;
 struct RecordTransfer;
@@ -33,3 +35,11 @@ void Button_PollRunning();
 // The Action Buttons commands; action buttons are not written yet.
 // Executor: creates an action button of the action kind (52: a link to a page).
 int32_t Cmd_CreateActionButton(int32_t kind);
+
+// What the mouse asks of action buttons: the press area and the pressed look
+// (no button has a press area to hit yet).
+int32_t Button_HitPressArea(SketchObject* button, ShortPoint point);
+void Button_SetPressedLook(SketchObject* button, int32_t on);
+int32_t Button_IsPressedLook(SketchObject* button);
+// 1 while the button's action runs.
+int32_t Button_IsRunning(SketchObject* button);

@@ -72,3 +72,12 @@ int32_t Grid_SetFormCommand(int32_t form) {
 }
 void Render_DrawGrid(ViewContext*, SketchObject*) {}
 void Render_DrawGridSelected(ViewContext*, SketchObject*) {}
+
+SketchObject* Straight_GetAxisSystem(SketchObject* axis) {
+  StandIn_Note("Straight_GetAxisSystem", axis, 0);
+  return nullptr;
+}
+
+int32_t Grid_HasFixedUnit(SketchObject* system) {
+  return StandIn_Note("Grid_HasFixedUnit", system, 0);
+}

@@ -49,3 +49,8 @@ int32_t Grid_ShowHideCommand(int32_t argument);
 int32_t Grid_ToggleSnapPoints(int32_t argument);
 // Executor: gives the current system a grid form.
 int32_t Grid_SetFormCommand(int32_t form);
+
+// The coordinate system an axis belongs to (null: an axis of fixed unit
+// length), and whether a system's unit is fixed.
+SketchObject* Straight_GetAxisSystem(SketchObject* axis);
+int32_t Grid_HasFixedUnit(SketchObject* system);

@@ -147,3 +147,15 @@ int32_t Label_FormatTypeAndLabel(SketchObject* object, int32_t caseForm, int32_t
   }
   return full + (terminate ? 1 : 0);
 }
+
+void Label_BeginDrag(SketchObject* object, ShortPoint point) {
+  StandIn_Note("Label_BeginDrag", object, point.x);
+}
+
+void Label_DragTo(ShortPoint point) {
+  StandIn_Note("Label_DragTo", nullptr, point.x);
+}
+
+void Label_EndDrag() {
+  StandIn_Note("Label_EndDrag", nullptr, 0);
+}

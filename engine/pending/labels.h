@@ -56,3 +56,8 @@ const char* Label_GetText(SketchObject* object, int32_t level, int32_t* length);
 // back that way); the stand-in assigns none.
 int32_t Label_FormatTypeAndLabel(SketchObject* object, int32_t caseForm, int32_t level,
                                  char* buffer, int32_t capacity, int32_t terminate);
+
+// Moving a label with the mouse; labels are not placed by the user yet.
+void Label_BeginDrag(SketchObject* object, ShortPoint point);
+void Label_DragTo(ShortPoint point);
+void Label_EndDrag();

@@ -40,3 +40,13 @@ int32_t Locus_SwapDomainItem(int undo, const uint8_t* item);  // 11
 // The Construct Locus command; loci are not constructed yet.
 // Executor: 0 from the deferred check's findings, 1 the locus of a point on a path.
 int32_t Locus_ConstructCommand(int32_t argument);
+
+// What the mouse asks of loci and plots: whether one is a path, and the drag
+// of a plot's domain ends (no locus has a domain end to hit yet).
+int32_t Locus_IsPath(SketchObject* object);
+int32_t Locus_HitDomainEnd(SketchObject* object, ShortPoint point);
+int32_t Locus_BeginDomainDrag(SketchObject* object, ShortPoint point);
+void Locus_DragDomainTo(ShortPoint point);
+void Locus_EndDomainDrag();
+// '+' and '-': more or fewer samples.
+void Locus_ScaleSampleCount(SketchObject* object, int32_t more);

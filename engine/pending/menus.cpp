@@ -42,3 +42,8 @@ void Menu_ShortcutLabel(int32_t commandId, char* text) {
 void Menu_SetArcInteriorPopup(UiItem* item, int32_t label, int32_t on) {
   StandIn_Note("Menu_SetArcInteriorPopup", item, label * 2 + on);
 }
+
+void Menu_ShowCommandPopup(int32_t onObject, ShortPoint point) {
+  (void)point;
+  StandIn_Note("Menu_ShowCommandPopup", nullptr, onObject);
+}

@@ -1,5 +1,6 @@
 #include "engine/pending/motions.h"
 
+#include "engine/base/mem.h"
 #include "engine/pending/stand_in.h"
 #include "interact/mode_bits.h"
 void Motion_InitState(MotionBlock* block) {
@@ -55,4 +56,21 @@ int32_t Motion_RunningSketchCount() {
 int32_t Motion_ListTargets(ObjList* out) {
   *out = 0;
   return StandIn_Note("Motion_ListTargets", nullptr, 0);
+}
+
+int32_t Motion_BeginDrag(ShortPoint press, DragEntry* steps, const UndoHeader* label,
+                         SketchObject* axis) {
+  (void)press;
+  (void)label;
+  const int32_t started = StandIn_Note("Motion_BeginDrag", axis, 0, 0);
+  if (!started) Mem_Free(steps);
+  return started;
+}
+
+void Motion_TrackPointer(ShortPoint point) {
+  StandIn_Note("Motion_TrackPointer", nullptr, point.x | (point.y << 16));
+}
+
+void Motion_EndDrag() {
+  StandIn_Note("Motion_EndDrag", nullptr, 0);
 }

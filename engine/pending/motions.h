@@ -62,3 +62,16 @@ void Motion_RefreshUpdateList();
 int32_t Motion_RunningSketchCount();
 // A new list of the shown targets of the current sketch's motions, or none (0).
 int32_t Motion_ListTargets(ObjList* out);
+
+// The drag of the motion engine, which is not written yet: beginning a drag
+// refuses (0) and frees the plan it was handed, so nothing moves.
+struct DragEntry;
+struct UndoHeader;
+// Begins a pointer drag of the planned steps (owned from here on) pressed at
+// `press`; 1 when it started.
+int32_t Motion_BeginDrag(ShortPoint press, DragEntry* steps, const UndoHeader* label,
+                         SketchObject* axis);
+// Records the latest pointer position of the drag.
+void Motion_TrackPointer(ShortPoint point);
+// Ends the drag.
+void Motion_EndDrag();

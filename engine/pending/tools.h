@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "engine/base/geom.h"
+
 // The tool in use and the current tool type, which the toolbox model and
 // the Select All command read. The tools themselves (their clicks and the
 // custom tools) are not written yet: the type is only kept, and ending a
@@ -16,3 +18,16 @@ int32_t Tool_GetType();
 void Tool_End(int32_t cancel);
 // Back to the translate arrow (engine start, tests).
 void Tool_ResetType();
+
+// What the mouse dispatcher asks of the construction tools, which are not
+// written yet. Starting a tool puts the dispatcher into tool tracking (and
+// sets the tool-in-use mode bit) as the real tools do; tracking and clicking
+// are only noted, so nothing is built.
+// Starts an application of the current tool; 1 when it started.
+int32_t Tool_Begin();
+// The pointer moved (preview and prompt); maySnap: Shift asks for the grid.
+void Tool_Track(ShortPoint point, int32_t maySnap);
+// Tool_Track again at the last position (the sketch changed).
+void Tool_TrackPointerNow();
+// A click of the tool; 1 to go on, 0 when it ended the application with an error.
+int32_t Tool_Click(ShortPoint point, int32_t keepSelection, int32_t maySnap);

@@ -1,0 +1,90 @@
+// A document page with the built-in toolbox installed, a recorder of the
+// stand-in calls the mouse and keys make (with scripted answers), and
+// helpers that press, move and release as the view does.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/pending/stand_in.h"
+#include "engine/pending/tools.h"
+#include "interact/keys.h"
+#include "interact/mouse.h"
+#include "interact/toolbox.h"
+#include "tests/interact/cmd_fixture.h"
+
+struct StandInCall {
+  std::string name;
+  const void* object;
+  int32_t value;
+};
+
+class MouseTest : public CommandTest {
+ protected:
+  void SetUp() override {
+    CommandTest::SetUp();
+    ToolboxLayout* previous = nullptr;
+    ASSERT_EQ(Toolbox_InstallLayout(Toolbox_CopyDefaultLayout(), &previous), 0);
+    Current() = this;
+    StandIn_SetObserver(Observe);
+  }
+
+  void TearDown() override {
+    StandIn_SetObserver(nullptr);
+    Current() = nullptr;
+    ToolboxLayout* previous = nullptr;
+    Toolbox_InstallLayout(nullptr, &previous);
+    Toolbox_FreeLayout(previous);
+    CommandTest::TearDown();
+  }
+
+  static MouseTest*& Current() {
+    static MouseTest* current = nullptr;
+    return current;
+  }
+
+  static int32_t Observe(const char* name, const void* object, int32_t value, int32_t answer) {
+    MouseTest* t = Current();
+    if (!t) return answer;
+    t->calls.push_back({name, object, value});
+    auto found = t->answers.find(name);
+    return found == t->answers.end() ? answer : found->second;
+  }
+
+  int Count(const std::string& name) const {
+    int n = 0;
+    for (const StandInCall& c : calls) n += c.name == name;
+    return n;
+  }
+
+  static ShortPoint At(int x, int y) { return {static_cast<int16_t>(x), static_cast<int16_t>(y)}; }
+
+  void Press(int x, int y, uint8_t modifiers = 0) { Mouse_ButtonDown(modifiers, At(x, y)); }
+  void MoveTo(int x, int y, uint8_t modifiers = 0) { Mouse_Move(modifiers, At(x, y)); }
+  void Release(int x, int y, uint8_t modifiers = 0) { Mouse_ButtonUp(modifiers, At(x, y)); }
+  void Click(int x, int y, uint8_t modifiers = 0) {
+    Press(x, y, modifiers);
+    Release(x, y, modifiers);
+  }
+  void Drag(int x0, int y0, int x1, int y1, uint8_t modifiers = 0) {
+    Press(x0, y0, modifiers);
+    MoveTo((x0 + x1) / 2, (y0 + y1) / 2, modifiers);
+    MoveTo(x1, y1, modifiers);
+    Release(x1, y1, modifiers);
+  }
+
+  // Chooses a tool as the toolbox does.
+  static void ChooseTool(int32_t tool) {
+    int32_t group = 0;
+    int32_t index = 0;
+    ASSERT_EQ(Toolbox_FindTool(tool, &group, &index), 1);
+    Toolbox_SelectEntry(group, index);
+    ASSERT_EQ(Tool_GetType(), tool);
+  }
+
+  SketchObject* Segment(SketchObject* a, SketchObject* b) { return Make(kTypeSegment, {a, b}); }
+
+  std::vector<StandInCall> calls;
+  std::map<std::string, int32_t> answers;
+};
