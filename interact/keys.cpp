@@ -101,16 +101,15 @@ int32_t AdjustBySign(bool up) {
   return applied ? 1 : 0;
 }
 
-// Runs idle steps until the motion engine applied the offset (its frame
-// count moved) or no arrow is held; 1 while one is held.
+// Reads the held arrows (their step too) and runs idle steps until the
+// motion engine applied the offset (its frame count moved); 1 while an
+// arrow is held.
 bool RunUntilApplied(int32_t frames, int16_t* dx, int16_t* dy) {
-  bool held = true;
-  while (g_CurrentSketch->redraw.motion.frameCount == frames) {
-    held = Host_ReadArrowKeys(0, dx, dy) != 0;
-    if (!held) break;
-    if (!Sketch_RunIdleStep()) break;
-  }
-  return held;
+  do {
+    if (!Host_ReadArrowKeys(0, dx, dy)) return false;
+    if (g_CurrentSketch->redraw.motion.frameCount != frames) return true;
+  } while (Sketch_RunIdleStep());
+  return true;
 }
 
 }  // namespace
@@ -249,8 +248,8 @@ int32_t Key_NudgeSelection(int32_t key) {
   for (int32_t pass = 0; held; ++pass) {
     x += dx;
     y += dy;
-    Motion_TrackPointer({static_cast<int16_t>(x), static_cast<int16_t>(y)});
     const int32_t frames = g_CurrentSketch->redraw.motion.frameCount;
+    Motion_TrackPointer({static_cast<int16_t>(x), static_cast<int16_t>(y)});
     int16_t nx = dx;
     int16_t ny = dy;
     held = RunUntilApplied(frames, &nx, &ny);

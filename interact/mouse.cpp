@@ -566,7 +566,8 @@ ObjList MouseInternal_SavedSelection() {
   return g.savedSelection;
 }
 
-void Mouse_Move(uint8_t modifiers, ShortPoint point) {
+void Mouse_Move(int32_t modifierBits, ShortPoint point, int32_t) {
+  const auto modifiers = static_cast<uint8_t>(modifierBits);
   Sketch* sketch = g_CurrentSketch;
   if (!sketch) return;
   const int32_t tool = Tool_GetType();
@@ -586,7 +587,8 @@ void Mouse_Move(uint8_t modifiers, ShortPoint point) {
   }
 }
 
-void Mouse_ButtonDown(uint8_t modifiers, ShortPoint point) {
+void Mouse_ButtonDown(int32_t modifierBits, ShortPoint point) {
+  const auto modifiers = static_cast<uint8_t>(modifierBits);
   if (!g_CurrentSketch) return;
   if (g.buttonDown) Mouse_ButtonUp(modifiers, point);
   g.buttonDown = true;
@@ -633,7 +635,8 @@ void Mouse_ButtonDown(uint8_t modifiers, ShortPoint point) {
   RedrawDirty();
 }
 
-void Mouse_ButtonUp(uint8_t modifiers, ShortPoint point) {
+void Mouse_ButtonUp(int32_t modifierBits, ShortPoint point) {
+  const auto modifiers = static_cast<uint8_t>(modifierBits);
   if (!g.buttonDown) return;
   g.buttonDown = false;
   if (!g_CurrentSketch) return;
@@ -708,7 +711,8 @@ void Mouse_ButtonUp(uint8_t modifiers, ShortPoint point) {
   Mouse_Hover(modifiers);
 }
 
-void Mouse_DoubleClick(uint8_t modifiers, ShortPoint point) {
+void Mouse_DoubleClick(int32_t modifierBits, ShortPoint point) {
+  const auto modifiers = static_cast<uint8_t>(modifierBits);
   if (!g_CurrentSketch) return;
   g.pending = kPendingNone;
   const int32_t tool = Tool_GetType();
@@ -793,7 +797,8 @@ int32_t Mouse_GetFeedbackFrame(ShortRect* rect, int32_t* dotted) {
   return g.hookInstalled && !Geom_RectIsEmpty(&g.frame) ? 1 : 0;
 }
 
-void Mouse_Hover(uint8_t modifiers) {
+void Mouse_Hover(int32_t modifierBits) {
+  const auto modifiers = static_cast<uint8_t>(modifierBits);
   if (!g_CurrentSketch) return;
   const ShortPoint p = g.pointer;
   if (modifiers & kMouseRight) {

@@ -112,10 +112,11 @@ void Mouse_MarqueeSelect(const ShortRect* rect);
 
 // ------------------------------------------------------------ the view's calls
 
-void Mouse_Move(uint8_t modifiers, ShortPoint point);
-void Mouse_ButtonDown(uint8_t modifiers, ShortPoint point);
-void Mouse_ButtonUp(uint8_t modifiers, ShortPoint point);
-void Mouse_DoubleClick(uint8_t modifiers, ShortPoint point);
+// modifiers: the kMouse* bits. The view's hover passes flags 0 (unused).
+void Mouse_Move(int32_t modifiers, ShortPoint point, int32_t flags = 0);
+void Mouse_ButtonDown(int32_t modifiers, ShortPoint point);
+void Mouse_ButtonUp(int32_t modifiers, ShortPoint point);
+void Mouse_DoubleClick(int32_t modifiers, ShortPoint point);
 // Makes the next Mouse_Move count even at the same point.
 void Mouse_ForgetLastPoint();
 
@@ -132,7 +133,7 @@ void Mouse_SetPointerShape(int32_t shape);
 // sketch.
 int32_t Mouse_GetFeedbackFrame(ShortRect* rect, int32_t* dotted);
 // Refreshes the pointer shape and prompt for what is under the pointer.
-void Mouse_Hover(uint8_t modifiers);
+void Mouse_Hover(int32_t modifiers);
 
 // Forgets every state (test isolation).
 void Mouse_Reset();

@@ -58,12 +58,25 @@ int32_t Motion_ListTargets(ObjList* out) {
   return StandIn_Note("Motion_ListTargets", nullptr, 0);
 }
 
+namespace {
+
+// The steps of a drag the observer let begin, freed when it ends.
+DragEntry* g_dragSteps = nullptr;
+
+}  // namespace
+
 int32_t Motion_BeginDrag(ShortPoint press, DragEntry* steps, const UndoHeader* label,
                          SketchObject* axis) {
   (void)press;
   (void)label;
   const int32_t started = StandIn_Note("Motion_BeginDrag", axis, 0, 0);
-  if (!started) Mem_Free(steps);
+  Mem_Free(g_dragSteps);
+  g_dragSteps = nullptr;
+  if (started) {
+    g_dragSteps = steps;
+  } else {
+    Mem_Free(steps);
+  }
   return started;
 }
 
@@ -73,4 +86,6 @@ void Motion_TrackPointer(ShortPoint point) {
 
 void Motion_EndDrag() {
   StandIn_Note("Motion_EndDrag", nullptr, 0);
+  Mem_Free(g_dragSteps);
+  g_dragSteps = nullptr;
 }

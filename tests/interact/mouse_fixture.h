@@ -3,6 +3,7 @@
 // helpers that press, move and release as the view does.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -48,6 +49,7 @@ class MouseTest : public CommandTest {
     MouseTest* t = Current();
     if (!t) return answer;
     t->calls.push_back({name, object, value});
+    if (t->onNote) t->onNote(name);
     auto found = t->answers.find(name);
     return found == t->answers.end() ? answer : found->second;
   }
@@ -87,4 +89,6 @@ class MouseTest : public CommandTest {
 
   std::vector<StandInCall> calls;
   std::map<std::string, int32_t> answers;
+  // Runs at each stand-in call, as the module it stands for would act.
+  std::function<void(const std::string& name)> onNote;
 };
