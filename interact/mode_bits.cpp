@@ -41,7 +41,7 @@ void Motion_CancelMode(int32_t bit) {
   DocSketchScope scope(g_ActiveSketch);
   switch (bit) {
     case kModeToolInUse:
-      Tool_End(1);
+      Tool_End(1, 1, 0);
       break;
     case kModeMotionsRun:
       Motion_Stop(0);

@@ -32,7 +32,7 @@ enum : uint8_t {
 
 // Hit flags (Mouse_HitTest), for the first object found.
 enum : uint8_t {
-  kHitOutline = 0x01,       // on the outline of a path object
+  kHitOnPath = 0x01,        // on the outline of a path object
   kHitNearCrossing = 0x02,  // an intersection with another path lies within 3 pixels
   kHitButtonArea = 0x04,    // in an action button's press area
   kHitLabel = 0x08,         // on the returned object's label

@@ -100,17 +100,17 @@ uint8_t FlagsOf(SketchObject* o, ShortPoint p, const ShortRect& probe) {
     case kKindCircle:
     case kKindAxis:
     case kKindArc:
-      flags |= kHitOutline;
+      flags |= kHitOnPath;
       if (Obj_IsIntersectable(o) && Mouse_NearIntersection(p, &probe, o)) flags |= kHitNearCrossing;
       break;
     case kKindPolygon:
-      if (Poly_HitTestOutline(p, o)) flags |= kHitOutline;
+      if (Poly_HitTestOutline(p, o)) flags |= kHitOnPath;
       break;
     case kKindArcInterior:
-      if (Arc_HitTestRegionEdge(p, o)) flags |= kHitOutline;
+      if (Arc_HitTestRegionEdge(p, o)) flags |= kHitOnPath;
       break;
     case kKindCircleInterior:
-      if (Circle_HitTestOutline(p, o)) flags |= kHitOutline;
+      if (Circle_HitTestOutline(p, o)) flags |= kHitOnPath;
       break;
     default:
       break;

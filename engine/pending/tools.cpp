@@ -23,7 +23,7 @@ int32_t Tool_SetType(int32_t type) {
   const bool usable = type >= kToolTranslate && type <= kToolText && type != kToolInformation;
   if (!usable) return StandIn_Note("Tool_SetType", nullptr, type, 0);
   // Choosing a tool ends the one in use, as the real tools do.
-  if (Mode_Bits() & kModeToolInUse) Tool_End(1);
+  if (Mode_Bits() & kModeToolInUse) Tool_End(1, 1, 0);
   if (type != g_toolType) {
     g_toolType = type;
     Ui_InvalidateGroup(10);
@@ -35,10 +35,11 @@ int32_t Tool_GetType() {
   return g_toolType;
 }
 
-void Tool_End(int32_t cancel) {
+void Tool_End(int32_t cancel, int32_t resetMouse, int32_t selectDefault) {
   StandIn_Note("Tool_End", nullptr, cancel);
   Mode_Clear(kModeToolInUse);
-  if (Mouse_GetTrackingState() == kTrackTool) Mouse_SetTrackingState(kTrackIdle);
+  if (resetMouse) Mouse_SetTrackingState(kTrackIdle);
+  if (selectDefault) Toolbox_SelectDefault();
 }
 
 void Tool_ResetType() {

@@ -14,8 +14,9 @@
 int32_t Tool_SetType(int32_t type);
 // The current tool type (1 the translate arrow at start).
 int32_t Tool_GetType();
-// Ends the tool being applied (cancel: its work is discarded).
-void Tool_End(int32_t cancel);
+// Ends the tool being applied (cancel: its work is discarded), putting the
+// dispatcher back to idle and choosing the default tool when asked.
+void Tool_End(int32_t cancel, int32_t resetMouse, int32_t selectDefault);
 // Back to the translate arrow (engine start, tests).
 void Tool_ResetType();
 

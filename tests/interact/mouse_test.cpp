@@ -26,7 +26,7 @@ TEST_F(MouseHitTest, APointAboveASegmentWinsAndTheKindsOwnTestDecides) {
   EXPECT_EQ(Mouse_HitTest(At(100, 101), nullptr, 0, &flags), a);
   EXPECT_EQ(flags, 0);
   EXPECT_EQ(Mouse_HitTest(At(150, 101), nullptr, 0, &flags), ab);
-  EXPECT_EQ(flags, kHitOutline);
+  EXPECT_EQ(flags, kHitOnPath);
   // Inside the segment's bounds but off the segment: the kind says no.
   EXPECT_EQ(Mouse_HitTest(At(150, 108), nullptr, 0, &flags), nullptr);
   EXPECT_EQ(Mouse_HitTest(At(300, 300), nullptr, 0, nullptr), nullptr);
@@ -96,7 +96,7 @@ TEST_F(MouseHitTest, ACrossingNearThePointerIsTheCandidateAndAPressMakesIt) {
   uint8_t flags = 0;
   SketchObject* hit = Mouse_HitTest(At(152, 152), nullptr, 0, &flags);
   ASSERT_TRUE(hit == ab || hit == cd);
-  EXPECT_EQ(flags, kHitOutline | kHitNearCrossing);
+  EXPECT_EQ(flags, kHitOnPath | kHitNearCrossing);
   SketchObject* first = nullptr;
   SketchObject* other = nullptr;
   int32_t type = 0;
@@ -107,7 +107,7 @@ TEST_F(MouseHitTest, ACrossingNearThePointerIsTheCandidateAndAPressMakesIt) {
   EXPECT_DOUBLE_EQ(at.y, 150);
   // Four pixels away the crossing is too far.
   Mouse_HitTest(At(154, 154), nullptr, 0, &flags);
-  EXPECT_EQ(flags, kHitOutline);
+  EXPECT_EQ(flags, kHitOnPath);
 
   Click(152, 152);
   ASSERT_EQ(Objects().size(), 7u);
@@ -318,7 +318,7 @@ TEST_F(MouseToolTest, APressThatEndsTheApplicationLeavesTheReleaseToNothing) {
   answers["Tool_Click"] = 1;
   Press(30, 30);
   ASSERT_EQ(Count("Tool_Click"), 1);
-  Tool_End(0);
+  Tool_End(0, 1, 0);
   Release(30, 30);
   EXPECT_EQ(Count("Tool_Click"), 1);
   // Small moves after the press do not start another application.
