@@ -616,7 +616,7 @@ void Mouse_ButtonDown(int32_t modifierBits, ShortPoint point) {
     if (flags & (kHitLabel | kHitAxisTick)) hit = nullptr;
     if (hit && !Sel_IsSelected(hit)) Sel_Add(hit);
     Ui_FlushUpdates();
-    Menu_ShowCommandPopup(hit ? 1 : 0, point);
+    Menu_ShowCommandPopup(hit ? 0 : 1, hit ? 1 : 0);
     g.buttonDown = false;
     return;
   }

@@ -43,7 +43,6 @@ void Menu_SetArcInteriorPopup(UiItem* item, int32_t label, int32_t on) {
   StandIn_Note("Menu_SetArcInteriorPopup", item, label * 2 + on);
 }
 
-void Menu_ShowCommandPopup(int32_t onObject, ShortPoint point) {
-  (void)point;
-  StandIn_Note("Menu_ShowCommandPopup", nullptr, onObject);
+void Menu_ShowCommandPopup(int32_t onEmptySpace, int32_t onObject) {
+  StandIn_Note("Menu_ShowCommandPopup", nullptr, onObject * 2 + onEmptySpace);
 }

@@ -4,8 +4,6 @@
 #pragma once
 
 #include <cstdint>
-
-#include "engine/base/geom.h"
 const uint8_t* Menu_ProgramDescription(uint32_t* length);
 const uint8_t* Menu_BuiltInDescription(uint32_t* length);
 int32_t Menu_BuildMenuBar(const uint8_t* description, uint32_t length);
@@ -23,5 +21,6 @@ void Menu_ShortcutLabel(int32_t commandId, char* text);
 // Turns the item into the two-choice arc-interior popup (on) or back.
 void Menu_SetArcInteriorPopup(UiItem* item, int32_t label, int32_t on);
 
-// The command popup of a right click, on an object or on empty space.
-void Menu_ShowCommandPopup(int32_t onObject, ShortPoint point);
+// The command popup of a right click, on empty space or on an object, at the
+// pointer's position.
+void Menu_ShowCommandPopup(int32_t onEmptySpace, int32_t onObject);

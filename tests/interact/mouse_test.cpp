@@ -257,13 +257,13 @@ TEST_F(MouseClickTest, TheRightButtonSelectsWhatItIsOnAndOpensThePopup) {
   Press(40, 40, kMouseRight);
   EXPECT_EQ(Selection(), std::vector<SketchObject*>{p});
   ASSERT_EQ(Count("Menu_ShowCommandPopup"), 1);
-  EXPECT_EQ(calls.back().value, 1);  // on an object
+  EXPECT_EQ(calls.back().value, 2);  // on an object
   int32_t down = 1;
   Mouse_GetTrackingState(&down);
   EXPECT_EQ(down, 0);
   Press(300, 300, kMouseRight);
   EXPECT_EQ(calls.back().name, "Menu_ShowCommandPopup");
-  EXPECT_EQ(calls.back().value, 0);
+  EXPECT_EQ(calls.back().value, 1);                       // on empty space
   EXPECT_EQ(Selection(), std::vector<SketchObject*>{p});  // nothing hit: kept
   (void)q;
 }

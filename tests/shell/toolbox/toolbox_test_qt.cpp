@@ -5,7 +5,11 @@
 // and the characters a view passes on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <QApplication>
+#include <QPainter>
 #include <QTest>
 
 #include "engine/base/text_style.h"
@@ -221,6 +225,40 @@ TEST_F(ToolboxWindowTest, TheStripsGeometryFollowsItsOrientation) {
   low.ShowAt();
   EXPECT_EQ(low.geometry().bottom(), work.bottom() + 1);
   QTest::keyClick(&low, Qt::Key_Escape);
+}
+
+// The toolbox as drawn, with the strip of straightedges open beside it and
+// the line hot; TRV_TOOLBOX_PNG names a file to keep the picture in.
+TEST_F(ToolboxWindowTest, TheToolboxAndAnOpenStripAsDrawn) {
+  ShellDoc_ToolboxCommand(kCmdStraightVariant0 + 2);
+  const QImage toolbox = bar.m_hWnd->grab().toImage();
+  ASSERT_FALSE(toolbox.isNull());
+  CToolVariantPopup popup(nullptr, 4, QPoint(300, 200), CToolVariantPopup::kOpensDown,
+                          CToolboxBar::Images());
+  popup.ShowAt();
+  QTest::mouseMove(&popup, CellCentre(&popup, 3));
+  ASSERT_EQ(popup.HotCell(), 3);
+  const QImage strip = popup.grab().toImage();
+  QTest::keyClick(&popup, Qt::Key_Escape);
+  // The line's picture is on the straightedge button now: some dark pixels
+  // where the button's image sits.
+  fw::CRect r;
+  bar.GetItemRect(bar.CommandToIndex(kCmdStraightedgeTool), &r);
+  int dark = 0;
+  for (int y = r.top; y < r.bottom; ++y) {
+    for (int x = r.left; x < r.right; ++x) dark += qGray(toolbox.pixel(x, y)) < 80;
+  }
+  EXPECT_GT(dark, 10);
+  if (const char* png = std::getenv("TRV_TOOLBOX_PNG")) {
+    QImage sheet(toolbox.width() + strip.width() + 30,
+                 std::max(toolbox.height(), strip.height()) + 20, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    QPainter p(&sheet);
+    p.drawImage(10, 10, toolbox);
+    p.drawImage(toolbox.width() + 20, 10, strip);
+    p.end();
+    EXPECT_TRUE(sheet.scaled(sheet.size() * 3).save(QString::fromUtf8(png)));
+  }
 }
 
 TEST_F(ToolboxWindowTest, BoldTogglesAndTypedCharactersBecomeKeys) {
