@@ -521,6 +521,9 @@ void TrackDrag(uint8_t modifiers) {
       if (!Moved(g.press, g.pointer) && !Win_DeadlinePassed(g.deadline)) return;
       g.state = kTrackTextBox;
       InstallFrame(1);
+      // The frame follows from this move on, so that a release right after
+      // it still has the box the user drew.
+      TrackFrame(false);
       return;
     case kTrackTextBox:
       TrackFrame(false);

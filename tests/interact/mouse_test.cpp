@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "engine/base/codes.h"
+#include "engine/base/mem.h"
 #include "engine/sketch/mark.h"
 #include "interact/mode_bits.h"
 #include "interact/mouse_internal.h"
@@ -286,6 +287,52 @@ TEST_F(MouseClickTest, ADoubleClickMarksAPointAsCentreAndAStraightAsMirror) {
   Mouse_DoubleClick(0, At(200, 100));
   Release(200, 100);
   EXPECT_NE(Mark_SetObject(kMarkCentre), b);
+}
+
+TEST_F(MouseClickTest, WhenMemoryIsLowAPressShowsTheAlertAndDoesNothing) {
+  SketchObject* p = Point(40, 40);
+  Mem_Init();
+  Mem_FreeReserve();
+  Mem_TestFailCalls(1, -1);
+  Press(40, 40);
+  Mem_TestFailReset();
+  ASSERT_EQ(host.alerts.size(), 1u);
+  EXPECT_EQ(host.alerts[0].code, kErrOutOfMemory);
+  EXPECT_TRUE(Selection().empty());
+  EXPECT_EQ(Mouse_GetTrackingState(), kTrackIdle);
+  Release(40, 40);
+  Mem_Init();
+  Click(40, 40);
+  EXPECT_EQ(Selection(), std::vector<SketchObject*>{p});
+}
+
+TEST_F(MouseClickTest, ATextToolDragDrawsTheBoxAndANarrowOneGetsAutomaticWidth) {
+  ChooseTool(kToolText);
+  struct Case {
+    int dx, dy;
+    int32_t width;  // asked of the new caption; 0 automatic
+  };
+  for (const Case& c : {Case{15, 10, 0}, Case{20, 10, 0}, Case{21, 10, 10}, Case{60, 50, 49}}) {
+    SCOPED_TRACE(c.dx);
+    calls.clear();
+    Press(100, 100);
+    EXPECT_EQ(Mouse_GetTrackingState(), kTrackTextPress);
+    MoveTo(103, 103);  // not yet a box
+    EXPECT_EQ(Mouse_GetTrackingState(), kTrackTextPress);
+    MoveTo(100 + c.dx, 100 + c.dy);
+    EXPECT_EQ(Mouse_GetTrackingState(), kTrackTextBox);
+    int32_t dotted = 0;
+    EXPECT_EQ(Mouse_GetFeedbackFrame(nullptr, &dotted), 1);
+    EXPECT_EQ(dotted, 1);
+    Release(100 + c.dx, 100 + c.dy);
+    ASSERT_EQ(Count("Caption_CreateTextAt"), 1);
+    EXPECT_EQ(calls.back().value, c.width);
+    EXPECT_EQ(Mouse_GetTrackingState(), kTrackIdle);
+  }
+  // A click without a drag makes no caption.
+  calls.clear();
+  Click(100, 100);
+  EXPECT_EQ(Count("Caption_CreateTextAt"), 0);
 }
 
 using MouseToolTest = MouseTest;
