@@ -1,7 +1,10 @@
 #include <cstring>
 
+#include "engine/kinds/picture.h"
+#include "engine/kinds/picture_data.h"
 #include "engine/kinds/point.h"
 #include "tests/docio/files/doc_file_fixture.h"
+#include "tests/platform/gdi/dib_builder.h"
 
 namespace {
 
@@ -122,6 +125,27 @@ TEST_F(DocFileTest, EveryKindRoundTripsByteForByte) {
   SketchObject* on = Make(kTypePointOnPath, {circle}, Doubles({0.25}));
   Make(kTypeReflection, {circle, line});
   Make(kTypeTranslateByVector, {arc, a, b});
+  // Axes through two points, one of each orientation.
+  for (int32_t horizontal : {1, 0}) {
+    ObjCreationStatus status = -1;
+    ASSERT_NE(Obj_Create(kTypeAxisFromPoints, &horizontal, List({a, d}), 0, 1, 0, &status),
+              nullptr);
+  }
+  // Pictures: a free one and one hung from a point, with their bitmaps.
+  const Bytes dib = DibBuilder::Info(3, 2, 24).Bytes();
+  for (SketchObject* anchor : {static_cast<SketchObject*>(nullptr), c}) {
+    int16_t size[4] = {30, 20, 3, 2};
+    const CreationDescriptor d{
+        anchor ? kTypePictureAnchored : kTypeFree, 0, 0, kKindPicture, 1, kClassPicture, 0};
+    ObjCreationStatus status = -1;
+    SketchObject* pic =
+        Obj_CreateFromDescriptor(&d, size, anchor ? List({anchor}) : 0, 0, nullptr, &status, 0);
+    ASSERT_NE(pic, nullptr);
+    pic->bounds = {5, 6, 35, 26};
+    Picture_Of(pic)->dib = PictureBlock_New(dib.data(), dib.size());
+    if (anchor) Obj_Recompute(pic, nullptr, 1);
+  }
+  b->selectable = 0;
   page->name = static_cast<char*>(Mem_Alloc(8, 0));
   std::strcpy(page->name, "Page 1");
   page->prefs.traceFading = -7;
@@ -131,9 +155,9 @@ TEST_F(DocFileTest, EveryKindRoundTripsByteForByte) {
   doc->windowWidth = 640;
   doc->windowHeight = 480;
   const size_t count = Objects(page).size();
-  // The handheld form has no arcs: the arc and what is built on it are left
-  // out (10), and the rest is numbered without gaps.
-  const size_t arcObjects = 4;
+  // The handheld form has no arcs and no pictures: they and what is built
+  // on them are left out (10), and the rest is numbered without gaps.
+  const size_t leftOut = 6;
 
   for (int32_t handheld : {0, 1}) {
     SCOPED_TRACE(handheld ? "handheld" : "native");
@@ -143,9 +167,22 @@ TEST_F(DocFileTest, EveryKindRoundTripsByteForByte) {
     ASSERT_EQ(o.status, handheld ? kErrOlderWriter : kErrNone);
     ASSERT_NE(o.doc, nullptr);
     Sketch* s = Doc_GetPage(o.doc, 0);
-    EXPECT_EQ(Objects(s).size(), handheld ? count - arcObjects : count);
+    EXPECT_EQ(Objects(s).size(), handheld ? count - leftOut : count);
     EXPECT_EQ(s->prefs.traceFading, -7);
     EXPECT_EQ(s->labelCounters[kKindPoint].position, 5);
+    if (!handheld) {
+      const std::vector<SketchObject*> all = Objects(s);
+      const SketchObject* pic = all[all.size() - 1];
+      ASSERT_EQ(pic->kind, kKindPicture);
+      const PictureBlock* block = Picture_Dib(Picture_Of(const_cast<SketchObject*>(pic)));
+      ASSERT_NE(block, nullptr);
+      EXPECT_EQ(Bytes(PictureBlock_Bytes(block), PictureBlock_Bytes(block) + block->size), dib);
+      EXPECT_EQ(all[1]->selectable, 0);
+      const auto* vertical = reinterpret_cast<const AxisObject*>(all[all.size() - 3]);
+      const auto* horizontal = reinterpret_cast<const AxisObject*>(all[all.size() - 4]);
+      EXPECT_EQ(horizontal->horizontal, 1);
+      EXPECT_EQ(vertical->horizontal, 0);
+    }
     const Bytes second = Saved(o.doc, handheld);
     EXPECT_EQ(first, second);
   }
