@@ -35,6 +35,8 @@ constexpr uint32_t kParentRecordLimit = 1u << 18;
 constexpr uint32_t kStructureRecordLimit = 1u << 20;  // type and kind data, geometry
 constexpr uint32_t kStringRecordLimit = 1u << 16;
 constexpr int32_t kObjectCountLimit = 1 << 24;
+// The record that ends a document's item (docio/files/doc_file.h).
+constexpr uint32_t kItemEndTag = 903;
 
 enum : int32_t {
   kPhaseBefore = 0,
@@ -633,13 +635,18 @@ ErrorCode ReadBody(BodyReader& r, int32_t count) {
   if (!Rec_IsFatalStatus(status) && !fatal(ReadExtraRecords(r, kPhaseAfter))) {
     if (!r.isPage && !fatal(ReadToolGivens(r))) fatal(ReadExtraRecords(r, kPhaseAfter));
     if (!Rec_IsFatalStatus(status)) {
-      uint32_t tag = 0, length = 0;
-      uint8_t* b = nullptr;
-      const ErrorCode code = ReadBounded(r.h, kStructureRecordLimit, &tag, &length, &b);
-      if (code != kErrNone) {
-        fatal(code);
+      // A body that stops without its end record, at the end of its item or
+      // of the stream, was cut short.
+      const uint32_t next = Stream_PeekRecordTag(r.h);
+      if (next == kItemEndTag || next == 0) {
+        fatal(next == 0 && Stream_Status(r.h) != kErrEndOfStream && Stream_Status(r.h) != kErrNone
+                  ? Stream_Status(r.h)
+                  : kErrEndOfStream);
       } else {
-        fatal(Expected(r.h, tag, r.isPage ? kTagPageEnd : kTagToolEnd));
+        uint32_t tag = 0, length = 0;
+        uint8_t* b = nullptr;
+        const ErrorCode code = ReadBounded(r.h, kStructureRecordLimit, &tag, &length, &b);
+        fatal(code != kErrNone ? code : Expected(r.h, tag, r.isPage ? kTagPageEnd : kTagToolEnd));
       }
     }
   }

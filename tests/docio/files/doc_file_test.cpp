@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "docio/files/doc_styles.h"
 #include "engine/kinds/picture.h"
 #include "engine/kinds/picture_data.h"
 #include "engine/kinds/point.h"
@@ -186,4 +187,211 @@ TEST_F(DocFileTest, EveryKindRoundTripsByteForByte) {
     const Bytes second = Saved(o.doc, handheld);
     EXPECT_EQ(first, second);
   }
+}
+
+namespace {
+
+Bytes Objects3() {
+  ByteWriter w;
+  w.Raw(FreePoint(10, 20)).Raw(FreePoint(110, 220)).Raw(Segment(1, 2));
+  return w.Get();
+}
+
+Bytes ParentRecord(std::initializer_list<uint32_t> words) {
+  ByteWriter w;
+  for (uint32_t v : words) w.U32(v);
+  return w.Get();
+}
+
+Bytes SegmentWithParents(const Bytes& parents) {
+  ByteWriter w;
+  w.Record(kTagObjectHeader, ObjectHeader(2, 2, 14))
+      .Record(kTagParents, parents)
+      .Record(kTagObjectEnd);
+  return w.Get();
+}
+
+Bytes WithObject(const Bytes& last) {
+  ByteWriter w;
+  w.Raw(FreePoint(10, 20)).Raw(FreePoint(110, 220)).Raw(last);
+  return w.Get();
+}
+
+Bytes PointWithHeader(const Bytes& header) {
+  ByteWriter geometry;
+  geometry.F64(1).F64(2);
+  ByteWriter w;
+  w.Record(kTagObjectHeader, header)
+      .Record(kTagGeometryBase + 1, geometry.Get())
+      .Record(kTagObjectEnd);
+  return w.Get();
+}
+
+Bytes HeaderRecordOf(size_t length) {
+  ByteWriter w;
+  w.Text("TRV4");
+  Bytes header = Body({4, 1, 0, 0, 0, 0, 1, 4, 0, 640, 480, 3, 0, 0, 0});
+  header.resize(length);
+  ByteWriter prologue;
+  prologue.U16(1).U16(4).U16(4).U16(1).U16(1).U16(2).U32(0);
+  for (int i = 0; i < 3; ++i) prologue.U16(0).U16(0);
+  w.Record(kTagDocHeader, header)
+      .Record(kTagItemPrologue, prologue.Get())
+      .Raw(Page(3, Objects3()))
+      .Record(kTagItemEnd)
+      .Record(kTagDocEnd);
+  return w.Get();
+}
+
+}  // namespace
+
+// Damaged and hostile documents open with the right warning (as a copy, with
+// what could be read) or are refused with the right error.
+TEST_F(DocFileTest, DamagedDocuments) {
+  ByteWriter unknown;
+  unknown.Record(8500, Body({1, 2}));
+  ByteWriter twoFonts;
+  twoFonts.Raw(FreePoint(1, 1))
+      .Record(kTagFontRef, Body({0, 0x41}))
+      .Record(kTagFontRef, Body({0, 0x42}))
+      .Raw(FreePoint(2, 2))
+      .Raw(Segment(1, 2));
+  ByteWriter unknownType;
+  unknownType.Raw(FreePoint(10, 20))
+      .Raw(FreePoint(110, 220))
+      .Record(kTagObjectHeader, ObjectHeader(200, 2, 14))
+      .Record(kTagParents, ParentRecord({2, 1, 2}))
+      .Record(kTagObjectEnd);
+  ByteWriter dependant;  // a segment on a dropped segment is dropped too
+  dependant.Raw(unknownType.Get())
+      .Record(kTagObjectHeader, ObjectHeader(1, 1, 11))
+      .Record(kTagParents, ParentRecord({1, 3}))
+      .Record(kTagObjectEnd);
+  ByteWriter wrongClass;  // a segment between a point and a segment
+  wrongClass.Raw(Objects3()).Raw(Segment(1, 3));
+  ByteWriter shortGeometry;
+  shortGeometry.Record(kTagObjectHeader, ObjectHeader(0, 1, 4))
+      .Record(kTagGeometryBase + 1, Body({0, 0, 0, 0}))
+      .Record(kTagObjectEnd);
+  ByteWriter noEnd;
+  noEnd.Record(kTagPageHeader, Bytes(36, 0));
+  ByteWriter hugeName;
+  hugeName.U32(0x7FFFFFF0).U32(kTagSketchName);
+  ByteWriter cutPage;  // the page's header claims three objects, one is there
+  {
+    ByteWriter header;
+    header.U32(0).U32(0).U32(0).U32(0).U16(1).U16(1).U32(0).U32(3).U32(0).U32(0);
+    cutPage.Text("TRV4").Record(kTagDocHeader,
+                                Body({4, 1, 0, 0, 0, 0, 1, 4, 0, 640, 480, 3, 0, 0}));
+    ByteWriter prologue;
+    prologue.U16(1).U16(4).U16(4).U16(1).U16(1).U16(2).U32(0);
+    for (int i = 0; i < 3; ++i) prologue.U16(0).U16(0);
+    cutPage.Record(kTagItemPrologue, prologue.Get())
+        .Record(kTagPageHeader, header.Get())
+        .Raw(FreePoint(1, 2));
+  }
+  auto pageWith = [](uint32_t count, const Bytes& objects) {
+    return Document(Page(count, objects));
+  };
+  auto magic = [](std::initializer_list<uint8_t> b) { return Bytes(b); };
+
+  struct Case {
+    const char* what;
+    Bytes file;
+    ErrorCode status;
+    size_t objects;  // on the page, when it opens
+  } cases[] = {
+      {"clean", pageWith(3, Objects3()), kErrNone, 3},
+      {"parent number 0", pageWith(3, WithObject(Segment(0, 2))), kErrDamaged, 0},
+      {"parent is the object itself", pageWith(3, WithObject(Segment(1, 3))), kErrDamaged, 0},
+      {"parent beyond the table", pageWith(3, WithObject(Segment(1, 9))), kErrDamaged, 0},
+      {"parent of the wrong class", pageWith(4, wrongClass.Get()), kErrDroppedObject, 3},
+      {"parents repeated", pageWith(3, WithObject(Segment(1, 1))), kErrDroppedObject, 2},
+      {"parent list of 2 bytes", pageWith(3, WithObject(SegmentWithParents(Body({0})))),
+       kErrDamaged, 0},
+      {"parent list of 6 bytes", pageWith(3, WithObject(SegmentWithParents(Body({1, 0, 1})))),
+       kErrDamaged, 0},
+      {"parent count beyond the list",
+       pageWith(3, WithObject(SegmentWithParents(ParentRecord({3, 1, 2})))), kErrDamaged, 0},
+      {"parent list longer than its count",
+       pageWith(3, WithObject(SegmentWithParents(ParentRecord({2, 1, 2, 7})))), kErrLongRecord, 3},
+      {"too few parents", pageWith(3, WithObject(SegmentWithParents(ParentRecord({1, 1})))),
+       kErrDroppedObject, 2},
+      {"object count too large", pageWith(4, Objects3()), kErrDamaged, 0},
+      {"object count too small", pageWith(2, Objects3()), kErrDamaged, 0},
+      {"object count negative", pageWith(0xFFFFFFFF, Objects3()), kErrDamaged, 0},
+      {"object count huge", pageWith(0x40000000, Objects3()), kErrDamaged, 0},
+      {"object header of 8 bytes", pageWith(1, PointWithHeader(Body({0, 0, 0, 1}))), kErrDamaged,
+       0},
+      {"object header of 20 bytes",
+       pageWith(1, PointWithHeader(Body({0, 0, 0, 1, 4, 1, 0, 0, 0, 0}))), kErrLongRecord, 1},
+      {"unknown construction type", pageWith(3, unknownType.Get()), kErrDroppedObject, 2},
+      {"built on a dropped object", pageWith(4, dependant.Get()), kErrDroppedObject, 2},
+      {"unknown record between objects",
+       pageWith(3,
+                [&] {
+                  ByteWriter w;
+                  w.Raw(FreePoint(1, 1)).Raw(unknown.Get()).Raw(FreePoint(2, 2)).Raw(Segment(1, 2));
+                  return w.Get();
+                }()),
+       kErrLongRecord, 3},
+      {"fonts after the first object", pageWith(3, twoFonts.Get()), kErrLongRecord, 3},
+      {"short point geometry", pageWith(1, shortGeometry.Get()), kErrDamaged, 0},
+      {"page without its end record", Document(noEnd.Get()), kErrSkippedItem, 0},
+      {"huge name", Document(Page(0, hugeName.Get())), kErrDamaged, 0},
+      {"cut inside the page", cutPage.Get(), kErrDroppedObject, 1},
+      {"header of 26 bytes", HeaderRecordOf(26), kErrNone, 3},
+      {"header of 30 bytes", HeaderRecordOf(30), kErrLongRecord, 3},
+      {"not a document", magic({'P', 'K', 3, 4, 0, 0}), kErrNotDocument, 0},
+      {"empty file", magic({}), kErrNotDocument, 0},
+      {"other platform, version 9", magic({0, 0, 1, 2, 0, 9}), kErrTooOld, 0},
+      {"other platform, version 13", magic({0, 0, 1, 2, 0, 13}), kErrOtherVersion, 0},
+      {"older tool file", magic({'T', 'R', 'V', 'c', 0, 0}), kErrOtherVersion, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const Opened o = Open(k.file);
+    EXPECT_EQ(o.status, k.status);
+    if (Rec_IsFatalStatus(k.status)) {
+      EXPECT_EQ(o.doc, nullptr);
+      continue;
+    }
+    ASSERT_NE(o.doc, nullptr);
+    EXPECT_EQ(o.copy, k.status != kErrNone);
+    EXPECT_EQ(DocFile_IsModified(o.doc), k.status != kErrNone);
+    ASSERT_EQ(Doc_PageCount(o.doc), 1);
+    EXPECT_EQ(Objects(Doc_GetPage(o.doc, 0)).size(), k.objects);
+  }
+}
+
+// A document cut at any byte opens with what was read before the cut or is
+// refused; it never crashes or reads past the bytes.
+TEST_F(DocFileTest, CutAtEveryByte) {
+  SketchObject* a = Point(10, 20);
+  SketchObject* b = Point(110, 220);
+  SketchObject* ab = Make(kTypeSegment, {a, b});
+  Make(kTypeMidpoint, {ab});
+  Make(kTypeCircleByCentreAndPoint, {a, b});
+  ASSERT_EQ(Doc_AddNewPage(doc, nullptr, kDocCollectionPages, nullptr), 0);
+  const Bytes full = Saved(doc);
+  size_t boundaries = 0;
+  for (size_t cut = 0; cut < full.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    const Opened o = Open(Bytes(full.begin(), full.begin() + static_cast<ptrdiff_t>(cut)));
+    // Without its end record (the last 8 bytes) the document is whole.
+    const bool whole = cut >= full.size() - kRecordHeaderSize;
+    EXPECT_EQ(o.status == kErrNone, whole);
+    if (Rec_IsFatalStatus(o.status)) {
+      EXPECT_EQ(o.doc, nullptr);
+      continue;
+    }
+    ++boundaries;
+    ASSERT_NE(o.doc, nullptr);
+    EXPECT_EQ(o.copy, whole ? 0 : 1);
+    EXPECT_LE(Objects(Doc_GetPage(o.doc, 0)).size(), 5u);
+    for (DocContainer* c : opened) Doc_FreeContainer(c);
+    opened.clear();
+  }
+  // Most cuts fall after the first page has begun and open as a copy.
+  EXPECT_GT(boundaries, full.size() / 2);
 }
