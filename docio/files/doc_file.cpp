@@ -6,6 +6,7 @@
 #include "docio/codec.h"
 #include "docio/files/sketch_file.h"
 #include "docio/record.h"
+#include "docio/safe_save.h"
 #include "engine/base/mem.h"
 #include "engine/doc/doc.h"
 #include "engine/model/interact_hooks.h"
@@ -483,5 +484,33 @@ ErrorCode DocFile_Read(StreamHandle h, DocContainer** out, int32_t* openAsCopy,
   DocFile_SetModified(c, status != kErrNone || *openAsCopy ? 1 : 0);
   *out = c;
   Host_FitViewsToPage(c);
+  return status;
+}
+
+ErrorCode DocFile_SaveFile(const char* path, DocContainer* container, int32_t handheld) {
+  char temp[kStreamPathSize];
+  StreamHandle h = 0;
+  ErrorCode status = Stream_OpenTempForWrite(path, temp, &h);
+  if (status != kErrNone) return status;
+  status = DocFile_Write(h, container, handheld);
+  const ErrorCode finished = Stream_FinishSafeSave(h, path, temp, status);
+  // A failure after a clean write: the document still needs saving.
+  if (Rec_IsFatalStatus(finished) && status == kErrNone) DocFile_SetModified(container, 1);
+  return finished;
+}
+
+ErrorCode DocFile_OpenFile(const char* path, DocContainer** out, int32_t* openAsCopy,
+                           HostDoc* hostDocument, char** message, int32_t toolsOnly) {
+  *out = nullptr;
+  *openAsCopy = 0;
+  *message = nullptr;
+  StreamHandle h = 0;
+  ErrorCode status = Stream_OpenFileRead(path, &h);
+  if (status != kErrNone) {
+    if (h) Stream_Close(h, nullptr);
+    return status;
+  }
+  status = DocFile_Read(h, out, openAsCopy, hostDocument, message, toolsOnly);
+  Stream_Close(h, nullptr);
   return status;
 }

@@ -90,6 +90,14 @@ ErrorCode DocFile_Write(StreamHandle h, DocContainer* container, int32_t handhel
 ErrorCode DocFile_Read(StreamHandle h, DocContainer** out, int32_t* openAsCopy,
                        HostDoc* hostDocument, char** message, int32_t toolsOnly);
 
+// Saving to and opening a path, as the desktop does: the save always goes
+// through a temporary file beside the target that replaces it only when the
+// whole document is written, so a failure at any step leaves the old file as
+// it was (and no temporary file behind).
+ErrorCode DocFile_SaveFile(const char* path, DocContainer* container, int32_t handheld);
+ErrorCode DocFile_OpenFile(const char* path, DocContainer** out, int32_t* openAsCopy,
+                           HostDoc* hostDocument, char** message, int32_t toolsOnly);
+
 // The inner steps.
 ErrorCode DocFile_WriteHeader(StreamHandle h, DocContainer* container, int32_t handheld);
 ErrorCode DocFile_WritePageItem(StreamHandle h, DocContainer* container, int32_t index,

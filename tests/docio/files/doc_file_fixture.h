@@ -82,6 +82,9 @@ class DocFileTest : public HostTest {
     ASSERT_TRUE(Stream_SlotsExist() || Stream_InitSlots());
     Obj_InstallRecordHooks();
     ASSERT_EQ(Doc_CreateContainer(&doc, nullptr), 0);
+    // As the desktop sizes it (a document window is never below 50 pixels).
+    doc->windowWidth = 640;
+    doc->windowHeight = 480;
     ASSERT_EQ(Doc_AddNewPage(doc, nullptr, kDocCollectionPages, nullptr), 0);
     page = Doc_GetPage(doc, 0);
     Doc_SetCurrentSketch(page, nullptr);

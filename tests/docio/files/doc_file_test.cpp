@@ -1,9 +1,13 @@
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "docio/files/doc_styles.h"
 #include "engine/kinds/picture.h"
 #include "engine/kinds/picture_data.h"
 #include "engine/kinds/point.h"
+#include "tests/docio/docio_fixture.h"
 #include "tests/docio/files/doc_file_fixture.h"
 #include "tests/platform/gdi/dib_builder.h"
 
@@ -394,4 +398,96 @@ TEST_F(DocFileTest, CutAtEveryByte) {
   }
   // Most cuts fall after the first page has begun and open as a copy.
   EXPECT_GT(boundaries, full.size() / 2);
+}
+
+namespace {
+
+class DocSaveTest : public DocFileTest {
+ protected:
+  void TearDown() override {
+    Stream_TestFailFileOpsReset();
+    DocFileTest::TearDown();
+  }
+  // Names in the folder, sorted.
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder.Path())) {
+      names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  TempFolder folder;
+};
+
+}  // namespace
+
+// Saved to a file and opened from it (file streams pad odd records), a
+// document reads back as it was written.
+TEST_F(DocSaveTest, SavesAndOpensFiles) {
+  SketchObject* a = Point(1, 2);
+  Make(kTypeSegment, {a, Point(3, 4)});
+  page->name = static_cast<char*>(Mem_Alloc(4, 0));
+  std::strcpy(page->name, "odd");  // an odd record body on file
+  const std::string path = folder.File("doc.trv");
+  DocFile_SetModified(doc, 1);
+  ASSERT_EQ(DocFile_SaveFile(path.c_str(), doc, 0), kErrNone);
+  EXPECT_EQ(DocFile_IsModified(doc), 0);
+  DocContainer* back = nullptr;
+  int32_t copy = 0;
+  char* message = nullptr;
+  ASSERT_EQ(DocFile_OpenFile(path.c_str(), &back, &copy, nullptr, &message, 0), kErrNone);
+  opened.push_back(back);
+  EXPECT_EQ(copy, 0);
+  EXPECT_EQ(Objects(Doc_GetPage(back, 0)).size(), 3u);
+  EXPECT_STREQ(Doc_GetPage(back, 0)->name, "odd");
+  const std::string again = folder.File("again.trv");
+  ASSERT_EQ(DocFile_SaveFile(again.c_str(), back, 0), kErrNone);
+  EXPECT_EQ(ReadWholeFile(path), ReadWholeFile(again));
+  EXPECT_EQ(
+      DocFile_OpenFile(folder.File("missing.trv").c_str(), &back, &copy, nullptr, &message, 0),
+      kErrNoSuchFile);
+}
+
+// A failure at any file operation of a save, or a disk that fills up and
+// stays full, leaves the old document as it was and no temporary file.
+TEST_F(DocSaveTest, FailedSavesLeaveTheOldDocument) {
+  SketchObject* a = Point(1, 2);
+  for (int i = 0; i < 6; ++i) Make(kTypeMidpoint, {Make(kTypeSegment, {a, Point(i, 3 * i)})});
+  const std::string path = folder.File("doc.trv");
+  const Bytes old = {'o', 'l', 'd'};
+  WriteWholeFile(path, old);
+  Stream_TestFailFileOps(kFileOpAll, 0, 0, 0);
+  ASSERT_EQ(DocFile_SaveFile(path.c_str(), doc, 0), kErrNone);
+  const int64_t steps = Stream_TestFileOpCount();
+  const Bytes saved = ReadWholeFile(path);
+  ASSERT_GT(saved.size(), 1000u);
+  for (int64_t step = 1; step <= steps; ++step) {
+    SCOPED_TRACE(step);
+    WriteWholeFile(path, old);
+    DocFile_SetModified(doc, 1);
+    Stream_TestFailFileOps(kFileOpAll, step, 1, EIO);
+    const ErrorCode status = DocFile_SaveFile(path.c_str(), doc, 0);
+    Stream_TestFailFileOpsReset();
+    if (Rec_IsFatalStatus(status)) {
+      EXPECT_EQ(ReadWholeFile(path), old);
+      EXPECT_EQ(DocFile_IsModified(doc), 1);
+    } else {
+      EXPECT_EQ(ReadWholeFile(path), saved);  // only a step past the commit
+    }
+    EXPECT_EQ(Entries(), std::vector<std::string>{"doc.trv"});
+  }
+  const uint32_t writing = kFileOpWrite | kFileOpFlush | kFileOpSync | kFileOpClose;
+  Stream_TestFailFileOps(writing, 0, 0, 0);
+  ASSERT_EQ(DocFile_SaveFile(path.c_str(), doc, 0), kErrNone);
+  const int64_t writes = Stream_TestFileOpCount();
+  for (int64_t n = 1; n <= writes; ++n) {
+    SCOPED_TRACE(n);
+    WriteWholeFile(path, old);
+    Stream_TestFailFileOps(writing, n, -1, ENOSPC);
+    EXPECT_EQ(DocFile_SaveFile(path.c_str(), doc, 0), kErrDiskFull);
+    Stream_TestFailFileOpsReset();
+    EXPECT_EQ(ReadWholeFile(path), old);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"doc.trv"});
+  }
 }
