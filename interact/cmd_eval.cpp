@@ -461,7 +461,8 @@ void Interact_Reset() {
 
 namespace {
 
-constexpr InteractHooks kInteractHooks = {Ui_InvalidateGroup, Motion_CancelModesExcept};
+constexpr InteractHooks kInteractHooks = {Ui_InvalidateGroup, Motion_CancelModesExcept,
+                                          Mouse_HitTest};
 
 }  // namespace
 
