@@ -924,6 +924,7 @@ void Mouse_Hover(int32_t modifierBits) {
 }
 
 void Mouse_Reset() {
+  MouseInternal_ForgetCandidate();
   if (g.hookInstalled) Obj_RemoveDrawHook(&g.hook);
   g = MouseState{};
 }

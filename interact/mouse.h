@@ -99,10 +99,10 @@ SketchObject* Mouse_HitTest(ShortPoint point, SketchObject** second, int32_t wit
                             uint8_t* flags);
 // The object whose shown label lies under the point, or null.
 SketchObject* Mouse_HitLabel(ShortPoint point);
-// The pair, the intersection's construction type and point found by the
-// last near-intersection test.
-void Mouse_GetIntersectionCandidate(SketchObject** first, SketchObject** second, int32_t* type,
-                                    GeomPoint* point);
+// The pair (the straight first), the intersection's construction type and
+// point found by the last near-intersection test; 0 when it found none.
+int32_t Mouse_GetIntersectionCandidate(SketchObject** first, SketchObject** second, int32_t* type,
+                                       GeomPoint* point);
 // 1 when another path crosses `path` within 3 pixels of the point; the
 // crossing becomes the intersection candidate.
 int32_t Mouse_NearIntersection(ShortPoint point, const ShortRect* probe, SketchObject* path);

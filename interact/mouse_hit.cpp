@@ -210,12 +210,13 @@ SketchObject* Mouse_HitLabel(ShortPoint point) {
   return nullptr;
 }
 
-void Mouse_GetIntersectionCandidate(SketchObject** first, SketchObject** second, int32_t* type,
-                                    GeomPoint* point) {
+int32_t Mouse_GetIntersectionCandidate(SketchObject** first, SketchObject** second, int32_t* type,
+                                       GeomPoint* point) {
   if (first) *first = g_candidate.first;
   if (second) *second = g_candidate.second;
   if (type) *type = g_candidate.type;
   if (point) *point = g_candidate.point;
+  return g_candidate.first ? 1 : 0;
 }
 
 int32_t Mouse_IntersectionAt(SketchObject* a, SketchObject* b, ShortPoint point) {
@@ -246,6 +247,7 @@ int32_t Mouse_IntersectionAt(SketchObject* a, SketchObject* b, ShortPoint point)
 
 int32_t Mouse_NearIntersection(ShortPoint point, const ShortRect* probe, SketchObject* path) {
   Sketch* sketch = g_CurrentSketch;
+  g_candidate = {};
   const int32_t layers[3] = {ObjectKindTable[kKindStraight].layer,
                              ObjectKindTable[kKindCircle].layer, ObjectKindTable[kKindAxis].layer};
   for (int32_t i = 0; i < 3; ++i) {
@@ -262,6 +264,10 @@ int32_t Mouse_NearIntersection(ShortPoint point, const ShortRect* probe, SketchO
     if (found) return 1;
   }
   return 0;
+}
+
+void MouseInternal_ForgetCandidate() {
+  g_candidate = {};
 }
 
 void Mouse_MarqueeSelect(const ShortRect* rect) {

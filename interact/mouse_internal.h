@@ -14,3 +14,5 @@ ObjList MouseInternal_SavedSelection();
 // 1 when the two paths cross within 3 pixels of the point; the nearer of the
 // crossings becomes the intersection candidate.
 int32_t Mouse_IntersectionAt(SketchObject* a, SketchObject* b, ShortPoint point);
+// Forgets the intersection candidate (test isolation).
+void MouseInternal_ForgetCandidate();

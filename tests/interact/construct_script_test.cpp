@@ -5,15 +5,11 @@
 // Construct menu, selecting and deleting, then Undo and Redo. After each step
 // the sketch holds exactly the expected objects and the menu rows show the
 // right states.
-//
-// Until the construction tools exist, the tools' stand-in clicks are carried
-// out here as the tools do them (a click on a point matches it, a click on
-// empty space makes a free point, the last click builds the object, selects
-// it and commits one undo group); with the real tools this part never runs.
+// (While the construction tools are stand-ins the fixture carries out their
+// clicks.)
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <optional>
 
 #include "engine/model/kind_records.h"
 #include "interact/mouse.h"
@@ -26,45 +22,6 @@ constexpr int32_t kRowDelete = 30;
 
 class ConstructScriptTest : public MouseTest {
  protected:
-  void SetUp() override {
-    MouseTest::SetUp();
-    onNote = [this](const std::string& name) {
-      if (name == "Tool_Click") StandInToolClick(calls.back().value);
-    };
-  }
-
-  // The built-in tools' clicks, as the tools make them.
-  void StandInToolClick(int32_t packed) {
-    const ShortPoint p{static_cast<int16_t>(packed & 0xFFFF),
-                       static_cast<int16_t>((packed >> 16) & 0xFFFF)};
-    if (clicked && clicked->x == p.x && clicked->y == p.y) return;  // the release of the press
-    clicked = p;
-    SketchObject* hit = Mouse_HitTest(p, nullptr, 1, nullptr);
-    SketchObject* point = hit && hit->kind == kKindPoint ? hit : nullptr;
-    const int32_t tool = Tool_GetType();
-    if (!point) {
-      point = Make(kTypeFree, {}, 0, 1);
-      MovePoint(point, p.x, p.y);
-      Sketch_InvalidateObject(point);
-    }
-    SketchObject* made = point;
-    if (tool != kToolPoint) {
-      if (!first) {
-        first = point;
-        return;
-      }
-      const int32_t type = tool == kToolCompass ? kTypeCircleByCentreAndPoint
-                           : tool == kToolLine  ? kTypeLine
-                                                : kTypeSegment;
-      made = Make(type, {first, point}, 0, 1);
-    }
-    first = nullptr;
-    clicked.reset();
-    Sel_Clear();
-    if (made) Sel_Add(made);
-    Tool_End(0, 1, 0);
-  }
-
   std::vector<int32_t> Kinds() const {
     std::vector<int32_t> kinds;
     for (SketchObject* o : Objects()) kinds.push_back(o->type);
@@ -81,9 +38,6 @@ class ConstructScriptTest : public MouseTest {
     EXPECT_EQ(State(kRowRedo).enabled, redo ? 1 : 0);
     EXPECT_EQ(State(kRowDelete).enabled, deleteRow ? 1 : 0);
   }
-
-  SketchObject* first = nullptr;
-  std::optional<ShortPoint> clicked;
 };
 
 TEST_F(ConstructScriptTest, PointsSegmentCircleLineIntersectionDeleteUndoRedo) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,7 @@ class MouseTest : public CommandTest {
     MouseTest* t = Current();
     if (!t) return answer;
     t->calls.push_back({name, object, value});
+    if (std::string(name) == "Tool_Click") t->StandInToolClick(value);
     if (t->onNote) t->onNote(name);
     auto found = t->answers.find(name);
     return found == t->answers.end() ? answer : found->second;
@@ -87,8 +89,47 @@ class MouseTest : public CommandTest {
 
   SketchObject* Segment(SketchObject* a, SketchObject* b) { return Make(kTypeSegment, {a, b}); }
 
+  // While the construction tools are stand-ins, their clicks are carried out
+  // here as the built-in tools make them: a click on a point matches it, a
+  // click on empty space makes a free point, the last click builds the
+  // tool's object, selects it and commits one undo group; the release of the
+  // press that matched a point does nothing.
+  void StandInToolClick(int32_t packed) {
+    const ShortPoint p{static_cast<int16_t>(packed & 0xFFFF),
+                       static_cast<int16_t>((packed >> 16) & 0xFFFF)};
+    if (clicked && clicked->x == p.x && clicked->y == p.y) return;
+    clicked = p;
+    SketchObject* hit = Mouse_HitTest(p, nullptr, 1, nullptr);
+    SketchObject* point = hit && hit->kind == kKindPoint ? hit : nullptr;
+    const int32_t tool = Tool_GetType();
+    if (!point) {
+      point = Make(kTypeFree, {}, 0, 1);
+      MovePoint(point, p.x, p.y);
+      Sketch_InvalidateObject(point);
+    }
+    SketchObject* made = point;
+    if (tool != kToolPoint) {
+      if (!firstEnd) {
+        firstEnd = point;
+        return;
+      }
+      const int32_t type = tool == kToolCompass ? kTypeCircleByCentreAndPoint
+                           : tool == kToolLine  ? kTypeLine
+                           : tool == kToolRay   ? kTypeRay
+                                                : kTypeSegment;
+      made = Make(type, {firstEnd, point}, 0, 1);
+    }
+    firstEnd = nullptr;
+    clicked.reset();
+    Sel_Clear();
+    if (made) Sel_Add(made);
+    Tool_End(0, 1, 0);
+  }
+
   std::vector<StandInCall> calls;
   std::map<std::string, int32_t> answers;
+  SketchObject* firstEnd = nullptr;
+  std::optional<ShortPoint> clicked;
   // Runs at each stand-in call, as the module it stands for would act.
   std::function<void(const std::string& name)> onNote;
 };

@@ -340,39 +340,49 @@ using MouseToolTest = MouseTest;
 TEST_F(MouseToolTest, TheToolStartsOnHoverAndPressAndReleaseAreItsClicks) {
   ChooseTool(kToolSegment);
   MoveTo(10, 10);
-  EXPECT_EQ(Count("Tool_Begin"), 1);
   EXPECT_EQ(Mouse_GetTrackingState(), kTrackTool);
-  EXPECT_EQ(Count("Tool_Track"), 1);
+  EXPECT_NE(Mode_Bits() & kModeToolInUse, 0);
+  // Pressed on empty space, dragged and released elsewhere: the press made
+  // the first end, the release the second.
   MoveTo(40, 40);
-  EXPECT_EQ(Count("Tool_Track"), 2);
   Press(40, 40);
-  ASSERT_EQ(Count("Tool_Click"), 1);
+  MoveTo(50, 55);
   Release(60, 70);
-  ASSERT_EQ(Count("Tool_Click"), 2);
-  EXPECT_EQ(calls.back().value, 60 | (70 << 16));
-  // The tool keeps its state between its clicks.
+  ASSERT_EQ(Objects().size(), 3u);
+  SketchObject* segment = Objects()[2];
+  EXPECT_EQ(segment->type, kTypeSegment);
+  EXPECT_DOUBLE_EQ(X(Parents(segment)[0]), 40);
+  EXPECT_DOUBLE_EQ(Y(Parents(segment)[1]), 70);
+  EXPECT_EQ(Selection(), std::vector<SketchObject*>{segment});
+  // A new application starts with the next move; Esc ends it and goes back
+  // to the default tool.
+  MoveTo(200, 200);
   EXPECT_EQ(Mouse_GetTrackingState(), kTrackTool);
-  // Esc ends the application and goes back to the default tool.
   EXPECT_EQ(Key_HandleAction(kKeyEsc, 0), 1);
   EXPECT_EQ(Tool_GetType(), kToolTranslate);
   EXPECT_EQ(Mouse_GetTrackingState(), kTrackIdle);
   EXPECT_EQ(Mode_Bits() & kModeToolInUse, 0);
+  EXPECT_EQ(Objects().size(), 3u);
 }
 
 TEST_F(MouseToolTest, APressThatEndsTheApplicationLeavesTheReleaseToNothing) {
   ChooseTool(kToolPoint);
-  // The point tool's click ends its application at once.
-  answers["Tool_Click"] = 1;
+  // The point tool's press makes the point and ends the application; the
+  // release makes no second one. (A tool's preview objects do not count.)
+  auto made = [this] {
+    size_t n = 0;
+    for (SketchObject* o : Objects()) n += o->toolPreview == 0;
+    return n;
+  };
   Press(30, 30);
-  ASSERT_EQ(Count("Tool_Click"), 1);
-  Tool_End(0, 1, 0);
+  EXPECT_EQ(made(), 1u);
   Release(30, 30);
-  EXPECT_EQ(Count("Tool_Click"), 1);
-  // Small moves after the press do not start another application.
-  MoveTo(33, 33);
-  EXPECT_EQ(Count("Tool_Begin"), 1);
-  MoveTo(40, 40);
-  EXPECT_EQ(Count("Tool_Begin"), 2);
+  EXPECT_EQ(made(), 1u);
+  MoveTo(80, 40);
+  EXPECT_EQ(Mouse_GetTrackingState(), kTrackTool);
+  Click(80, 40);
+  EXPECT_EQ(made(), 2u);
+  EXPECT_EQ(UndoGroups(), 2);
 }
 
 TEST_F(MouseToolTest, HoverShowsWhatAPressWouldDo) {
@@ -400,13 +410,15 @@ TEST_F(MouseToolTest, HoverShowsWhatAPressWouldDo) {
 }
 
 TEST_F(MouseToolTest, MovesAtTheSamePlaceAreIgnoredUntilForgotten) {
-  ChooseTool(kToolCompass);
-  MoveTo(10, 10);
-  MoveTo(10, 10);
-  EXPECT_EQ(Count("Tool_Track"), 1);
+  Point(100, 100);
+  MoveTo(100, 100);
+  EXPECT_EQ(Mouse_GetPointerShape(), kShapeOverObject);
+  Mouse_SetPointerShape(kShapeArrow);
+  MoveTo(100, 100);
+  EXPECT_EQ(Mouse_GetPointerShape(), kShapeArrow);  // not looked at again
   Mouse_ForgetLastPoint();
-  MoveTo(10, 10);
-  EXPECT_EQ(Count("Tool_Track"), 2);
+  MoveTo(100, 100);
+  EXPECT_EQ(Mouse_GetPointerShape(), kShapeOverObject);
 }
 
 }  // namespace
