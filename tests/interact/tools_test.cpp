@@ -280,6 +280,25 @@ TEST_F(ToolTest, NewToolFromTwoPointsAndASegmentAppliesOnNewPoints) {
   EXPECT_EQ(Objects().size(), 5u);
 }
 
+// Both givens matched to one point: the segment step cannot be made; the
+// application is discarded with alert 202 and the tool stays selected.
+TEST_F(ToolTest, GivensMatchedToOnePointMakeNoStep) {
+  SketchObject* a = Point(0, 0);
+  SketchObject* b = Point(40, 0);
+  Select({a, b, Make(kTypeSegment, {a, b})});
+  ASSERT_EQ(ToolSel_CreateToolFromSelection(0), 1);
+  SketchObject* c = Point(100, 100);
+  const Snapshot before = Take();
+  ASSERT_EQ(Tool_SetType(kToolCustom), 1);
+  Clicks({At(100, 100), At(100, 100)});
+  ASSERT_FALSE(host.alerts.empty());
+  EXPECT_EQ(host.alerts.back().code, kErrStepNotDistinct);
+  EXPECT_FALSE(Mode_Bits() & kModeToolInUse);
+  EXPECT_EQ(Tool_GetType(), kToolCustomInUse);
+  ASSERT_NO_FATAL_FAILURE(ExpectUnchanged(before));
+  (void)c;
+}
+
 TEST_F(ToolTest, ASelectionWithoutGivensDefinesNoTool) {
   SketchObject* s = Make(kTypeSegment, {Point(0, 0), Point(40, 0)});
   Select({s});
