@@ -22,7 +22,11 @@ std::map<const SketchObject*, Entry>& Table() {
 }  // namespace
 
 int32_t Param_IsParameter(const SketchObject* object) {
-  return object && Obj_ClassIsA(object->objClass, kClassParameter) ? 1 : 0;
+  if (!object) return 0;
+  for (int32_t c : {kClassParameter, kClassDistanceParameter, kClassAngleParameter}) {
+    if (Obj_ClassIsA(object->objClass, c)) return 1;
+  }
+  return 0;
 }
 
 double Param_GetValue(const SketchObject* object) {
