@@ -190,7 +190,7 @@ void DragStep(benchmark::State& state, Sketch* sketch, SketchObject* dragged) {
   const int16_t x = static_cast<int16_t>((box.left + box.right) / 2);
   const int16_t y = static_cast<int16_t>((box.top + box.bottom) / 2);
   const UndoHeader label{kUndoLabelTranslate, kUndoFormNone, 0, nullptr};
-  if (!Motion_BeginDrag(Motion_PackPoint(x, y), steps, &label, nullptr)) {
+  if (!Motion_BeginDrag(ShortPoint{x, y}, steps, &label, nullptr)) {
     state.SkipWithError("the drag did not start");
     return;
   }
@@ -199,7 +199,7 @@ void DragStep(benchmark::State& state, Sketch* sketch, SketchObject* dragged) {
   int16_t offset = 0;
   for (auto _ : state) {
     offset = static_cast<int16_t>((offset + 7) % 60);
-    Motion_TrackPointer(Motion_PackPoint(static_cast<int16_t>(x + offset - 30), y));
+    Motion_TrackPointer(ShortPoint{static_cast<int16_t>(x + offset - 30), y});
     Motion_Tick();
     if (paint) {
       window.PaintDirty(sketch);

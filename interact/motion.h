@@ -238,21 +238,15 @@ constexpr double kMotionSlower = 0.7937005259840998;
 
 // ---------------------------------------------------------------- drags
 
-// A press point packs x in the low and y in the high 16 bits (sketch pixels).
-constexpr int32_t Motion_PackPoint(int16_t x, int16_t y) {
-  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(x)) |
-                              (static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16));
-}
-
 // Starts a drag of the planned list (owned by the engine from here on,
-// also when the drag does not start) from the press point. The kind follows
+// also when the drag does not start) from the press point (sketch pixels). The kind follows
 // the current tool; with an axis, a drag of the tick under the press point.
 // 1 when the drag started; 0 when not (no tick hit, no centre, out of
 // memory).
-int32_t Motion_BeginDrag(int32_t pressPoint, DragEntry* dragList, const UndoHeader* label,
+int32_t Motion_BeginDrag(ShortPoint press, DragEntry* dragList, const UndoHeader* label,
                          SketchObject* axis);
 // The latest pointer position; nothing moves before the next tick.
-void Motion_TrackPointer(int32_t point);
+void Motion_TrackPointer(ShortPoint point);
 // Ends the drag and frees the drag list and the saved geometry.
 void Motion_EndDrag();
 // One tick of the drag: every step from the saved start geometry.

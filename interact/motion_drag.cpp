@@ -33,10 +33,8 @@ struct Point2 {
   double y;
 };
 
-Point2 Unpack(int32_t packed) {
-  const auto word = static_cast<uint32_t>(packed);
-  return {static_cast<double>(static_cast<int16_t>(word & 0xFFFF)),
-          static_cast<double>(static_cast<int16_t>(word >> 16))};
+Point2 Unpack(ShortPoint p) {
+  return {static_cast<double>(p.x), static_cast<double>(p.y)};
 }
 
 void ReadParams(const DragEntry* e, double* out) {
@@ -150,7 +148,7 @@ void Motion_HoldForDrag(DragEntry* list) {
   }
 }
 
-int32_t Motion_BeginDrag(int32_t pressPoint, DragEntry* dragList, const UndoHeader* label,
+int32_t Motion_BeginDrag(ShortPoint pressPoint, DragEntry* dragList, const UndoHeader* label,
                          SketchObject* axis) {
   if (g_Drag.dragging) Motion_EndDrag();
   Sketch* sketch = g_CurrentSketch;
@@ -205,7 +203,7 @@ int32_t Motion_BeginDrag(int32_t pressPoint, DragEntry* dragList, const UndoHead
   return 0;
 }
 
-void Motion_TrackPointer(int32_t point) {
+void Motion_TrackPointer(ShortPoint point) {
   const Point2 p = Unpack(point);
   if (!g_Drag.axis) {
     g_Drag.currentX = p.x;

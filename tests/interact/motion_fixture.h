@@ -35,8 +35,8 @@ class MotionTest : public CommandTest {
     return steps;
   }
 
-  static int32_t At(double x, double y) {
-    return Motion_PackPoint(static_cast<int16_t>(x), static_cast<int16_t>(y));
+  static ShortPoint At(double x, double y) {
+    return {static_cast<int16_t>(x), static_cast<int16_t>(y)};
   }
 
   // Begins a drag of the objects pressed at (x, y).
