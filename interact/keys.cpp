@@ -15,15 +15,15 @@
 #include "engine/pending/data_tables.h"
 #include "engine/pending/iterations.h"
 #include "engine/pending/loci.h"
-#include "engine/pending/motions.h"
-#include "engine/pending/tools.h"
 #include "engine/sketch/selection.h"
 #include "engine/sketch/undo.h"
 #include "interact/cmd_exec.h"
 #include "interact/cmd_state.h"
 #include "interact/mode_bits.h"
+#include "interact/motion.h"
 #include "interact/mouse.h"
 #include "interact/toolbox.h"
+#include "interact/tools.h"
 #include "interact/ui_items.h"
 #include "platform/host.h"
 #include "platform/render/view_buffers.h"
@@ -245,11 +245,13 @@ int32_t Key_NudgeSelection(int32_t key) {
   int32_t x = 0;
   int32_t y = 0;
   bool held = true;
+  int32_t lastFrames = 0;
   for (int32_t pass = 0; held; ++pass) {
     x += dx;
     y += dy;
     const int32_t frames = g_CurrentSketch->redraw.motion.frameCount;
     Motion_TrackPointer({static_cast<int16_t>(x), static_cast<int16_t>(y)});
+    lastFrames = frames;
     int16_t nx = dx;
     int16_t ny = dy;
     held = RunUntilApplied(frames, &nx, &ny);
@@ -268,6 +270,8 @@ int32_t Key_NudgeSelection(int32_t key) {
       }
     }
   }
+  // The last step is applied before the drag ends (a single press moves).
+  if (g_CurrentSketch->redraw.motion.frameCount == lastFrames) Motion_Tick();
   Motion_EndDrag();
   return 1;
 }

@@ -5,9 +5,10 @@
 #include "engine/doc/doc.h"
 #include "engine/doc/sketch.h"
 #include "engine/pending/captions.h"
-#include "engine/pending/motions.h"
-#include "engine/pending/tools.h"
+#include "interact/anim.h"
 #include "interact/cmd_exec.h"
+#include "interact/motion.h"
+#include "interact/tools.h"
 #include "interact/ui_items.h"
 #include "platform/host.h"
 

@@ -26,18 +26,18 @@
 #include "engine/pending/labels.h"
 #include "engine/pending/loci.h"
 #include "engine/pending/menus.h"
-#include "engine/pending/motions.h"
 #include "engine/pending/properties_sheet.h"
-#include "engine/pending/tools.h"
 #include "engine/sketch/mark.h"
 #include "engine/sketch/selection.h"
 #include "engine/sketch/sketch_internal.h"
 #include "engine/sketch/undo.h"
 #include "interact/cmd_state.h"
 #include "interact/mode_bits.h"
+#include "interact/motion.h"
 #include "interact/mouse_hint.h"
 #include "interact/mouse_internal.h"
 #include "interact/toolbox.h"
+#include "interact/tools.h"
 #include "interact/ui_items.h"
 #include "platform/host.h"
 #include "platform/render/view_buffers.h"
@@ -658,10 +658,15 @@ void Mouse_ButtonUp(int32_t modifierBits, ShortPoint point) {
         }
       }
       break;
-    case kTrackDragging:
+    case kTrackDragging: {
+      const int32_t frames = g_CurrentSketch->redraw.motion.frameCount;
       TrackDrag(modifiers);
+      // The release's position is applied before the drag ends, so that the
+      // objects stay where the pointer let them go.
+      if (g_CurrentSketch->redraw.motion.frameCount == frames) Motion_Tick();
       Motion_EndDrag();
       break;
+    }
     case kTrackButton:
       if (Button_IsPressedLook(g.tracked)) {
         Button_Perform(g.tracked);

@@ -1,21 +1,28 @@
 // The interaction layer's services that the layers below it call: marking
 // an update group of the interface dirty, so that its commands are
-// evaluated again, ending interaction modes, and the mouse's hit test. The
-// interaction layer installs its functions (Interact_InstallHooks,
-// interact/cmd_exec.h) when the engine starts and when the tests reset it;
-// until then the calls do nothing, as nothing shows commands or runs modes
-// yet.
+// evaluated again, ending interaction modes, the motion engine's entries
+// (a tick of the redraw task, stopping motions, the motion mode of a new
+// active sketch) and the mouse's hit test. The interaction layer installs
+// its functions (Interact_InstallHooks, interact/cmd_exec.h) when the engine
+// starts and when the tests reset it; until then the calls do nothing, as
+// nothing shows commands, runs modes or moves yet.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/base/geom.h"
 
+struct Sketch;
 struct SketchObject;
 
 struct InteractHooks {
   void (*invalidateGroup)(int32_t group);   // Ui_InvalidateGroup
   void (*cancelModesExcept)(int32_t mask);  // Motion_CancelModesExcept
+  int32_t (*motionTick)();                  // Motion_Tick
+  void (*stopMotions)(int32_t flags);       // Motion_Stop
+  void (*stopMotionsOf)(SketchObject* object, int32_t others,
+                        int32_t parameters);                 // Motion_StopMotionsOf
+  void (*syncMotionMode)(Sketch* previous, Sketch* active);  // Motion_SyncModeWithSketch
   // Mouse_HitTest: the topmost object at the point (with its hit flags).
   SketchObject* (*hitTest)(ShortPoint point, SketchObject** second, int32_t withUnselectable,
                            uint8_t* flags);
@@ -31,3 +38,14 @@ void InteractHook_CancelModesExcept(int32_t mask);
 // The mouse's hit test of the current sketch; null without the hooks.
 SketchObject* InteractHook_HitTest(ShortPoint point, SketchObject** second,
                                    int32_t withUnselectable, uint8_t* flags);
+
+// One motion or drag frame of the current sketch; nonzero while more are
+// due (0 without the hooks).
+int32_t InteractHook_MotionTick();
+// Stops the current sketch's motions (bit value 2: those of the selection).
+void InteractHook_StopMotions(int32_t flags);
+// Stops the current sketch's motions that involve the object: the other
+// motions with `others`, parameter motions with `parameters`.
+void InteractHook_StopMotionsOf(SketchObject* object, int32_t others, int32_t parameters);
+// Carries the running and paused mode bits over to the new active sketch.
+void InteractHook_SyncMotionMode(Sketch* previous, Sketch* active);

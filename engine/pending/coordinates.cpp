@@ -72,6 +72,9 @@ int32_t Grid_SetFormCommand(int32_t form) {
 }
 void Render_DrawGrid(ViewContext*, SketchObject*) {}
 void Render_DrawGridSelected(ViewContext*, SketchObject*) {}
+int32_t Grid_SnapPoint(SketchObject* system, double, double, double*, double*) {
+  return StandIn_Note("Grid_SnapPoint", system, 0);
+}
 
 SketchObject* Straight_GetAxisSystem(SketchObject* axis) {
   StandIn_Note("Straight_GetAxisSystem", axis, 0);

@@ -38,9 +38,12 @@ TEST_F(KeysTest, EscEndsEditingThenChoosesTheDefaultToolThenDeselectsThenStopsTh
   EXPECT_EQ(Key_HandleAction(kKeyEsc, 0), 1);
   EXPECT_TRUE(Selection().empty());
 
+  // Running motions are stopped before the traces are erased.
   Mode_Set(kModeMotionsRun);
+  host.invalidatedGroups.clear();
   EXPECT_EQ(Key_HandleAction(kKeyEsc, 0), 1);
-  EXPECT_EQ(host.motionStops, std::vector<int32_t>{1});
+  EXPECT_EQ(std::find(host.invalidatedGroups.begin(), host.invalidatedGroups.end(), 13),
+            host.invalidatedGroups.end());
   Mode_Clear(kModeMotionsRun);
 
   host.invalidatedGroups.clear();
@@ -97,34 +100,25 @@ TEST_F(KeysTest, AnArrowNudgesTheSelectionOnePixelAStepInOneDrag) {
   SketchObject* p = Point(10, 10);
   EXPECT_EQ(Key_HandleAction(kKeyRight, 0), 0);  // nothing selected
   Sel_Add(p);
-  answers["Motion_BeginDrag"] = 1;
-  // The motion engine applies each offset at once.
-  onNote = [this](const std::string& name) {
-    if (name == "Motion_TrackPointer") ++sketch->redraw.motion.frameCount;
-  };
+  // A single press moves one pixel.
+  EXPECT_EQ(Key_HandleAction(kKeyUp, 0), 1);
+  EXPECT_DOUBLE_EQ(X(p), 10);
+  EXPECT_DOUBLE_EQ(Y(p), 9);
+  EXPECT_EQ(UndoGroups(), 1);
   // Each look at the keys takes 100 ms; held for 800 ms, then let go: the
-  // first pixel, 300 ms, the second, 300 ms, the third.
+  // first pixel, 300 ms, the second, 300 ms, the third; one undo group.
   host.onCall = [](const std::string& name) {
     if (name == "Host_ReadArrowKeys") fake::AdvanceClock(100);
   };
   host.arrowKeys.assign(8, {1, 0});
   EXPECT_EQ(Key_HandleAction(kKeyRight, 0), 1);
-  EXPECT_EQ(Count("Motion_BeginDrag"), 1);
-  EXPECT_EQ(Count("Motion_EndDrag"), 1);
-  std::vector<int32_t> offsets;
-  for (const StandInCall& c : calls) {
-    if (c.name == "Motion_TrackPointer") offsets.push_back(c.value);
-  }
-  EXPECT_EQ(offsets, (std::vector<int32_t>{1, 2, 3}));
-  // A single press moves one pixel.
-  calls.clear();
-  EXPECT_EQ(Key_HandleAction(kKeyUp, 0), 1);
-  offsets.clear();
-  for (const StandInCall& c : calls) {
-    if (c.name == "Motion_TrackPointer") offsets.push_back(c.value);
-  }
-  EXPECT_EQ(offsets, std::vector<int32_t>{-1 << 16});
   host.onCall = nullptr;
+  EXPECT_GE(X(p), 12);
+  EXPECT_LE(X(p), 13);
+  EXPECT_DOUBLE_EQ(Y(p), 9);
+  EXPECT_EQ(UndoGroups(), 2);
+  ASSERT_EQ(Run(kRowUndo), 1);
+  EXPECT_DOUBLE_EQ(X(p), 10);
 }
 
 TEST_F(KeysTest, WhileACaptionIsEditedTheEditorTakesEveryKey) {

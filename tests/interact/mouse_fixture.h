@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "engine/pending/stand_in.h"
-#include "engine/pending/tools.h"
 #include "interact/keys.h"
+#include "interact/motion.h"
 #include "interact/mouse.h"
 #include "interact/toolbox.h"
+#include "interact/tools.h"
 #include "tests/interact/cmd_fixture.h"
 
 struct StandInCall {
@@ -76,6 +77,12 @@ class MouseTest : public CommandTest {
     MoveTo((x0 + x1) / 2, (y0 + y1) / 2, modifiers);
     MoveTo(x1, y1, modifiers);
     Release(x1, y1, modifiers);
+  }
+
+  // One tick of the redraw task's motions (16 ms on the fake clock).
+  static int32_t Tick() {
+    fake::AdvanceClock(16);
+    return Motion_Tick();
   }
 
   // Chooses a tool as the toolbox does.

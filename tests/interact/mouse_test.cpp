@@ -194,46 +194,44 @@ TEST_F(MouseClickTest, ADragStartsPastSixPixelsOrAfterHalfASecond) {
   SketchObject* p = Point(50, 50);
   SketchObject* q = Point(150, 50);
   Click(150, 50);
-  answers["Motion_BeginDrag"] = 1;
   Press(50, 50);
   MoveTo(56, 56);
-  EXPECT_EQ(Count("Motion_BeginDrag"), 0);
   EXPECT_EQ(Mouse_GetTrackingState(), kTrackArrowPress);
   MoveTo(57, 50);
-  EXPECT_EQ(Count("Motion_BeginDrag"), 1);
   EXPECT_EQ(Mouse_GetTrackingState(), kTrackDragging);
   // Pressed without Shift, the unselected point is dragged alone.
   EXPECT_EQ(Selection(), std::vector<SketchObject*>{p});
-  MoveTo(70, 50);
-  EXPECT_GE(Count("Motion_TrackPointer"), 2);
-  Release(70, 50);
-  EXPECT_EQ(Count("Motion_EndDrag"), 1);
+  MoveTo(70, 60);
+  Tick();
+  EXPECT_DOUBLE_EQ(X(p), 70);
+  EXPECT_DOUBLE_EQ(Y(p), 60);
+  EXPECT_DOUBLE_EQ(X(q), 150);
+  Release(70, 60);
   EXPECT_EQ(Mouse_GetTrackingState(), kTrackIdle);
+  EXPECT_EQ(UndoGroups(), 1);
 
-  // With Shift the whole selection moves; holding still 500 ms then moving
-  // one pixel starts the drag too.
+  // With Shift the whole selection moves; holding still 500 ms and then
+  // moving one pixel starts the drag too.
   Click(150, 50, kMouseShift);
   ASSERT_EQ(Selection().size(), 2u);
-  Press(50, 50, kMouseShift);
+  Press(70, 60, kMouseShift);
   fake::AdvanceClock(499);
-  MoveTo(51, 50, kMouseShift);
-  EXPECT_EQ(Count("Motion_BeginDrag"), 1);
+  MoveTo(71, 60, kMouseShift);
+  EXPECT_EQ(Mouse_GetTrackingState(), kTrackArrowPress);
   fake::AdvanceClock(1);
-  MoveTo(52, 50, kMouseShift);
-  EXPECT_EQ(Count("Motion_BeginDrag"), 2);
-  Release(52, 50, kMouseShift);
+  MoveTo(72, 60, kMouseShift);
+  EXPECT_EQ(Mouse_GetTrackingState(), kTrackDragging);
+  // Released before the next tick: the release's position still counts.
+  Release(80, 70, kMouseShift);
+  EXPECT_DOUBLE_EQ(X(p), 80);
+  EXPECT_DOUBLE_EQ(X(q), 160);
+  EXPECT_DOUBLE_EQ(Y(q), 60);
   EXPECT_EQ(Selection().size(), 2u);
-  (void)q;
-}
-
-TEST_F(MouseClickTest, ARefusedDragLeavesNothingTracked) {
-  Point(50, 50);
-  Press(50, 50);
-  MoveTo(80, 50);
-  EXPECT_EQ(Count("Motion_BeginDrag"), 1);  // the stand-in refuses
-  EXPECT_EQ(Mouse_GetTrackingState(), kTrackIdle);
-  Release(80, 50);
-  EXPECT_EQ(Count("Motion_EndDrag"), 0);
+  EXPECT_EQ(UndoGroups(), 2);
+  // One Undo puts both back.
+  ASSERT_EQ(Run(kRowUndo), 1);
+  EXPECT_DOUBLE_EQ(X(p), 70);
+  EXPECT_DOUBLE_EQ(X(q), 150);
 }
 
 TEST_F(MouseClickTest, AltScrollsFromThePressAndGivesTheStateBack) {
