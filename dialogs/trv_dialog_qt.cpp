@@ -1,6 +1,8 @@
 #include "dialogs/trv_dialog_qt.h"
 
+#include "dialogs/bound_exchange.h"
 #include "dialogs/dlg_hooks.h"
+#include "dialogs/smart_edit_qt.h"
 #include "platform/qt_text_qt.h"
 #include "platform/resource.h"
 #include "text/fmt.h"
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSlider>
 #include <QTimer>
 
 #include <algorithm>
@@ -250,6 +253,11 @@ QWidget* CTRVDialog::CreateControl(const DlgControl& c, QWidget* parent) {
       return box;
     }
     case kDlgEdit: {
+      if (std::find(m_numericIds.begin(), m_numericIds.end(), id) != m_numericIds.end()) {
+        auto* numeric = new SmartEdit(this, id, parent);
+        numeric->setFont(m_symbolFont);
+        return numeric;
+      }
       auto* edit = new DlgLineEdit(this, id, parent);
       edit->setText(text);
       QObject::connect(edit, &QLineEdit::textChanged, [this, id, edit]() {
@@ -402,6 +410,9 @@ bool CTRVDialog::PreTranslateMessage(MSG* msg) {
   if (m_hWnd == nullptr || msg->widget == nullptr) return CDialog::PreTranslateMessage(msg);
   const bool mine = msg->widget == m_hWnd || m_hWnd->isAncestorOf(msg->widget);
   if (!mine) return CDialog::PreTranslateMessage(msg);
+  if (auto* filter = dynamic_cast<DlgMessageFilter*>(msg->widget);
+      filter && filter->PreTranslateMessage(msg))
+    return true;
   if (msg->message == WM_KEYDOWN) {
     m_skipValidation = msg->wParam == VK_ESCAPE || msg->wParam == VK_F1;
     if (msg->wParam == VK_F1) {
@@ -412,6 +423,9 @@ bool CTRVDialog::PreTranslateMessage(MSG* msg) {
       PressDefaultButton();
       return true;
     }
+  } else if (msg->message == WM_LBUTTONUP && m_dropClick) {
+    m_dropClick = false;
+    if (auto* b = qobject_cast<QAbstractButton*>(msg->widget)) b->setDown(false);
   } else if (msg->message == WM_LBUTTONDOWN && msg->widget->parentWidget() == m_hWnd) {
     const unsigned id = IdOf(msg->widget);
     m_skipValidation =
@@ -419,6 +433,13 @@ bool CTRVDialog::PreTranslateMessage(MSG* msg) {
         std::find(m_noValidate.begin(), m_noValidate.end(), id) != m_noValidate.end();
   }
   return CDialog::PreTranslateMessage(msg);
+}
+
+bool CTRVDialog::SkipsValidation(const QWidget* control) const {
+  if (control == nullptr || m_hWnd == nullptr || control->parentWidget() != m_hWnd) return false;
+  const unsigned id = IdOf(control);
+  return id == IDCANCEL || id == ID_HELP ||
+         std::find(m_noValidate.begin(), m_noValidate.end(), id) != m_noValidate.end();
 }
 
 void CTRVDialog::PressDefaultButton() {
@@ -664,4 +685,116 @@ CTRVDialog* Dlg_InnermostModal() {
 
 CTRVDialog* Dlg_DialogOf(const QWidget* widget) {
   return dynamic_cast<CTRVDialog*>(CWnd::FromWidget(widget));
+}
+
+// ---------------------------------------------------------------------------
+// The controls as the bound-field exchange sees them.
+
+namespace {
+
+CTRVDialog* DialogOfSet(void* window) {
+  return static_cast<CTRVDialog*>(window);
+}
+
+QWidget* ControlOf(void* window, uint16_t id) {
+  return DialogOfSet(window)->GetDlgItemWidget(id);
+}
+
+int32_t KindOf(void* window, uint16_t id) {
+  QWidget* w = ControlOf(window, id);
+  if (w == nullptr) return kCtlNone;
+  if (dynamic_cast<SmartEdit*>(w)) return kCtlNumericEdit;
+  if (qobject_cast<QLineEdit*>(w)) return kCtlEdit;
+  if (qobject_cast<QRadioButton*>(w)) return kCtlRadio;
+  if (qobject_cast<QCheckBox*>(w)) return kCtlCheckBox;
+  if (auto* b = qobject_cast<QPushButton*>(w))
+    return b->isDefault() ? kCtlDefPushButton : kCtlPushButton;
+  if (qobject_cast<QAbstractButton*>(w)) return kCtlOwnerDraw;
+  if (qobject_cast<QLabel*>(w)) return kCtlStatic;
+  if (qobject_cast<QSlider*>(w)) return kCtlSlider;
+  if (qobject_cast<QListWidget*>(w)) return kCtlListBox;
+  if (qobject_cast<QComboBox*>(w)) return kCtlComboBox;
+  return kCtlOther;
+}
+
+}  // namespace
+
+DlgControlSet CTRVDialog::ControlSet() {
+  DlgControlSet s;
+  s.window = this;
+  s.kind = KindOf;
+  s.isEnabled = [](void* w, uint16_t id) -> int32_t { return ControlOf(w, id)->isEnabled(); };
+  s.enable = [](void* w, uint16_t id, int32_t on) { ControlOf(w, id)->setEnabled(on != 0); };
+  s.show = [](void* w, uint16_t id, int32_t on) { ControlOf(w, id)->setVisible(on != 0); };
+  s.getCheck = [](void* w, uint16_t id) -> int32_t {
+    return DialogOfSet(w)->IsDlgButtonChecked(id);
+  };
+  s.setCheck = [](void* w, uint16_t id, int32_t c) { DialogOfSet(w)->CheckDlgButton(id, c); };
+  s.getSelection = [](void* w, uint16_t id) -> int32_t {
+    QWidget* c = ControlOf(w, id);
+    if (auto* list = qobject_cast<QListWidget*>(c)) return list->currentRow();
+    if (auto* combo = qobject_cast<QComboBox*>(c)) return combo->currentIndex();
+    return -1;
+  };
+  s.setSelection = [](void* w, uint16_t id, int32_t i) {
+    QWidget* c = ControlOf(w, id);
+    if (auto* list = qobject_cast<QListWidget*>(c)) list->setCurrentRow(i);
+    if (auto* combo = qobject_cast<QComboBox*>(c)) combo->setCurrentIndex(i);
+  };
+  s.getText = [](void* w, uint16_t id, char* buffer, int32_t capacity) -> int32_t {
+    const std::string t = Cp1253_FromQString(DialogOfSet(w)->GetDlgItemText(id));
+    const size_t n = std::min(t.size(), static_cast<size_t>(std::max(capacity - 1, 0)));
+    if (capacity > 0) {
+      std::copy(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(n), buffer);
+      buffer[n] = 0;
+    }
+    return static_cast<int32_t>(n);
+  };
+  s.setText = [](void* w, uint16_t id, const char* text) {
+    DialogOfSet(w)->SetDlgItemText(id, Cp1253_ToQString(text));
+  };
+  s.setRange = [](void* w, uint16_t id, int32_t low, int32_t high) {
+    if (auto* slider = qobject_cast<QSlider*>(ControlOf(w, id))) slider->setRange(low, high);
+  };
+  s.getPos = [](void* w, uint16_t id) -> int32_t {
+    auto* slider = qobject_cast<QSlider*>(ControlOf(w, id));
+    return slider ? slider->value() : 0;
+  };
+  s.setPos = [](void* w, uint16_t id, int32_t p) {
+    if (auto* slider = qobject_cast<QSlider*>(ControlOf(w, id))) slider->setValue(p);
+  };
+  s.focus = [](void* w, uint16_t id, int32_t selectAll) {
+    QWidget* c = ControlOf(w, id);
+    c->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(c); edit && selectAll) edit->selectAll();
+  };
+  s.setNumber = [](void* w, uint16_t id, double v) {
+    if (auto* e = dynamic_cast<SmartEdit*>(ControlOf(w, id))) e->SetValue(v);
+  };
+  s.getNumber = [](void* w, uint16_t id, double* v, DlgExchange* dx) -> int32_t {
+    auto* e = dynamic_cast<SmartEdit*>(ControlOf(w, id));
+    if (e == nullptr) return 0;
+    CDataExchange local(DialogOfSet(w), true);
+    if (e->GetValue(v, dx ? &local : nullptr)) return 1;
+    DlgExchange_Fail(dx, id, 1);
+    return 0;
+  };
+  s.messageBox = [](void*, const char* text) {
+    AfxMessageBox(Cp1253_ToQString(text), MB_OK | MB_ICONEXCLAMATION);
+  };
+  return s;
+}
+
+bool CTRVDialog::ExchangeField(CDataExchange* dx, unsigned id, BoundField* field,
+                               bool emptyRealIsError) {
+  const DlgControlSet set = ControlSet();
+  DlgExchange run = {dx->m_bSaveAndValidate ? 1 : 0, 0, 0, 0};
+  const int32_t valid =
+      Dlg_ExchangeBoundField(&set, static_cast<uint16_t>(id), field, dx->m_bSaveAndValidate ? 0 : 1,
+                             emptyRealIsError ? 1 : 0, &run);
+  if (!valid) {
+    dx->PrepareWidget(GetDlgItemWidget(run.failed ? run.failedId : id), run.failedIsEdit != 0);
+    dx->Fail();
+  }
+  return valid != 0;
 }

@@ -14,6 +14,7 @@
 
 #include "dialogs/dlg_geometry.h"
 #include "dialogs/resize_layout.h"
+#include "platform/bound_field.h"
 #include "platform/host.h"
 #include "resources/dialog_templates.h"
 #include "shell/framework/fw.h"
@@ -26,6 +27,15 @@
 
 class QTimer;
 class CTRVDialog;
+struct DlgControlSet;
+
+// A control that sees the messages of the dialog's PreTranslateMessage
+// chain before the dialog does (it is the innermost window of the walk).
+class DlgMessageFilter {
+ public:
+  virtual ~DlgMessageFilter() = default;
+  virtual bool PreTranslateMessage(fw::MSG* msg) = 0;
+};
 
 // Notification codes the dialogs use beyond the framework's.
 enum : unsigned {
@@ -120,10 +130,26 @@ class CTRVDialog : public fw::CDialog {
   void NotifyControl(unsigned id, unsigned code, QWidget* control);
   bool NotificationsLocked() const { return m_lockNotify > 0; }
 
+  // The edits of these ids are numeric entry controls (before the dialog
+  // is created).
+  void SetNumericEntries(std::vector<unsigned> ids) { m_numericIds = std::move(ids); }
+  // The dialog's controls for the bound-field exchange.
+  DlgControlSet ControlSet();
+  // Exchanges one bound field with its control in the exchange's
+  // direction; a failure fails the exchange on that control.
+  bool ExchangeField(CDataExchange* dx, unsigned id, BoundField* field,
+                     bool emptyRealIsError = true);
+
   // --- layout and validation
   void SetResizeLayout(const ResizeLayoutRow* rows, bool sizeGrip);
   void SetNoValidateIds(const unsigned* ids);  // zero-terminated
   bool SkipValidation() const { return m_skipValidation; }
+  // A field refused the focus loss that a button press caused: that press
+  // does not click (the alert took it, as it does under the dialog manager).
+  void DropPendingClick() { m_dropClick = true; }
+  // Whether a click on the control skips validation (Cancel, Help and the
+  // listed ids, directly on the dialog).
+  bool SkipsValidation(const QWidget* control) const;
   void SetSkipValidation(bool skip) { m_skipValidation = skip; }
   // Parses the control's text as a typed number; failing with an exchange,
   // shows message 36888 and fails it.
@@ -182,7 +208,9 @@ class CTRVDialog : public fw::CDialog {
   bool m_placePending = false;  // placed again at the first idle, frame known
   DlgPoint m_place = {0, 0};
   bool m_skipValidation = false;
+  bool m_dropClick = false;
   std::vector<unsigned> m_noValidate;
+  std::vector<unsigned> m_numericIds;
   int m_lockNotify = 0;
   QTimer* m_idleTimer = nullptr;
 };

@@ -289,7 +289,7 @@ TEST_F(AlertBoxTest, TheBoxReopensWhereTheUserLeftItInsideTheDesktop) {
 }
 
 TEST_F(AlertBoxTest, NoBoxWhileTheMainWindowIsHidden) {
-  m_app->m_pMainWnd->m_hWnd->hide();
+  desktop.MainWindow()->m_hWnd->hide();
   const std::string body = Cp("Αόρατο.");
   EXPECT_EQ(AlertBox_Run("", body.c_str(), kAlertYes | kAlertNo, 0, 1), kAlertOk);
   EXPECT_EQ(Dlg_InnermostModal(), nullptr);

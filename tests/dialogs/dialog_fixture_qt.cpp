@@ -3,32 +3,59 @@
 #include "dialogs/dlg_hooks.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QTest>
 #include <QTimer>
 
 #include <cstdlib>
 
-void DialogTest::SetUp() {
-  fake::ResetEngine();
-  fake::Reset();
-  AppTest::SetUp();
-  m_modal->passDialogs = true;
-  Dlg_ForgetSavedPositions();
+void TestDesktop::Start() {
+  ASSERT_TRUE(dir.isValid());
+  fw::InputState::Reset();
+  fwtest::Log().clear();
+  for (int level = 0; level < fwtest::kLevelCount; ++level) fwtest::FilterOf(level) = nullptr;
+  fw::SetResourceProvider(&resources);
+  modal = std::make_unique<ScriptedModal>();
+  modal->passDialogs = true;
+  app = std::make_unique<fwtest::TestApp>();
+  app->m_strProfileFile = dir.filePath(QStringLiteral("profile.ini"));
+  ASSERT_TRUE(app->InitInstance());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(app->m_pMainWnd->m_hWnd));
+  QCoreApplication::processEvents();
   Dlg_SetIdlePump(nullptr);
   Dlg_SetHelpOpener(nullptr);
   Dlg_SetDirtyRedraw(nullptr);
+  Dlg_ForgetSavedPositions();
 }
 
-void DialogTest::TearDown() {
+void TestDesktop::Stop() {
   Dlg_SetIdlePump(nullptr);
   Dlg_SetHelpOpener(nullptr);
   Dlg_ForgetSavedPositions();
-  AppTest::TearDown();
+  if (app) {
+    if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    app.reset();
+  }
+  modal.reset();
+  fw::SetResourceProvider(nullptr);
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  fwtest::Log().clear();
+}
+
+void DialogTest::SetUp() {
+  fake::ResetEngine();
+  fake::Reset();
+  desktop.Start();
+}
+
+void DialogTest::TearDown() {
+  desktop.Stop();
   fake::ResetEngine();
 }
 
-int DialogTest::DriveModal(const std::function<int()>& open,
-                           const std::function<void(CTRVDialog*)>& act) {
+int DriveModal(const std::function<int()>& open, const std::function<void(CTRVDialog*)>& act) {
   QTimer poll;
   poll.setInterval(5);
   bool acted = false;
@@ -48,7 +75,7 @@ int DialogTest::DriveModal(const std::function<int()>& open,
   return result;
 }
 
-void DialogTest::SavePngOnRequest(QWidget* widget, const char* variable) {
+void SavePngOnRequest(QWidget* widget, const char* variable) {
   const char* path = std::getenv(variable);
   if (path == nullptr || *path == 0 || widget == nullptr) return;
   EXPECT_TRUE(widget->grab().toImage().save(QString::fromLocal8Bit(path), "PNG"));

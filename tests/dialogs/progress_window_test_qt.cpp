@@ -69,14 +69,14 @@ TEST_F(ProgressWindowTest, TheWindowOpensOnlyAfterItsDelay) {
   Win_LoadGroupString(kStrProgress, kProgressSaving, message);
   EXPECT_EQ(m_window->m_hWnd->windowTitle(), Cp1253_ToQString(message));
   // The main window takes no input meanwhile.
-  EXPECT_TRUE(IsInputDisabled(m_app->m_pMainWnd->m_hWnd));
+  EXPECT_TRUE(IsInputDisabled(desktop.MainWindow()->m_hWnd));
   host.now = 1100;
   Step(7, state);
   EXPECT_EQ(m_window->Bar()->maximum(), 10);
   EXPECT_EQ(m_window->Bar()->value(), 7);
   End(state);
   EXPECT_EQ(m_window, nullptr);
-  EXPECT_FALSE(IsInputDisabled(m_app->m_pMainWnd->m_hWnd));
+  EXPECT_FALSE(IsInputDisabled(desktop.MainWindow()->m_hWnd));
 }
 
 TEST_F(ProgressWindowTest, CancelStopsTheOperation) {
