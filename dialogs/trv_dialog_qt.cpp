@@ -117,12 +117,17 @@ void CDataExchange::PrepareWidget(QWidget* control, bool edit) {
 IMPLEMENT_DYNAMIC(CTRVDialog, CDialog)
 
 CTRVDialog::CTRVDialog(unsigned templateId, CWnd* parent) : CDialog(templateId, parent) {
-  Init(templateId);
+  Init(Res_FindDialogTemplate(static_cast<uint16_t>(templateId)));
+}
+
+CTRVDialog::CTRVDialog(const DlgTemplate* tmpl, CWnd* parent)
+    : CDialog(tmpl ? tmpl->id : 0, parent) {
+  Init(tmpl);
 }
 
 CTRVDialog::CTRVDialog(unsigned templateId, void* record, HostApplyCallback apply, bool picking)
     : CDialog(templateId, nullptr) {
-  Init(templateId);
+  Init(Res_FindDialogTemplate(static_cast<uint16_t>(templateId)));
   m_record = record;
   m_apply = apply;
   m_hasApply = apply != nullptr;
@@ -130,8 +135,12 @@ CTRVDialog::CTRVDialog(unsigned templateId, void* record, HostApplyCallback appl
   m_pickingDialog = picking;
 }
 
-void CTRVDialog::Init(unsigned templateId) {
-  m_template = Res_FindDialogTemplate(static_cast<uint16_t>(templateId));
+void CTRVDialog::SetTemplate(const DlgTemplate* tmpl) {
+  Init(tmpl);
+}
+
+void CTRVDialog::Init(const DlgTemplate* tmpl) {
+  m_template = tmpl;
   m_font = QApplication::font();
   if (m_template) {
     if (m_template->face && *m_template->face)
@@ -189,11 +198,33 @@ QWidget* CTRVDialog::CreateDialogWidget(QWidget* parent) {
   } else {
     dialog->setFixedSize(client.Width(), client.Height());
   }
+  BuildControls(dialog);
+  return dialog;
+}
+
+bool CTRVDialog::CreateAsChild(CWnd* owner, QWidget* parentWidget) {
+  auto* page = new WndWidget<QWidget>(this, parentWidget);
+  page->setFont(m_font);
+  if (m_template) {
+    const DlgRect client =
+        Dlg_MapDialogRect(DlgRect{0, 0, m_template->cx, m_template->cy}, m_baseUnits);
+    page->resize(client.Width(), client.Height());
+    BuildControls(page);
+  }
+  CREATESTRUCT cs;
+  cs.pParent = owner;
+  cs.style = WS_CHILD | WS_VISIBLE;
+  if (!FinishCreate(page, cs)) return false;
+  OnInitDialog();
+  return m_hWnd != nullptr;
+}
+
+void CTRVDialog::BuildControls(QWidget* host) {
   int group = 0;
   for (int32_t i = 0; i < m_template->count; ++i) {
     const DlgControl& c = m_template->controls[i];
     if (c.style & kDlgStyleGroup) ++group;
-    QWidget* w = CreateControl(c, dialog);
+    QWidget* w = CreateControl(c, host);
     if (w == nullptr) continue;
     w->setProperty(kIdProperty, unsigned(c.id));
     w->setProperty(kGroupProperty, group);
@@ -202,7 +233,6 @@ QWidget* CTRVDialog::CreateDialogWidget(QWidget* parent) {
     w->setEnabled(!(c.style & kDlgStyleDisabled));
     w->setVisible(!(c.style & kDlgStyleHidden));
   }
-  return dialog;
 }
 
 QWidget* CTRVDialog::CreateControl(const DlgControl& c, QWidget* parent) {
@@ -304,7 +334,7 @@ QWidget* CTRVDialog::CreateControl(const DlgControl& c, QWidget* parent) {
 int CTRVDialog::DoModal() {
   CWnd* main = AfxGetMainWnd();
   if (main == nullptr || main->m_hWnd == nullptr || !main->m_hWnd->isVisible()) return IDOK;
-  if (m_template == nullptr) return -1;
+  if (m_template == nullptr && !BuildsItsOwnWindow()) return -1;
   ModalStack().push_back(this);
   const int result = CDialog::DoModal();
   std::erase(ModalStack(), this);
@@ -379,12 +409,14 @@ void CTRVDialog::PlaceInsideDesktop(DlgPoint at) {
         DlgRect{d.left(), d.top(), d.left() + d.width(), d.top() + d.height()});
   }
   m_hWnd->move(at.x, at.y);
+  m_placedAt = m_hWnd->pos();
 }
 
 bool CTRVDialog::OnKickIdle(long count) {
   if (m_placePending && m_hWnd && m_hWnd->isVisible()) {
+    // Once, and only when nobody moved the window meanwhile.
     m_placePending = false;
-    PlaceInsideDesktop(m_place);
+    if (m_hWnd->pos() == m_placedAt) PlaceInsideDesktop(m_place);
   }
   if (count < 3) return true;
   if (Dlg_RunIdleWork()) {

@@ -75,6 +75,8 @@ class CTRVDialog : public fw::CDialog {
   // A dialog over an engine record, with an apply callback (may be null)
   // and picking.
   CTRVDialog(unsigned templateId, void* record, HostApplyCallback apply, bool picking);
+  // A dialog on a template of the caller's (it must outlive the dialog).
+  explicit CTRVDialog(const DlgTemplate* tmpl, fw::CWnd* parent = nullptr);
   ~CTRVDialog() override;
 
   // --- the program's operations
@@ -149,7 +151,7 @@ class CTRVDialog : public fw::CDialog {
   void DropPendingClick() { m_dropClick = true; }
   // Whether a click on the control skips validation (Cancel, Help and the
   // listed ids, directly on the dialog).
-  bool SkipsValidation(const QWidget* control) const;
+  virtual bool SkipsValidation(const QWidget* control) const;
   void SetSkipValidation(bool skip) { m_skipValidation = skip; }
   // Parses the control's text as a typed number; failing with an exchange,
   // shows message 36888 and fails it.
@@ -182,6 +184,13 @@ class CTRVDialog : public fw::CDialog {
   // Makes the widget of one template control; derived dialogs may give
   // their own for some ids.
   virtual QWidget* CreateControl(const DlgControl& control, QWidget* parent);
+  // Makes every control of the template on the host widget, at its place.
+  void BuildControls(QWidget* host);
+  // A window that needs no template of its own (a sheet) answers true.
+  virtual bool BuildsItsOwnWindow() const { return false; }
+  // Creates the dialog's widget as a child of parentWidget (a page).
+  bool CreateAsChild(fw::CWnd* owner, QWidget* parentWidget);
+  void SetTemplate(const DlgTemplate* tmpl);
   // The dialog's remembered position as a class of its own keeps it.
   static bool ExchangeIn(DlgSavedPosition& pair, bool store, DlgPoint* point);
 
@@ -190,7 +199,7 @@ class CTRVDialog : public fw::CDialog {
   HostApplyCallback m_apply = nullptr;
 
  private:
-  void Init(unsigned templateId);
+  void Init(const DlgTemplate* tmpl);
   void PressDefaultButton();
   void KillIdleTimer();
 
@@ -207,6 +216,7 @@ class CTRVDialog : public fw::CDialog {
   bool m_updateGuard = false;
   bool m_placePending = false;  // placed again at the first idle, frame known
   DlgPoint m_place = {0, 0};
+  QPoint m_placedAt;
   bool m_skipValidation = false;
   bool m_dropClick = false;
   std::vector<unsigned> m_noValidate;
