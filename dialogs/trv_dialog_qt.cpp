@@ -2,6 +2,7 @@
 
 #include "dialogs/bound_exchange.h"
 #include "dialogs/dlg_hooks.h"
+#include "dialogs/menu_button_qt.h"
 #include "dialogs/smart_edit_qt.h"
 #include "platform/qt_text_qt.h"
 #include "platform/resource.h"
@@ -74,6 +75,26 @@ class DlgLineEdit : public QLineEdit {
   void focusOutEvent(QFocusEvent* e) override {
     QLineEdit::focusOutEvent(e);
     if (e->reason() != Qt::PopupFocusReason) m_dialog->NotifyControl(m_id, EN_KILLFOCUS, this);
+  }
+
+ private:
+  CTRVDialog* m_dialog;
+  unsigned m_id;
+};
+
+// A drop-down list that tells its dialog when its list opens and closes
+// (picking lets the mouse through to an open list).
+class DlgCombo : public QComboBox {
+ public:
+  DlgCombo(CTRVDialog* dialog, unsigned id, QWidget* parent)
+      : QComboBox(parent), m_dialog(dialog), m_id(id) {}
+  void showPopup() override {
+    m_dialog->NotifyControl(m_id, CBN_DROPDOWN, this);
+    QComboBox::showPopup();
+  }
+  void hidePopup() override {
+    QComboBox::hidePopup();
+    m_dialog->NotifyControl(m_id, CBN_CLOSEUP, this);
   }
 
  private:
@@ -241,6 +262,8 @@ QWidget* CTRVDialog::CreateControl(const DlgControl& c, QWidget* parent) {
   switch (c.kind) {
     case kDlgPushButton:
     case kDlgDefPushButton: {
+      if (std::find(m_menuButtonIds.begin(), m_menuButtonIds.end(), id) != m_menuButtonIds.end())
+        return new CMenuButton(this, id, text, parent);
       auto* b = new QPushButton(text, parent);
       b->setAutoDefault(false);
       b->setDefault(c.kind == kDlgDefPushButton);
@@ -311,7 +334,7 @@ QWidget* CTRVDialog::CreateControl(const DlgControl& c, QWidget* parent) {
       return bar;
     }
     case kDlgComboList: {
-      auto* combo = new QComboBox(parent);
+      auto* combo = new DlgCombo(this, id, parent);
       QObject::connect(combo, &QComboBox::activated,
                        [this, id, combo]() { NotifyControl(id, CBN_SELCHANGE, combo); });
       return combo;
@@ -491,6 +514,10 @@ void CTRVDialog::PressDefaultButton() {
 bool CTRVDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   const unsigned id = LowWord(wParam);
   const unsigned code = HighWord(wParam);
+  if (lParam != 0 && qobject_cast<QComboBox*>(reinterpret_cast<QWidget*>(lParam))) {
+    if (code == CBN_DROPDOWN) Dlg_SetListOpen(true);
+    if (code == CBN_CLOSEUP) Dlg_SetListOpen(false);
+  }
   if (lParam != 0 && code == BN_CLICKED) {
     // The dialog's own buttons, unless a derived dialog handles them.
     if (CDialog::OnCommand(wParam, lParam)) return true;

@@ -135,6 +135,9 @@ class CTRVDialog : public fw::CDialog {
   // The edits of these ids are numeric entry controls (before the dialog
   // is created).
   void SetNumericEntries(std::vector<unsigned> ids) { m_numericIds = std::move(ids); }
+  // The push buttons of these ids are menu buttons (before the dialog is
+  // created).
+  void SetMenuButtons(std::vector<unsigned> ids) { m_menuButtonIds = std::move(ids); }
   // The dialog's controls for the bound-field exchange.
   DlgControlSet ControlSet();
   // Exchanges one bound field with its control in the exchange's
@@ -221,6 +224,7 @@ class CTRVDialog : public fw::CDialog {
   bool m_dropClick = false;
   std::vector<unsigned> m_noValidate;
   std::vector<unsigned> m_numericIds;
+  std::vector<unsigned> m_menuButtonIds;
   int m_lockNotify = 0;
   QTimer* m_idleTimer = nullptr;
 };
