@@ -408,6 +408,11 @@ void CTRVDialog::OnDestroy() {
   CDialog::OnDestroy();
 }
 
+void CTRVDialog::OnActivate(unsigned state, CWnd* other, bool minimized) {
+  if (state != WA_INACTIVE) m_skipValidation = false;
+  CDialog::OnActivate(state, other, minimized);
+}
+
 void CTRVDialog::OnOK() {
   if (!UpdateData(true)) return;
   EndDialog(IDOK);

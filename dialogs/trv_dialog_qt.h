@@ -104,6 +104,7 @@ class CTRVDialog : public fw::CDialog {
   void OnSize(unsigned type, int cx, int cy) override;
   void OnLButtonDown(unsigned flags, fw::CPoint point) override;
   void OnDestroy() override;
+  void OnActivate(unsigned state, fw::CWnd* other, bool minimized) override;
 
   // --- data exchange
   virtual void DoDataExchange(CDataExchange*) {}

@@ -151,6 +151,38 @@ TEST_F(ControlsTest, AMenuButtonSendsItsCommandOrShowsItsMenu) {
   EXPECT_EQ(mnemonic, QChar(u'Χ').unicode());
 }
 
+TEST_F(ControlsTest, APlainFieldThatIsNotANumberFailsTheExchange) {
+  ControlsDialog dialog;
+  desktop.modal->messageBoxAnswers.push_back(IDOK);
+  bool good = false, bad = true, silent = true, failed = false;
+  float value = 0;
+  DriveModal([&]() { return dialog.DoModal(); },
+             [&](CTRVDialog*) {
+               dialog.SetDlgItemText(501, QStringLiteral("2.5"));
+               CDataExchange dx(&dialog, true);
+               good = dialog.GetFloatField(501, &value, &dx);
+               dialog.SetDlgItemText(501, QStringLiteral("abc"));
+               silent = dialog.GetFloatField(501, &value, nullptr);  // no exchange: no message
+               bad = dialog.GetFloatField(501, &value, &dx);
+               failed = dx.Failed() && dx.LastControl() == dialog.GetDlgItemWidget(501);
+               ClickControl(&dialog, IDCANCEL);
+             });
+  EXPECT_TRUE(good);
+  EXPECT_EQ(value, 2.5f);
+  EXPECT_FALSE(silent);
+  EXPECT_FALSE(bad);
+  EXPECT_TRUE(failed);
+  ASSERT_EQ(desktop.modal->messageBoxes.size(), 1u);
+  EXPECT_EQ(desktop.modal->messageBoxes[0].text,
+            QString::fromUtf8("Πρέπει να εισαγάγετε έναν έγκυρο αριθμό."));
+}
+
+TEST_F(ControlsTest, ADialogWithoutItsTemplateAnswersMinusOne) {
+  CTRVDialog dialog(12345);
+  EXPECT_EQ(dialog.DoModal(), -1);
+  EXPECT_EQ(dialog.m_hWnd, nullptr);
+}
+
 int g_idleRuns = 0;
 int32_t CountingTask(IdleTask*, int32_t) {
   ++g_idleRuns;
