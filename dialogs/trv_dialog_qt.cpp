@@ -216,6 +216,7 @@ QWidget* CTRVDialog::CreateDialogWidget(QWidget* parent) {
       Dlg_MapDialogRect(DlgRect{0, 0, m_template->cx, m_template->cy}, m_baseUnits);
   if (m_template->style & kDlgResizable) {
     dialog->resize(client.Width(), client.Height());
+    dialog->setSizeGripEnabled(m_sizeGrip && !m_layout.empty());
   } else {
     dialog->setFixedSize(client.Width(), client.Height());
   }
@@ -706,6 +707,7 @@ void CTRVDialog::SetResizeLayout(const ResizeLayoutRow* rows, bool sizeGrip) {
     m_layout.push_back(ResizeLayoutRow{0, 0, 0});
   }
   m_sizeGrip = sizeGrip;
+  if (auto* dialog = qobject_cast<QDialog*>(m_hWnd)) dialog->setSizeGripEnabled(sizeGrip && n > 0);
 }
 
 void CTRVDialog::SetNoValidateIds(const unsigned* ids) {

@@ -6,6 +6,7 @@
 // Rotate dialog.
 #include "dialogs/xform_dialogs_qt.h"
 
+#include "dialogs/engine_dialogs_qt.h"
 #include "dialogs/smart_edit_qt.h"
 #include "engine/commands/xform_command.h"
 #include "platform/qt_text_qt.h"
@@ -222,6 +223,77 @@ TEST_F(XformDialogTest, TranslateShowsTheControlsOfEachForm) {
   EXPECT_NEAR(X(added[0]), 40, 1e-9);
   EXPECT_NEAR(Y(added[0]), -40, 1e-9);  // up the screen
   EXPECT_EQ(Xform_FieldChoice(&sketch->xform.fields[kXformFieldTranslationMode]), 1);
+}
+
+TEST_F(XformDialogTest, DilateByATypedFractionAndTheSharedPlace) {
+  SketchObject* p = Point(30, 0);
+  Mark_Set(kMarkCentre, Point(0, 0), 0);
+  Sel_Clear();
+  Sel_Add(p);
+  const std::vector<SketchObject*> before = Objects();
+  QPoint left;
+  RunCommand(kDilate, [&](CTRVDialog* d) {
+    EXPECT_TRUE(d->GetDlgItemWidget(1039)->isHidden());    // a fixed ratio: the edits show
+    EXPECT_FALSE(d->GetDlgItemWidget(1037)->isEnabled());  // no ratio marked
+    EXPECT_FALSE(d->GetDlgItemWidget(1283)->isHidden());   // the fraction bar
+    Type(d, 1038, "1");
+    Type(d, 1042, "3");
+    d->m_hWnd->move(60, 50);
+    left = d->m_hWnd->pos();
+    ClickControl(d, IDOK);
+  });
+  const std::vector<SketchObject*> added = Added(before);
+  ASSERT_EQ(added.size(), 1u);
+  EXPECT_NEAR(X(added[0]), 10, 1e-9);
+  EXPECT_NEAR(Y(added[0]), 0, 1e-9);
+  // Rotate opens where Dilate was left: the three share one place.
+  QPoint opened;
+  RunCommand(
+      kRotate,
+      [&](CTRVDialog* d) {
+        opened = d->m_hWnd->pos();
+        ClickControl(d, IDCANCEL);
+      },
+      false);
+  EXPECT_EQ(opened, left);
+  EXPECT_TRUE(Dialogs_HasDialog(kDialogDilate));
+  EXPECT_FALSE(Dialogs_HasDialog(6));
+}
+
+TEST_F(XformDialogTest, TranslateByTheMarkedVectorShowsItsEnds) {
+  SketchObject* p = Point(10, 10);
+  SketchObject* head = Point(5, 0);
+  SketchObject* tail = Point(0, 0);
+  Mark_Set(3, head, 0);
+  Mark_Set(4, tail, 0);
+  Sel_Clear();
+  Sel_Add(p);
+  struct Seen {
+    bool markedUsable = false, fromShown = false, toShown = false, polarHidden = false;
+    QString start, end;
+  } seen;
+  const std::vector<SketchObject*> before = Objects();
+  RunCommand(kTranslate, [&](CTRVDialog* d) {
+    seen.markedUsable = d->GetDlgItemWidget(1018)->isEnabled();
+    ClickControl(d, 1018);
+    seen.fromShown = !d->GetDlgItemWidget(1053)->isHidden();
+    seen.toShown = !d->GetDlgItemWidget(1054)->isHidden();
+    seen.polarHidden =
+        d->GetDlgItemWidget(1019)->isHidden() && d->GetDlgItemWidget(1056)->isHidden();
+    auto* xd = static_cast<CXformDialog*>(d);
+    seen.start = xd->Display(1029)->Caption();
+    seen.end = xd->Display(1028)->Caption();
+    ClickControl(d, IDOK);
+  });
+  EXPECT_TRUE(seen.markedUsable);
+  EXPECT_TRUE(seen.fromShown && seen.toShown && seen.polarHidden);
+  EXPECT_EQ(seen.start, QString::fromUtf8("Σημείο"));
+  EXPECT_EQ(seen.end, QString::fromUtf8("Σημείο"));
+  const std::vector<SketchObject*> added = Added(before);
+  ASSERT_EQ(added.size(), 1u);
+  EXPECT_EQ(added[0]->type, kTypeTranslateByVector);
+  EXPECT_NEAR(X(added[0]), 15, 1e-9);
+  EXPECT_NEAR(Y(added[0]), 10, 1e-9);
 }
 
 }  // namespace
