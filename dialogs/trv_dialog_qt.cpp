@@ -441,6 +441,13 @@ void CTRVDialog::PlaceInsideDesktop(DlgPoint at) {
   m_placedAt = m_hWnd->pos();
 }
 
+void CTRVDialog::OnShowWindow(bool show, unsigned status) {
+  CDialog::OnShowWindow(show, status);
+  // Where the window system gives the frame at once, the place is exact
+  // now; where it comes later, the first idle places it again.
+  if (show && m_placePending && m_hWnd && m_hWnd->pos() == m_placedAt) PlaceInsideDesktop(m_place);
+}
+
 bool CTRVDialog::OnKickIdle(long count) {
   if (m_placePending && m_hWnd && m_hWnd->isVisible()) {
     // Once, and only when nobody moved the window meanwhile.

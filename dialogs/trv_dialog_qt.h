@@ -105,6 +105,7 @@ class CTRVDialog : public fw::CDialog {
   void OnLButtonDown(unsigned flags, fw::CPoint point) override;
   void OnDestroy() override;
   void OnActivate(unsigned state, fw::CWnd* other, bool minimized) override;
+  void OnShowWindow(bool show, unsigned status) override;
 
   // --- data exchange
   virtual void DoDataExchange(CDataExchange*) {}

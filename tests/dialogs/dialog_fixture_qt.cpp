@@ -59,9 +59,15 @@ int DriveModal(const std::function<int()>& open, const std::function<void(CTRVDi
   QTimer poll;
   poll.setInterval(5);
   bool acted = false;
+  int waits = 0;
   QObject::connect(&poll, &QTimer::timeout, [&]() {
     CTRVDialog* d = Dlg_InnermostModal();
     if (acted || d == nullptr || d->m_hWnd == nullptr || !d->m_hWnd->isVisible()) return;
+    // Focus and keys go to the active window: wait for it (bounded).
+    if (!d->m_hWnd->isActiveWindow() && ++waits < 200) {
+      d->m_hWnd->activateWindow();
+      return;
+    }
     acted = true;
     poll.stop();
     act(d);

@@ -30,7 +30,7 @@ class TestDesktop {
 };
 
 // Runs open() (which runs a modal dialog) and calls act on the innermost
-// dialog of the program once it shows; a dialog still open after a few
+// dialog of the program once it shows and is active; a dialog still open after a few
 // seconds is ended with -2. Answers what open() answered.
 int DriveModal(const std::function<int()>& open, const std::function<void(CTRVDialog*)>& act);
 // Saves the widget's picture to the file the environment variable names,
