@@ -183,6 +183,53 @@ TEST_F(ControlsTest, ADialogWithoutItsTemplateAnswersMinusOne) {
   EXPECT_EQ(dialog.m_hWnd, nullptr);
 }
 
+// An apply callback that changes the record and tries to save again while
+// it runs (a preview that pumps messages could).
+ControlsDialog* g_reentered = nullptr;
+int g_applies = 0;
+int32_t ReenteringApply(void* record) {
+  ++g_applies;
+  if (g_reentered) EXPECT_TRUE(g_reentered->UpdateRecord(true));  // refused: no second apply
+  *static_cast<double*>(record) = 9.0;
+  return 1;  // reload the controls from the record
+}
+
+class ApplyingDialog : public ControlsDialog {
+ public:
+  explicit ApplyingDialog(double* record) {
+    m_record = record;
+    m_apply = ReenteringApply;
+    m_hasApply = true;
+  }
+  void DoDataExchange(CDataExchange* dx) override {
+    auto* value = static_cast<double*>(m_record);
+    if (!dx->m_bSaveAndValidate) {
+      Entry()->SetValue(*value);
+    } else {
+      Entry()->GetValue(value, dx);
+    }
+  }
+};
+
+TEST_F(ControlsTest, TheApplyCallbackRunsOnceUnderTheGuardAndReloadsTheControls) {
+  double record = 3.0;
+  ApplyingDialog dialog(&record);
+  g_reentered = &dialog;
+  g_applies = 0;
+  QString shown;
+  DriveModal([&]() { return dialog.DoModal(); },
+             [&](CTRVDialog*) {
+               EXPECT_EQ(dialog.Entry()->text(), QStringLiteral("3.0"));
+               EXPECT_TRUE(dialog.UpdateRecord(true));
+               shown = dialog.Entry()->text();
+               ClickControl(&dialog, IDCANCEL);
+             });
+  g_reentered = nullptr;
+  EXPECT_EQ(g_applies, 1);
+  EXPECT_EQ(record, 9.0);
+  EXPECT_EQ(shown, QStringLiteral("9.0"));
+}
+
 int g_idleRuns = 0;
 int32_t CountingTask(IdleTask*, int32_t) {
   ++g_idleRuns;
