@@ -6,6 +6,7 @@
 // Rotate dialog.
 #include "dialogs/xform_dialogs_qt.h"
 
+#include "dialogs/alert_box_qt.h"
 #include "dialogs/engine_dialogs_qt.h"
 #include "dialogs/smart_edit_qt.h"
 #include "engine/commands/xform_command.h"
@@ -13,6 +14,7 @@
 #include "tests/dialogs/dialog_fixture_qt.h"
 #include "tests/engine/sketch/mark_test_util.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -294,6 +296,43 @@ TEST_F(XformDialogTest, TranslateByTheMarkedVectorShowsItsEnds) {
   EXPECT_EQ(added[0]->type, kTypeTranslateByVector);
   EXPECT_NEAR(X(added[0]), 15, 1e-9);
   EXPECT_NEAR(Y(added[0]), 10, 1e-9);
+}
+
+TEST_F(XformDialogTest, TheRealAlertOverTheDialogReportsOnceAndGivesTheFieldBack) {
+  Mark_Set(kMarkCentre, Point(0, 0), 0);
+  Sel_Clear();
+  Sel_Add(Point(10, 0));
+  // The fake host's alert opens the program's alert box, as the desktop's
+  // does, and presses its OK.
+  int boxes = 0;
+  bool ownerDisabled = false;
+  fake::Fake().onCall = [&](const std::string& name) {
+    if (name != "Host_ShowAlert") return;
+    ++boxes;
+    CTRVDialog* owner = Dlg_InnermostModal();
+    DriveModal([&]() { return AlertBox_Run("", "", kAlertOk, 0, 1); },
+               [&](CTRVDialog* box) {
+                 ownerDisabled = owner && IsInputDisabled(owner->m_hWnd);
+                 ClickControl(box, IDOK);
+               });
+  };
+  bool stayed = false;
+  bool focused = false;
+  RunCommand(kRotate, [&](CTRVDialog* d) {
+    Type(d, 1032, "1/");
+    ClickControl(d, IDOK);
+    QTest::qWait(20);
+    stayed = d->m_hWnd->isVisible();
+    focused = QApplication::focusWidget() == d->GetDlgItemWidget(1032);
+    Type(d, 1032, "30");
+    ClickControl(d, IDOK);
+  });
+  fake::Fake().onCall = nullptr;
+  EXPECT_EQ(boxes, 1);
+  EXPECT_TRUE(ownerDisabled);
+  EXPECT_TRUE(stayed);
+  EXPECT_TRUE(focused);
+  EXPECT_NEAR(Xform_FieldNumber(&sketch->xform.fields[kXformFieldRotationAngle]), M_PI / 6, 1e-12);
 }
 
 }  // namespace
