@@ -5,7 +5,6 @@
 
 #include <QFontMetrics>
 #include <QLabel>
-#include <QPointer>
 #include <QTimer>
 
 using namespace fw;
@@ -108,13 +107,10 @@ bool CAlertDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 int32_t AlertBox_Run(const char* caption, const char* text, int32_t buttons, int32_t helpTopic,
                      int32_t allowIdle) {
-  // Over the innermost of the program's dialogs when one is open: it takes
-  // no input while the box is up and is active again afterwards.
-  CTRVDialog* owner = Dlg_InnermostModal();
-  QPointer<QWidget> ownerWidget = owner ? owner->m_hWnd : nullptr;
-  const bool disableOwner = ownerWidget && owner->IsWindowEnabled();
-  CAlertDialog box(owner, Cp1253_ToQString(caption), Cp1253_ToQString(text), buttons, helpTopic);
-  if (disableOwner) owner->EnableWindow(false);
+  // Over the innermost of the program's dialogs when one is open (the
+  // dialog base takes its input meanwhile).
+  CAlertDialog box(Dlg_InnermostModal(), Cp1253_ToQString(caption), Cp1253_ToQString(text), buttons,
+                   helpTopic);
   const int32_t held = Dlg_HoldIdle(allowIdle ? 0 : 1);
   // The engine's idle work goes on while the box is up.
   QTimer pump;
@@ -123,10 +119,6 @@ int32_t AlertBox_Run(const char* caption, const char* text, int32_t buttons, int
   if (allowIdle) pump.start();
   const int result = box.DoModal();
   pump.stop();
-  if (disableOwner && ownerWidget) {
-    owner->EnableWindow(true);
-    ownerWidget->activateWindow();
-  }
   Dlg_HoldIdle(held);
   return result < 0 ? kAlertOk : result;
 }

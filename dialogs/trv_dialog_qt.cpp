@@ -359,9 +359,22 @@ int CTRVDialog::DoModal() {
   CWnd* main = AfxGetMainWnd();
   if (main == nullptr || main->m_hWnd == nullptr || !main->m_hWnd->isVisible()) return IDOK;
   if (m_template == nullptr && !BuildsItsOwnWindow()) return -1;
+  // A dialog opened from another of the program's dialogs: the outer one
+  // takes no input meanwhile and is active again afterwards.
+  CTRVDialog* outer = Dlg_InnermostModal();
+  QPointer<QWidget> outerWidget = outer ? outer->m_hWnd : nullptr;
+  const bool disableOuter = outerWidget && outer->IsWindowEnabled();
+  CWnd* const parent = m_pParentWnd;
+  if (parent == nullptr && outer) m_pParentWnd = outer;
+  if (disableOuter) outer->EnableWindow(false);
   ModalStack().push_back(this);
   const int result = CDialog::DoModal();
   std::erase(ModalStack(), this);
+  m_pParentWnd = parent;
+  if (disableOuter && outerWidget) {
+    outer->EnableWindow(true);
+    outerWidget->activateWindow();
+  }
   return result;
 }
 
