@@ -4,7 +4,9 @@
 
 #include "engine/base/alert.h"
 #include "engine/base/mem.h"
+#include "engine/doc/doc.h"
 #include "engine/doc/sketch.h"
+#include "engine/doc/tool_list.h"
 #include "engine/model/ctype.h"
 #include "engine/model/current_sketch.h"
 #include "engine/model/obj_class.h"
@@ -12,7 +14,6 @@
 #include "engine/sketch/selection.h"
 #include "interact/tool_codes.h"
 #include "interact/tool_mapping.h"
-#include "interact/tools.h"
 
 namespace {
 
@@ -205,15 +206,22 @@ ErrorCode Script_ExtractTool(Sketch** out) {
 }
 
 int32_t ToolSel_CreateToolFromSelection(int32_t) {
-  if (!g_CurrentSketch) return 0;
+  DocContainer* container = g_CurrentSketch ? g_CurrentSketch->owner : nullptr;
+  if (!container) return 0;
   Sketch* tool = nullptr;
-  const ErrorCode error = Script_ExtractTool(&tool);
+  ErrorCode error = Script_ExtractTool(&tool);
+  if (error == kErrNone && Doc_ReserveItems(container, kDocCollectionTools, 1) != 0)
+    error = kErrOutOfMemory;
+  auto** list = reinterpret_cast<ToolList**>(&container->collections[kDocCollectionTools].items);
+  const ToolListEntry entry = {tool, 0, 0, 0};
+  if (error == kErrNone && !Script_AddTool(list, &entry, 0)) error = kErrOutOfMemory;
   if (error != kErrNone) {
+    Sketch_Free(tool);  // built but not stored
     Alert_Show(error, 0);
     return 0;
   }
   Doc_InvalidateGroup(4);
-  Tool_AdoptCustomTool(tool);
+  ToolSel_SetCurrentTool(*list, Script_ToolCount(*list) - 1);
   return 1;
 }
 

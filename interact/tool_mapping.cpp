@@ -36,6 +36,7 @@ const PathKindRow PathKindTable[kPathKindCount] = {
 namespace {
 
 constexpr int32_t kLabelStateTyped = 7;
+constexpr int32_t kMostLabelChars = 255;
 constexpr int32_t kLabelStateFixed = 5;  // above: the given's label text passes on
 
 bool Exact(const Sketch* sketch) {
@@ -144,6 +145,74 @@ int32_t Script_SourceListItems(const ToolMapping* mapping, ObjList list, uintptr
   return 1;
 }
 
+void Script_ExpandGivenRefs(const ToolMapping* mapping, char* text, int32_t capacity) {
+  if (capacity <= 0) return;
+  char out[kMostLabelChars + 1];
+  const int32_t room = capacity - 1 < kMostLabelChars ? capacity - 1 : kMostLabelChars;
+  int32_t n = 0;
+  auto put = [&](const char* from, int32_t length) {
+    for (int32_t i = 0; i < length && n < room; ++i) out[n++] = from[i];
+  };
+  const Sketch* source = mapping->source;
+  for (const char* p = text; *p;) {
+    const char* close = *p == '{' ? std::strchr(p + 1, '}') : nullptr;
+    int32_t ref = 0;
+    bool digits = close && close > p + 1;
+    for (const char* d = p + 1; digits && d < close; ++d) {
+      digits = *d >= '0' && *d <= '9' && ref <= mapping->objectCount;
+      ref = ref * 10 + (*d - '0');
+    }
+    if (!digits || !source || ref < 1 || ref > mapping->objectCount) {
+      put(p, 1);
+      ++p;
+      continue;
+    }
+    SketchObject* object = nullptr;
+    if (ref <= mapping->givenCount && ref <= source->toolGivenCount) {
+      object = mapping->entries[source->toolGivens[ref - 1].object->givenIndex].object;
+    } else if (ref > mapping->givenCount) {
+      object = mapping->entries[ref - 1].object;
+    }
+    if (object) {
+      int32_t length = 0;
+      const char* label = Label_GetText(object, 0, &length);
+      put(label, length);
+    } else {
+      put("?", 1);
+    }
+    p = close + 1;
+  }
+  out[n] = 0;
+  std::memcpy(text, out, static_cast<size_t>(n) + 1);
+}
+
+namespace {
+
+// Gives the object the text as a label the user typed.
+bool SetUserLabel(SketchObject* object, const char* text) {
+  const size_t length = std::strlen(text);
+  LabelBlock& label = object->label;
+  char* heap = nullptr;
+  if (length >= sizeof label.text.inlineText) {
+    heap = static_cast<char*>(Mem_Alloc(length + 1, 0));
+    if (!heap) return false;
+    std::memcpy(heap, text, length + 1);
+  }
+  const int32_t shown = label.shown;
+  Label_FreeBlock(&label);
+  if (heap) {
+    label.text.heapText = heap;
+    label.length = static_cast<int16_t>(length);
+  } else {
+    std::memcpy(label.text.inlineText, text, length + 1);
+  }
+  label.shown = shown;
+  label.state = kLabelStateTyped;
+  return true;
+}
+
+}  // namespace
+
 // ------------------------------------------------------------ one step
 
 ErrorCode Script_InstantiateObject(ToolMapping* mapping, SketchObject* source, SketchObject** out) {
@@ -211,7 +280,8 @@ ErrorCode Script_InstantiateObject(ToolMapping* mapping, SketchObject* source, S
   }
   LabelBlock label;
   LabelBlock* labelBlock = nullptr;
-  if (source->label.autoMatched || (exact && source->label.state == kLabelStateTyped)) {
+  if (source->label.autoMatched ||
+      ((exact || building) && source->label.state == kLabelStateTyped)) {
     if (!CopyLabel(source->label, &label)) {
       ObjList_Free(&parents);
       ObjList_Free(&data);
@@ -230,6 +300,20 @@ ErrorCode Script_InstantiateObject(ToolMapping* mapping, SketchObject* source, S
     if (exact) {
       TakeState(source, object);
     } else if (applying) {
+      // A label "=..." names the object after what the tool was applied to.
+      int32_t length = 0;
+      const char* text = Label_GetText(source, 0, &length);
+      if (length > 1 && text[0] == '=') {
+        char expanded[kMostLabelChars + 1];
+        const int32_t kept = length - 1 < kMostLabelChars ? length - 1 : kMostLabelChars;
+        std::memcpy(expanded, text + 1, static_cast<size_t>(kept));
+        expanded[kept] = 0;
+        Script_ExpandGivenRefs(mapping, expanded, sizeof expanded);
+        if (!SetUserLabel(object, expanded)) {
+          Obj_Destroy(object, 1, 1);
+          return kErrOutOfMemory;
+        }
+      }
       Obj_Recompute(object, nullptr, 1);
       if (object->kind == kKindPoint) Label_AutoLabelNewPoint(object);
     }

@@ -94,6 +94,13 @@ ErrorCode Script_InstantiateObject(ToolMapping* mapping, SketchObject* source, S
 ErrorCode Script_InstantiateGiven(ToolMapping* mapping, int32_t index, SketchObject** out,
                                   int32_t exact);
 
+// Replaces each given reference of the text, a number n between braces (1
+// <= n <= the source's object count), by the label of what stands for it:
+// the object matched to given n for n <= givenCount, else the object made
+// for source object n - 1; a question mark while there is none. Anything
+// else stays as it is; the result (terminated) is cut to `capacity` bytes.
+void Script_ExpandGivenRefs(const ToolMapping* mapping, char* text, int32_t capacity);
+
 // ------------------------------------------------------------ tool sketches
 
 // Roles of the steps of an extraction.

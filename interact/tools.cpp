@@ -11,6 +11,7 @@
 #include "engine/base/mem.h"
 #include "engine/base/rand.h"
 #include "engine/doc/sketch.h"
+#include "engine/doc/tool_list.h"
 #include "engine/graph/obj_create.h"
 #include "engine/graph/obj_destroy.h"
 #include "engine/graph/obj_recompute.h"
@@ -67,7 +68,6 @@ ToolUseState InitialState() {
 }
 
 ToolUseState g_tool = InitialState();
-Sketch* g_ownedTool = nullptr;  // the custom tool New Tool made last
 
 bool BuiltIn() {
   return g_tool.toolType >= kToolPoint && g_tool.toolType <= kToolLine;
@@ -127,6 +127,18 @@ SketchObject* NewFreePoint(double x, double y) {
 SketchObject* Tool_MakePoint(int32_t type, ObjCreationStatus* status) {
   *status = kCreationNew;
   if (type == kTypeFree) return NewFreePoint(g_tool.lastX, g_tool.lastY);
+  if (type != kTypePointOnPath) {
+    // An intersection of the two designated paths.
+    ObjList parents = 0;
+    if (!ObjList_New(2, 0, &parents) || !ObjList_Append(&parents, g_tool.hoverObject) ||
+        !ObjList_Append(&parents, g_tool.hoverSecond)) {
+      ObjList_Free(&parents);
+      return nullptr;
+    }
+    SketchObject* point = Obj_Create(type, nullptr, parents, 0, 1, 0, status);
+    if (point && *status == kCreationNew) Label_AutoLabelNewPoint(point);
+    return point;
+  }
   SketchObject* path = g_tool.hoverObject;
   const PathClass* pathClass = Point_PathClassOf(path);
   ObjList parents = 0;
@@ -540,6 +552,7 @@ void MoveGhost() {
 
 void Hover(ShortPoint point) {
   g_tool.hoverObject = nullptr;
+  g_tool.hoverSecond = nullptr;
   uint8_t hitFlags = 0;
   SketchObject* hit = Mouse_HitTest(point, nullptr, 1, &hitFlags);
   g_tool.hover = kHoverEmpty;
@@ -556,6 +569,20 @@ void Hover(ShortPoint point) {
   if (isPoint || pathGivenHit) {
     g_tool.hover = kHoverObject;
     g_tool.hoverObject = hit;
+    return;
+  }
+  SketchObject* first = nullptr;
+  SketchObject* second = nullptr;
+  int32_t type = 0;
+  GeomPoint at{};
+  if ((hitFlags & kHitNearCrossing) &&
+      Mouse_GetIntersectionCandidate(&first, &second, &type, &at)) {
+    g_tool.hover = kHoverIntersection;
+    g_tool.hoverObject = first;
+    g_tool.hoverSecond = second;
+    g_tool.intersectionType = type;
+    g_tool.lastX = at.x;
+    g_tool.lastY = at.y;
     return;
   }
   const PathClass* path = (hitFlags & kHitOnPath) ? Point_PathClassOf(hit) : nullptr;
@@ -581,9 +608,10 @@ int32_t AddPathPoint() {
     point = g_tool.hoverObject;
     pointFlags = kMatchExisting;
     DestroyGhost();
-  } else if (g_tool.hover == kHoverOnPath) {
+  } else if (g_tool.hover == kHoverOnPath || g_tool.hover == kHoverIntersection) {
     ObjCreationStatus status;
-    point = Tool_MakePoint(kTypePointOnPath, &status);
+    point = Tool_MakePoint(
+        g_tool.hover == kHoverOnPath ? kTypePointOnPath : g_tool.intersectionType, &status);
     if (status != kCreationNew) pointFlags = kMatchExisting;
     DestroyGhost();
   } else {
@@ -674,8 +702,10 @@ int32_t Tool_GetType() {
 }
 
 int32_t Tool_SetType(int32_t type) {
+  ToolList* list = nullptr;
+  int32_t index = -1;
   const bool usable = (type >= kToolTranslate && type <= kToolText && type != kToolInformation) ||
-                      (type == kToolCustom && g_ownedTool);
+                      (type == kToolCustom && ToolSel_GetCurrentTool(&list, &index));
   if (!usable) return 0;
   if (Mode_Bits() & kModeToolInUse) Tool_End(1, 1, 0);
   if (Mode_Bits() & kModeTextEditing) Motion_CancelMode(kModeTextEditing);
@@ -683,7 +713,7 @@ int32_t Tool_SetType(int32_t type) {
     g_tool.toolType = type;
     Ui_InvalidateGroup(10);
   }
-  if (type == kToolCustom) return Tool_SelectCustom(g_ownedTool);
+  if (type == kToolCustom) return Tool_SelectCustom(list->entries[index].tool);
   if (type <= kToolDilate) {
     g_tool.mouseMode = kMouseModeArrows;
     CmdState_ShowSelectionHint();
@@ -753,8 +783,9 @@ int32_t Tool_Click(ShortPoint point, int32_t keepSelection, int32_t maySnap) {
   if (g_tool.hover == kHoverIdle) Tool_Track(point, maySnap);
   if (g_tool.firstGiven && !keepSelection) Sel_Clear();
   if (g_tool.hover == kHoverFresh || g_tool.hover == kHoverIdle) return 1;
-  g_tool.lastX = g_tool.hover == kHoverOnPath ? g_tool.lastX : point.x;
-  g_tool.lastY = g_tool.hover == kHoverOnPath ? g_tool.lastY : point.y;
+  const bool placed = g_tool.hover == kHoverOnPath || g_tool.hover == kHoverIntersection;
+  g_tool.lastX = placed ? g_tool.lastX : point.x;
+  g_tool.lastY = placed ? g_tool.lastY : point.y;
 
   switch (g_tool.placement) {
     case kPlacePoint: {
@@ -775,6 +806,8 @@ int32_t Tool_Click(ShortPoint point, int32_t keepSelection, int32_t maySnap) {
       SketchObject* match = g_tool.hoverObject;
       ObjCreationStatus status = kCreationExisting;
       if (g_tool.hover == kHoverOnPath) match = Tool_MakePoint(kTypePointOnPath, &status);
+      if (g_tool.hover == kHoverIntersection)
+        match = Tool_MakePoint(g_tool.intersectionType, &status);
       if (!match) {
         Tool_End(1, 1, 1);
         Alert_Show(kErrOutOfMemory, 0);
@@ -850,25 +883,22 @@ int32_t Tool_DragTransformKind() {
   return 0;
 }
 
-void Tool_AdoptCustomTool(Sketch* tool) {
-  if (g_tool.customTool == g_ownedTool && g_ownedTool) {
-    if (InUse()) Tool_End(1, 1, 0);
-    g_tool.customTool = nullptr;
-    if (g_tool.toolType == kToolCustomInUse) g_tool.toolType = kToolTranslate;
+int32_t ToolSel_SelectTool(ToolList* list, int32_t n) {
+  const ErrorCode error = ToolSel_SetCurrentTool(list, n);
+  if (error != kErrNone) {
+    Alert_Show(error, 0);
+    return 0;
   }
-  Sketch_Free(g_ownedTool);
-  g_ownedTool = tool;
-}
-
-Sketch* ToolSel_CurrentTool() {
-  return g_ownedTool;
+  if (!Tool_SelectCustom(list->entries[n].tool)) {
+    ToolSel_ReleaseCurrentTool();
+    return 0;
+  }
+  return 1;
 }
 
 void Tool_ResetType() {
   // The application's sketch may be gone already: only the mapping is freed.
   Script_FreeMapping(&g_tool.mapping);
   Mode_Clear(kModeToolInUse);
-  Sketch_Free(g_ownedTool);
-  g_ownedTool = nullptr;
   g_tool = InitialState();
 }

@@ -9,9 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "engine/doc/tool_list.h"
 #include "engine/pending/clipboard_construction.h"
 #include "engine/pending/edit_commands.h"
 #include "interact/mode_bits.h"
@@ -35,6 +38,16 @@ class ToolTest : public CommandTest {
     Tool_ResetType();
     ClipConstruction_Clear();
     CommandTest::TearDown();
+  }
+
+  ToolList* Tools() const {
+    return static_cast<ToolList*>(container->collections[kDocCollectionTools].items);
+  }
+  // The tool the toolbox's custom-tool entry applies.
+  static Sketch* CurrentTool() {
+    ToolList* list = nullptr;
+    int32_t index = -1;
+    return ToolSel_GetCurrentTool(&list, &index) ? list->entries[index].tool : nullptr;
   }
 
   static ShortPoint At(int x, int y) { return {static_cast<int16_t>(x), static_cast<int16_t>(y)}; }
@@ -226,6 +239,41 @@ TEST_F(ToolTest, ToolsMakeAllOrNothing) {
   }
 }
 
+// The point tool on a line: a point on the line; near where the line meets
+// a circle: that intersection, made once and then reused.
+TEST_F(ToolTest, ThePointToolMakesPointsOnPathsAndIntersections) {
+  SketchObject* circle = Make(kTypeCircleByCentreAndPoint, {Point(200, 200), Point(230, 200)});
+  SketchObject* line = Make(kTypeLine, {Point(100, 210), Point(300, 210)});
+  ASSERT_EQ(Tool_SetType(kToolPoint), 1);
+  std::vector<SketchObject*> before = Objects();
+  Clicks({At(120, 210)});
+  std::vector<SketchObject*> made = Added(before);
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0]->type, kTypePointOnPath);
+  EXPECT_EQ(Parents(made[0]), (std::vector<SketchObject*>{line}));
+  EXPECT_NEAR(Y(made[0]), 210, 1e-9);
+
+  // Where the line meets the circle on the right (x = 200 + sqrt(800)).
+  const int x = 228;
+  ASSERT_EQ(Tool_SetType(kToolPoint), 1);
+  before = Objects();
+  Clicks({At(x, 211)});
+  made = Added(before);
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_TRUE(made[0]->type == kTypeStraightCurveIntersection1 ||
+              made[0]->type == kTypeStraightCurveIntersection2);
+  EXPECT_EQ(Parents(made[0]), (std::vector<SketchObject*>{line, circle}));
+  EXPECT_NEAR(X(made[0]), 200 + std::sqrt(800.0), 1e-9);
+  EXPECT_EQ(UndoGroups(), 2);
+  // The same place again answers the intersection that is there.
+  ASSERT_EQ(Tool_SetType(kToolPoint), 1);
+  before = Objects();
+  Clicks({At(x, 209)});
+  EXPECT_TRUE(Added(before).empty());
+  EXPECT_EQ(UndoGroups(), 2);
+  ASSERT_NO_FATAL_FAILURE(CheckGraph());
+}
+
 // The intersection of a line and a circle from the Construct menu.
 TEST_F(ToolTest, TheConstructMenuIntersectsALineAndACircle) {
   SketchObject* circle = Make(kTypeCircleByCentreAndPoint, {Point(0, 0), Point(30, 0)});
@@ -249,7 +297,7 @@ TEST_F(ToolTest, NewToolFromTwoPointsAndASegmentAppliesOnNewPoints) {
   SketchObject* m = Make(kTypeMidpoint, {s});
   Select({a, b, s, m});
   ASSERT_EQ(ToolSel_CreateToolFromSelection(0), 1);
-  Sketch* tool = ToolSel_CurrentTool();
+  Sketch* tool = CurrentTool();
   ASSERT_NE(tool, nullptr);
   ASSERT_EQ(tool->toolGivenCount, 2);
   ASSERT_EQ(tool->toolObjectCount, 4);
@@ -299,6 +347,51 @@ TEST_F(ToolTest, GivensMatchedToOnePointMakeNoStep) {
   (void)c;
 }
 
+// A step labelled "=m{1}{2}" is labelled after the points the tool is
+// applied to; a reference to a given not matched yet reads "?".
+TEST_F(ToolTest, AnEqualsLabelNamesTheStepAfterItsGivens) {
+  auto label = [](SketchObject* o, const char* text) {
+    std::strcpy(o->label.text.inlineText, text);
+    o->label.state = 7;
+  };
+  SketchObject* a = Point(0, 0);
+  SketchObject* b = Point(40, 0);
+  SketchObject* s = Make(kTypeSegment, {a, b});
+  SketchObject* m = Make(kTypeMidpoint, {s});
+  m->label.text.heapText = static_cast<char*>(Mem_Alloc(9, 0));
+  std::strcpy(m->label.text.heapText, "=m{1}{2}");
+  m->label.length = 8;
+  m->label.state = 7;
+  Select({a, b, s, m});
+  ASSERT_EQ(ToolSel_CreateToolFromSelection(0), 1);
+  Sketch* tool = CurrentTool();
+
+  ToolMapping mapping{};
+  ASSERT_EQ(Script_InitMapping(&mapping, tool, 0), 1);
+  SketchObject* p = Point(100, 100);
+  label(p, "P");
+  mapping.entries[tool->toolGivens[0].object->givenIndex].object = p;
+  char text[32] = "m{1}{2}{9}{x";
+  Script_ExpandGivenRefs(&mapping, text, sizeof text);
+  EXPECT_STREQ(text, "mP?{9}{x");
+  char cut[4] = "{1}";
+  std::strcpy(cut, "a{1");
+  Script_ExpandGivenRefs(&mapping, cut, 3);
+  EXPECT_STREQ(cut, "a{");
+  Script_FreeMapping(&mapping);
+
+  SketchObject* q = Point(160, 140);
+  label(q, "Q");
+  const std::vector<SketchObject*> before = Objects();
+  ASSERT_EQ(Tool_SetType(kToolCustom), 1);
+  Clicks({At(100, 100), At(160, 140)});
+  std::vector<SketchObject*> made = Added(before);
+  ASSERT_EQ(made.size(), 2u);
+  int32_t length = 0;
+  const char* text2 = Label_GetText(made[1], 0, &length);
+  EXPECT_EQ(std::string(text2, length), "mPQ");
+}
+
 TEST_F(ToolTest, ASelectionWithoutGivensDefinesNoTool) {
   SketchObject* s = Make(kTypeSegment, {Point(0, 0), Point(40, 0)});
   Select({s});
@@ -306,7 +399,7 @@ TEST_F(ToolTest, ASelectionWithoutGivensDefinesNoTool) {
   EXPECT_EQ(ToolSel_CreateToolFromSelection(0), 0);
   ASSERT_EQ(host.alerts.size(), alerts + 1);
   EXPECT_EQ(host.alerts.back().code, kErrNoTool);
-  EXPECT_EQ(ToolSel_CurrentTool(), nullptr);
+  EXPECT_EQ(CurrentTool(), nullptr);
 }
 
 // A circle through a selected point whose centre is not selected is no
@@ -367,7 +460,9 @@ TEST_F(ToolTest, NewToolAndItsApplicationMakeAllOrNothing) {
   // reports and makes no tool.
   for (int64_t fail = 1;; ++fail) {
     SCOPED_TRACE(fail);
-    Tool_AdoptCustomTool(nullptr);
+    if (ToolList* list = Tools()) {
+      while (Script_ToolCount(list)) Script_RemoveTool(list, 0, 1);
+    }
     Select({a, b, s});
     const Snapshot before = Take();
     Mem_TestFailCalls(fail, -1);
@@ -376,7 +471,7 @@ TEST_F(ToolTest, NewToolAndItsApplicationMakeAllOrNothing) {
     Mem_AllocReserve();
     ASSERT_NO_FATAL_FAILURE(ExpectUnchanged(before));
     if (made) break;
-    ASSERT_EQ(ToolSel_CurrentTool(), nullptr);
+    ASSERT_EQ(CurrentTool(), nullptr);
     ASSERT_LT(fail, 1000);
   }
   ExpectAllOrNothing([&]() { Fresh(); },
