@@ -2,6 +2,8 @@
 // selection.
 #include "interact/tool_extract.h"
 
+#include "docio/files/sketch_file.h"
+#include "docio/stream.h"
 #include "engine/base/alert.h"
 #include "engine/base/mem.h"
 #include "engine/doc/doc.h"
@@ -317,5 +319,28 @@ ErrorCode Copy_SelectionToSketch(int32_t includeAll, Sketch** out, ShortRect* bo
   if (!Sketch_GetSelectionBounds(bounds, 0, 0)) *bounds = kShortRectEmpty;
   const ErrorCode error = Script_BuildToolSketch(entries, 1, givens, count, nullptr, out);
   Mem_Free(entries);
+  return error;
+}
+
+ErrorCode Copy_SelectionToBuffer(int32_t includeAll, void** block, uint32_t* size,
+                                 ShortRect* bounds) {
+  *block = nullptr;
+  *size = 0;
+  Sketch* copy = nullptr;
+  ErrorCode error = Copy_SelectionToSketch(includeAll, &copy, bounds);
+  if (error != kErrNone) return error;
+  StreamHandle h = 0;
+  error = Stream_OpenMemory(0, &h);
+  if (error == kErrNone) {
+    error = SketchFile_WriteTool(h, copy, nullptr);
+    const ErrorCode closed = Stream_Close(h, nullptr);
+    if (error == kErrNone) error = closed == kErrStreamClosed ? kErrNone : closed;
+    if (error == kErrNone) {
+      *block = Stream_TakeMemory(h, size);
+      if (!*block) error = kErrOutOfMemory;
+    }
+    if (error != kErrNone) Stream_FreeMemory(h);
+  }
+  Sketch_Free(copy);
   return error;
 }

@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+#include "docio/files/sketch_file.h"
+#include "docio/status.h"
+#include "docio/stream.h"
 #include "engine/base/mem.h"
 #include "engine/doc/sketch.h"
 #include "engine/graph/obj_create.h"
@@ -118,6 +121,9 @@ int32_t Script_InitMapping(ToolMapping* mapping, Sketch* source, int32_t withExt
   if (!Script_InitMappingFixed(mapping, source->toolGivenCount, source->toolObjectCount, extra))
     return 0;
   mapping->source = source;
+  // A tool sketch read from a body has its objects in order but not their
+  // indexes yet.
+  for (int32_t i = 0; i < source->toolObjectCount; ++i) source->toolObjects[i]->givenIndex = i;
   return 1;
 }
 
@@ -582,4 +588,24 @@ ErrorCode Paste_Instantiate(Sketch* pasted, const ShortRect* sourceBounds) {
   target->pasteCounter += target->pasteCounter < 0 ? -1 : 1;
   target->pasteKey = key;
   return kErrNone;
+}
+
+ErrorCode Paste_FromBuffer(void* block, uint32_t size, const ShortRect* sourceBounds) {
+  StreamHandle h = 0;
+  ErrorCode status = Stream_OpenOnBuffer(block, size, &h);
+  if (status != kErrNone) {
+    Mem_Free(block);
+    return status;
+  }
+  Sketch* pasted = nullptr;
+  const RecContext context = {kSketchItemTool, 4, 4};
+  int32_t encoding = 0;
+  status = SketchFile_Read(h, &pasted, nullptr, nullptr, 0, &context, nullptr, &encoding);
+  if (pasted && !Rec_IsFatalStatus(status)) {
+    status = pasted->toolObjectCount > 0 ? Paste_Instantiate(pasted, sourceBounds) : kErrDamaged;
+  }
+  Sketch_Free(pasted);
+  Stream_Close(h, nullptr);
+  Stream_FreeMemory(h);
+  return status;
 }

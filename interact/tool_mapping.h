@@ -135,3 +135,7 @@ void Script_SortGivens(Sketch* tool);
 // in one undo group; the pasted objects become the selection. 0, 100 out of
 // memory (the sketch and the undo history stay as they were), 202.
 ErrorCode Paste_Instantiate(Sketch* pasted, const ShortRect* sourceBounds);
+// Reads the tool body in the block (which it takes over and frees) and
+// pastes it; a body that cannot be read pastes nothing and answers the read
+// status.
+ErrorCode Paste_FromBuffer(void* block, uint32_t size, const ShortRect* sourceBounds);

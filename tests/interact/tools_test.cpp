@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "docio/stream.h"
 #include "engine/doc/tool_list.h"
 #include "engine/pending/clipboard_construction.h"
 #include "engine/pending/edit_commands.h"
@@ -34,6 +35,10 @@ std::vector<SketchObject*> Sorted(std::vector<SketchObject*> v) {
 
 class ToolTest : public CommandTest {
  protected:
+  void SetUp() override {
+    CommandTest::SetUp();
+    ASSERT_TRUE(Stream_SlotsExist() || Stream_InitSlots());  // the clipboard's streams
+  }
   void TearDown() override {
     Tool_ResetType();
     ClipConstruction_Clear();
@@ -530,11 +535,11 @@ TEST_F(ToolTest, PastingKeepsTheStructureAndStepsAwayEachTime) {
   SketchObject* m = Make(kTypeMidpoint, {s});
   Select({s, m});
   Refresh();
-  EditCmd_Copy(0);
+  ASSERT_EQ(EditCmd_Copy(0), 1);
   for (int paste = 1; paste <= 2; ++paste) {
     SCOPED_TRACE(paste);
     const std::vector<SketchObject*> before = Objects();
-    EditCmd_Paste(0);
+    EXPECT_EQ(EditCmd_Paste(0), 1);
     std::vector<SketchObject*> made = Added(before);
     ASSERT_EQ(made.size(), 4u);
     EXPECT_EQ(made[2]->type, kTypeSegment);
