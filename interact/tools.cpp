@@ -24,6 +24,7 @@
 #include "engine/model/path_class.h"
 #include "engine/pending/mouse.h"
 #include "engine/sketch/dirty_area.h"
+#include "engine/sketch/mark.h"
 #include "engine/sketch/selection.h"
 #include "engine/sketch/undo.h"
 #include "interact/cmd_state.h"
@@ -256,9 +257,10 @@ ErrorCode Tool_MatchGiven(SketchObject* object, int32_t existing, int32_t shown,
 
 // ------------------------------------------------------------ placing
 
-// Orders the creation chain: the matched givens, then each given followed by
-// the steps it completes.
-void OrderChain(Sketch* tool) {
+// Orders the creation chain: the matched givens and the steps they complete,
+// then each given followed by the steps it completes. False when out of
+// memory.
+bool OrderChain(Sketch* tool) {
   const int32_t objects = g_tool.mapping.objectCount;
   int32_t tail = -1;
   auto append = [&](int32_t i) {
@@ -270,19 +272,9 @@ void OrderChain(Sketch* tool) {
     tail = i;
   };
   auto* in = static_cast<uint8_t*>(Mem_Alloc(static_cast<size_t>(objects), kMemZero));
-  if (!in) return;
-  for (int32_t k = 0; k < tool->toolGivenCount; ++k) {
-    const int32_t i = tool->toolGivens[k].object->givenIndex;
-    if (Entry(i).object) {
-      append(i);
-      in[i] = 1;
-    }
-  }
-  for (int32_t k = 0; k < tool->toolGivenCount; ++k) {
-    const int32_t i = tool->toolGivens[k].object->givenIndex;
-    if (in[i]) continue;
-    append(i);
-    in[i] = 1;
+  if (!in) return false;
+  // Every step not chained yet whose parents all are.
+  auto appendReady = [&]() {
     for (int32_t s = g_tool.mapping.givenCount; s < objects; ++s) {
       if (in[s]) continue;
       ObjListPool* previous = ObjListPool_Select(tool->pool);
@@ -295,8 +287,90 @@ void OrderChain(Sketch* tool) {
       append(s);
       in[s] = 1;
     }
+  };
+  bool anyMatched = false;
+  for (int32_t k = 0; k < tool->toolGivenCount; ++k) {
+    const int32_t i = tool->toolGivens[k].object->givenIndex;
+    if (Entry(i).object) {
+      append(i);
+      in[i] = 1;
+      anyMatched = true;
+    }
+  }
+  if (anyMatched) appendReady();
+  for (int32_t k = 0; k < tool->toolGivenCount; ++k) {
+    const int32_t i = tool->toolGivens[k].object->givenIndex;
+    if (in[i]) continue;
+    append(i);
+    in[i] = 1;
+    appendReady();
   }
   Mem_Free(in);
+  return true;
+}
+
+// The object of the sketch that a given with a fixed label stands for: an
+// existing object of the class with the same label text; one whose label
+// and itself are shown is taken at once, else the first of the best score.
+SketchObject* Tool_FindByLabel(SketchObject* given, int32_t objectClass) {
+  constexpr int32_t kLabelStateNamed = 3;
+  if (given->label.state < kLabelStateNamed) return nullptr;
+  int32_t length = 0;
+  const char* text = Label_GetText(given, 0, &length);
+  if (length <= 0) return nullptr;
+  SketchObject* best = nullptr;
+  int32_t bestScore = -1;
+  for (SketchObject* o = g_tool.sketch->firstObject; o; o = o->next) {
+    if (!o->exists || o->toolPreview || o->label.state < kLabelStateNamed ||
+        !Obj_ClassIsA(o->objClass, objectClass))
+      continue;
+    int32_t n = 0;
+    const char* own = Label_GetText(o, 0, &n);
+    if (n != length || std::memcmp(own, text, static_cast<size_t>(n)) != 0) continue;
+    const int32_t score = (o->label.shown ? 2 : 0) + (o->hiddenState == kHiddenShown ? 1 : 0);
+    if (score == 3) return o;
+    if (score > bestScore) {
+      best = o;
+      bestScore = score;
+    }
+  }
+  return best;
+}
+
+// Matches the givens that carry the auto-match flag without a click, and
+// makes at once the steps they complete. 0, or the error of a step.
+ErrorCode Tool_AutoMatch(Sketch* tool) {
+  bool any = false;
+  for (int32_t k = 0; k < tool->toolGivenCount; ++k) {
+    SketchObject* given = tool->toolGivens[k].object;
+    if (!given->label.autoMatched) break;
+    SketchObject* match = given->kind == kKindCoordSys
+                              ? Mark_GetCoordSystem(0, 0, nullptr, 0, 0)
+                              : Tool_FindByLabel(given, tool->toolGivens[k].objectClass);
+    if (!match) continue;
+    Entry(given->givenIndex) = {match, kMatchExisting, kMatchChainEnd};
+    any = true;
+  }
+  if (!any) return kErrNone;
+  Sketch* sketch = g_tool.sketch;
+  const int32_t activity = sketch->activity;
+  sketch->activity = kSketchActivityToolApply;
+  ErrorCode error = kErrNone;
+  for (int32_t i = g_tool.mapping.givenCount; error == kErrNone && i < g_tool.mapping.objectCount;
+       ++i) {
+    ObjListPool* previous = ObjListPool_Select(tool->pool);
+    uint16_t n;
+    SketchObject** parents = Obj_Parents(tool->toolObjects[i], &n);
+    bool ready = n > 0;
+    for (uint16_t p = 0; ready && p < n; ++p) ready = Entry(parents[p]->givenIndex).object;
+    ObjListPool_Select(previous);
+    if (!ready) continue;
+    SketchObject* made = nullptr;
+    error = Script_InstantiateObject(&g_tool.mapping, tool->toolObjects[i], &made);
+    if (error == kErrNone && !(Entry(i).flags & kMatchExisting)) MarkPreview(made, 1);
+  }
+  sketch->activity = activity;
+  return error;
 }
 
 int32_t GivenOfClassUnder(SketchObject* object) {
@@ -411,8 +485,8 @@ int32_t Tool_BeginCustom() {
   }
   Mode_Set(kModeToolInUse);
   g_tool.chainHead = kMatchChainEnd;
-  OrderChain(tool);
-  const ErrorCode error = Tool_StartPlacing();
+  ErrorCode error = Tool_AutoMatch(tool);
+  if (error == kErrNone) error = OrderChain(tool) ? Tool_StartPlacing() : kErrOutOfMemory;
   if (error == kErrNone) return 1;
   Tool_End(1, 1, 0);
   Alert_Show(error, 0);

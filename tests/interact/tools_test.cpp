@@ -397,6 +397,48 @@ TEST_F(ToolTest, AnEqualsLabelNamesTheStepAfterItsGivens) {
   EXPECT_EQ(std::string(text2, length), "mPQ");
 }
 
+// A given with the auto-match flag is matched without a click to the
+// object with its label; the steps it completes alone are previewed at once.
+TEST_F(ToolTest, AnAutoMatchedGivenStartsMatchedByItsLabel) {
+  auto label = [](SketchObject* o, const char* text) {
+    std::strcpy(o->label.text.inlineText, text);
+    o->label.state = 7;
+    o->label.shown = 1;
+  };
+  SketchObject* a = Point(0, 0);
+  label(a, "A");
+  SketchObject* b = Point(40, 0);
+  SketchObject* s = Make(kTypeSegment, {a, b});
+  SketchObject* m = Make(kTypeMidpoint, {s});
+  SketchObject* c = Make(kTypeCircleByCentreAndPoint, {a, Point(0, 30)});
+  (void)c;
+  Select({a, b, s, m});
+  ASSERT_EQ(ToolSel_CreateToolFromSelection(0), 1);
+  Sketch* tool = CurrentTool();
+  ASSERT_EQ(tool->toolGivenCount, 2);
+  SketchObject* givenA = tool->toolGivens[0].object;
+  ASSERT_EQ(std::string(givenA->label.text.inlineText), "A");
+  givenA->label.autoMatched = 1;
+  Script_SortGivens(tool);
+
+  // Three points labelled A: the one shown with its label shown wins.
+  a->label.shown = 0;
+  SketchObject* hidden = Point(300, 300);
+  label(hidden, "A");
+  hidden->label.shown = 0;
+  SketchObject* p = Point(100, 100);
+  label(p, "A");
+  const std::vector<SketchObject*> before = Objects();
+  ASSERT_EQ(Tool_SetType(kToolCustom), 1);
+  EXPECT_EQ(Tool_GetMatchedObject(tool, givenA->givenIndex), p);
+  Clicks({At(160, 140)});
+  std::vector<SketchObject*> made = Added(before);
+  ASSERT_EQ(made.size(), 3u);
+  EXPECT_EQ(Parents(made[1]), (std::vector<SketchObject*>{p, made[0]}));
+  EXPECT_EQ(UndoGroups(), 1);
+  ASSERT_NO_FATAL_FAILURE(CheckGraph());
+}
+
 TEST_F(ToolTest, ASelectionWithoutGivensDefinesNoTool) {
   SketchObject* s = Make(kTypeSegment, {Point(0, 0), Point(40, 0)});
   Select({s});
