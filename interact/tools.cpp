@@ -501,28 +501,31 @@ int32_t ChainLength() {
   return n;
 }
 
-// Entry j of the chain (walked, so that ending needs no memory).
-ToolMatch& ChainEntry(int32_t j) {
+// The index of entry j of the chain (walked, so that ending needs no
+// memory).
+int32_t ChainIndex(int32_t j) {
   int32_t k = g_tool.chainHead;
   while (j-- > 0) k = Entry(k).next;
-  return Entry(k);
+  return k;
 }
 
-// Takes back, newest first, what the chain made (all of it, or with
-// keepDependedOn the new objects that something now depends on survive)
-// and hides again what it showed.
-void TakeBackChain(bool keepDependedOn) {
+// Takes back, newest first, what the chain made and hides again what it
+// showed. Cancelling (keepMatched) keeps what the matched givens completed:
+// the entries of the tool's own objects, and the new objects that something
+// now depends on; only the clicked points of an unfinished path go.
+void TakeBackChain(bool keepMatched) {
   for (int32_t j = ChainLength() - 1; j >= 0; --j) {
-    ToolMatch& e = ChainEntry(j);
-    if (!e.object) continue;
+    const int32_t k = ChainIndex(j);
+    ToolMatch& e = Entry(k);
+    if (!e.object || (keepMatched && k < g_tool.mapping.objectCount)) continue;
     if (!(e.flags & kMatchExisting)) {
       uint16_t children = 0;
       ObjList_GetCount(e.object->children, &children);
-      if (keepDependedOn && children) continue;
+      if (keepMatched && children) continue;
       Obj_Destroy(e.object, 1, 1);
       e.object = nullptr;
     } else if (e.flags & kMatchShownAgain) {
-      if (keepDependedOn) continue;
+      if (keepMatched) continue;
       Obj_ApplyHidden(e.object, kHiddenByUser, 0);
       e.object = nullptr;
     }

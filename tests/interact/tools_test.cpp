@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "docio/stream.h"
+#include "engine/base/rand.h"
 #include "engine/doc/tool_list.h"
 #include "engine/pending/clipboard_construction.h"
 #include "engine/pending/edit_commands.h"
@@ -436,6 +437,34 @@ TEST_F(ToolTest, AnAutoMatchedGivenStartsMatchedByItsLabel) {
   ASSERT_EQ(made.size(), 3u);
   EXPECT_EQ(Parents(made[1]), (std::vector<SketchObject*>{p, made[0]}));
   EXPECT_EQ(UndoGroups(), 1);
+  ASSERT_NO_FATAL_FAILURE(CheckGraph());
+}
+
+// Escape after two of three givens: what they completed stays, in one undo
+// group; the third given's ghost and preview go.
+TEST_F(ToolTest, CancellingACustomToolKeepsWhatTheMatchedGivensCompleted) {
+  SketchObject* a = Point(0, 0);
+  SketchObject* b = Point(40, 0);
+  SketchObject* c = Point(40, 40);
+  SketchObject* ab = Make(kTypeSegment, {a, b});
+  SketchObject* bc = Make(kTypeSegment, {b, c});
+  Select({a, b, c, ab, bc});
+  ASSERT_EQ(ToolSel_CreateToolFromSelection(0), 1);
+  const std::vector<SketchObject*> before = Objects();
+  const uint32_t seed = Rand_GetSeed();
+  ASSERT_EQ(Tool_SetType(kToolCustom), 1);
+  Clicks({At(100, 100), At(160, 100)});
+  Tool_Track(At(160, 160), 0);
+  EXPECT_EQ(Rand_GetSeed(), seed);
+  Motion_CancelMode(kModeToolInUse);
+  std::vector<SketchObject*> made = Added(before);
+  ASSERT_EQ(made.size(), 3u);
+  EXPECT_EQ(made[2]->type, kTypeSegment);
+  EXPECT_EQ(Parents(made[2]), (std::vector<SketchObject*>{made[0], made[1]}));
+  for (SketchObject* o : made) EXPECT_EQ(o->toolPreview, 0);
+  EXPECT_EQ(UndoGroups(), 1);
+  ASSERT_EQ(Undo_Command(0), 0);
+  EXPECT_EQ(Objects(), before);
   ASSERT_NO_FATAL_FAILURE(CheckGraph());
 }
 
