@@ -10,6 +10,7 @@
 #include "engine/base/idle.h"
 #include "tests/dialogs/dialog_fixture_qt.h"
 
+#include <QKeyEvent>
 #include <QTest>
 
 #include <iterator>
@@ -228,6 +229,34 @@ TEST_F(ControlsTest, TheApplyCallbackRunsOnceUnderTheGuardAndReloadsTheControls)
   EXPECT_EQ(g_applies, 1);
   EXPECT_EQ(record, 9.0);
   EXPECT_EQ(shown, QStringLiteral("9.0"));
+}
+
+// A Greek letter key as the keyboard sends it (QTest knows Latin keys only).
+void GreekKey(QWidget* w, char16_t capital) {
+  const QString text(QChar(capital).toLower());
+  QKeyEvent press(QEvent::KeyPress, capital, Qt::NoModifier, text);
+  QKeyEvent release(QEvent::KeyRelease, capital, Qt::NoModifier, text);
+  QCoreApplication::sendEvent(w, &press);
+  QCoreApplication::sendEvent(w, &release);
+}
+
+TEST_F(ControlsTest, MnemonicsWorkWithoutAltOutsideTheEdits) {
+  ControlsDialog dialog;
+  int result = DriveModal([&]() { return dialog.DoModal(); },
+                          [&](CTRVDialog*) {
+                            // In an edit the letter is typed.
+                            dialog.Entry()->setFocus();
+                            GreekKey(dialog.Entry(), u'Χ');
+                            EXPECT_TRUE(dialog.commands.empty());
+                            // On a button it presses the control of that letter ...
+                            QWidget* cancel = dialog.GetDlgItemWidget(IDCANCEL);
+                            cancel->setFocus();
+                            GreekKey(cancel, u'Σ');  // "&Σελίδα"
+                            EXPECT_EQ(dialog.commands, std::vector<unsigned>{3249});
+                            // ... and "ά" the accented capital of "&Άκυρο".
+                            GreekKey(QApplication::focusWidget(), u'Ά');
+                          });
+  EXPECT_EQ(result, IDCANCEL);
 }
 
 int g_idleRuns = 0;
