@@ -505,6 +505,11 @@ bool CTRVDialog::PreTranslateMessage(MSG* msg) {
       PressDefaultButton();
       return true;
     }
+    const bool back = msg->wParam == VK_UP || msg->wParam == VK_LEFT;
+    const bool ahead = msg->wParam == VK_DOWN || msg->wParam == VK_RIGHT;
+    if ((back || ahead) && qobject_cast<QAbstractButton*>(msg->widget) &&
+        MoveInGroup(msg->widget, ahead))
+      return true;
   } else if (msg->message == WM_CHAR && !qobject_cast<QLineEdit*>(msg->widget) &&
              !qobject_cast<QComboBox*>(msg->widget)) {
     // Mnemonics work without Alt, as in the dialog manager, except while
@@ -521,6 +526,26 @@ bool CTRVDialog::PreTranslateMessage(MSG* msg) {
         std::find(m_noValidate.begin(), m_noValidate.end(), id) != m_noValidate.end();
   }
   return CDialog::PreTranslateMessage(msg);
+}
+
+bool CTRVDialog::MoveInGroup(QWidget* from, bool forward) {
+  if (m_template == nullptr || from->parentWidget() != m_hWnd) return false;
+  const int group = from->property(kGroupProperty).toInt();
+  std::vector<QWidget*> members;
+  int at = -1;
+  for (int32_t i = 0; i < m_template->count; ++i) {
+    QWidget* w = GetDlgItemWidget(m_template->controls[i].id);
+    if (w == nullptr || w->property(kGroupProperty).toInt() != group) continue;
+    if (w == from) at = static_cast<int>(members.size());
+    if (w == from || (w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus))
+      members.push_back(w);
+  }
+  if (at < 0 || members.size() < 2) return false;
+  const int n = static_cast<int>(members.size());
+  QWidget* next = members[static_cast<size_t>((at + (forward ? 1 : n - 1)) % n)];
+  next->setFocus(Qt::OtherFocusReason);
+  if (auto* radio = dynamic_cast<DlgRadio*>(next); radio && !radio->isChecked()) radio->click();
+  return true;
 }
 
 bool CTRVDialog::PressMnemonic(uint8_t ch) {

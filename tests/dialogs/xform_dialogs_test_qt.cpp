@@ -215,6 +215,12 @@ TEST_F(XformDialogTest, TranslateShowsTheControlsOfEachForm) {
     EXPECT_TRUE(look.shown(d, 1019) && look.shown(d, 1030));
     EXPECT_FALSE(look.shown(d, 1032));
     SavePngOnRequest(d->m_hWnd, "TRV_TRANSLATE_XY_PNG");
+    // An arrow key moves within the form's radios and chooses.
+    QTest::keyClick(d->GetDlgItemWidget(1017), Qt::Key_Left);
+    EXPECT_EQ(d->GetCheckedRadioButton(1016, 1018), 1016u);
+    EXPECT_TRUE(look.shown(d, 1056));  // the choice went through its handler
+    QTest::keyClick(d->GetDlgItemWidget(1016), Qt::Key_Left);  // wraps past the disabled one
+    EXPECT_EQ(d->GetCheckedRadioButton(1016, 1018), 1017u);
     // Text left in the hidden angle edit cannot fail the save.
     qobject_cast<QLineEdit*>(d->GetDlgItemWidget(1032))->setText(QStringLiteral("1+"));
     Type(d, 1019, "30");
