@@ -112,6 +112,27 @@ TEST_F(ControlsTest, TheNumericEntryFiltersEvaluatesAndReportsOnce) {
   EXPECT_EQ(dialog.saved, 2.0);
 }
 
+TEST_F(ControlsTest, EscapeInAnEntryThatLeavesGoesToTheMainWindow) {
+  ControlsDialog dialog;
+  bool open = false;
+  QWidget* focus = nullptr;
+  const int result =
+      DriveModal([&]() { return dialog.DoModal(); },
+                 [&](CTRVDialog*) {
+                   SmartEdit* e = dialog.Entry();
+                   e->m_bEscapeLeaves = true;
+                   e->setFocus();
+                   QTest::keyClick(e, Qt::Key_Escape);
+                   open = dialog.m_hWnd->isVisible();
+                   focus = desktop.MainWindow()->m_hWnd->focusWidget();
+                   e->m_bEscapeLeaves = false;
+                   QTest::keyClick(e, Qt::Key_Escape);  // now Escape cancels the dialog
+                 });
+  EXPECT_TRUE(open);
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(focus, desktop.MainWindow()->m_hWnd);
+}
+
 TEST_F(ControlsTest, EnterOnAPlainNumberPressesTheDefaultButtonAtOnce) {
   ControlsDialog dialog;
   const int result = DriveModal([&]() { return dialog.DoModal(); },
