@@ -21,8 +21,16 @@ ErrorCode ReadRecordInto(RecConverter converter, RecSide destination, const RecC
                          StreamHandle h, uint32_t tag, uint32_t alternativeTag) {
   uint32_t found = 0;
   uint32_t length = 0;
+  uint32_t padded = 0;
+  uint32_t position = 0;
+  // The length is judged before anything is allocated for the body.
+  ErrorCode code = Stream_Tell(h, &position);
+  if (code == kErrNone) code = Stream_ReadRecordHeader(h, &found, &length, &padded);
+  if (code != kErrNone) return code;
+  if (length > kSketchFileRecordLimit) return kErrDamaged;
+  code = Stream_Seek(h, position, kStreamSeekSet);
   uint8_t* body = nullptr;
-  const ErrorCode code = Stream_ReadRecord(h, &found, &length, &body);
+  if (code == kErrNone) code = Stream_ReadRecord(h, &found, &length, &body);
   if (code != kErrNone) return code;
   if (found != tag && (alternativeTag == 0 || found != alternativeTag)) return kErrDamaged;
   // Positions and lengths are 32-bit signed in the descriptor.

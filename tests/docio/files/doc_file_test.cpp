@@ -3,6 +3,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include <sys/resource.h>
+
 #include "docio/files/doc_styles.h"
 #include "engine/kinds/picture.h"
 #include "engine/kinds/picture_data.h"
@@ -489,5 +491,73 @@ TEST_F(DocSaveTest, FailedSavesLeaveTheOldDocument) {
     Stream_TestFailFileOpsReset();
     EXPECT_EQ(ReadWholeFile(path), old);
     EXPECT_EQ(Entries(), std::vector<std::string>{"doc.trv"});
+  }
+}
+
+// A sparse file whose records claim bodies of a gigabyte: each claim is
+// judged by what its record kind may hold before anything is allocated (or
+// stepped over unread), and the zeros after it are damage.
+TEST_F(DocSaveTest, HugeClaimsInASparseFile) {
+  constexpr uint32_t kClaim = 1u << 30;
+  struct Case {
+    const char* what;
+    uint32_t tag;
+    bool inPicture;
+    ErrorCode status;
+  } cases[] = {
+      {"object header", kTagObjectHeader, false, kErrDamaged},
+      {"sketch name", kTagSketchName, false, kErrDamaged},
+      {"unknown extra record", 8500, false, kErrDamaged},
+      {"preference record", 10002, false, kErrDamaged},
+      {"bitmap of a picture", 8002, true, kErrDamaged},
+      {"metafile of a picture", 8000, true, kErrDamaged},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ByteWriter objects;
+    if (k.inPicture) {
+      ByteWriter size;
+      size.U32(30).U32(20).U32(3).U32(2);
+      ByteWriter bounds;
+      bounds.U16(0).U16(0).U16(30).U16(20);
+      objects.Record(kTagObjectHeader, ObjectHeader(0, 16, 78))
+          .Record(kTagKindDataBase + 16, size.Get())
+          .Record(kTagGeometryBase + 16, bounds.Get())
+          .Record(kTagObjectEnd);
+    }
+    ByteWriter header;
+    header.U32(0).U32(0).U32(0).U32(0).U16(1).U16(1).U32(0).U32(k.inPicture ? 2 : 1).U32(0).U32(0);
+    ByteWriter w;
+    w.Text("TRV4").Record(kTagDocHeader, Body({4, 1, 0, 0, 0, 0, 1, 4, 0, 640, 480, 3, 0, 0}));
+    ByteWriter prologue;
+    prologue.U16(1).U16(4).U16(4).U16(1).U16(1).U16(2).U32(0);
+    for (int i = 0; i < 3; ++i) prologue.U16(0).U16(0);
+    w.Record(kTagItemPrologue, prologue.Get()).Record(kTagPageHeader, header.Get());
+    Bytes bytes = w.Get();
+    if (k.inPicture) {
+      const Bytes o = objects.Get();
+      // The picture's records up to its end record, then the claim.
+      bytes.insert(bytes.end(), o.begin(), o.end() - kRecordHeaderSize);
+    }
+    ByteWriter claim;
+    claim.U32(kClaim).U32(k.tag);
+    const Bytes c = claim.Get();
+    bytes.insert(bytes.end(), c.begin(), c.end());
+    const std::string path = folder.File("sparse.trv");
+    WriteWholeFile(path, bytes);
+    std::filesystem::resize_file(path, bytes.size() + kClaim + 64);
+    DocContainer* back = nullptr;
+    int32_t copy = 0;
+    char* message = nullptr;
+    const ErrorCode status = DocFile_OpenFile(path.c_str(), &back, &copy, nullptr, &message, 0);
+    // Nothing near the claim was ever held (the peak size of the process,
+    // in kilobytes).
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss, 900 * 1024);
+    Mem_Free(message);
+    if (back) opened.push_back(back);
+    EXPECT_EQ(status, k.status);
+    std::filesystem::remove(path);
   }
 }
