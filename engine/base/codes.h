@@ -47,6 +47,7 @@ enum : ErrorCode {
   kErrNothingToUndo = 101,  // nothing to undo or redo
   kErrNotPossible = 101,    // not possible for this source or destination
   kErrReported = 104,       // failure already reported, or needing no message
+  kErrPrefsReset = 151,     // the preferences file was damaged; the defaults are used
   kErrNoSuchPage = 400,     // page not available for a link
   kErrNoSuchButton = 402,   // button not found on the page
 };
