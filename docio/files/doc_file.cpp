@@ -366,7 +366,9 @@ ErrorCode ReadPageItem(StreamHandle h, DocContainer* c, HostDoc* host, const Rec
 ErrorCode ReadBody(StreamHandle h, DocContainer* c, HostDoc* host, int32_t toolsOnly,
                    int32_t* openAsCopy, char** message) {
   HeaderInfo info{};
+  SketchFile_SetReportItem(0);
   ErrorCode status = ReadHeader(h, c, &info);
+  SketchFile_Report(h, 0, kTagDocHeader, status);
   if (status == kErrOlderFormat) {
     // Older formats are imported by their own reader; not read here.
     return toolsOnly ? status : kErrOtherVersion;
@@ -386,7 +388,9 @@ ErrorCode ReadBody(StreamHandle h, DocContainer* c, HostDoc* host, int32_t tools
     StepProgress(h, progress);
     int32_t kind = 0, version = 0, action = 0;
     char* text = nullptr;
+    SketchFile_SetReportItem(i + 1);
     const ErrorCode prologue = DocRec_ReadItemPrologue(h, &kind, &version, &action, &text);
+    SketchFile_Report(h, 0, kTagItemPrologue, prologue);
     if (prologue >= worstPrologue && (text || prologue != worstPrologue)) {
       worstPrologue = prologue;
       if (text) {
@@ -432,6 +436,7 @@ ErrorCode ReadBody(StreamHandle h, DocContainer* c, HostDoc* host, int32_t tools
         item = DocFile_SkipToItemEnd(h);
         break;
     }
+    if (kind != kDocItemPage) SketchFile_Report(h, 0, 0, item);  // a page reports its own
     if (Rec_KeepWorstStatus(&status, item)) break;
     uint32_t tag = 0, length = 0;
     uint8_t* body = nullptr;

@@ -54,6 +54,10 @@ struct BodyReader {
   int32_t* sourceEncoding;
 };
 
+SketchFileReportFn g_reportSink = nullptr;
+void* g_reportContext = nullptr;
+int32_t g_reportItem = 0;
+
 bool Native(const BodyReader& r) {
   return r.context.itemVersion > 1;
 }
@@ -277,8 +281,8 @@ ErrorCode ReadExtraRecords(BodyReader& r, int32_t phase) {
     const uint32_t tag = Stream_PeekRecordTag(r.h);
     const bool prefs = tag >= kTagDocPrefFirst && tag <= kTagDocPrefLast;
     if (!prefs && !IsExtraRecord(tag)) break;
-    // 9000 and above are the sketch's own records; below 8000 the objects'.
     const ErrorCode code = ReadExtraRecord(r, tag, phase);
+    SketchFile_Report(r.h, 0, tag, code);
     if (Rec_KeepWorstStatus(&status, code)) return status;
   }
   if (Stream_Status(r.h) != kErrNone) Rec_KeepWorstStatus(&status, Stream_Status(r.h));
@@ -627,7 +631,9 @@ ErrorCode ReadBody(BodyReader& r, int32_t count) {
       r.table.assign(static_cast<size_t>(count) + 1, nullptr);
       for (int32_t i = 1; i <= count; ++i) {
         if (r.progress) Win_StepProgress(i, r.progress);
-        if (fatal(ReadObject(r, static_cast<uint32_t>(i)))) break;
+        const ErrorCode object = ReadObject(r, static_cast<uint32_t>(i));
+        SketchFile_Report(r.h, i, 0, object);
+        if (fatal(object)) break;
         if (i < count && fatal(ReadExtraRecords(r, kPhaseBetween))) break;
       }
     }
@@ -660,6 +666,22 @@ ErrorCode ReadBody(BodyReader& r, int32_t count) {
 }
 
 }  // namespace
+
+void SketchFile_SetReportSink(SketchFileReportFn sink, void* context) {
+  g_reportSink = sink;
+  g_reportContext = context;
+}
+
+void SketchFile_SetReportItem(int32_t item) {
+  g_reportItem = item;
+}
+
+void SketchFile_Report(StreamHandle h, int32_t object, uint32_t tag, ErrorCode status) {
+  if (!g_reportSink || status == kErrNone) return;
+  SketchFileReport report{g_reportItem, object, tag, 0, status};
+  Stream_Tell(h, &report.position);
+  g_reportSink(&report, g_reportContext);
+}
 
 ErrorCode SketchFile_Read(StreamHandle h, Sketch** out, DocContainer* container,
                           HostDoc* hostDocument, int32_t olderFormat, const RecContext* context,
