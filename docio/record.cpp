@@ -6,7 +6,8 @@
 namespace {
 
 uint64_t Padded(const StreamSlot* s, uint32_t length) {
-  return s->kind == kStreamFile ? (static_cast<uint64_t>(length) + 1) & ~uint64_t{1} : length;
+  const bool padded = s->kind == kStreamFile || s->fileForm;
+  return padded ? (static_cast<uint64_t>(length) + 1) & ~uint64_t{1} : length;
 }
 
 uint32_t Saturate(uint64_t v) {

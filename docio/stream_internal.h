@@ -36,6 +36,7 @@ struct StreamSlot {
   uint8_t writing;          // file opened for writing
   uint8_t syncOnClose;      // forced to disk before close (safe saves)
   uint8_t closed;           // memory stream after Stream_Close
+  uint8_t fileForm;         // memory stream holding a file's bytes: records are padded
 };
 
 // The slot of an open stream, or null.

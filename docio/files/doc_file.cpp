@@ -24,6 +24,9 @@ constexpr int16_t kWindowMinimum = 50;
 // A menu record is the bytes of a menu description.
 constexpr uint32_t kMenuRecordLimit = 1u << 24;
 constexpr uint32_t kPrologueLimit = 4096;
+// Documents up to this size are read into memory at once, larger ones from
+// the file as they go.
+constexpr uint32_t kDocInMemoryLimit = 256u << 20;
 
 // Items of string group 9.
 enum : int32_t {
@@ -510,12 +513,13 @@ ErrorCode DocFile_OpenFile(const char* path, DocContainer** out, int32_t* openAs
   *openAsCopy = 0;
   *message = nullptr;
   StreamHandle h = 0;
-  ErrorCode status = Stream_OpenFileRead(path, &h);
-  if (status != kErrNone) {
-    if (h) Stream_Close(h, nullptr);
-    return status;
-  }
+  ErrorCode status = Stream_OpenFileInMemory(path, kDocInMemoryLimit, &h);
+  if (status != kErrNone) return status;
   status = DocFile_Read(h, out, openAsCopy, hostDocument, message, toolsOnly);
-  Stream_Close(h, nullptr);
+  if (Stream_Kind(h) == kStreamMemory) {
+    Stream_FreeMemory(h);
+  } else {
+    Stream_Close(h, nullptr);
+  }
   return status;
 }

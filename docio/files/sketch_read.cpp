@@ -35,6 +35,7 @@ constexpr uint32_t kParentRecordLimit = 1u << 18;
 constexpr uint32_t kStructureRecordLimit = 1u << 20;  // type and kind data, geometry
 constexpr uint32_t kStringRecordLimit = 1u << 16;
 constexpr int32_t kObjectCountLimit = 1 << 24;
+constexpr int32_t kProgressStride = 63;  // progress is stepped every 64 objects
 // The record that ends a document's item (docio/files/doc_file.h).
 constexpr uint32_t kItemEndTag = 903;
 
@@ -74,16 +75,14 @@ ErrorCode SkipRecord(StreamHandle h) {
 // points into the stream's scratch buffer.
 ErrorCode ReadBounded(StreamHandle h, uint32_t limit, uint32_t* tag, uint32_t* length,
                       uint8_t** body) {
+  *body = nullptr;
   uint32_t padded = 0;
-  uint32_t position = 0;
-  ErrorCode status = Stream_Tell(h, &position);
-  if (status != kErrNone) return status;
-  status = Stream_ReadRecordHeader(h, tag, length, &padded);
+  ErrorCode status = Stream_ReadRecordHeader(h, tag, length, &padded);
   if (status != kErrNone) return status;
   if (*length > limit) return kErrDamaged;
-  status = Stream_Seek(h, position, kStreamSeekSet);
-  if (status != kErrNone) return status;
-  return Stream_ReadRecord(h, tag, length, body);
+  if (padded == 0) return kErrNone;
+  // The pad byte comes along; the body is the first *length bytes.
+  return Stream_ReadScratch(h, body, padded);
 }
 
 // The end of the stream where a record was expected.
@@ -630,7 +629,7 @@ ErrorCode ReadBody(BodyReader& r, int32_t count) {
     } else {
       r.table.assign(static_cast<size_t>(count) + 1, nullptr);
       for (int32_t i = 1; i <= count; ++i) {
-        if (r.progress) Win_StepProgress(i, r.progress);
+        if (r.progress && (i & kProgressStride) == 0) Win_StepProgress(i, r.progress);
         const ErrorCode object = ReadObject(r, static_cast<uint32_t>(i));
         SketchFile_Report(r.h, i, 0, object);
         if (fatal(object)) break;
@@ -665,6 +664,26 @@ ErrorCode ReadBody(BodyReader& r, int32_t count) {
   return status;
 }
 
+// Room for the object lists of the objects the body's header announces (as
+// many as its bytes can hold), so that a large sketch does not grow its
+// pool step by step; 0 (the default) when the header cannot be seen.
+uint32_t PoolWordsFor(StreamHandle h) {
+  constexpr uint32_t kWordsPerObject = 12;
+  constexpr uint32_t kSmallestObject = 28;  // an object header record and its end record
+  constexpr uint32_t kPoolLimit = 1u << 24;
+  uint32_t position = 0, size = 0, tag = 0, length = 0, padded = 0;
+  if (Stream_Tell(h, &position) != kErrNone || Stream_Size(h, &size) != kErrNone) return 0;
+  uint8_t b[kSketchHeaderBytes];
+  const bool seen = Stream_ReadRecordHeader(h, &tag, &length, &padded) == kErrNone &&
+                    length >= kSketchHeaderBytes &&
+                    Stream_Read(h, b, kSketchHeaderBytes) == kErrNone;
+  if (Stream_Seek(h, position, kStreamSeekSet) != kErrNone || !seen) return 0;
+  const uint32_t count = Codec_GetU32(b + 24);
+  const uint32_t fits = size > position ? (size - position) / kSmallestObject : 0;
+  const uint64_t words = uint64_t{count < fits ? count : fits} * kWordsPerObject;
+  return words > kPoolLimit ? kPoolLimit : static_cast<uint32_t>(words);
+}
+
 }  // namespace
 
 void SketchFile_SetReportSink(SketchFileReportFn sink, void* context) {
@@ -688,7 +707,7 @@ ErrorCode SketchFile_Read(StreamHandle h, Sketch** out, DocContainer* container,
                           ProgressState* progress, int32_t* sourceEncoding) {
   *out = nullptr;
   const bool recompute = olderFormat || context->itemKind == kSketchItemPage;
-  Sketch* sketch = Sketch_Create(0, container);
+  Sketch* sketch = Sketch_Create(olderFormat ? 0 : PoolWordsFor(h), container);
   if (!sketch) return kErrOutOfMemory;
   sketch->hostDocument = hostDocument;
   Sketch* previous = nullptr;
