@@ -460,6 +460,9 @@ ErrorCode ReadBody(StreamHandle h, DocContainer* c, HostDoc* host, int32_t tools
       c->currentPage = Doc_GetPage(c, info.currentPage);
     }
     if (Doc_PageCount(c) == 0 && info.tools > 0) return kErrNoPages;
+    // A document without a page to show does not open: its pages were
+    // skipped (a newer version), or it has none.
+    if (Doc_PageCount(c) == 0) return status != kErrNone ? kErrOtherVersion : kErrNoPages;
     if (status != kErrNone) {
       *openAsCopy = 1;
       if (!*message && read == 0) status = kErrOtherVersion;

@@ -561,3 +561,121 @@ TEST_F(DocSaveTest, HugeClaimsInASparseFile) {
     std::filesystem::remove(path);
   }
 }
+
+namespace {
+
+// A page item with the prologue's version, oldest reader version and
+// actions, and a message for each situation.
+Bytes PrologueDocument(uint16_t version, uint16_t oldest, uint16_t a1, uint16_t a2, uint16_t a3) {
+  ByteWriter w;
+  w.Text("TRV4").Record(kTagDocHeader, Body({4, 1, 0, 0, 0, 0, 1, 4, 0, 640, 480, 3, 0, 0}));
+  ByteWriter prologue;
+  prologue.U16(1).U16(version).U16(oldest).U16(a1).U16(a2).U16(a3).U32(0);
+  for (const char* m : {"one", "two", "three"}) {
+    const size_t n = std::strlen(m);
+    prologue.U16(static_cast<uint16_t>(n)).Text(m).Raw(Bytes((n + 3) % 2 ? 2 : 1, 0));
+  }
+  w.Record(kTagItemPrologue, prologue.Get()).Raw(Page(3, Objects3())).Record(kTagItemEnd);
+  w.Record(kTagDocEnd);
+  return w.Get();
+}
+
+}  // namespace
+
+// The prologue decides: a newer item that may be read opens as a copy with
+// its third message; one that asks for a newer reader is refused (or
+// skipped) with its second; the messages of the page prologue the writer
+// writes depend on what else the document holds.
+TEST_F(DocFileTest, ItemPrologueDecisions) {
+  struct Case {
+    const char* what;
+    Bytes file;
+    ErrorCode status;
+    int32_t copy;
+    const char* message;
+    size_t objects;
+  } cases[] = {
+      {"current", PrologueDocument(4, 4, 1, 1, 2), kErrNone, 0, "", 3},
+      {"newer, readable, copy", PrologueDocument(5, 4, 1, 1, 3), kErrNone, 1, "three", 3},
+      {"newer, readable, untitled copy", PrologueDocument(5, 4, 1, 1, 2), kErrNone, 1, "three", 3},
+      {"needs a newer reader: refused", PrologueDocument(5, 5, 1, 1, 2), kErrOtherVersion, 0, "",
+       0},
+      {"needs a newer reader: skipped", PrologueDocument(5, 5, 3, 3, 2), kErrOtherVersion, 0, "",
+       0},
+      {"an action out of range", PrologueDocument(5, 4, 1, 1, 9), kErrOtherVersion, 0, "", 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const Opened o = Open(k.file);
+    EXPECT_EQ(o.status, k.status);
+    EXPECT_EQ(o.copy, k.copy);
+    EXPECT_EQ(o.message, k.message);
+    if (o.doc) EXPECT_EQ(Objects(Doc_GetPage(o.doc, 0)).size(), k.objects);
+  }
+
+  // A single page: refuse when too new; with a menu record beside it: copy.
+  auto actions = [](const Bytes& file) {
+    const size_t at = 4 + 8 + kDocHeaderBytes + 8;  // the first prologue's body
+    return std::vector<uint16_t>{Codec_GetU16(&file[at + 6]), Codec_GetU16(&file[at + 8]),
+                                 Codec_GetU16(&file[at + 10])};
+  };
+  EXPECT_EQ(actions(Saved(doc)), (std::vector<uint16_t>{1, 1, 2}));
+  ASSERT_EQ(Doc_AddExtraRecord(doc, "menu", 4), 0);
+  EXPECT_EQ(actions(Saved(doc)), (std::vector<uint16_t>{3, 3, 2}));
+}
+
+// Pages in their order with their names and the current one, menu records
+// byte for byte; the modified flag follows saves, reads and the pages' undo
+// positions; a handheld save leaves it set.
+TEST_F(DocFileTest, PagesMenusAndTheModifiedFlag) {
+  Point(1, 1);
+  ASSERT_EQ(Doc_AddNewPage(doc, nullptr, kDocCollectionPages, nullptr), 0);
+  ASSERT_EQ(Doc_AddNewPage(doc, nullptr, kDocCollectionPages, nullptr), 0);
+  Sketch_SetName(Doc_GetPage(doc, 1), "second");
+  doc->currentPage = Doc_GetPage(doc, 2);
+  ASSERT_EQ(Doc_AddExtraRecord(doc, "odd menu", 8), 0);
+  ASSERT_EQ(Doc_AddExtraRecord(doc, "m", 1), 0);
+  DocFile_SetModified(doc, 1);
+  EXPECT_EQ(DocFile_IsModified(doc), 1);
+  Bytes handheld;
+  EXPECT_EQ(Save(doc, 1, &handheld), kErrHandheldForm);
+  EXPECT_EQ(DocFile_IsModified(doc), 1);
+  const Bytes file = Saved(doc);
+  EXPECT_EQ(DocFile_IsModified(doc), 0);
+
+  const Opened o = Open(file);
+  ASSERT_EQ(o.status, kErrNone);
+  EXPECT_EQ(DocFile_IsModified(o.doc), 0);
+  ASSERT_EQ(Doc_PageCount(o.doc), 3);
+  EXPECT_EQ(Objects(Doc_GetPage(o.doc, 0)).size(), 1u);
+  EXPECT_STREQ(Doc_GetPage(o.doc, 1)->name, "second");
+  EXPECT_EQ(o.doc->currentPage, Doc_GetPage(o.doc, 2));
+  ASSERT_EQ(o.doc->collections[kDocCollectionExtras].count, 2);
+  const auto* menus =
+      static_cast<const DocExtraRecord*>(o.doc->collections[kDocCollectionExtras].items);
+  EXPECT_EQ(Bytes(menus[0].data, menus[0].data + menus[0].length),
+            Bytes({'o', 'd', 'd', ' ', 'm', 'e', 'n', 'u'}));
+  EXPECT_EQ(Bytes(menus[1].data, menus[1].data + menus[1].length), Bytes({'m'}));
+  EXPECT_EQ(Saved(o.doc), file);
+
+  // An undo step not yet saved counts as a change; a container being freed
+  // is left alone.
+  Sketch* first = Doc_GetPage(o.doc, 0);
+  first->undoSavedDone = reinterpret_cast<UndoRecord*>(first);
+  EXPECT_EQ(DocFile_IsModified(o.doc), 1);
+  first->undoSavedDone = first->undoNewestDone;
+  o.doc->closing = 1;
+  DocFile_SetModified(o.doc, 1);
+  EXPECT_EQ(o.doc->modified, 0);
+  o.doc->closing = 0;
+
+  // A document of custom tools only has no pages to open.
+  ByteWriter tools;
+  tools.Text("TRV4").Record(kTagDocHeader, Body({4, 0, 1, 0, 0, 0, 1, 4, 0, 640, 480, 3, 0, 0}));
+  ByteWriter prologue;
+  prologue.U16(2).U16(4).U16(4).U16(3).U16(3).U16(4).U32(0);
+  for (int i = 0; i < 3; ++i) prologue.U16(0).U16(0);
+  tools.Record(kTagItemPrologue, prologue.Get()).Record(kTagToolHeader, Bytes(36, 0));
+  tools.Record(kTagToolEnd).Record(kTagItemEnd).Record(kTagDocEnd);
+  EXPECT_EQ(Open(tools.Get()).status, kErrNoPages);
+}
