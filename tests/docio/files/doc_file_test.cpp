@@ -329,6 +329,8 @@ TEST_F(DocFileTest, DamagedDocuments) {
       {"object count huge", pageWith(0x40000000, Objects3()), kErrDamaged, 0},
       {"object header of 8 bytes", pageWith(1, PointWithHeader(Body({0, 0, 0, 1}))), kErrDamaged,
        0},
+      {"object header of 14 bytes", pageWith(1, PointWithHeader(Body({0, 0, 0, 1, 4, 1, 7}))),
+       kErrShortRecord, 1},
       {"object header of 20 bytes",
        pageWith(1, PointWithHeader(Body({0, 0, 0, 1, 4, 1, 0, 0, 0, 0}))), kErrLongRecord, 1},
       {"unknown construction type", pageWith(3, unknownType.Get()), kErrDroppedObject, 2},
@@ -368,6 +370,15 @@ TEST_F(DocFileTest, DamagedDocuments) {
     ASSERT_EQ(Doc_PageCount(o.doc), 1);
     EXPECT_EQ(Objects(Doc_GetPage(o.doc, 0)).size(), k.objects);
   }
+}
+
+// A plain string ends at its record's end when it has no NUL.
+TEST_F(DocFileTest, NameWithoutItsNul) {
+  ByteWriter name;
+  name.Record(kTagSketchName, Bytes({'a', 'b', 'c', 'd'}));
+  const Opened o = Open(Document(Page(0, name.Get())));
+  ASSERT_EQ(o.status, kErrNone);
+  EXPECT_STREQ(Doc_GetPage(o.doc, 0)->name, "abcd");
 }
 
 // A document cut at any byte opens with what was read before the cut or is
@@ -678,4 +689,53 @@ TEST_F(DocFileTest, PagesMenusAndTheModifiedFlag) {
   tools.Record(kTagItemPrologue, prologue.Get()).Record(kTagToolHeader, Bytes(36, 0));
   tools.Record(kTagToolEnd).Record(kTagItemEnd).Record(kTagDocEnd);
   EXPECT_EQ(Open(tools.Get()).status, kErrNoPages);
+}
+
+// A custom tool's body: no page records, its givens by number and its
+// comment, ending with 1003; read back, the givens are the free objects.
+TEST_F(DocFileTest, ToolBodiesRoundTrip) {
+  Sketch* tool = Sketch_Create(0, nullptr);
+  ASSERT_NE(tool, nullptr);
+  {
+    DocSketchScope scope(tool);
+    SketchObject* a = Point(1, 2);
+    SketchObject* b = Point(3, 4);
+    Make(kTypeSegment, {a, b});
+    tool->toolGivens = static_cast<SketchToolGiven*>(Mem_Alloc(2 * sizeof(SketchToolGiven), 0));
+    tool->toolGivens[0] = {b, kClassPoint};
+    tool->toolGivens[1] = {a, kClassPoint};
+    tool->toolGivenCount = 2;
+    tool->toolComment = static_cast<char*>(Mem_Alloc(6, 0));
+    std::strcpy(tool->toolComment, "notes");
+  }
+  StreamHandle h = 0;
+  ASSERT_EQ(Stream_OpenMemory(0, &h), kErrNone);
+  ASSERT_EQ(SketchFile_WriteTool(h, tool, nullptr), kErrNone);
+  uint32_t size = 0;
+  Stream_Size(h, &size);
+  Bytes bytes(size);
+  Stream_Seek(h, 0, kStreamSeekSet);
+  Stream_Read(h, bytes.data(), size);
+  // Header 1002 first, 1003 last, no label states or build string.
+  EXPECT_EQ(Codec_GetU32(&bytes[4]), kTagToolHeader);
+  EXPECT_EQ(Codec_GetU32(&bytes[size - 4]), kTagToolEnd);
+  for (size_t at = 0; at + 8 <= bytes.size();) {
+    const uint32_t tag = Codec_GetU32(&bytes[at + 4]);
+    EXPECT_TRUE(tag != kTagBuildString && tag != kTagNineteenthSequence && tag != kTagSelection);
+    at += 8 + Codec_GetU32(&bytes[at]);
+  }
+  Stream_Seek(h, 0, kStreamSeekSet);
+  const RecContext context{kSketchItemTool, 4, 4};
+  Sketch* back = nullptr;
+  int32_t encoding = 3;
+  ASSERT_EQ(SketchFile_Read(h, &back, nullptr, nullptr, 0, &context, nullptr, &encoding), kErrNone);
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->toolGivenCount, 2);
+  EXPECT_EQ(back->toolObjectCount, 3);
+  EXPECT_EQ(back->toolGivens[0].object, back->firstObject->next);  // b, then a
+  EXPECT_EQ(back->toolGivens[1].object, back->firstObject);
+  EXPECT_STREQ(back->toolComment, "notes");
+  Stream_FreeMemory(h);
+  Sketch_Free(back);
+  Sketch_Free(tool);
 }
