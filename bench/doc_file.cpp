@@ -111,6 +111,32 @@ void BM_OpenDocument(benchmark::State& state) {
   Report(state, f);
 }
 
+// What opening cannot go below: making the same 100,000 objects in a new
+// page without any file, with the recompute an opened page gets.
+void BM_MakeObjectsOnly(benchmark::State& state) {
+  Fixture& f = Document();
+  for (auto _ : state) {
+    DocContainer* doc = nullptr;
+    Doc_CreateContainer(&doc, nullptr);
+    Doc_AddNewPage(doc, nullptr, kDocCollectionPages, nullptr);
+    Sketch* page = Doc_GetPage(doc, 0);
+    Doc_SetCurrentSketch(page, nullptr);
+    SketchObject* last = Bench_Make(kBenchTypeFree, nullptr, nullptr);
+    for (int64_t n = 1; n < kObjects; n += 3) {
+      SketchObject* p = Bench_Make(kBenchTypeFree, nullptr, nullptr);
+      PlacePoint(p, static_cast<double>(n % 997), static_cast<double>(n % 631));
+      Bench_Make(kBenchTypeMidpoint, Bench_Make(kBenchTypeSegment, last, p), nullptr);
+      last = p;
+    }
+    Sketch_RecomputeAll(0);
+    Doc_SetCurrentSketch(nullptr, nullptr);
+    state.PauseTiming();
+    Doc_FreeContainer(doc);
+    state.ResumeTiming();
+  }
+  Report(state, f);
+}
+
 // The baselines: the same bytes written and read with the C library.
 void BM_PlainWrite(benchmark::State& state) {
   Fixture& f = Document();
@@ -143,3 +169,4 @@ BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MakeObjectsOnly)->Unit(benchmark::kMillisecond);

@@ -219,6 +219,9 @@ ErrorCode ReadRaw(StreamSlot* s, void* buffer, uint32_t n) {
   ErrorCode code = kErrNone;
   if (s->kind == kStreamFile) {
     code = ReadFile(s, static_cast<uint8_t*>(buffer), n);
+  } else if (uint64_t{s->position} + n <= s->firstChunkSize) {
+    // Inside the first chunk (all of a stream over one block).
+    std::memcpy(buffer, s->first + s->position, n);
   } else {
     CopyChunks(s, s->position, static_cast<uint8_t*>(buffer), n, false);
   }
@@ -386,6 +389,15 @@ ErrorCode Stream_OpenOnBuffer(void* block, uint32_t length, StreamHandle* h) {
   *h = 0;
   if (!block && length != 0) return kErrNotPossible;
   return OpenMemoryOver(static_cast<uint8_t*>(block), length, length, h);
+}
+
+const uint8_t* Stream_PeekBytes(StreamHandle h, uint32_t n) {
+  StreamSlot* s = Stream_Slot(h);
+  if (!s || s->status != kErrNone || s->kind != kStreamMemory) return nullptr;
+  if (uint64_t{s->position} + n > s->size || uint64_t{s->position} + n > s->firstChunkSize) {
+    return nullptr;
+  }
+  return s->first + s->position;
 }
 
 ErrorCode Stream_OpenFileInMemory(const char* path, uint32_t limit, StreamHandle* h) {
