@@ -153,6 +153,19 @@ TEST_F(DocFileTest, EveryKindRoundTripsByteForByte) {
     if (anchor) Obj_Recompute(pic, nullptr, 1);
   }
   b->selectable = 0;
+  // A free polygon (as a tool or an image leaves one): its vertex arrays
+  // are sized from its geometry record when read.
+  {
+    const CreationDescriptor d{kTypeFree, 0, 0, kKindPolygon, 1, kClassPolygonInterior, 0};
+    ObjCreationStatus status = -1;
+    SketchObject* poly = Obj_CreateFromDescriptor(&d, reinterpret_cast<void*>(uintptr_t{4}), 0, 0,
+                                                  nullptr, &status, 0);
+    ASSERT_NE(poly, nullptr);
+    auto* p = reinterpret_cast<PolygonObject*>(poly);
+    const double xy[4][2] = {{0, 0}, {40, 0}, {40, 30}, {0, 30.5}};
+    for (int i = 0; i < 4; ++i) p->vertices[i] = {xy[i][0], xy[i][1]};
+    poly->exists = 1;
+  }
   page->name = static_cast<char*>(Mem_Alloc(8, 0));
   std::strcpy(page->name, "Page 1");
   page->prefs.traceFading = -7;
@@ -178,17 +191,24 @@ TEST_F(DocFileTest, EveryKindRoundTripsByteForByte) {
     EXPECT_EQ(s->prefs.traceFading, -7);
     EXPECT_EQ(s->labelCounters[kKindPoint].position, 5);
     if (!handheld) {
-      const std::vector<SketchObject*> all = Objects(s);
-      const SketchObject* pic = all[all.size() - 1];
-      ASSERT_EQ(pic->kind, kKindPicture);
-      const PictureBlock* block = Picture_Dib(Picture_Of(const_cast<SketchObject*>(pic)));
+      std::vector<SketchObject*> pictures, axes, polygons;
+      for (SketchObject* o : Objects(s)) {
+        if (o->kind == kKindPicture) pictures.push_back(o);
+        if (o->kind == kKindAxis) axes.push_back(o);
+        if (o->kind == kKindPolygon && o->type == kTypeFree) polygons.push_back(o);
+      }
+      ASSERT_EQ(pictures.size(), 2u);
+      const PictureBlock* block = Picture_Dib(Picture_Of(pictures[1]));
       ASSERT_NE(block, nullptr);
       EXPECT_EQ(Bytes(PictureBlock_Bytes(block), PictureBlock_Bytes(block) + block->size), dib);
-      EXPECT_EQ(all[1]->selectable, 0);
-      const auto* vertical = reinterpret_cast<const AxisObject*>(all[all.size() - 3]);
-      const auto* horizontal = reinterpret_cast<const AxisObject*>(all[all.size() - 4]);
-      EXPECT_EQ(horizontal->horizontal, 1);
-      EXPECT_EQ(vertical->horizontal, 0);
+      EXPECT_EQ(Objects(s)[1]->selectable, 0);
+      ASSERT_EQ(axes.size(), 2u);
+      EXPECT_EQ(reinterpret_cast<const AxisObject*>(axes[0])->horizontal, 1);
+      EXPECT_EQ(reinterpret_cast<const AxisObject*>(axes[1])->horizontal, 0);
+      ASSERT_EQ(polygons.size(), 1u);
+      const auto* poly = reinterpret_cast<const PolygonObject*>(polygons[0]);
+      ASSERT_EQ(poly->count, 4);
+      EXPECT_EQ(poly->vertices[3].y, 30.5);
     }
     const Bytes second = Saved(o.doc, handheld);
     EXPECT_EQ(first, second);
