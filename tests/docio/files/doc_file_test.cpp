@@ -11,6 +11,7 @@
 #include "engine/kinds/point.h"
 #include "tests/docio/docio_fixture.h"
 #include "tests/docio/files/doc_file_fixture.h"
+#include "tests/engine/base/mem_fixture.h"
 #include "tests/platform/gdi/dib_builder.h"
 
 namespace {
@@ -758,4 +759,53 @@ TEST_F(DocFileTest, ToolBodiesRoundTrip) {
   Stream_FreeMemory(h);
   Sketch_Free(back);
   Sketch_Free(tool);
+}
+
+// With memory running out at any allocation, opening gives up with 100 (or
+// a warning for what it had to leave out) and leaks nothing; saving gives up
+// with 100 and leaves the document as it was.
+TEST_F(DocFileTest, OutOfMemoryAtEveryAllocation) {
+  SketchObject* a = Point(1, 2);
+  SketchObject* b = Point(3, 4);
+  SketchObject* ab = Make(kTypeSegment, {a, b});
+  Make(kTypeMidpoint, {ab});
+  Make(kTypeCircleByCentreAndPoint, {a, b});
+  Sel_Add(ab);
+  const Bytes file = Saved(doc);
+  StreamHandle h = 0;
+  const int64_t openFailures = ForEachFailingAllocation(
+      [&] {
+        void* block = Mem_Alloc(file.size(), 0);
+        std::memcpy(block, file.data(), file.size());
+        ASSERT_EQ(Stream_OpenOnBuffer(block, static_cast<uint32_t>(file.size()), &h), kErrNone);
+      },
+      [&] {
+        DocContainer* back = nullptr;
+        int32_t copy = 0;
+        char* message = nullptr;
+        const ErrorCode status = DocFile_Read(h, &back, &copy, nullptr, &message, 0);
+        Mem_Free(message);
+        Stream_FreeMemory(h);
+        Doc_FreeContainer(back);
+        return static_cast<int32_t>(status);
+      },
+      [](int32_t status) {
+        EXPECT_TRUE(status == kErrOutOfMemory || !Rec_IsFatalStatus(status)) << status;
+      },
+      false);
+  EXPECT_GT(openFailures, 5);
+  const int64_t saveFailures =
+      ForEachFailingAllocation([&] { ASSERT_EQ(Stream_OpenMemory(0, &h), kErrNone); },
+                               [&] {
+                                 const ErrorCode status = DocFile_Write(h, doc, 0);
+                                 Stream_FreeMemory(h);
+                                 return static_cast<int32_t>(status);
+                               },
+                               [&](int32_t status) {
+                                 EXPECT_TRUE(Rec_IsFatalStatus(status)) << status;
+                                 EXPECT_EQ(Objects(page).size(), 5u);
+                               },
+                               false);
+  EXPECT_GT(saveFailures, 0);
+  EXPECT_EQ(Saved(doc), file);
 }
