@@ -7,6 +7,7 @@
 #include "engine/model/object.h"
 #include "engine/pending/custom_tools.h"
 #include "engine/pending/menus.h"
+#include "engine/pending/parameters.h"
 #include "engine/pending/preferences_sheet.h"
 #include "platform/smooth/smooth.h"
 
@@ -34,6 +35,7 @@ int32_t StandIn_AcceptInit(SketchObject* object) {
 void EngineStub_ResetForTests() {
   Stream_FreeSlots();
   EngineStub_ForgetToolFolderScan();
+  Param_StandInReset();
 }
 
 void PlatformStandIn_Reset() {
