@@ -468,6 +468,28 @@ TEST_F(ToolTest, CancellingACustomToolKeepsWhatTheMatchedGivensCompleted) {
   ASSERT_NO_FATAL_FAILURE(CheckGraph());
 }
 
+// A perpendicular step applied where that perpendicular exists hidden:
+// the line is reused and shown again, recorded as shown.
+TEST_F(ToolTest, AStepThatExistsHiddenIsReusedAndShown) {
+  SketchObject* s = Make(kTypeSegment, {Point(0, 0), Point(40, 0)});
+  SketchObject* p = Point(10, 30);
+  Select({s, p, Make(kTypePerpendicular, {p, s})});
+  ASSERT_EQ(ToolSel_CreateToolFromSelection(0), 1);
+  SketchObject* q = Point(150, 130);
+  SketchObject* t = Make(kTypeSegment, {Point(100, 100), Point(200, 100)});
+  SketchObject* hidden = Make(kTypePerpendicular, {q, t});
+  ASSERT_EQ(Obj_ApplyHidden(hidden, kHiddenByUser, 0), 0);
+  const std::vector<SketchObject*> before = Objects();
+  ASSERT_EQ(Tool_SetType(kToolCustom), 1);
+  Clicks({At(120, 100), At(150, 130)});  // the segment given is picked, then the point
+  EXPECT_EQ(Objects(), before);
+  EXPECT_EQ(hidden->hiddenState, kHiddenShown);
+  EXPECT_EQ(UndoGroups(), 1);
+  EXPECT_EQ(NewestItems(), (std::vector<uint32_t>{kUndoItemShown}));
+  ASSERT_EQ(Undo_Command(0), 0);
+  EXPECT_NE(hidden->hiddenState, kHiddenShown);
+}
+
 TEST_F(ToolTest, ASelectionWithoutGivensDefinesNoTool) {
   SketchObject* s = Make(kTypeSegment, {Point(0, 0), Point(40, 0)});
   Select({s});
