@@ -17,6 +17,7 @@
 #include "engine/start/engine.h"
 #include "interact/cmd_exec.h"
 #include "interact/mode_bits.h"
+#include "interact/mouse.h"
 #include "interact/ui_items.h"
 #include "platform/colors.h"
 #include "platform/cp1253.h"
@@ -167,7 +168,8 @@ void ScriptedCancel(int32_t mask) {
 }
 
 constexpr InteractHooks kScriptedMotionHooks = {ScriptedInvalidate, ScriptedCancel, ScriptedTick,
-                                                ScriptedStop,       ScriptedStopOf, ScriptedSync};
+                                                ScriptedStop,       ScriptedStopOf, ScriptedSync,
+                                                Mouse_HitTest};
 
 }  // namespace
 
