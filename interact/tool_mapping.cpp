@@ -425,12 +425,23 @@ ErrorCode Script_InstantiateGiven(ToolMapping* mapping, int32_t index, SketchObj
     if (!CopyLabel(given->label, &label)) return kErrOutOfMemory;
     labelBlock = &label;
   }
+  // An exact copy takes the given's variable kind data; a placeholder is
+  // made from nothing.
+  uint8_t* kindImage = nullptr;
+  const ErrorCode copied =
+      exact && d.kind == given->kind ? CopyKindImage(mapping, given, &kindImage) : kErrNone;
+  if (copied != kErrNone) {
+    if (labelBlock) Label_FreeBlock(labelBlock);
+    return copied;
+  }
   ObjCreationStatus status = kCreationNew;
   SketchObject* object =
-      Obj_CreateFromDescriptor(&d, nullptr, 0, 0, labelBlock, &status, /*findDuplicates=*/0);
+      Obj_CreateFromDescriptor(&d, kindImage, 0, 0, labelBlock, &status, /*findDuplicates=*/0);
+  Mem_Free(kindImage);
   if (!object) return kErrOutOfMemory;
   if (exact) {
     TakeState(given, object);
+    if (object->kind == kKindPicture) Picture_CopyImage(object, given);
   } else {
     object->objClass = givenClass;
     object->exists = 0;

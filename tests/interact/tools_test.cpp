@@ -702,6 +702,30 @@ TEST_F(ToolTest, PastingKeepsTheStructureAndStepsAwayEachTime) {
   EXPECT_EQ(Objects().size(), 8u);
 }
 
+// A picture copied and pasted keeps its image and its size.
+TEST_F(ToolTest, APastedPictureKeepsItsImage) {
+  const std::vector<uint8_t> dib = DibBuilder::Info(64, 48, 24).Bytes();
+  PictureImage image = {nullptr, PictureBlock_New(dib.data(), dib.size()), 0, 0};
+  Sel_Clear();
+  SketchObject* picture = Picture_PasteImage(&image);
+  ASSERT_NE(picture, nullptr);
+  ASSERT_EQ(picture->type, kTypeFree);
+  Select({picture});
+  Refresh();
+  ASSERT_EQ(EditCmd_Copy(0), 1);
+  const std::vector<SketchObject*> before = Objects();
+  EXPECT_EQ(EditCmd_Paste(0), 1);
+  const std::vector<SketchObject*> made = Added(before);
+  ASSERT_EQ(made.size(), 1u);
+  ASSERT_EQ(made[0]->kind, kKindPicture);
+  const auto* copy = Obj_KindRecord<PictureObject>(made[0]);
+  EXPECT_NE(copy->dib, nullptr);
+  EXPECT_NE(copy->dib, Obj_KindRecord<PictureObject>(picture)->dib);  // its own image
+  EXPECT_EQ(copy->naturalWidth, 64);
+  EXPECT_EQ(copy->naturalHeight, 48);
+  ASSERT_NO_FATAL_FAILURE(CheckGraph());
+}
+
 // Into another page the copies are centred in its window, then 20 pixels
 // further each time; scrolling the window far enough starts again.
 TEST_F(ToolTest, PastingIntoAnotherPageCentresTheCopies) {
