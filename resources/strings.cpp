@@ -543,6 +543,23 @@ const ResourceString kProgramStrings[] = {
     {StrId(9, 129), "Οι αλλαγές των εργαλείων στο Φάκελο εργαλείων δεν θα αποθηκευτούν κατά την έξοδο.\n\nΓια αποθήκευσή τους, ανοίξτε το έγγραφο και τροποποιήστε το απευθείας ή αντιγράψτε το τροποποιημένο εργαλείο μέσα σε ένα ανοικτό έγγραφο με τις Επιλογές εγγράφου."},
     {StrId(9, 130), "Αποτύπωση δεδομένων πίνακα"},
     {StrId(9, 131), "Οι στήλες αυτού του πίνακα δεν περιέχουν αριθμούς που μπορούν να αποτυπωθούν."},
+    // Group 10: the alphabets of the automatic label sequences (action
+    // buttons, iteration rules and images and pictures have none).
+    {StrId(10, 0), "λ"},  // text boxes, parameters
+    {StrId(10, 1), "ΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩ"},  // points
+    {StrId(10, 2), "θικλμνξοπρστυφχψωαβγδεζη"},  // straight objects
+    {StrId(10, 3), "κ"},  // circles
+    {StrId(10, 4), "Π"},  // polygon interiors
+    {StrId(10, 5), "Κ"},  // circle interiors
+    {StrId(10, 6), "Γ"},  // loci and plots
+    {StrId(10, 7), "μ"},  // measurements and calculations
+    {StrId(10, 8), "Σ"},  // coordinate systems
+    {StrId(10, 9), "xy"},  // axes
+    {StrId(10, 11), "fghqrstuvw"},  // functions
+    {StrId(10, 12), "τ"},  // arcs
+    {StrId(10, 13), "Τ"},  // arc interiors
+    {StrId(10, 17), "Α"},  // tables
+    {StrId(10, 18), "#%d"},  // numbered placeholders
     // Group 11: object descriptions, by construction type and the special items.
     {StrId(11, 0), "^A|g δεν εξαρτάται από άλλα αντικείμενα."},
     {StrId(11, 1), "^A|g είναι το μέσο ^B|h.^#"},

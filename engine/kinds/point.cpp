@@ -20,7 +20,7 @@
 #include "engine/model/object_record.h"
 #include "engine/model/path_class.h"
 #include "engine/model/sketch_record.h"
-#include "engine/pending/labels.h"
+#include "text/labels.h"
 
 namespace {
 

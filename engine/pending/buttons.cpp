@@ -25,3 +25,9 @@ int32_t Cmd_CreateActionButton(int32_t kind) {
 }
 void Render_DrawButton(ViewContext*, SketchObject*) {}
 void Render_DrawButtonSelected(ViewContext*, SketchObject*) {}
+
+int32_t Button_DefaultLabel(SketchObject* button, char* text, int32_t capacity, int32_t*) {
+  StandIn_Note("Button_DefaultLabel", button, 0);
+  if (capacity > 0) text[0] = 0;
+  return 0;
+}

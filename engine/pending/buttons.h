@@ -33,3 +33,9 @@ void Button_PollRunning();
 // The Action Buttons commands; action buttons are not written yet.
 // Executor: creates an action button of the action kind (52: a link to a page).
 int32_t Cmd_CreateActionButton(int32_t kind);
+
+// The default caption of an action button from its action kind into text
+// (capacity bytes, terminated); *labelState may be updated. Answers the
+// length. Buttons are not written yet: the caption is empty.
+int32_t Button_DefaultLabel(SketchObject* button, char* text, int32_t capacity,
+                            int32_t* labelState);

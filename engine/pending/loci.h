@@ -40,3 +40,7 @@ int32_t Locus_SwapDomainItem(int undo, const uint8_t* item);  // 11
 // The Construct Locus command; loci are not constructed yet.
 // Executor: 0 from the deferred check's findings, 1 the locus of a point on a path.
 int32_t Locus_ConstructCommand(int32_t argument);
+
+// Appends a plot's equation text to the terminated text in buffer (capacity
+// bytes); answers the characters appended. Plots are not written yet: none.
+int32_t Locus_FormatPlotEquation(char* buffer, int32_t capacity, SketchObject* curve);
