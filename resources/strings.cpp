@@ -410,6 +410,12 @@ const ResourceString kProgramStrings[] = {
     {StrId(7, 12), " ακτίνια"},  // long angle unit names
     {StrId(7, 13), "°"},
     {StrId(7, 14), "°"},
+    {StrId(7, 15), " εικ."},  // short distance unit names, after a number
+    {StrId(7, 16), " εκ."},
+    {StrId(7, 17), " ίν."},
+    {StrId(7, 18), " ακτ."},  // short angle unit names
+    {StrId(7, 19), "°"},
+    {StrId(7, 20), "°"},
     // Group 9: alert captions and messages.
     {StrId(9, 0), "Μνήμη"},
     {StrId(9, 1), "Η διαθέσιμη μνήμη δεν επαρκεί για την ολοκλήρωση αυτής της λειτουργίας."},
