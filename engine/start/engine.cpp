@@ -12,11 +12,13 @@
 #include "interact/cmd_exec.h"
 #include "interact/ui_items.h"
 #include "platform/colors.h"
+#include "platform/gdi/draw_port.h"
 #include "platform/gdi/metrics.h"
 #include "platform/host.h"
 #include "platform/status_hint.h"
 #include "platform/strings.h"
 #include "text/desc.h"
+#include "text/text_port.h"
 
 namespace {
 
@@ -81,6 +83,16 @@ void ReleaseToolFolder() {
   EngineStub_ToolMenuFreeFolderList();
 }
 
+// Formatted text measures and draws on device contexts from here on.
+void InstallDrawingPort() {
+  TextPort_Install(Port_Ops());
+}
+
+void ReleaseDrawingPort() {
+  TextPort_Install(nullptr);
+  Port_ReleaseCaches();
+}
+
 struct EngineStep {
   const char* name;
   int32_t (*take)();
@@ -97,6 +109,7 @@ constexpr EngineStep kSteps[] = {
     {"preferences", EngineStub_PrefsLoad, EngineStub_PrefsFree},
     {"start counter", EngineStub_PrefsCountStart, nullptr},
     {"drawing metrics", Win_SetDrawingMetrics, nullptr},
+    {"drawing port", Always<InstallDrawingPort>, ReleaseDrawingPort},
     {"status hints", Always<Status_Init>, Status_Free},
     {"exit request", Always<Engine_ClearExitRequest>, nullptr},
     {"print layout", Always<EngineStub_PrintResetLayout>, nullptr},
