@@ -12,6 +12,7 @@ const ResourceString kProgramStrings[] = {
     {1358, "Arial"},   // the preferred default font
     {1359, "System"},  // the default font without Arial
     {1390, "Εργαλείο #%i"},  // proposed name of a new tool
+    {1426, "·10"},  // before the raised exponent of an axis label
     // Group 0: type names of the object classes, singular then plural, in
     // eleven case forms separated by "|".
     {StrId(0, 0), "Αντικείμενο|αντικείμενο|αντικειμένου|αντικείμενο|ένα αντικείμενο|ενός αντικειμένου|Το αντικείμενο|του αντικειμένου|το αντικείμενο|το αντικείμενο|στο αντικείμενο"},  // 1 object
