@@ -7,24 +7,26 @@
 #include "engine/commands/split.h"
 #include "engine/commands/xform_command.h"
 #include "engine/doc/doc.h"
+#include "engine/doc/doc_modified.h"
 #include "engine/doc/sketch.h"
 #include "engine/doc/undo_replay.h"
 #include "engine/model/interact_hooks.h"
 #include "engine/model/kind_records.h"
 #include "engine/pending/buttons.h"
 #include "engine/pending/captions.h"
+#include "engine/pending/clipboard_construction.h"
 #include "engine/pending/coordinates.h"
-#include "engine/pending/doc_files.h"
-#include "engine/pending/motions.h"
 #include "engine/pending/prefs_file.h"
-#include "engine/pending/tools.h"
 #include "engine/sketch/undo.h"
+#include "interact/anim.h"
 #include "interact/cmd_exec.h"
 #include "interact/cmd_state.h"
 #include "interact/commands.h"
 #include "interact/mode_bits.h"
+#include "interact/motion.h"
 #include "interact/stand_in_executors.h"
 #include "interact/toolbox.h"
+#include "interact/tools.h"
 #include "interact/ui_items.h"
 #include "platform/host.h"
 #include "platform/services.h"
@@ -453,13 +455,17 @@ void Interact_Reset() {
   Status_Free();
   Toolbox_Reset();
   Tool_ResetType();
+  ClipConstruction_Clear();
+  Motion_ResetForTests();
   Prefs_SetDefaultLineWeight(1);
   for (int32_t& f : g_clipboard) f = 0;
 }
 
 namespace {
 
-constexpr InteractHooks kInteractHooks = {Ui_InvalidateGroup, Motion_CancelModesExcept};
+constexpr InteractHooks kInteractHooks = {Ui_InvalidateGroup,   Motion_CancelModesExcept,
+                                          Motion_Tick,          Motion_Stop,
+                                          Motion_StopMotionsOf, Motion_SyncModeWithSketch};
 
 }  // namespace
 

@@ -7,7 +7,6 @@
 
 #include "engine/pending/buttons.h"
 #include "engine/pending/custom_tools.h"
-#include "engine/pending/motions.h"
 #include "platform/cp1253.h"
 #include "platform/host.h"
 #include "platform/resource.h"
@@ -185,12 +184,7 @@ void Host_UpdateScriptSteps(int32_t, int32_t) {}
 void Host_CmdCloseWindow() {}
 void Host_CmdArcInterior() {}
 
-// No interaction layer yet: nothing moves, no button acts, no tool list.
-void Motion_SyncModeWithSketch(Sketch*, Sketch*) {}
-int32_t Motion_Tick() {
-  return 0;
-}
-void Motion_Stop(int32_t) {}
+// No buttons yet: no button acts, no tool list.
 void Button_Perform(SketchObject*) {}
 int32_t Button_GetId(SketchObject*) {
   return 0;

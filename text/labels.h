@@ -180,5 +180,9 @@ constexpr uint32_t kLabelCountersCompatTag = 1200;
 constexpr uint32_t kLabelCounterRecordSize = 6;
 constexpr uint32_t kLabelCountersCompatSize = 78;
 
+// What marks the current document modified when a label is shown, hidden
+// or moved (the document layer's; null: nothing).
+void Label_InstallModifiedHook(void (*markModified)());
+
 // Test isolation: no drag in progress, no propagation running.
 void Label_ResetForTests();

@@ -10,7 +10,6 @@
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
 #include "engine/model/path_class.h"
-#include "engine/pending/doc_files.h"
 #include "engine/pending/printing.h"
 #include "engine/sketch/dirty_area.h"
 #include "platform/gdi/text_run.h"
@@ -101,12 +100,18 @@ void DrawRun(ViewContext* context, const char* text, int32_t length, const TextS
   Win_DrawTextRun(context, text, length, style, Clamp16(px), Clamp16(py), colourState);
 }
 
+void (*g_markModified)() = nullptr;
+
 // The current document changed (a sketch of no document changes none).
 void MarkModified() {
-  if (g_CurrentContainer) DocFile_SetModified(g_CurrentContainer, 1);
+  if (g_CurrentContainer && g_markModified) g_markModified();
 }
 
 }  // namespace
+
+void Label_InstallModifiedHook(void (*markModified)()) {
+  g_markModified = markModified;
+}
 
 void Label_ResetDragForTests() {
   g_drag = LabelDrag{};

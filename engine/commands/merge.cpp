@@ -11,12 +11,12 @@
 #include "engine/kinds/polygon.h"
 #include "engine/model/ctype.h"
 #include "engine/model/graph_walk.h"
+#include "engine/model/interact_hooks.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/kind_table.h"
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
 #include "engine/model/path_class.h"
-#include "engine/pending/motions.h"
 #include "engine/sketch/mark.h"
 #include "engine/sketch/selection.h"
 #include "engine/sketch/undo.h"
@@ -310,8 +310,6 @@ int32_t FindBrokenLoci(MergeLists* lists, SketchObject* merged) {
       added = 1;
     }
   }
-  // The walks took stamps over the place numbers.
-  Merge_NumberObjects();
   return added;
 }
 
@@ -361,7 +359,6 @@ int32_t Merge_Points(SketchObject* point, SketchObject* target) {
   int32_t done = 0;
   if (!error) {
     error = AddPair(&lists, point, target, -1);
-    Merge_NumberObjects();
   }
   if (!error) error = ProcessAll(&lists, &done);
   if (!error) {
@@ -408,7 +405,6 @@ int32_t Merge_PointToPath(SketchObject* point, SketchObject* path) {
   int32_t error = Merge_ApplyPointToPath(0, point, path, x, y);
   int32_t done = 0;
   if (!error) {
-    Merge_NumberObjects();
     const int32_t loci = FindBrokenLoci(&lists, point);
     if (loci < 0) error = kErrOutOfMemory;
     if (loci > 0) error = ProcessAll(&lists, &done);
@@ -440,14 +436,13 @@ int32_t Merge_Command(int32_t argument) {
   if (!second || !second->nextSelected || second->nextSelected->nextSelected) return kMergeRefused;
   SketchObject* first = second->nextSelected;
   // The older object is merged when it is a free point, else the newer one.
-  Merge_NumberObjects();
-  SketchObject* older = first->visitStamp < second->visitStamp ? first : second;
+  SketchObject* older = Obj_IsBefore(first, second) ? first : second;
   SketchObject* newer = older == first ? second : first;
   SketchObject* point = IsFreePoint(older) ? older : newer;
   // Two free points: the one selected first is merged.
   if (IsFreePoint(first) && IsFreePoint(second)) point = first;
   SketchObject* target = point == first ? second : first;
-  Motion_StopMotionsOf(point, 0, 0);
+  InteractHook_StopMotionsOf(point, 0, 0);
   auto* record = reinterpret_cast<PointObject*>(point);
   const double x = record->x;
   const double y = record->y;

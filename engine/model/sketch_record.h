@@ -12,8 +12,8 @@
 #include "engine/base/objlist.h"
 #include "engine/base/prefs.h"
 #include "engine/model/label_block.h"
+#include "engine/model/motion_block.h"
 #include "engine/model/xform_defaults.h"
-#include "engine/pending/motions.h"
 #include "engine/pending/printing.h"
 #include "platform/services.h"
 
@@ -111,4 +111,6 @@ struct Sketch {
   SketchToolGiven* toolGivens;
   int32_t toolGivenCount;
   char* toolComment;
+  int32_t pasteCounter;  // pastes since the last copy; negative on the page copied from
+  int32_t pasteKey;      // window position key of the last paste or copy
 };

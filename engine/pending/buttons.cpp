@@ -25,6 +25,12 @@ int32_t Cmd_CreateActionButton(int32_t kind) {
 }
 void Render_DrawButton(ViewContext*, SketchObject*) {}
 void Render_DrawButtonSelected(ViewContext*, SketchObject*) {}
+void Button_AcquireRun(SketchObject* button) {
+  StandIn_Note("Button_AcquireRun", button, 0);
+}
+void Button_ReleaseRun(SketchObject* button) {
+  StandIn_Note("Button_ReleaseRun", button, 0);
+}
 
 int32_t Button_DefaultLabel(SketchObject* button, char* text, int32_t capacity, int32_t*) {
   StandIn_Note("Button_DefaultLabel", button, 0);

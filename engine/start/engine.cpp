@@ -5,6 +5,8 @@
 #include "docio/stream.h"
 #include "engine/base/alert.h"
 #include "engine/base/mem.h"
+#include "engine/doc/doc_modified.h"
+#include "engine/model/current_sketch.h"
 #include "engine/model/object_record.h"
 #include "engine/pending/custom_tools.h"
 #include "engine/pending/prefs_file.h"
@@ -18,6 +20,7 @@
 #include "platform/status_hint.h"
 #include "platform/strings.h"
 #include "text/desc.h"
+#include "text/labels.h"
 #include "text/text_port.h"
 
 namespace {
@@ -83,13 +86,20 @@ void ReleaseToolFolder() {
   EngineStub_ToolMenuFreeFolderList();
 }
 
-// Formatted text measures and draws on device contexts from here on.
+void MarkCurrentDocumentModified() {
+  DocFile_SetModified(g_CurrentContainer, 1);
+}
+
+// Formatted text measures and draws on device contexts from here on, and
+// label changes mark the document modified.
 void InstallDrawingPort() {
   TextPort_Install(Port_Ops());
+  Label_InstallModifiedHook(MarkCurrentDocumentModified);
 }
 
 void ReleaseDrawingPort() {
   TextPort_Install(nullptr);
+  Label_InstallModifiedHook(nullptr);
   Port_ReleaseCaches();
 }
 

@@ -82,6 +82,7 @@ TEST_F(DocTest, ListsStayValidAcrossSwitchesWhilePoolsGrow) {
 }
 
 TEST_F(DocTest, CurrentIsActiveFollowsTheSwitch) {
+  fake::ScriptMotionHooks();
   Sketch* a = NewSketch();
   Sketch* b = NewSketch();
   Sketch* previous = nullptr;
