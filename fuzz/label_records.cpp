@@ -46,7 +46,7 @@ void ThroughLabel(std::vector<uint8_t>& record) {
   if (std::memcmp(again.data(), record.data(), 2) != 0 || again[2] != (shown ? 1 : 0) ||
       std::memcmp(again.data() + 4, record.data() + 4, 6) != 0 ||
       std::memcmp(again.data() + 14, record.data() + 14, 8) != 0 ||
-      (again[22] | (again[23] << 8)) != length ||
+      static_cast<size_t>(again[22] | (again[23] << 8)) != length ||
       std::memcmp(again.data() + 24, record.data() + 24, length) != 0) {
     std::abort();
   }

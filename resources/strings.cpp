@@ -698,6 +698,12 @@ const ResourceString kProgramStrings[] = {
     {StrId(14, 35), "y"},
     {StrId(14, 36), "θ"},
     {StrId(14, 37), "r"},
+    // Group 17: captions of marked items in the transform dialogs.
+    {StrId(17, 25), "<H<T'γύρω από το κέντρο '><%1>>"},  // the centre
+    {StrId(17, 26), "<H<!D0><%1><%2><%3>>"},  // an angle by three points
+    {StrId(17, 27), "</<%1><%2>>"},  // a ratio of two distances
+    {StrId(17, 28), "</<H<%1><%3>><H<%1><%2>>>"},  // AC over AB
+    {StrId(17, 29), "<H<!A3><T'  '><%2xd0><T'  '><!A3>>"},  // a plot's variable between its bounds
     // Group 19: progress messages.
     {StrId(19, 0), "Εκτελείται παραγώγιση..."},
     {StrId(19, 1), "Εκτελείται άνοιγμα αρχείου..."},
