@@ -12,6 +12,7 @@ const ResourceString kProgramStrings[] = {
     {1358, "Arial"},   // the preferred default font
     {1359, "System"},  // the default font without Arial
     {1360, "Πληκτρολογήστε μία τιμή μεταξύ %d και %d."},  // an integer field out of its range
+    {1378, "Προτιμήσεις του Trivarium.dat"},  // the preferences file's name
     {1390, "Εργαλείο #%i"},  // proposed name of a new tool
     {1426, "·10"},  // before the raised exponent of an axis label
     // Group 0: type names of the object classes, singular then plural, in
@@ -551,6 +552,8 @@ const ResourceString kProgramStrings[] = {
     {StrId(9, 129), "Οι αλλαγές των εργαλείων στο Φάκελο εργαλείων δεν θα αποθηκευτούν κατά την έξοδο.\n\nΓια αποθήκευσή τους, ανοίξτε το έγγραφο και τροποποιήστε το απευθείας ή αντιγράψτε το τροποποιημένο εργαλείο μέσα σε ένα ανοικτό έγγραφο με τις Επιλογές εγγράφου."},
     {StrId(9, 130), "Αποτύπωση δεδομένων πίνακα"},
     {StrId(9, 131), "Οι στήλες αυτού του πίνακα δεν περιέχουν αριθμούς που μπορούν να αποτυπωθούν."},
+    {StrId(9, 132), "Προτιμήσεις"},
+    {StrId(9, 133), "Το αρχείο προτιμήσεων είναι κατεστραμμένο και δεν ήταν δυνατό να διαβαστεί. Το Trivarium θα χρησιμοποιήσει τις προεπιλεγμένες προτιμήσεις."},
     // Group 10: the alphabets of the automatic label sequences (action
     // buttons, iteration rules and images and pictures have none).
     {StrId(10, 0), "λ"},  // text boxes, parameters

@@ -9,7 +9,6 @@
 #include "engine/pending/menus.h"
 #include "engine/pending/parameters.h"
 #include "engine/pending/preferences_sheet.h"
-#include "engine/pending/prefs_file.h"
 #include "platform/smooth/smooth.h"
 
 namespace {
@@ -35,8 +34,6 @@ int32_t StandIn_AcceptInit(SketchObject* object) {
 
 void EngineStub_ResetForTests() {
   Stream_FreeSlots();
-  EngineStub_PrefsFree();
-  EngineStub_PrefsResetCounts();
   EngineStub_ForgetToolFolderScan();
   Param_StandInReset();
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "docio/files/prefs_file.h"
 #include "docio/stream.h"
 #include "engine/base/alert.h"
 #include "engine/base/mem.h"
@@ -9,7 +10,6 @@
 #include "engine/model/current_sketch.h"
 #include "engine/model/object_record.h"
 #include "engine/pending/custom_tools.h"
-#include "engine/pending/prefs_file.h"
 #include "engine/pending/printing.h"
 #include "interact/cmd_exec.h"
 #include "interact/ui_items.h"
@@ -39,6 +39,19 @@ int32_t TakeMemoryReserve() {
 
 // The record layer converts type and class codes through the engine's
 // tables, so its hooks go in with the stream slots.
+// The defaults, then the preferences file; a damaged file is reported and
+// the defaults stay.
+int32_t TakePreferences() {
+  Prefs_SetDefaults(&g_Prefs, 1);
+  if (Prefs_LoadFile() == kErrPrefsReset) Alert_Show(kErrPrefsReset, 1);
+  return 1;
+}
+
+int32_t CountStart() {
+  ++g_Prefs.startCount;
+  return 1;
+}
+
 int32_t TakeStreamSlots() {
   Obj_InstallRecordHooks();
   return Stream_InitSlots();
@@ -116,8 +129,8 @@ constexpr EngineStep kSteps[] = {
     {"text script code", TakeTextScriptCode, ForgetTextScriptCode},
     {"ui symbols", TakeUiSymbols, ForgetUiSymbols},
     {"colour palette", TakeColorPalette, ReleaseColorPalette},
-    {"preferences", EngineStub_PrefsLoad, EngineStub_PrefsFree},
-    {"start counter", EngineStub_PrefsCountStart, nullptr},
+    {"preferences", TakePreferences, nullptr},
+    {"start counter", CountStart, nullptr},
     {"drawing metrics", Win_SetDrawingMetrics, nullptr},
     {"drawing port", Always<InstallDrawingPort>, ReleaseDrawingPort},
     {"status hints", Always<Status_Init>, Status_Free},
@@ -162,7 +175,7 @@ void Engine_Shutdown() {
   if (!g_started) return;
   int32_t savePreferences = 0;
   if (Engine_TakeExitRequest(&savePreferences, nullptr) && savePreferences) {
-    EngineStub_PrefsSaveFile();
+    Prefs_SaveFile();
   }
   Ui_FreeRegistry();
   ReleaseHeldSteps();
