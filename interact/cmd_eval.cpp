@@ -24,6 +24,7 @@
 #include "interact/commands.h"
 #include "interact/mode_bits.h"
 #include "interact/motion.h"
+#include "interact/mouse.h"
 #include "interact/stand_in_executors.h"
 #include "interact/toolbox.h"
 #include "interact/tools.h"
@@ -454,6 +455,7 @@ void Interact_Reset() {
   Mode_Reset();
   Status_Free();
   Toolbox_Reset();
+  Mouse_Reset();
   Tool_ResetType();
   ClipConstruction_Clear();
   Motion_ResetForTests();
@@ -463,9 +465,9 @@ void Interact_Reset() {
 
 namespace {
 
-constexpr InteractHooks kInteractHooks = {Ui_InvalidateGroup,   Motion_CancelModesExcept,
-                                          Motion_Tick,          Motion_Stop,
-                                          Motion_StopMotionsOf, Motion_SyncModeWithSketch};
+constexpr InteractHooks kInteractHooks = {
+    Ui_InvalidateGroup,   Motion_CancelModesExcept,  Motion_Tick,  Motion_Stop,
+    Motion_StopMotionsOf, Motion_SyncModeWithSketch, Mouse_HitTest};
 
 }  // namespace
 

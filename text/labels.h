@@ -131,6 +131,8 @@ void Label_Draw(ViewContext* context, SketchObject* object);
 void Label_BeginDrag(SketchObject* object, ShortPoint pointer);
 void Label_DragTo(ShortPoint pointer);
 void Label_EndDrag(ShortPoint pointer);
+// Ends a drag whose last move was made.
+void Label_EndDrag();
 
 // ------------------------------------------------------------ stored forms
 

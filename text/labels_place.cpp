@@ -279,6 +279,10 @@ void Label_DragTo(ShortPoint pointer) {
 
 void Label_EndDrag(ShortPoint pointer) {
   Label_DragTo(pointer);
+  Label_EndDrag();
+}
+
+void Label_EndDrag() {
   g_drag.object = nullptr;
 }
 

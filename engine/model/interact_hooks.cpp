@@ -33,3 +33,11 @@ void InteractHook_StopMotionsOf(SketchObject* object, int32_t others, int32_t pa
 void InteractHook_SyncMotionMode(Sketch* previous, Sketch* active) {
   if (g_hooks && g_hooks->syncMotionMode) g_hooks->syncMotionMode(previous, active);
 }
+
+SketchObject* InteractHook_HitTest(ShortPoint point, SketchObject** second,
+                                   int32_t withUnselectable, uint8_t* flags) {
+  if (second) *second = nullptr;
+  if (flags) *flags = 0;
+  if (!g_hooks || !g_hooks->hitTest) return nullptr;
+  return g_hooks->hitTest(point, second, withUnselectable, flags);
+}

@@ -47,6 +47,14 @@ int32_t Table_HasRemovableEntry(SketchObject* table) {
 void Render_DrawTable(ViewContext*, SketchObject*) {}
 void Render_DrawTableSelected(ViewContext*, SketchObject*) {}
 
+void Table_AddEntry(SketchObject* table) {
+  StandIn_Note("Table_AddEntry", table, 0);
+}
+
+void Table_RemoveLastEntry(SketchObject* table) {
+  StandIn_Note("Table_RemoveLastEntry", table, 0);
+}
+
 MarkupNode* Table_PlotPairCaption(const void* dialogRecord) {
   StandIn_Note("Table_PlotPairCaption", dialogRecord, 0);
   return nullptr;

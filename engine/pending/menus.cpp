@@ -42,3 +42,7 @@ void Menu_ShortcutLabel(int32_t commandId, char* text) {
 void Menu_SetArcInteriorPopup(UiItem* item, int32_t label, int32_t on) {
   StandIn_Note("Menu_SetArcInteriorPopup", item, label * 2 + on);
 }
+
+void Menu_ShowCommandPopup(int32_t onEmptySpace, int32_t onObject) {
+  StandIn_Note("Menu_ShowCommandPopup", nullptr, onObject * 2 + onEmptySpace);
+}

@@ -20,3 +20,7 @@ struct UiItem;
 void Menu_ShortcutLabel(int32_t commandId, char* text);
 // Turns the item into the two-choice arc-interior popup (on) or back.
 void Menu_SetArcInteriorPopup(UiItem* item, int32_t label, int32_t on);
+
+// The command popup of a right click, on empty space or on an object, at the
+// pointer's position.
+void Menu_ShowCommandPopup(int32_t onEmptySpace, int32_t onObject);
