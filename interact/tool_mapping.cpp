@@ -20,11 +20,11 @@
 #include "engine/model/kind_table.h"
 #include "engine/model/obj_class.h"
 #include "engine/model/path_class.h"
-#include "engine/pending/labels.h"
 #include "engine/sketch/dirty_area.h"
 #include "engine/sketch/selection.h"
 #include "engine/sketch/undo.h"
 #include "interact/tool_codes.h"
+#include "text/labels.h"
 
 // clang-format off
 const PathKindRow PathKindTable[kPathKindCount] = {

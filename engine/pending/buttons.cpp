@@ -31,3 +31,9 @@ void Button_AcquireRun(SketchObject* button) {
 void Button_ReleaseRun(SketchObject* button) {
   StandIn_Note("Button_ReleaseRun", button, 0);
 }
+
+int32_t Button_DefaultLabel(SketchObject* button, char* text, int32_t capacity, int32_t*) {
+  StandIn_Note("Button_DefaultLabel", button, 0);
+  if (capacity > 0) text[0] = 0;
+  return 0;
+}

@@ -36,3 +36,9 @@ int32_t Cmd_CreateActionButton(int32_t kind);
 // A motion started by a button holds one run reference on it while it runs.
 void Button_AcquireRun(SketchObject* button);
 void Button_ReleaseRun(SketchObject* button);
+
+// The default caption of an action button from its action kind into text
+// (capacity bytes, terminated); *labelState may be updated. Answers the
+// length. Buttons are not written yet: the caption is empty.
+int32_t Button_DefaultLabel(SketchObject* button, char* text, int32_t capacity,
+                            int32_t* labelState);

@@ -46,3 +46,8 @@ int32_t Table_HasRemovableEntry(SketchObject* table) {
 }
 void Render_DrawTable(ViewContext*, SketchObject*) {}
 void Render_DrawTableSelected(ViewContext*, SketchObject*) {}
+
+MarkupNode* Table_PlotPairCaption(const void* dialogRecord) {
+  StandIn_Note("Table_PlotPairCaption", dialogRecord, 0);
+  return nullptr;
+}

@@ -37,3 +37,8 @@ int32_t Table_RemoveDataCommand(int32_t argument);
 int32_t Table_PlotDataCommand(int32_t argument);
 // 1 when the table has an entry that can be removed.
 int32_t Table_HasRemovableEntry(SketchObject* table);
+
+// The caption of a table's plotted pair in the transform dialogs; tables are
+// not written yet: none.
+struct MarkupNode;
+MarkupNode* Table_PlotPairCaption(const void* dialogRecord);

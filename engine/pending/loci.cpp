@@ -69,3 +69,7 @@ int32_t Locus_ConstructCommand(int32_t argument) {
 int32_t Locus_RangeFollowsDriver(SketchObject* locus) {
   return StandIn_Note("Locus_RangeFollowsDriver", locus, 0);
 }
+
+int32_t Locus_FormatPlotEquation(char*, int32_t, SketchObject* curve) {
+  return StandIn_Note("Locus_FormatPlotEquation", curve, 0);
+}

@@ -43,3 +43,7 @@ int32_t Locus_ConstructCommand(int32_t argument);
 // 1 when the locus's range follows its driver point (range modes other than
 // 0 and 1); without loci, no range follows.
 int32_t Locus_RangeFollowsDriver(SketchObject* locus);
+
+// Appends a plot's equation text to the terminated text in buffer (capacity
+// bytes); answers the characters appended. Plots are not written yet: none.
+int32_t Locus_FormatPlotEquation(char* buffer, int32_t capacity, SketchObject* curve);
