@@ -7,7 +7,9 @@
 #include "dialogs/smart_edit_qt.h"
 
 #include "dialogs/dlg_hooks.h"
+#include "dialogs/numeric_entry.h"
 #include "engine/base/idle.h"
+#include "platform/gdi/gdi_types.h"
 #include "tests/dialogs/dialog_fixture_qt.h"
 
 #include <QKeyEvent>
@@ -110,6 +112,50 @@ TEST_F(ControlsTest, TheNumericEntryFiltersEvaluatesAndReportsOnce) {
   EXPECT_EQ(fake::Utf8(fake::Fake().alerts[0].text), "Εισαγάγετε έγκυρη έκφραση.");
   EXPECT_EQ(computed, QStringLiteral("2.0"));
   EXPECT_EQ(dialog.saved, 2.0);
+}
+
+// In a symbol font the typed power sign shows as the wedge and reads as a
+// power; a symbol font is refused while the pi letter is a letter of the
+// code page (the dialog's font shows it then).
+TEST_F(ControlsTest, TheSymbolFontModeShowsThePowerSignAsTheWedge) {
+  ControlsDialog dialog;
+  struct Seen {
+    bool refused = false, symbol = false;
+    QString plain, typed, pasted;
+    std::string engine;
+    double value = 0;
+    bool valid = false;
+  } seen;
+  DriveModal([&]() { return dialog.DoModal(); },
+             [&](CTRVDialog*) {
+               SmartEdit* e = dialog.Entry();
+               const QFont before = e->font();
+               e->SubclassWithFont(QFont(QStringLiteral("Symbol")), kSymbolCharset);
+               seen.refused = e->font() == before && !e->IsSymbolMode();
+               e->setFocus();
+               e->selectAll();
+               QTest::keyClicks(e, QStringLiteral("2^3"));
+               seen.plain = e->text();
+               e->OnSetFontMessage(kSymbolCharset);
+               seen.symbol = e->IsSymbolMode();
+               e->selectAll();
+               QTest::keyClicks(e, QStringLiteral("2^3"));
+               seen.typed = e->text();
+               seen.engine = e->EngineText();
+               seen.valid = e->GetValue(&seen.value, nullptr);
+               e->setText(QStringLiteral("2^3"));
+               seen.pasted = e->text();
+               e->SetValue(1);
+               ClickControl(&dialog, IDCANCEL);
+             });
+  EXPECT_TRUE(seen.refused);
+  EXPECT_EQ(seen.plain, QStringLiteral("2^3"));
+  EXPECT_TRUE(seen.symbol);
+  EXPECT_EQ(seen.typed, QString::fromUtf8("2∧3"));
+  EXPECT_EQ(seen.engine, std::string("2") + kNumEntryWedge + "3");
+  EXPECT_TRUE(seen.valid);
+  EXPECT_DOUBLE_EQ(seen.value, 8);
+  EXPECT_EQ(seen.pasted, QStringLiteral("23"));
 }
 
 TEST_F(ControlsTest, EscapeInAnEntryThatLeavesGoesToTheMainWindow) {
