@@ -120,7 +120,7 @@ TEST_F(ControlsTest, TheNumericEntryFiltersEvaluatesAndReportsOnce) {
 TEST_F(ControlsTest, TheSymbolFontModeShowsThePowerSignAsTheWedge) {
   ControlsDialog dialog;
   struct Seen {
-    bool refused = false, symbol = false;
+    bool dialogFont = false, refused = false, symbol = false;
     QString plain, typed, pasted;
     std::string engine;
     double value = 0;
@@ -129,6 +129,9 @@ TEST_F(ControlsTest, TheSymbolFontModeShowsThePowerSignAsTheWedge) {
   DriveModal([&]() { return dialog.DoModal(); },
              [&](CTRVDialog*) {
                SmartEdit* e = dialog.Entry();
+               // The dialog handed its symbol font over; the entry kept the
+               // dialog's font, which shows the Greek pi letter.
+               seen.dialogFont = e->font() == dialog.DialogFont() && !e->IsSymbolMode();
                const QFont before = e->font();
                e->SubclassWithFont(QFont(QStringLiteral("Symbol")), kSymbolCharset);
                seen.refused = e->font() == before && !e->IsSymbolMode();
@@ -148,6 +151,7 @@ TEST_F(ControlsTest, TheSymbolFontModeShowsThePowerSignAsTheWedge) {
                e->SetValue(1);
                ClickControl(&dialog, IDCANCEL);
              });
+  EXPECT_TRUE(seen.dialogFont);
   EXPECT_TRUE(seen.refused);
   EXPECT_EQ(seen.plain, QStringLiteral("2^3"));
   EXPECT_TRUE(seen.symbol);
