@@ -13,6 +13,8 @@
 #include "tests/dialogs/dialog_fixture_qt.h"
 
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPushButton>
 #include <QTest>
 
 #include <iterator>
@@ -221,6 +223,29 @@ TEST_F(ControlsTest, AMenuButtonSendsItsCommandOrShowsItsMenu) {
   EXPECT_EQ(desktop.modal->popups[0].items, 5);
   EXPECT_EQ(dialog.commands[1], 7304u);
   EXPECT_EQ(mnemonic, QChar(u'Χ').unicode());
+}
+
+// The face the colour buttons share: the caption starts 20 pixels in.
+TEST_F(ControlsTest, AMenuButtonsFaceDrawsItsCaptionFromTwentyPixels) {
+  QPushButton button;
+  button.resize(120, 24);
+  QPalette pal = button.palette();
+  pal.setColor(QPalette::ButtonText, Qt::black);
+  button.setPalette(pal);
+  QImage image(button.size(), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter p(&image);
+    MenuButton_DrawFace(&p, &button, true, QStringLiteral("WWWW"));
+  }
+  int leftmost = image.width();
+  for (int y = 6; y < 18; ++y) {
+    for (int x = 4; x < 110; ++x) {
+      if (qGray(image.pixel(x, y)) < 80) leftmost = std::min(leftmost, x);
+    }
+  }
+  EXPECT_GE(leftmost, 20);
+  EXPECT_LT(leftmost, 26);
 }
 
 TEST_F(ControlsTest, APlainFieldThatIsNotANumberFailsTheExchange) {
