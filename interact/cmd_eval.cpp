@@ -10,6 +10,7 @@
 #include "engine/doc/sketch.h"
 #include "engine/doc/undo_replay.h"
 #include "engine/model/interact_hooks.h"
+#include "platform/menus/menu_build.h"
 #include "engine/model/kind_records.h"
 #include "engine/pending/buttons.h"
 #include "engine/pending/captions.h"
@@ -459,7 +460,9 @@ void Interact_Reset() {
 
 namespace {
 
-constexpr InteractHooks kInteractHooks = {Ui_InvalidateGroup, Motion_CancelModesExcept};
+constexpr InteractHooks kInteractHooks = {Ui_InvalidateGroup, Motion_CancelModesExcept,
+                                          Menu_BuildMenuBar, Menu_ProgramDescription,
+                                          Menu_BuiltInDescription};
 
 }  // namespace
 

@@ -17,3 +17,20 @@ void InteractHook_InvalidateGroup(int32_t group) {
 void InteractHook_CancelModesExcept(int32_t mask) {
   if (g_hooks && g_hooks->cancelModesExcept) g_hooks->cancelModesExcept(mask);
 }
+
+int32_t InteractHook_BuildMenuBar(const uint8_t* description, uint32_t length) {
+  if (g_hooks && g_hooks->buildMenuBar) return g_hooks->buildMenuBar(description, length);
+  return 4;
+}
+
+const uint8_t* InteractHook_ProgramMenu(uint32_t* length) {
+  *length = 0;
+  if (g_hooks && g_hooks->programMenu) return g_hooks->programMenu(length);
+  return nullptr;
+}
+
+const uint8_t* InteractHook_BuiltInMenu(uint32_t* length) {
+  *length = 0;
+  if (g_hooks && g_hooks->builtInMenu) return g_hooks->builtInMenu(length);
+  return nullptr;
+}
