@@ -10,7 +10,6 @@
 #include "engine/doc/sketch.h"
 #include "engine/doc/undo_replay.h"
 #include "engine/model/interact_hooks.h"
-#include "platform/menus/menu_build.h"
 #include "engine/model/kind_records.h"
 #include "engine/pending/buttons.h"
 #include "engine/pending/captions.h"
@@ -28,6 +27,7 @@
 #include "interact/toolbox.h"
 #include "interact/ui_items.h"
 #include "platform/host.h"
+#include "platform/menus/menu_build.h"
 #include "platform/services.h"
 #include "platform/status_hint.h"
 

@@ -783,7 +783,6 @@ const ResourceString kProgramStrings[] = {
     {StrId(23, 2), "Επιλέξτε το φάκελο της Βοήθειας του Trivarium:"},  // prompt of the folder browser
     {StrId(23, 3), "help/"},  // name of the help folder beside the program
     {StrId(23, 4), "Win_0598_"},  // build tag checked at start
-    {32777, "Θέλετε πραγματικά να τρέξετε ένα δεύτερο αντίγραφο του Trivarium;"},  // a copy is running
 };
 
 const uint32_t kProgramStringCount = sizeof kProgramStrings / sizeof kProgramStrings[0];

@@ -49,8 +49,8 @@ int32_t DocFile_Write(int16_t stream, DocContainer* container, int32_t handheld)
   return status;
 }
 
-int32_t DocFile_Read(int16_t stream, DocContainer** out, int32_t* openAsCopy,
-                     HostDoc* hostDocument, char** message, int32_t toolsOnly) {
+int32_t DocFile_Read(int16_t stream, DocContainer** out, int32_t* openAsCopy, HostDoc* hostDocument,
+                     char** message, int32_t toolsOnly) {
   StandIn_Note("DocFile_Read", nullptr, toolsOnly);
   *out = nullptr;
   *openAsCopy = 0;

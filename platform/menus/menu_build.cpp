@@ -35,7 +35,7 @@ constexpr int32_t kMaxDepth = 8;
 
 // One menu or item a build inserted (or a submenu it merged into).
 struct BuiltMenuItem {
-  HostMenu* menu;   // where the item stands
+  HostMenu* menu;  // where the item stands
   int32_t position;
   HostMenu* popup;  // the popup the build made, or null
   bool merged;      // a submenu of the base bar that the build only filled
@@ -342,8 +342,8 @@ uint16_t CodeOfRow(int32_t row) {
 
 // Writes one block from the list at `at` (just after its kOpen); answers
 // the index after its kClose.
-size_t WriteBlock(DescriptionWriter& out, const int16_t* list, size_t at,
-                  const BlockTitle* titles, size_t& nextTitle, int32_t& blocks) {
+size_t WriteBlock(DescriptionWriter& out, const int16_t* list, size_t at, const BlockTitle* titles,
+                  size_t& nextTitle, int32_t& blocks) {
   const BlockTitle& title = titles[nextTitle++];
   ++blocks;
   const size_t header = out.bytes.size();
@@ -429,7 +429,8 @@ int32_t Menu_BuildMenuBar(const uint8_t* description, uint32_t length) {
   std::memset(state.shortcutKeys, ' ', sizeof state.shortcutKeys);
   char keys[256];
   Win_LoadGroupStringN(kStringGroupWords, kShortcutStringItem, keys, sizeof keys);
-  for (int32_t row = 0; row < kCommandRowCount && keys[row]; ++row) state.shortcutKeys[row] = keys[row];
+  for (int32_t row = 0; row < kCommandRowCount && keys[row]; ++row)
+    state.shortcutKeys[row] = keys[row];
   uint16_t trailer = 0;
   const bool built = BuildBlock(in, 0, bar, 0, state);
   if (!built || !in.Word(&trailer) || trailer != static_cast<uint16_t>(blocks + items)) {
@@ -483,7 +484,8 @@ const uint8_t* Menu_ProgramDescription(uint32_t* length) {
 }
 
 void Menu_ShortcutLabel(int32_t commandId, char* text) {
-  if (const ShortcutRecord* r = LabelRecord(static_cast<uint32_t>(commandId))) AppendLabel(text, *r);
+  if (const ShortcutRecord* r = LabelRecord(static_cast<uint32_t>(commandId)))
+    AppendLabel(text, *r);
 }
 
 int32_t Menu_FindCtrlShortcut(int32_t key, uint32_t* commandId) {

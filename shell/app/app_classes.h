@@ -19,6 +19,8 @@
 #include <QImage>
 
 #include <functional>
+#include <map>
+#include <vector>
 
 struct DocContainer;
 struct GdiObject;
@@ -299,6 +301,9 @@ class CTrvDocManager : public fw::CDocManager {
   bool DoPromptFileName(QString& fileName, unsigned titleId, uint32_t flags, bool openFileDialog,
                         fw::CDocTemplate* tmpl) override;
   void OnFileOpen() override;
+
+ private:
+  std::vector<QString> m_chosen;  // the files of the last open dialog
 };
 
 // -------------------------------------------------------------- main frame
@@ -360,8 +365,8 @@ class CTrvApp : public fw::CWinApp {
   uint32_t m_nextExtentRefresh = 0;
   int32_t m_idleHold = 0;
   int32_t m_idleGuard = 0;
-  // Runs once the engine has started and before the first document opens
-  // (tests and benchmarks build documents of their own through it).
+  // Runs once the first document is open, before the main window shows
+  // (tests and benchmarks fill documents of their own through it).
   std::function<void(CTrvApp&)> m_startHook;
   AppResources m_resources;
 

@@ -5,10 +5,10 @@
 #include "engine/base/mem.h"
 #include "engine/base/objlist.h"
 #include "engine/doc/doc.h"
-#include "engine/pending/custom_tools.h"
 #include "engine/model/interact_hooks.h"
-#include "interact/cmd_exec.h"
+#include "engine/pending/custom_tools.h"
 #include "engine/sketch/undo.h"
+#include "interact/cmd_exec.h"
 #include "tests/engine/doc/sketch_test_util.h"
 #include "tests/support/recording_draw.h"
 

@@ -67,7 +67,7 @@ TEST_F(MenuBuildTest, ADamagedDescriptionLeavesNothingBehind) {
   std::vector<uint8_t> d = BuiltIn();
   struct Case {
     const char* what;
-    size_t cut;        // bytes kept (0: all)
+    size_t cut;  // bytes kept (0: all)
     bool badTrailer;
   };
   for (const Case& c : {Case{"trailer", 0, true}, Case{"cut in a block", 40, false},
@@ -77,9 +77,9 @@ TEST_F(MenuBuildTest, ADamagedDescriptionLeavesNothingBehind) {
     if (c.badTrailer) bad[bad.size() - 2] ^= 1;
     if (c.cut) bad.resize(c.cut);
     EXPECT_EQ(Menu_BuildMenuBar(bad.data(), static_cast<uint32_t>(bad.size())), kMenuMalformed);
-    EXPECT_EQ(fake::MenuTitles(Bar()),
-              (std::vector<std::string>{"&Αρχείο", "&Επεξεργασία", "&Προβολή", "&Παράθυρο",
-                                        "&Βοήθεια"}));
+    EXPECT_EQ(
+        fake::MenuTitles(Bar()),
+        (std::vector<std::string>{"&Αρχείο", "&Επεξεργασία", "&Προβολή", "&Παράθυρο", "&Βοήθεια"}));
     for (const char* title : {"&Αρχείο", "&Επεξεργασία", "&Προβολή"})
       EXPECT_LE(fake::SubMenu(Bar(), title)->items.size(), 1u);
   }

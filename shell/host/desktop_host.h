@@ -1,0 +1,17 @@
+// The desktop's side of the host services: what the program's windows call
+// of the host (the idle pump, keys, running an engine menu item) beside the
+// services the engine calls (platform/host.h), and the state the alerts
+// keep. Defined with the desktop host (shell/host/desktop_host.cpp).
+#pragma once
+
+#include <cstdint>
+
+// One pump of the engine's idle work; 1 while idle tasks remain. A nested
+// call returns 1 at once.
+int32_t Host_IdleUpdate(int32_t allowExtentRefresh);
+// 1 when the engine used the key (a virtual key of the framework).
+int32_t Host_TranslateKey(int32_t virtualKey);
+// Runs the engine menu item (menu id - 0x9000) when it is enabled.
+void Host_RunUiItemCommand(int32_t item);
+// 1 while an alert opened without idle work is up.
+int32_t Host_IdleHeld();

@@ -1,0 +1,299 @@
+// The program's classes over the real desktop host, offscreen: documents
+// made, opened, saved and closed on real files in a temporary folder with
+// scripted answers, the menus, page tabs, titles and the alert box.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMenuBar>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <memory>
+
+#include "docio/stream.h"
+#include "engine/base/alert.h"
+#include "engine/base/codes.h"
+#include "engine/doc/doc.h"
+#include "engine/doc/sketch.h"
+#include "engine/model/current_sketch.h"
+#include "engine/pending/doc_files.h"
+#include "platform/qt_text_qt.h"
+#include "platform/strings.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include "shell/app/app_classes.h"
+#include "tests/support/modal_script_qt.h"
+
+namespace {
+
+using namespace fw;
+using trv::CScribbleDoc;
+using trv::CTrvSplitter;
+using trv::CTRVView;
+
+// The alert box's message of a code, as the alert table gives it.
+QString AlertText(int32_t code) {
+  const AlertRow* row = Alert_Find(code);
+  char text[kGroupStringSize];
+  Win_LoadGroupString(9, row->messageItem, text);
+  return trv::Text(text);
+}
+
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_dir.isValid());
+    Start();
+  }
+  void TearDown() override { Stop(); }
+
+  void Start() {
+    // Untitled documents count from 1 in every test.
+    Doc_ResetForTests();
+    m_modal = std::make_unique<ScriptedModal>();
+    m_app = std::make_unique<trv::CTrvApp>();
+    m_app->m_strProfileFile = Path("profile.ini");
+    ASSERT_TRUE(m_app->InitInstance());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_app->m_pMainWnd->m_hWnd));
+    RunUntilIdle();
+  }
+  void Stop() {
+    if (m_app) {
+      for (CScribbleDoc* doc : m_app->Documents()) {
+        if (doc->Container()) DocFile_SetModified(doc->Container(), 0);
+        for (int32_t i = 0; doc->Container() && i < Doc_PageCount(doc->Container()); ++i) {
+          Sketch* page = Doc_GetPage(doc->Container(), i);
+          page->undoSavedDone = page->undoNewestDone;
+        }
+      }
+      if (m_app->m_pMainWnd) m_app->m_pMainWnd->DestroyWindow();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      m_app->SaveStdProfileSettings();
+      m_app.reset();
+    }
+    m_modal.reset();
+    SetResourceProvider(nullptr);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  void RunUntilIdle() {
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 500 && m_app->IsIdleScheduled(); ++i) QCoreApplication::processEvents();
+  }
+  QString Path(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }
+  CScribbleDoc* Front() const {
+    CMDIChildWnd* child = m_app->MainFrame()->MDIGetActive();
+    return child ? dynamic_cast<CScribbleDoc*>(child->GetActiveDocument()) : nullptr;
+  }
+  CTrvSplitter* SplitterOf(CScribbleDoc* doc) const {
+    CTRVView* view = doc ? doc->GetActiveView() : nullptr;
+    return view ? dynamic_cast<CTrvSplitter*>(view->GetParent()) : nullptr;
+  }
+  QString FrameTitle(CScribbleDoc* doc) const {
+    return doc->GetActiveView()->GetParentFrame()->GetWindowText();
+  }
+  QStringList MenuTitles() const {
+    QStringList out;
+    for (QAction* a : m_app->MainFrame()->GetMenuBarWidget()->actions()) out << a->text();
+    return out;
+  }
+  void Command(unsigned id) {
+    m_app->MainFrame()->SendCommand(id);
+    RunUntilIdle();
+  }
+  void SaveAs(const QString& path) {
+    m_modal->fileAnswers.push_back({IDOK, {path}, 0});
+    Command(ID_FILE_SAVE_AS);
+  }
+  CScribbleDoc* Open(const QString& path) {
+    m_modal->fileAnswers.push_back({IDOK, {path}, 0});
+    const int before = m_app->m_pDocManager->GetOpenDocumentCount();
+    Command(ID_FILE_OPEN);
+    return m_app->m_pDocManager->GetOpenDocumentCount() > before ? Front() : nullptr;
+  }
+  void Write(const char* name, const QByteArray& bytes) {
+    QFile f(Path(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  QByteArray Read(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+
+  QTemporaryDir m_dir;
+  std::unique_ptr<ScriptedModal> m_modal;
+  std::unique_ptr<trv::CTrvApp> m_app;
+};
+
+TEST_F(AppTest, StartsWithANewDocumentUnderTheGreekMenus) {
+  CScribbleDoc* doc = Front();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->GetTitle(), QString::fromUtf8("Ανώνυμο1"));
+  EXPECT_TRUE(FrameTitle(doc).startsWith(QString::fromUtf8("Ανώνυμο1")));
+  EXPECT_EQ(MenuTitles(),
+            (QStringList{QString::fromUtf8("&Αρχείο"), QString::fromUtf8("&Επεξεργασία"),
+                         QString::fromUtf8("&Προβολή"), QString::fromUtf8("&Κατασκευή"),
+                         QString::fromUtf8("&Μετασχηματισμός"), QString::fromUtf8("&Μέτρηση"),
+                         QString::fromUtf8("&Γράφημα"), QString::fromUtf8("&Παράθυρο"),
+                         QString::fromUtf8("&Βοήθεια")}));
+  // One page: one tab, named by its number, the strip closed.
+  CTrvSplitter* splitter = SplitterOf(doc);
+  ASSERT_NE(splitter, nullptr);
+  ASSERT_EQ(splitter->Tabs()->GetItemCount(), 1);
+  TCITEM item;
+  item.mask = TCIF_TEXT;
+  splitter->Tabs()->GetItem(0, &item);
+  EXPECT_EQ(item.pszText, QStringLiteral("1"));
+  // File New makes the next untitled document.
+  Command(ID_FILE_NEW);
+  EXPECT_EQ(Front()->GetTitle(), QString::fromUtf8("Ανώνυμο2"));
+  EXPECT_EQ(m_app->m_pDocManager->GetOpenDocumentCount(), 2);
+}
+
+TEST_F(AppTest, SaveAsWritesTheFileAndOpeningItAgainGivesACopy) {
+  CScribbleDoc* doc = Front();
+  const QString path = Path("τρίγωνο.trv");
+  SaveAs(path);
+  ASSERT_TRUE(QFile::exists(path));
+  EXPECT_TRUE(Read(path).startsWith("TRV4"));
+  EXPECT_EQ(doc->GetPathName(), path);
+  EXPECT_EQ(doc->GetTitle(), QString::fromUtf8("τρίγωνο.trv"));
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_TRUE(doc->IsPathWritable());
+  EXPECT_TRUE(m_modal->messageBoxes.empty());
+
+  // The same file a second time: alert 6, a modified copy under a new name.
+  m_modal->messageBoxAnswers.push_back(IDOK);
+  CScribbleDoc* copy = Open(path);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, doc);
+  ASSERT_EQ(m_modal->messageBoxes.size(), 1u);
+  EXPECT_EQ(m_modal->messageBoxes[0].text, AlertText(kErrSameTitleOpen));
+  EXPECT_TRUE(copy->IsModified());
+  EXPECT_FALSE(copy->IsPathWritable());
+  EXPECT_NE(copy->GetPathName(), path);
+  EXPECT_EQ(Read(path).left(4), QByteArray("TRV4"));
+}
+
+TEST_F(AppTest, OpenReportsEachStatusOfTheStatusTable) {
+  Write("damaged.trv", QByteArray("TRV4\x05\x00\x00", 7));
+  Write("notes.txt", QByteArray("plain text, not a document"));
+  Write("old.trs", QByteArray("script"));
+  Write("empty.trv", QByteArray("TRV4\0\0\0\0", 8));
+  struct Case {
+    const char* file;
+    int32_t alert;  // 0: the framework's open failure
+  };
+  for (const Case& c :
+       {Case{"damaged.trv", kErrDamaged}, Case{"notes.txt", kErrNotDocument},
+        Case{"old.trs", kErrOldScript}, Case{"empty.trv", kErrNoPages}, Case{"missing.trv", 0}}) {
+    SCOPED_TRACE(c.file);
+    m_modal->messageBoxes.clear();
+    m_modal->messageBoxAnswers.push_back(IDOK);
+    EXPECT_EQ(Open(Path(c.file)), nullptr);
+    ASSERT_EQ(m_modal->messageBoxes.size(), 1u);
+    if (c.alert) {
+      EXPECT_EQ(m_modal->messageBoxes[0].text, AlertText(c.alert));
+    } else {
+      EXPECT_TRUE(m_modal->messageBoxes[0].text.contains(QStringLiteral("missing.trv")))
+          << m_modal->messageBoxes[0].text.toStdString();
+    }
+    EXPECT_EQ(m_app->m_pDocManager->GetOpenDocumentCount(), 1);
+  }
+}
+
+TEST_F(AppTest, AFailedSaveLeavesTheTargetUntouched) {
+  const QString path = Path("kept.trv");
+  Write("kept.trv", QByteArray("TRV4\x01\0\0\0\0\0", 10));
+  const QByteArray before = Read(path);
+  // Every write fails (the disk is full).
+  Stream_TestFailFileOps(kFileOpWrite | kFileOpFlush | kFileOpSync, 1, -1, ENOSPC);
+  m_modal->messageBoxAnswers.push_back(IDOK);
+  SaveAs(path);
+  Stream_TestFailFileOpsReset();
+  EXPECT_EQ(m_modal->messageBoxes.size(), 1u);
+  EXPECT_EQ(Read(path), before);
+  EXPECT_NE(Front()->GetPathName(), path);  // path and title unchanged
+  QDir dir(m_dir.path());
+  EXPECT_EQ(dir.entryList(QDir::Files | QDir::NoDotAndDotDot).filter(QStringLiteral(".TMP")).size(),
+            0);
+}
+
+TEST_F(AppTest, RecentFilesPersistInOrder) {
+  SaveAs(Path("a.trv"));
+  Command(ID_FILE_NEW);
+  SaveAs(Path("b.trv"));
+  Stop();
+  Start();
+  ASSERT_NE(m_app->m_pRecentFileList, nullptr);
+  ASSERT_GE(m_app->m_pRecentFileList->GetCount(), 2);
+  EXPECT_EQ((*m_app->m_pRecentFileList)[0], Path("b.trv"));
+  EXPECT_EQ((*m_app->m_pRecentFileList)[1], Path("a.trv"));
+}
+
+TEST_F(AppTest, PageTabsAndWindowTitlesFollowThePages) {
+  CScribbleDoc* doc = Front();
+  DocContainer* c = doc->Container();
+  void* second = nullptr;
+  void* third = nullptr;
+  ASSERT_EQ(Doc_AddNewPage(c, &second, 1, doc->Host()), 0);
+  ASSERT_EQ(Doc_AddNewPage(c, &third, 1, doc->Host()), 0);
+  Sketch_SetName(static_cast<Sketch*>(second),
+                 Cp1253_FromQString(QString::fromUtf8("Σελίδα & Β")).c_str());
+  doc->RebuildPageTabs();
+  CTrvSplitter* splitter = SplitterOf(doc);
+  ASSERT_EQ(splitter->Tabs()->GetItemCount(), 3);
+  EXPECT_TRUE(splitter->Tabs()->IsWindowVisible());
+  TCITEM item;
+  item.mask = TCIF_TEXT;
+  splitter->Tabs()->GetItem(1, &item);
+  EXPECT_EQ(item.pszText, QString::fromUtf8("Σελίδα & Β"));
+  EXPECT_EQ(splitter->Tabs()->GetCurSel(), 0);
+
+  // The named page's title carries its name, the unnamed third its number.
+  {
+    DocSketchScope scope(doc->GetCurrentPage());
+    Doc_GoToPage(c, 1);
+  }
+  RunUntilIdle();
+  EXPECT_EQ(splitter->Tabs()->GetCurSel(), 1);
+  EXPECT_EQ(FrameTitle(doc), QString::fromUtf8("Ανώνυμο1 - Σελίδα & Β"));
+  {
+    DocSketchScope scope(doc->GetCurrentPage());
+    Doc_GoToPage(c, 2);
+  }
+  RunUntilIdle();
+  EXPECT_EQ(FrameTitle(doc), QString::fromUtf8("Ανώνυμο1 - 3"));
+}
+
+TEST_F(AppTest, AnEngineAlertShowsInTheAlertBoxWithItsGreekText) {
+  m_modal->messageBoxAnswers.push_back(IDOK);
+  Alert_Show(kErrNotDocument, 1);
+  ASSERT_EQ(m_modal->messageBoxes.size(), 1u);
+  const QString text = m_modal->messageBoxes[0].text;
+  EXPECT_EQ(text, AlertText(kErrNotDocument));
+  EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("[\\x{0370}-\\x{03FF}]"))));
+  EXPECT_FALSE(m_modal->messageBoxes[0].caption.isEmpty());
+}
+
+TEST_F(AppTest, CloseAsksForAModifiedDocumentAndExitEndsTheProgram) {
+  CScribbleDoc* doc = Front();
+  DocFile_SetModified(doc->Container(), 1);
+  m_modal->messageBoxAnswers.push_back(IDCANCEL);
+  doc->GetActiveView()->GetParentFrame()->SendCommand(ID_FILE_CLOSE);
+  RunUntilIdle();
+  ASSERT_EQ(m_modal->messageBoxes.size(), 1u);
+  EXPECT_TRUE(m_modal->messageBoxes[0].text.contains(QString::fromUtf8("Ανώνυμο1")));
+  EXPECT_EQ(m_app->m_pDocManager->GetOpenDocumentCount(), 1);  // cancelled
+  m_modal->messageBoxAnswers.push_back(IDNO);
+  doc->GetActiveView()->GetParentFrame()->SendCommand(ID_FILE_CLOSE);
+  RunUntilIdle();
+  EXPECT_EQ(m_app->m_pDocManager->GetOpenDocumentCount(), 0);
+}
+
+}  // namespace
