@@ -11,6 +11,10 @@
 # builds the chain in code, since documents cannot be read yet.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if [ -z "${TRV_STARTUP_IN_XVFB:-}" ]; then
+  export TRV_STARTUP_IN_XVFB=1
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
 build=${1:-build/release}
 runs=${TRV_STARTUP_RUNS:-9}
 if [ ! -x "$build/trivarium_probe" ]; then
@@ -32,18 +36,14 @@ measure() {  # what field -> the median in ms
   printf '%s\n' "${values[@]}" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
 }
 
-export -f measure
-export runs probe home
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-  # A first start warms the caches of the fonts and the libraries.
-  measure bare mapped >/dev/null
-  bare=$(measure bare mapped)
-  program=$(measure "" mapped)
-  chain10k=$(measure chain:10000 idle)
-  chain100k=$(measure chain:100000 idle)
-  echo "main window mapped: program ${program} ms, bare Qt window ${bare} ms" \
-       "(ratio $(awk -v a="$program" -v b="$bare" "BEGIN { printf \"%.2f\", a / b }"))" \
-       "(target: <= 100 ms, <= 1.5 x bare)"
-  echo "10,000-object chain shown and idle: ${chain10k} ms (target: <= 150 ms)"
-  echo "100,000-object chain shown and idle: ${chain100k} ms (target: <= 1500 ms)"
-'
+# A first start warms the caches of the fonts and the libraries.
+measure bare mapped >/dev/null
+bare=$(measure bare mapped)
+program=$(measure "" mapped)
+chain10k=$(measure chain:10000 idle)
+chain100k=$(measure chain:100000 idle)
+echo "main window mapped: program ${program} ms, bare Qt window ${bare} ms" \
+  "(ratio $(awk -v a="$program" -v b="$bare" 'BEGIN { printf "%.2f", a / b }'))" \
+  "(target: <= 100 ms, <= 1.5 x bare)"
+echo "10,000-object chain shown and idle: ${chain10k} ms (target: <= 150 ms)"
+echo "100,000-object chain shown and idle: ${chain100k} ms (target: <= 1500 ms)"

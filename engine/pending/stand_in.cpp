@@ -1,5 +1,7 @@
 #include "engine/pending/stand_in.h"
 
+#include "platform/tool_folder.h"
+
 #include <cstring>
 
 #include "docio/stream.h"
@@ -36,7 +38,7 @@ void EngineStub_ResetForTests() {
   Stream_FreeSlots();
   EngineStub_PrefsFree();
   EngineStub_PrefsResetCounts();
-  EngineStub_ForgetToolFolderScan();
+  Win_ForgetToolFolderScan();
 }
 
 void PlatformStandIn_Reset() {

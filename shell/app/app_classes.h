@@ -17,6 +17,7 @@
 #include "shell/framework/fw.h"
 
 #include <QImage>
+#include <QTimer>
 
 #include <functional>
 #include <map>
@@ -275,16 +276,12 @@ class CScribbleDoc : public fw::COleServerDoc {
   DECLARE_MESSAGE_MAP()
 
  private:
-  struct ViewExtentTask {
-    IdleTask task;
-    uint64_t deadline;
-    CScribbleDoc* doc;
-  };
-  static int32_t ViewExtentTaskStep(IdleTask* task, int32_t finishing);
-
   DocContainer* m_container = nullptr;
   CTRVView* m_activeView = nullptr;
-  ViewExtentTask m_extentTask{};
+  // The view extents' update, armed 500 ms ahead: a timer rather than an
+  // idle task polling its deadline, so that waiting for it keeps no idle
+  // work running.
+  QTimer* m_extentTimer = nullptr;
 };
 
 // ---------------------------------------------------- template and manager

@@ -33,6 +33,8 @@ using namespace fw;
 
 namespace {
 
+constexpr int kViewExtentDelayMs = 500;
+
 QByteArray NativePath(const QString& path) {
   return QFile::encodeName(path);
 }
@@ -53,12 +55,15 @@ ON_COMMAND(ID_EXPORT_HTML, OnExportHtml)
 END_MESSAGE_MAP()
 
 CScribbleDoc::CScribbleDoc() {
-  m_extentTask.doc = this;
+  m_extentTimer = new QTimer;
+  m_extentTimer->setSingleShot(true);
+  m_extentTimer->setInterval(kViewExtentDelayMs);
+  QObject::connect(m_extentTimer, &QTimer::timeout, [this] { UpdateViewExtents(); });
 }
 
 CScribbleDoc::~CScribbleDoc() {
   SetFrontDocument(false);
-  if (m_extentTask.task.active) Idle_RemoveTask(&m_extentTask.task);
+  delete m_extentTimer;
   if (m_container) Doc_FreeContainer(m_container);
 }
 
@@ -461,17 +466,8 @@ void CScribbleDoc::UpdateWindowTitles() {
   window->SetWindowText(title);
 }
 
-int32_t CScribbleDoc::ViewExtentTaskStep(IdleTask* task, int32_t finishing) {
-  auto* record = reinterpret_cast<ViewExtentTask*>(task);
-  if (!finishing && Host_GetTickCount() < record->deadline) return 1;
-  record->doc->UpdateViewExtents();
-  return 0;
-}
-
 void CScribbleDoc::ScheduleViewExtents() {
-  if (m_extentTask.task.active) return;
-  m_extentTask.deadline = Host_GetTickCount() + 500;
-  Idle_AddTask(&m_extentTask.task, ViewExtentTaskStep, kIdleViewExtents);
+  if (!m_extentTimer->isActive()) m_extentTimer->start();
 }
 
 char* CScribbleDoc::GetPathAsUrl(CScribbleDoc* doc, bool folderOnly) {

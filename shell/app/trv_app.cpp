@@ -2,6 +2,7 @@
 // frame, the first document, and idle work.
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "engine/base/engine_requests.h"
@@ -11,6 +12,7 @@
 #include "interact/ui_items.h"
 #include "platform/qt_text_qt.h"
 #include "platform/resource.h"
+#include "platform/tool_folder.h"
 #include "shell/app/app_classes.h"
 #include "shell/host/desktop_host.h"
 
@@ -115,6 +117,9 @@ bool CTrvApp::InitInstance() {
     m_maximiseDocuments = true;
   }
   if (info.GetSwitch(QStringLiteral("md"), nullptr)) m_maximiseDocuments = true;
+  Win_SetProgramFolder(QFile::encodeName(QCoreApplication::applicationDirPath()).constData());
+  if (info.GetSwitch(QStringLiteral("t"), &value) && value != QStringLiteral("TRUE"))
+    Win_SetToolFolder(QFile::encodeName(value).constData());
   if (info.GetSwitch(QStringLiteral("f"), &value) && value != QStringLiteral("TRUE")) {
     InitialFolder() = value.endsWith(QLatin1Char('/')) ? value : value + QLatin1Char('/');
   }

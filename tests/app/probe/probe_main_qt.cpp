@@ -194,6 +194,7 @@ int main(int argc, char** argv) {
     } else if (what.startsWith(QStringLiteral("chain:"))) {
       BuildChain(what.mid(6).toInt());
     }
+    std::printf("built %.1f\n", SinceStart());
     docs.front()->RebuildPageTabs();
     docs.front()->UpdateWindowTitles();
     docs.front()->InvalidateViews(false, false, false);

@@ -1,4 +1,5 @@
 #include "engine/start/engine.h"
+#include "platform/tool_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ class EngineStartTest : public HostTest {
     EXPECT_EQ(Stream_SlotsExist(), 0);
     EXPECT_EQ(Win_GetColorPalette(), nullptr);
     EXPECT_EQ(EngineStub_PrefsHeld(), 0);
-    EXPECT_EQ(EngineStub_ToolFolderScanPending(), 0);
+    EXPECT_EQ(Win_ToolFolderScanPending(), 0);
     EXPECT_STREQ(Engine_GetUiSymbols()->ellipsis, "");
     EXPECT_EQ(Engine_TextScriptCode(), 3);
     EXPECT_EQ(Engine_IsStarted(), 0);
@@ -62,7 +63,7 @@ TEST_F(EngineStartTest, StartTakesEveryStepInOrderAndShutdownReleasesInReverse) 
   EXPECT_EQ(Win_GetColorPalette()->count, kMenuColorCount);
   EXPECT_EQ(EngineStub_PrefsHeld(), 1);
   EXPECT_EQ(EngineStub_PrefsStartCount(), 1);
-  EXPECT_EQ(EngineStub_ToolFolderScanPending(), 1);
+  EXPECT_EQ(Win_ToolFolderScanPending(), 1);
   EXPECT_EQ(Engine_TextScriptCode(), 3);
   EXPECT_TRUE(host.alerts.empty());
 
