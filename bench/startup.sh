@@ -7,8 +7,9 @@
 # shown and the program is idle (targets: 150 ms and 1.5 s). Each figure is
 # the median of several runs.
 #   bench/startup.sh [BUILD]     (default build/release, as ./run.sh makes it)
-# The program is tests/app/probe: the real program with a start hook that
-# builds the chain in code, since documents cannot be read yet.
+# The program is tests/app/probe: the real program with a start hook, which
+# here first writes the two chain documents (built in code) to files that
+# the timed runs then open.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ -z "${TRV_STARTUP_IN_XVFB:-}" ]; then
@@ -24,13 +25,20 @@ probe=$(realpath "$build/trivarium_probe")
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 
-measure() {  # what field -> the median in ms
-  local what=$1 field=$2 values=()
+write() {  # what file
+  HOME=$home XDG_CONFIG_HOME=$home TRV_PROBE=$1 TRV_PROBE_SAVE=$2 "$probe" >/dev/null 2>&1
+}
+
+measure() {  # what-or-file field -> the median in ms
+  local what=$1 field=$2 values=() args=()
+  case $what in
+    /*) args=("$what"); what="" ;;
+  esac
   for _ in $(seq "$runs"); do
     local t0 out
     t0=$(date +%s%N)
     out=$(HOME=$home XDG_CONFIG_HOME=$home TRV_PROBE=$what TRV_PROBE_T0=$t0 TRV_PROBE_EXIT=1 \
-          "$probe" 2>/dev/null)
+          "$probe" "${args[@]}" 2>/dev/null)
     values+=("$(awk -v f="$field" '$1 == f { print $2 }' <<<"$out")")
   done
   printf '%s\n' "${values[@]}" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
@@ -40,8 +48,10 @@ measure() {  # what field -> the median in ms
 measure bare mapped >/dev/null
 bare=$(measure bare mapped)
 program=$(measure "" mapped)
-chain10k=$(measure chain:10000 idle)
-chain100k=$(measure chain:100000 idle)
+write chain:10000 "$home/chain10k.trv"
+write chain:100000 "$home/chain100k.trv"
+chain10k=$(measure "$home/chain10k.trv" idle)
+chain100k=$(measure "$home/chain100k.trv" idle)
 echo "main window mapped: program ${program} ms, bare Qt window ${bare} ms" \
   "(ratio $(awk -v a="$program" -v b="$bare" 'BEGIN { printf "%.2f", a / b }'))" \
   "(target: <= 100 ms, <= 1.5 x bare)"

@@ -52,11 +52,13 @@ int64_t Stream_TestFileOpCount() {
   return g_opCalls;
 }
 
+namespace {
+
 // Opens like fopen, but only regular files: a named pipe or a device given
 // as a document would block the program in the open or in the first read.
 // The open itself does not block (O_NONBLOCK); the stream then reads and
 // writes normally.
-FILE* FileOp_Open(const char* path, const char* mode) {
+FILE* OpenWithMode(const char* path, const char* mode, mode_t creationMode) {
   if (Refused(kFileOpOpen)) return nullptr;
   int flags = O_RDONLY;
   const std::string m = mode;
@@ -64,7 +66,7 @@ FILE* FileOp_Open(const char* path, const char* mode) {
   if (m.find('a') != std::string::npos) flags = O_WRONLY | O_CREAT | O_APPEND;
   if (m.find('+') != std::string::npos) flags = (flags & ~(O_RDONLY | O_WRONLY)) | O_RDWR;
   if (m.find('x') != std::string::npos) flags |= O_EXCL;
-  const int fd = open(path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  const int fd = open(path, flags | O_NONBLOCK | O_CLOEXEC, creationMode);
   if (fd < 0) return nullptr;
   struct stat info;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -81,6 +83,16 @@ FILE* FileOp_Open(const char* path, const char* mode) {
     errno = err;
   }
   return file;
+}
+
+}  // namespace
+
+FILE* FileOp_Open(const char* path, const char* mode) {
+  return OpenWithMode(path, mode, 0666);
+}
+
+FILE* FileOp_OpenPrivate(const char* path, const char* mode) {
+  return OpenWithMode(path, mode, 0600);
 }
 
 size_t FileOp_Read(void* buffer, size_t n, FILE* file) {
@@ -148,6 +160,14 @@ int FileOp_CopyPermissions(const char* from, const char* to) {
     return -1;
   }
   return 0;
+}
+
+int FileOp_SetNewFilePermissions(const char* path) {
+  if (Refused(kFileOpPermissions)) return -1;
+  // The mask can only be read by setting it; it is put back at once.
+  const mode_t mask = umask(0);
+  umask(mask);
+  return chmod(path, 0666 & ~mask);
 }
 
 void FileOp_SyncFolderOf(const char* path) {

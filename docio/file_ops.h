@@ -9,6 +9,8 @@
 #include <cstdio>
 
 FILE* FileOp_Open(const char* path, const char* mode);
+// The same; a file it creates may be read and written by its owner only.
+FILE* FileOp_OpenPrivate(const char* path, const char* mode);
 size_t FileOp_Read(void* buffer, size_t n, FILE* file);
 size_t FileOp_Write(const void* bytes, size_t n, FILE* file);
 // 0 on success.
@@ -27,6 +29,9 @@ int FileOp_Rename(const char* from, const char* to);
 int FileOp_CheckWritable(const char* path);
 // Gives `to` the permission bits of `from`.
 int FileOp_CopyPermissions(const char* from, const char* to);
+// Gives a file the permissions a newly created file gets (0666 less the
+// process's file-creation mask). Counted as kFileOpPermissions.
+int FileOp_SetNewFilePermissions(const char* path);
 // Makes a rename in the folder of `path` durable; failures are not reported
 // (the rename itself has already happened).
 void FileOp_SyncFolderOf(const char* path);

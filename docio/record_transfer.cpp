@@ -396,6 +396,13 @@ ErrorCode Rec_StreamValueBlock(RecordTransfer* t, uint32_t m, uint32_t f, uint32
   }
 
   const uint32_t give = dst->kind == kRecSideFile ? f : m;
+  // A destination of known length takes no more than it holds.
+  if (dst->kind != kRecSideObject && dst->length >= 0 &&
+      static_cast<uint32_t>(dst->length) < kBlockTypeWordBytes + give) {
+    Mem_Free(objectBytes);
+    Mem_Free(padded);
+    return kErrNotPossible;
+  }
   const uint32_t listBytes = (m + 3) & ~uint32_t{3};
   uint8_t* out = nullptr;
   uint8_t* listBuffer = nullptr;

@@ -16,16 +16,21 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t kTempNames = 0x10000;  // four hexadecimal digits
 
-// The file a save to `target` replaces: a symbolic link is followed to the
-// file it names, so that the link survives and the linked file gets the new
-// contents.
+// The file a save to `target` replaces: a symbolic link is followed, link by
+// link, to the file it names - which need not exist yet - so that the link
+// survives, the named file gets the new contents and the temporary file
+// lives beside it (the rename stays on one file system).
 std::string ResolveTarget(const char* target) {
-  std::error_code ec;
-  if (fs::is_symlink(fs::symlink_status(target, ec))) {
-    const fs::path resolved = fs::weakly_canonical(target, ec);
-    if (!ec) return resolved.string();
+  constexpr int kLinkLimit = 40;
+  fs::path path = target;
+  for (int i = 0; i < kLinkLimit; ++i) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(path, ec)) || ec) break;
+    const fs::path next = fs::read_symlink(path, ec);
+    if (ec) break;
+    path = next.is_absolute() ? next : path.parent_path() / next;
   }
-  return target;
+  return path.lexically_normal().string();
 }
 
 // A start for the temporary names that differs between calls.
@@ -81,7 +86,9 @@ ErrorCode Stream_OpenTempForWrite(const char* target, char* tempPath, StreamHand
     HexName(&name, folder, (seed + i) % kTempNames);
     if (name.size() >= kStreamPathSize) return kErrInvalidName;
     // "x": created here or not at all, so two saves never share a file.
-    FILE* file = FileOp_Open(name.c_str(), "wbx");
+    // Owner-only while it is written: others see the new contents only
+    // through the target, with the target's permissions.
+    FILE* file = FileOp_OpenPrivate(name.c_str(), "wbx");
     if (!file) {
       if (errno == EEXIST) continue;
       const ErrorCode code = Stream_ErrnoToCode(errno);
@@ -105,9 +112,9 @@ ErrorCode Win_CommitTempFile(const char* target, const char* tempPath) {
   std::error_code ec;
   const fs::file_status status = fs::status(resolved, ec);
   if (ec && status.type() != fs::file_type::not_found) return kErrAccessDenied;
-  if (fs::exists(status) && FileOp_CopyPermissions(resolved.c_str(), tempPath) != 0) {
-    return kErrAccessDenied;
-  }
+  const int given = fs::exists(status) ? FileOp_CopyPermissions(resolved.c_str(), tempPath)
+                                       : FileOp_SetNewFilePermissions(tempPath);
+  if (given != 0) return kErrAccessDenied;
   // rename replaces the target in one step: there is no moment without it.
   if (FileOp_Rename(tempPath, resolved.c_str()) != 0) return kErrAccessDenied;
   FileOp_SyncFolderOf(resolved.c_str());

@@ -1,6 +1,7 @@
 #include "engine/base/objlist.h"
 
 #include <cassert>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/base/mem.h"
@@ -60,6 +61,279 @@ void LinkAfter(uint32_t prev, uint32_t run) {
   Set(prev, run);
 }  // cell 0 is the head
 
+// ---------------------------------------------------------------- the index
+//
+// The free chain is the pool's own record of its runs, in address order; the
+// index only finds places in it quickly, so that no allocation, free or miss
+// walks the chain or the pool. It lives outside the block, is rebuilt from
+// the chain when it is missing, and when it cannot be had the plain walks
+// answer instead: it never changes which run serves or which lists are
+// trimmed.
+//
+// The pool is cut into groups of kGroupCells cells. For each group the
+// index keeps its first run (0: none) and, in a max-heap over the groups,
+// the largest run size, so first fit is a descent of the heap and the run
+// before a cell the nearest group on the left that holds one. A group holds
+// at most kGroupCells / 3 runs, walked through the chain.
+//
+// It also keeps the lists that may have more room than a trim with spare
+// kMissSpare leaves (a bit per list header and the headers in an array), so
+// that the trim of an allocation that finds no room visits those only.
+
+constexpr uint32_t kGroupShift = 6;
+constexpr uint32_t kGroupCells = 1u << kGroupShift;
+constexpr uint32_t kMissSpare = 4;  // the trim of a miss
+
+struct PoolIndex {
+  uint32_t groups;  // a power of two, covering the pool
+  uint32_t* first;  // per group
+  uint32_t* max;    // heap: the root at 1, group g at groups + g
+  uint64_t* dirty;  // per group: a bit per cell that heads a list with room
+  uint32_t* lists;  // headers whose dirty bit was set, in no order
+  uint32_t listCount;
+  uint32_t listCapacity;
+  bool listsLost;  // a header could not be kept: the next miss walks the pool
+};
+
+// The index pointer lies in the block right after the last cell, outside
+// the cells that the pool header counts.
+PoolIndex* IndexOf(ObjListPool* pool, uint32_t cells) {
+  PoolIndex* index;
+  std::memcpy(&index, Cells(pool) + cells, sizeof index);
+  return index;
+}
+void SetIndexOf(ObjListPool* pool, uint32_t cells, PoolIndex* index) {
+  std::memcpy(Cells(pool) + cells, &index, sizeof index);
+}
+
+PoolIndex* g_index = nullptr;  // of g_pool; null when it could not be had
+
+void FreeIndex(PoolIndex* index) {
+  if (!index) return;
+  std::free(index->first);
+  std::free(index->max);
+  std::free(index->dirty);
+  std::free(index->lists);
+  std::free(index);
+}
+
+uint32_t GroupOf(uint32_t off) {
+  return off >> kGroupShift;
+}
+
+void HeapUpdate(PoolIndex* x, uint32_t group, uint32_t value) {
+  uint32_t i = x->groups + group;
+  x->max[i] = value;
+  for (i >>= 1; i >= 1; i >>= 1) {
+    const uint32_t m = x->max[2 * i] > x->max[2 * i + 1] ? x->max[2 * i] : x->max[2 * i + 1];
+    if (x->max[i] == m) break;
+    x->max[i] = m;
+  }
+}
+
+// Recomputes a group's largest run from its runs in the chain.
+void RefreshGroup(PoolIndex* x, uint32_t group) {
+  uint32_t m = 0;
+  for (uint32_t r = x->first[group]; r && GroupOf(r) == group; r = RunNext(r)) {
+    if (RunSize(r) > m) m = RunSize(r);
+  }
+  HeapUpdate(x, group, m);
+}
+
+void OnRunAdded(uint32_t run) {
+  PoolIndex* x = g_index;
+  if (!x) return;
+  const uint32_t g = GroupOf(run);
+  if (!x->first[g] || run < x->first[g]) x->first[g] = run;
+  RefreshGroup(x, g);
+}
+
+// After the run has left the chain; `next` is what followed it.
+void OnRunRemoved(uint32_t run, uint32_t next) {
+  PoolIndex* x = g_index;
+  if (!x) return;
+  const uint32_t g = GroupOf(run);
+  if (x->first[g] == run) x->first[g] = next && GroupOf(next) == g ? next : 0;
+  RefreshGroup(x, g);
+}
+
+void OnRunResized(uint32_t run) {
+  if (g_index) RefreshGroup(g_index, GroupOf(run));
+}
+
+// The leftmost group at or after `from` whose largest run is at least b;
+// -1 when none.
+int64_t GroupWithRun(const PoolIndex* x, uint32_t from, uint32_t b) {
+  if (from >= x->groups) return -1;
+  uint32_t i = x->groups + from;
+  if (x->max[i] < b) {
+    for (;;) {
+      if (i == 1) return -1;
+      if (!(i & 1) && x->max[i + 1] >= b) {
+        ++i;
+        break;
+      }
+      i >>= 1;
+    }
+    while (i < x->groups) i = x->max[2 * i] >= b ? 2 * i : 2 * i + 1;
+  }
+  return i - x->groups;
+}
+
+// The rightmost group before `before` that holds a run; -1 when none.
+int64_t GroupBefore(const PoolIndex* x, uint32_t before) {
+  if (before == 0) return -1;
+  uint32_t i = x->groups + before - 1;
+  if (!x->max[i]) {
+    for (;;) {
+      if (i == 1) return -1;
+      if ((i & 1) && x->max[i - 1]) {
+        --i;
+        break;
+      }
+      i >>= 1;
+    }
+    while (i < x->groups) i = x->max[2 * i + 1] ? 2 * i + 1 : 2 * i;
+  }
+  return i - x->groups;
+}
+
+uint32_t LastRunOfGroup(const PoolIndex* x, uint32_t group) {
+  uint32_t last = 0;
+  for (uint32_t r = x->first[group]; r && GroupOf(r) == group; r = RunNext(r)) last = r;
+  return last;
+}
+
+// The last run before cell `off` (0: none).
+uint32_t RunBefore(uint32_t off) {
+  if (const PoolIndex* x = g_index) {
+    const uint32_t g = GroupOf(off);
+    uint32_t prev = 0;
+    if (g < x->groups) {
+      for (uint32_t r = x->first[g]; r && r < off; r = RunNext(r)) prev = r;
+    }
+    if (prev) return prev;
+    const int64_t before = GroupBefore(x, g < x->groups ? g : x->groups);
+    return before < 0 ? 0 : LastRunOfGroup(x, static_cast<uint32_t>(before));
+  }
+  uint32_t prev = 0;
+  for (uint32_t r = FirstRun(); r && r < off; r = RunNext(r)) prev = r;
+  return prev;
+}
+
+// Makes an index for the current pool covering `cells`, from the chain.
+// The lists with room are not known: the next miss trims the whole pool.
+PoolIndex* BuildIndex(uint32_t cells) {
+  auto* x = static_cast<PoolIndex*>(std::calloc(1, sizeof(PoolIndex)));
+  if (!x) return nullptr;
+  uint32_t groups = 1;
+  while (groups < GroupOf(cells) + 1) groups *= 2;
+  x->groups = groups;
+  x->first = static_cast<uint32_t*>(std::calloc(groups, sizeof(uint32_t)));
+  x->max = static_cast<uint32_t*>(std::calloc(2 * size_t{groups}, sizeof(uint32_t)));
+  x->dirty = static_cast<uint64_t*>(std::calloc(groups, sizeof(uint64_t)));
+  if (!x->first || !x->max || !x->dirty) {
+    FreeIndex(x);
+    return nullptr;
+  }
+  x->listsLost = true;
+  for (uint32_t r = FirstRun(); r; r = RunNext(r)) {
+    const uint32_t g = GroupOf(r);
+    if (!x->first[g]) x->first[g] = r;
+    if (RunSize(r) > x->max[groups + g]) x->max[groups + g] = RunSize(r);
+  }
+  for (uint32_t i = groups; i-- > 1;)
+    x->max[i] = x->max[2 * i] > x->max[2 * i + 1] ? x->max[2 * i] : x->max[2 * i + 1];
+  return x;
+}
+
+// Makes sure the current pool has an index that covers `cells`; one that
+// the pool outgrows is rebuilt with room to double, keeping what it knows of
+// the lists with room. Without one the walks answer.
+void EnsureIndex(uint32_t cells) {
+  PoolIndex* old = g_index;
+  if (old && GroupOf(cells) < old->groups) return;
+  PoolIndex* x = BuildIndex(cells * 2 < cells ? cells : cells * 2);
+  if (x && old) {
+    std::memcpy(x->dirty, old->dirty, size_t{old->groups} * sizeof(uint64_t));
+    x->lists = old->lists;
+    x->listCount = old->listCount;
+    x->listCapacity = old->listCapacity;
+    x->listsLost = old->listsLost;
+    old->lists = nullptr;
+  }
+  FreeIndex(old);
+  g_index = x;
+  SetIndexOf(g_pool, PoolCells(), g_index);
+}
+
+// Lists with room.
+uint32_t WantedCapacity(uint32_t count, uint32_t spare) {
+  // In 64 bits, so that a count near the limit never wraps to a small
+  // capacity; the wanted capacity is never below the count.
+  uint64_t wanted = uint64_t{count} + spare;
+  if (wanted < 2) wanted = 2;
+  return wanted > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(wanted);
+}
+
+bool HasRoom(uint32_t capacity, uint32_t count, uint32_t spare) {
+  return uint64_t{capacity} >= uint64_t{WantedCapacity(count, spare)} + 3;
+}
+
+bool DirtyBit(const PoolIndex* x, uint32_t h) {
+  return (x->dirty[GroupOf(h)] >> (h & (kGroupCells - 1))) & 1;
+}
+void SetDirtyBit(PoolIndex* x, uint32_t h, bool on) {
+  const uint64_t bit = uint64_t{1} << (h & (kGroupCells - 1));
+  if (on) {
+    x->dirty[GroupOf(h)] |= bit;
+  } else {
+    x->dirty[GroupOf(h)] &= ~bit;
+  }
+}
+
+// Drops the headers of lists freed since they were noted, and repeats.
+void CompactLists(PoolIndex* x) {
+  uint32_t kept = 0;
+  for (uint32_t i = 0; i < x->listCount; ++i) {
+    const uint32_t h = x->lists[i];
+    if (!DirtyBit(x, h)) continue;
+    SetDirtyBit(x, h, false);  // so that a repeat is dropped
+    x->lists[kept++] = h;
+  }
+  for (uint32_t i = 0; i < kept; ++i) SetDirtyBit(x, x->lists[i], true);
+  x->listCount = kept;
+}
+
+void NoteRoom(uint32_t h) {
+  PoolIndex* x = g_index;
+  if (!x || x->listsLost || DirtyBit(x, h)) return;
+  if (x->listCount == x->listCapacity) {
+    CompactLists(x);
+    if (x->listCount * 2 >= x->listCapacity) {
+      const uint32_t grown = x->listCapacity ? x->listCapacity * 2 : 256;
+      void* block = grown > x->listCapacity
+                        ? std::realloc(x->lists, size_t{grown} * sizeof(uint32_t))
+                        : nullptr;
+      if (block) {
+        x->lists = static_cast<uint32_t*>(block);
+        x->listCapacity = grown;
+      } else if (x->listCount == x->listCapacity) {
+        x->listsLost = true;
+        return;
+      }
+    }
+  }
+  SetDirtyBit(x, h, true);
+  x->lists[x->listCount++] = h;
+}
+
+void ForgetLists(PoolIndex* x) {
+  std::memset(x->dirty, 0, size_t{x->groups} * sizeof(uint64_t));
+  x->listCount = 0;
+  x->listsLost = false;
+}
+
 // Lists.
 void CheckHandle(ObjList h) {
   assert(g_pool && h >= kFirstCell && h < PoolCells());
@@ -73,6 +347,7 @@ uint32_t Count(ObjList h) {
 }
 void SetHeader(ObjList h, uint32_t capacity, uint32_t count) {
   Set(h, static_cast<ObjListCell>(capacity | (count << 16)));
+  if (HasRoom(capacity, count, kMissSpare)) NoteRoom(h);
 }
 ObjListCell Item(ObjList h, uint32_t i) {
   return Get(h + 1 + i);
@@ -95,6 +370,23 @@ bool RunServes(uint64_t s, uint32_t b) {
 
 // First fit: the first run that serves b, and the run before it.
 bool FindRun(uint32_t b, uint32_t* run, uint32_t* prev) {
+  if (const PoolIndex* x = g_index) {
+    // A group whose largest run is at least b may still not serve (a run
+    // too long to take whole); then the search goes on to the right.
+    for (int64_t g = GroupWithRun(x, 0, b); g >= 0;
+         g = GroupWithRun(x, static_cast<uint32_t>(g) + 1, b)) {
+      const uint32_t group = static_cast<uint32_t>(g);
+      uint32_t p = 0;
+      for (uint32_t r = x->first[group]; r && GroupOf(r) == group; p = r, r = RunNext(r)) {
+        if (RunServes(RunSize(r), b)) {
+          *run = r;
+          *prev = p ? p : RunBefore(r);
+          return true;
+        }
+      }
+    }
+    return false;
+  }
   uint32_t p = 0;
   for (uint32_t r = FirstRun(); r; p = r, r = RunNext(r)) {
     if (RunServes(RunSize(r), b)) {
@@ -114,9 +406,12 @@ ObjList TakeRun(uint32_t run, uint32_t prev, uint32_t b) {
     const uint32_t rest = run + b + 1;
     SetRun(rest, next, s - b - 1);
     LinkAfter(prev, rest);
+    OnRunRemoved(run, rest);
+    OnRunAdded(rest);
     capacity = b;
   } else {
     LinkAfter(prev, next);
+    OnRunRemoved(run, next);
   }
   SetHeader(run, capacity, 0);
   return run;
@@ -125,13 +420,10 @@ ObjList TakeRun(uint32_t run, uint32_t prev, uint32_t b) {
 // Run x absorbs run y when y starts right after x's last cell.
 void MergeRuns(uint32_t x, uint32_t y) {
   if (!x || !y || x + RunSize(x) + 1 != y) return;
-  SetRun(x, RunNext(y), RunSize(x) + RunSize(y) + 1);
-}
-
-uint32_t RunBefore(uint32_t off) {
-  uint32_t prev = 0;
-  for (uint32_t r = FirstRun(); r && r < off; r = RunNext(r)) prev = r;
-  return prev;
+  const uint32_t after = RunNext(y);
+  SetRun(x, after, RunSize(x) + RunSize(y) + 1);
+  OnRunRemoved(y, after);
+  OnRunResized(x);
 }
 
 // Chains a run at `off` after `prev` (the last run before it, or 0) and
@@ -140,6 +432,7 @@ void InsertRun(uint32_t off, uint32_t size, uint32_t prev) {
   const uint32_t next = prev ? RunNext(prev) : FirstRun();
   SetRun(off, next, size);
   LinkAfter(prev, off);
+  OnRunAdded(off);
   MergeRuns(off, next);
   MergeRuns(prev, off);
 }
@@ -149,8 +442,7 @@ void InsertRun(uint32_t off, uint32_t size, uint32_t prev) {
 // that one reaches the end.
 bool Grow(uint32_t b) {
   const uint32_t oldCells = PoolCells();
-  uint32_t last = 0;
-  for (uint32_t r = FirstRun(); r; r = RunNext(r)) last = r;
+  const uint32_t last = RunBefore(oldCells);
   const bool atEnd = last && last + RunSize(last) + 1 == oldCells;
   uint64_t steps = 1;
   auto sizeAfter = [&](uint64_t k) {
@@ -158,26 +450,56 @@ bool Grow(uint32_t b) {
   };
   while (!RunServes(sizeAfter(steps), b)) ++steps;
   const uint64_t newCells = oldCells + steps * kObjListPoolGrowCells;
-  if (newCells > UINT32_MAX) return false;  // handles are 32-bit cell offsets
+  if (newCells > UINT32_MAX - 1) return false;  // handles are 32-bit cell offsets
   void* block = g_pool;
-  if (!Mem_Realloc(&block, newCells * sizeof(ObjListCell), 1)) return false;
+  // One cell more than the pool counts: the index pointer.
+  if (!Mem_Realloc(&block, (newCells + 1) * sizeof(ObjListCell), 1)) return false;
   g_pool = static_cast<ObjListPool*>(block);
+  SetIndexOf(g_pool, static_cast<uint32_t>(newCells), IndexOf(g_pool, oldCells));
   Set(1, newCells);
+  EnsureIndex(static_cast<uint32_t>(newCells));
   const uint32_t size = static_cast<uint32_t>(sizeAfter(steps));
   if (atEnd) {
     Set(last + 1, size);
+    OnRunResized(last);
   } else {
     SetRun(oldCells, 0, size);
     LinkAfter(last, oldCells);
+    OnRunAdded(oldCells);
   }
   return true;
+}
+
+// Trims every list with room, as ObjListPool_Trim(kMissSpare) does, visiting
+// only the lists noted with room when they are all known.
+void TrimOnMiss() {
+  PoolIndex* x = g_index;
+  if (!x || x->listsLost) {
+    ObjListPool_Trim(kMissSpare);
+    return;
+  }
+  // Trimming notes no list (none keeps room), so the array holds still.
+  const uint32_t n = x->listCount;
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint32_t h = x->lists[i];
+    if (!DirtyBit(x, h)) continue;  // freed since
+    SetDirtyBit(x, h, false);
+    const uint32_t capacity = Capacity(h);
+    const uint32_t count = Count(h);
+    if (!HasRoom(capacity, count, kMissSpare)) continue;
+    const uint32_t keep = WantedCapacity(count, kMissSpare);
+    const uint32_t tail = h + keep + 1;
+    SetHeader(h, keep, count);
+    InsertRun(tail, capacity - keep - 1, RunBefore(tail));
+  }
+  x->listCount = 0;
 }
 
 // A list of capacity at least b (b <= kObjListMaxItems) and count 0.
 int AllocList(uint32_t b, ObjList* handle) {
   uint32_t run, prev;
   if (!FindRun(b, &run, &prev)) {
-    ObjListPool_Trim(4);
+    TrimOnMiss();
     if (!FindRun(b, &run, &prev)) {
       if (!Grow(b) || !FindRun(b, &run, &prev)) {
         *handle = 0;
@@ -229,8 +551,10 @@ int ObjListPool_Create(ObjListPool** pool, uint32_t words) {
   const uint64_t cells = n + kObjListPoolHeaderCells;
   *pool = nullptr;
   if (cells > UINT32_MAX) return 0;
-  auto* p = static_cast<ObjListPool*>(Mem_Alloc(cells * sizeof(ObjListCell), 0));
+  // One cell more than the pool counts: the index pointer.
+  auto* p = static_cast<ObjListPool*>(Mem_Alloc((cells + 1) * sizeof(ObjListCell), 0));
   if (!p) return 0;
+  SetIndexOf(p, static_cast<uint32_t>(cells), nullptr);
   SetIn(p, 0, kFirstCell);
   SetIn(p, 1, cells);
   SetIn(p, kFirstCell, 0);
@@ -242,6 +566,11 @@ int ObjListPool_Create(ObjListPool** pool, uint32_t words) {
 ObjListPool* ObjListPool_Select(ObjListPool* pool) {
   ObjListPool* previous = g_pool;
   g_pool = pool;
+  g_index = nullptr;
+  if (pool) {
+    g_index = IndexOf(pool, PoolCells());
+    EnsureIndex(PoolCells());
+  }
   return previous;
 }
 
@@ -250,6 +579,8 @@ ObjListPool* ObjListPool_Current() {
 }
 
 void ObjListPool_Destroy() {
+  FreeIndex(g_index);
+  g_index = nullptr;
   Mem_Free(g_pool);
   g_pool = nullptr;
 }
@@ -269,12 +600,8 @@ void ObjListPool_Trim(uint32_t spare) {
     }
     const uint32_t capacity = Capacity(pos);
     const uint32_t count = Count(pos);
-    // In 64 bits, so that a count near the limit never wraps to a small
-    // capacity; the wanted capacity is never below the count.
-    uint64_t wanted = uint64_t{count} + spare;
-    if (wanted < 2) wanted = 2;
-    if (capacity >= wanted + 3) {
-      const uint32_t keep = static_cast<uint32_t>(wanted);
+    if (HasRoom(capacity, count, spare)) {
+      const uint32_t keep = WantedCapacity(count, spare);
       const uint32_t tail = pos + keep + 1;
       SetHeader(pos, keep, count);
       InsertRun(tail, capacity - keep - 1, prevRun);
@@ -282,6 +609,8 @@ void ObjListPool_Trim(uint32_t spare) {
     }
     pos += Capacity(pos) + 1;
   }
+  // No list keeps more room than a miss would trim.
+  if (g_index && spare <= kMissSpare) ForgetLists(g_index);
 }
 
 int ObjList_New(uint32_t capacity, uint32_t count, ObjList* handle) {
@@ -298,6 +627,7 @@ void ObjList_Free(ObjList* handle) {
   const ObjList h = *handle;
   if (!h) return;
   CheckHandle(h);
+  if (g_index) SetDirtyBit(g_index, h, false);
   InsertRun(h, Capacity(h), RunBefore(h));
   *handle = 0;
 }

@@ -29,7 +29,9 @@ constexpr uint32_t kObjListMaxItems = 65535;
 // count in bits 16-31) followed by `capacity` item cells. A free run of size
 // s is a cell with the next run's offset (0 for the last) and a cell with s;
 // it spans s + 1 cells, like a list of capacity s. Runs are chained in
-// address order and never adjacent.
+// address order and never adjacent. The block holds one cell more than
+// cell 1 counts, after the last: the pool's index (engine/base/objlist.cpp),
+// which finds runs and the lists to trim without walking the pool.
 constexpr uint32_t kObjListPoolHeaderCells = 2;
 // The pool grows in steps of this many cells.
 constexpr uint32_t kObjListPoolGrowCells = 2048;

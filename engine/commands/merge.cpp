@@ -300,8 +300,6 @@ int32_t FindBrokenLoci(MergeLists* lists, SketchObject* merged) {
       added = 1;
     }
   }
-  // The walks took stamps over the place numbers.
-  Merge_NumberObjects();
   return added;
 }
 
@@ -351,7 +349,6 @@ int32_t Merge_Points(SketchObject* point, SketchObject* target) {
   int32_t done = 0;
   if (!error) {
     error = AddPair(&lists, point, target, -1);
-    Merge_NumberObjects();
   }
   if (!error) error = ProcessAll(&lists, &done);
   if (!error) {
@@ -398,7 +395,6 @@ int32_t Merge_PointToPath(SketchObject* point, SketchObject* path) {
   int32_t error = Merge_ApplyPointToPath(0, point, path, x, y);
   int32_t done = 0;
   if (!error) {
-    Merge_NumberObjects();
     const int32_t loci = FindBrokenLoci(&lists, point);
     if (loci < 0) error = kErrOutOfMemory;
     if (loci > 0) error = ProcessAll(&lists, &done);
@@ -430,8 +426,7 @@ int32_t Merge_Command(int32_t argument) {
   if (!second || !second->nextSelected || second->nextSelected->nextSelected) return kMergeRefused;
   SketchObject* first = second->nextSelected;
   // The older object is merged when it is a free point, else the newer one.
-  Merge_NumberObjects();
-  SketchObject* older = first->visitStamp < second->visitStamp ? first : second;
+  SketchObject* older = Obj_IsBefore(first, second) ? first : second;
   SketchObject* newer = older == first ? second : first;
   SketchObject* point = IsFreePoint(older) ? older : newer;
   // Two free points: the one selected first is merged.

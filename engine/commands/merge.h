@@ -12,11 +12,11 @@ struct SketchObject;
 // Errors of a refused merge (nothing changes).
 constexpr int32_t kMergeRefused = 1;
 
-// While a merge runs, visitStamp holds each object's place in the sketch
-// list (0, 1, ... from the first); the sketch's visit counter becomes the
-// object count, so later stamps lie above every place.
+// Places in the sketch list are the objects' order numbers, which the list
+// keeps (engine/graph/obj_sketch.h), so there is nothing to number: kept
+// for the callers that number before they repair, it does nothing.
 void Merge_NumberObjects();
-// Moves the object right after `after`, renumbering the objects between.
+// Moves the object right after `after`, giving it an order number there.
 void Merge_MoveObjectAfter(SketchObject* object, SketchObject* after);
 // Moves the object behind its newest parent in the sketch when that parent
 // is not before it; 1 when moved.
@@ -24,6 +24,7 @@ int Merge_MoveBehindNewestParent(SketchObject* object);
 // Every child moved behind its newest parent has its children treated alike.
 void Merge_MoveDependants(SketchObject* object);
 // Restores "every object after all its parents" around the object.
+// `numbered` is no longer needed (the list keeps its numbers) and ignored.
 void Merge_RepairObjectOrder(SketchObject* object, int move, int numbered);
 // 1 when the object depends on `other` (through any chain of parents).
 int Merge_IsAncestor(SketchObject* object, SketchObject* other);

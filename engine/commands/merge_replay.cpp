@@ -65,7 +65,6 @@ int32_t ReplayPairs(int undo, const uint8_t* pairs, uint32_t n, const uint8_t* s
   ++sketch->constructionChanges;
   if (n == 0) return 0;
   const MergePair first = Merge_ReadPair(pairs);
-  Merge_NumberObjects();
   for (uint32_t j = 0; j < n; ++j) {
     const uint32_t i = undo ? n - 1 - j : j;
     if (const int32_t error =
@@ -105,17 +104,10 @@ int32_t ReplayPairs(int undo, const uint8_t* pairs, uint32_t n, const uint8_t* s
 
 }  // namespace
 
-void Merge_NumberObjects() {
-  Sketch* sketch = g_CurrentSketch;
-  uint32_t n = 0;
-  for (SketchObject* o = sketch->firstObject; o; o = o->next) o->visitStamp = n++;
-  sketch->visitCounter = n;
-}
+void Merge_NumberObjects() {}
 
 void Merge_MoveObjectAfter(SketchObject* object, SketchObject* after) {
   Sketch* sketch = g_CurrentSketch;
-  const uint32_t number = object->visitStamp;
-  SketchObject* start = object->next;
   // Unlink.
   if (object->prev)
     object->prev->next = object->next;
@@ -133,11 +125,7 @@ void Merge_MoveObjectAfter(SketchObject* object, SketchObject* after) {
   else
     sketch->lastObject = object;
   after->next = object;
-  uint32_t k = number;
-  for (SketchObject* o = start; o; o = o->next) {
-    o->visitStamp = k++;
-    if (o == object) break;
-  }
+  Obj_NumberInOrder(object);
   ++sketch->constructionChanges;
 }
 
@@ -148,9 +136,9 @@ int Merge_MoveBehindNewestParent(SketchObject* object) {
   SketchObject* newest = nullptr;
   for (uint16_t i = 0; i < n; ++i) {
     if (!Obj_IsInSketch(parents[i])) continue;
-    if (!newest || parents[i]->visitStamp > newest->visitStamp) newest = parents[i];
+    if (!newest || Obj_IsBefore(newest, parents[i])) newest = parents[i];
   }
-  if (!newest || newest->visitStamp < object->visitStamp) return 0;
+  if (!newest || Obj_IsBefore(newest, object)) return 0;
   Merge_MoveObjectAfter(object, newest);
   return 1;
 }
@@ -198,8 +186,7 @@ void Merge_MoveDependants(SketchObject* object) {
   if (frames != inlineFrames) Mem_Free(frames);
 }
 
-void Merge_RepairObjectOrder(SketchObject* object, int move, int numbered) {
-  if (!numbered) Merge_NumberObjects();
+void Merge_RepairObjectOrder(SketchObject* object, int move, int) {
   if (move) Merge_MoveBehindNewestParent(object);
   Merge_MoveDependants(object);
 }
@@ -216,8 +203,6 @@ ErrorCode Merge_ReplayPair(int undo, const MergePair& pair, bool numbered) {
       const int32_t error = Undo_RelinkObject(x);
       x->children = kept;
       if (error) return error;
-      // A relinked object has lost its place number.
-      numbered = 0;
     }
     if (y) {
       for (uint16_t i = n; i-- > 0;) {

@@ -7,11 +7,11 @@
 #include "engine/base/codes.h"
 #include "engine/base/mem.h"
 #include "engine/base/rand.h"
+#include "engine/doc/doc_modified.h"
 #include "engine/model/interact_hooks.h"
 #include "engine/model/object.h"
 #include "engine/pending/buttons.h"
 #include "engine/pending/custom_tools.h"
-#include "engine/pending/doc_files.h"
 #include "platform/host.h"
 #include "platform/render/view_buffers.h"
 #include "platform/services.h"
@@ -88,6 +88,7 @@ int32_t Doc_CreateContainer(DocContainer** container, HostDoc* hostDocument) {
 
 void Doc_FreeContainer(DocContainer* container) {
   if (!container) return;
+  container->closing = 1;
   for (int32_t kind = 1; kind < kDocCollectionCount; ++kind) Doc_FreeItems(container, kind);
   const bool wasActive = container == g_ActiveContainer;
   const bool wasCurrent = container == g_CurrentContainer;

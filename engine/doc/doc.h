@@ -43,6 +43,7 @@ struct DocContainer {
   int32_t showPageTabs;  // 1 at creation
   int16_t windowWidth;   // from the first page of an older page record
   int16_t windowHeight;
+  int32_t closing;  // set while the container is freed: nothing may touch it
 };
 
 // Engine globals of the document and its redraw.

@@ -4,6 +4,7 @@
 // first and turned into the motion engine's steps.
 #include "engine/graph/depgraph.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -11,6 +12,7 @@
 #include "engine/base/mem.h"
 #include "engine/base/objlist.h"
 #include "engine/base/sparse_array.h"
+#include "engine/graph/obj_sketch.h"
 #include "engine/model/ctype.h"
 #include "engine/model/current_sketch.h"
 #include "engine/model/object.h"
@@ -746,8 +748,9 @@ void SetMark(SketchObject* o, uintptr_t mark) {
 }
 
 // Marks every dependant of o not yet marked as one; *count counts objects
-// that had no mark. 0 when the walk's stack could not grow.
-int MarkDependents(SketchObject* o, int32_t* count, ObjStack* stack) {
+// that had no mark. With `marked`, those are also pushed on it, in the order
+// marked. 0 when a stack could not grow.
+int MarkDependents(SketchObject* o, int32_t* count, ObjStack* stack, ObjStack* marked) {
   stack->count = 0;
   if (!Stack_Push(stack, o)) return 0;
   while (stack->count) {
@@ -758,7 +761,10 @@ int MarkDependents(SketchObject* o, int32_t* count, ObjStack* stack) {
       auto* c = static_cast<SketchObject*>(ObjList_At(top->children, static_cast<uint32_t>(i)));
       if (!c || (MarkOf(c) & kRecomputeEntryChanged)) continue;
       if (RoleOfParentIn(top, c, kDragModeTranslate) == kDragRoleNone) continue;
-      if (MarkOf(c) == 0) ++*count;
+      if (MarkOf(c) == 0) {
+        ++*count;
+        if (marked && !Stack_Push(marked, c)) return 0;
+      }
       SetMark(c, MarkOf(c) | kRecomputeEntryChanged);
       if (!Stack_Push(stack, c)) return 0;
     }
@@ -766,18 +772,19 @@ int MarkDependents(SketchObject* o, int32_t* count, ObjStack* stack) {
   return 1;
 }
 
+constexpr uintptr_t kChainMark = kRecomputeEntryBoundsOnly | 0x8;
+
 }  // namespace
 
-int DepGraph_ListDependents(SketchObject* first, RecomputeEntry** outEntries) {
+int DepGraph_ListDependentsByScan(SketchObject* first, RecomputeEntry** outEntries) {
   *outEntries = nullptr;
-  constexpr uintptr_t kChainMark = kRecomputeEntryBoundsOnly | 0x8;
   int32_t count = 0;
   ObjStack stack;
   int ok = 1;
   for (SketchObject* o = first; o; o = o->scratch) {
     if (MarkOf(o) == 0) ++count;
     SetMark(o, MarkOf(o) | kChainMark);
-    if (ok) ok = MarkDependents(o, &count, &stack);
+    if (ok) ok = MarkDependents(o, &count, &stack, nullptr);
   }
   Stack_Free(&stack);
   RecomputeEntry* entries = nullptr;
@@ -798,6 +805,58 @@ int DepGraph_ListDependents(SketchObject* first, RecomputeEntry** outEntries) {
     }
     SetMark(o, 0);
   }
+  if (!entries) return 0;
+  entries[n].object = nullptr;
+  *outEntries = entries;
+  return 1;
+}
+
+int DepGraph_ListDependents(SketchObject* first, RecomputeEntry** outEntries) {
+  *outEntries = nullptr;
+  int32_t count = 0;
+  ObjStack stack;
+  ObjStack marked;
+  int ok = 1;
+  for (SketchObject* o = first; o; o = o->scratch) {
+    if (MarkOf(o) == 0) {
+      ++count;
+      if (ok) ok = Stack_Push(&marked, o);
+    }
+    SetMark(o, MarkOf(o) | kChainMark);
+    if (ok) ok = MarkDependents(o, &count, &stack, &marked);
+  }
+  Stack_Free(&stack);
+  if (!ok) {
+    // What was marked is not all known: a walk of the sketch clears the
+    // marks.
+    Stack_Free(&marked);
+    SketchObject* start = g_CurrentSketch ? g_CurrentSketch->firstObject : nullptr;
+    for (SketchObject* o = start; o; o = o->next) SetMark(o, 0);
+    for (SketchObject* o = first; o; o = o->scratch) SetMark(o, 0);
+    return 0;
+  }
+  auto* entries = static_cast<RecomputeEntry*>(
+      Mem_Alloc(sizeof(RecomputeEntry) * (static_cast<size_t>(count) + 1), kMemZero));
+  // In construction order: the order numbers of the sketch list.
+  SketchObject** items = marked.items;
+  const uint32_t m = marked.count;
+  bool sorted = true;
+  for (uint32_t i = 1; i < m && sorted; ++i) sorted = Obj_IsBefore(items[i - 1], items[i]);
+  if (!sorted) {
+    std::sort(items, items + m,
+              [](const SketchObject* a, const SketchObject* b) { return a->order < b->order; });
+  }
+  int32_t n = 0;
+  for (uint32_t i = 0; i < m; ++i) {
+    SketchObject* o = items[i];
+    if (entries && n < count && Obj_IsInSketch(o)) {
+      entries[n].object = o;
+      entries[n].flags = static_cast<uint16_t>(MarkOf(o));
+      ++n;
+    }
+    SetMark(o, 0);
+  }
+  Stack_Free(&marked);
   if (!entries) return 0;
   entries[n].object = nullptr;
   *outEntries = entries;

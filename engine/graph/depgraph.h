@@ -66,7 +66,12 @@ int DepGraph_PlanDrag(SketchObject* first, int32_t mode, DragEntry** outSteps,
 // construction order: kRecomputeEntryBoundsOnly | 0x8 for chain objects,
 // kRecomputeEntryChanged for dependants. 1 with the array (Mem_Free), 0 when
 // it could not be allocated. Every mark is cleared in both cases.
+// The dependants are found through the children lists and put in order by
+// their order numbers, so the cost follows what depends on the chain.
 int DepGraph_ListDependents(SketchObject* first, RecomputeEntry** outEntries);
+// The same by a walk of the whole sketch: the reference the listing is
+// tested against, and its fallback when memory runs out.
+int DepGraph_ListDependentsByScan(SketchObject* first, RecomputeEntry** outEntries);
 
 // Role of the first position at which child holds parent whose role is not
 // kDragRoleNone in the mode of the current planning (translate outside it).

@@ -1,5 +1,11 @@
 #include "engine/graph/obj_recompute.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "engine/base/mem.h"
+#include "engine/base/objlist.h"
+
 #include "engine/graph/obj_sketch.h"
 #include "engine/model/ctype.h"
 #include "engine/model/current_sketch.h"
@@ -71,7 +77,7 @@ int Obj_AddBoundsToRect(ShortRect* rect, SketchObject* object) {
   return added;
 }
 
-int32_t Obj_CollectAffected(SketchObject** first, int single) {
+int32_t Obj_CollectAffectedByScan(SketchObject** first, int single) {
   Sketch* sketch = g_CurrentSketch;
   const uint32_t stamp = ++sketch->visitCounter;
   SketchObject* seed = *first;
@@ -108,6 +114,125 @@ int32_t Obj_CollectAffected(SketchObject** first, int single) {
   if (tail) tail->scratch = nullptr;
   *first = head;
   return count;
+}
+
+namespace {
+
+// A growable array, first in a local buffer, then on the engine's heap.
+template <typename T>
+struct WorkArray {
+  T local[32];
+  T* items = local;
+  uint32_t count = 0;
+  uint32_t capacity = 32;
+
+  WorkArray() = default;
+  WorkArray(const WorkArray&) = delete;
+  WorkArray& operator=(const WorkArray&) = delete;
+  ~WorkArray() {
+    if (items != local) Mem_Free(items);
+  }
+
+  bool Push(const T& item) {
+    if (count == capacity) {
+      if (capacity > UINT32_MAX / 2) return false;
+      const uint32_t grown = capacity * 2;
+      void* block = items == local ? Mem_Alloc(size_t{grown} * sizeof(T), 0) : items;
+      if (!block) return false;
+      if (items == local) {
+        std::memcpy(block, local, sizeof local);
+      } else if (!Mem_Realloc(&block, size_t{grown} * sizeof(T), 0)) {
+        return false;
+      }
+      items = static_cast<T*>(block);
+      capacity = grown;
+    }
+    items[count++] = item;
+    return true;
+  }
+};
+
+struct Collected {
+  uint64_t order;
+  SketchObject* object;
+};
+
+// Whether `parent` names `child` among its parents (a children list may
+// still hold a child a merge took away).
+bool IsParentOf(const SketchObject* parent, const SketchObject* child) {
+  uint16_t count;
+  SketchObject** parents = Obj_Parents(child, &count);
+  for (uint16_t i = 0; i < count; ++i) {
+    if (parents[i] == parent) return true;
+  }
+  return false;
+}
+
+// Pushes the listed children of o not collected yet. As in the scan, a child
+// counts through a parent that comes before it, or through any seed of a
+// chain (free: seeds are marked before the scan starts).
+bool PushChildren(WorkArray<SketchObject*>* stack, SketchObject* o, uint32_t stamp, bool free) {
+  uint16_t n;
+  auto* children = reinterpret_cast<SketchObject**>(ObjList_Items(o->children, &n));
+  for (uint16_t i = n; i-- > 0;) {
+    SketchObject* c = children[i];
+    if (c->visitStamp == stamp || !Obj_IsInSketch(c)) continue;
+    if (!free && !Obj_IsBefore(o, c)) continue;
+    if (!IsParentOf(o, c)) continue;
+    if (!stack->Push(c)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int32_t Obj_CollectAffected(SketchObject** first, int single) {
+  Sketch* sketch = g_CurrentSketch;
+  SketchObject* seed = *first;
+  const bool one = single || !seed->scratch;
+  const uint32_t stamp = ++sketch->visitCounter;
+  if (one) {
+    seed->visitStamp = stamp;
+    if (!Obj_IsInSketch(seed)) {
+      *first = nullptr;
+      return 0;
+    }
+  } else {
+    for (SketchObject* o = seed; o; o = o->scratch) o->visitStamp = stamp;
+  }
+  // Depth first from the seeds, each object collected when it is popped the
+  // first time; children are pushed last first, so that a chain comes out
+  // in construction order and needs no sorting.
+  WorkArray<Collected> found;
+  WorkArray<SketchObject*> stack;
+  bool ok = true;
+  for (SketchObject* o = seed; o && ok; o = one ? nullptr : o->scratch) {
+    if (Obj_IsInSketch(o)) ok = found.Push(Collected{o->order, o});
+    if (ok) ok = PushChildren(&stack, o, stamp, !one);
+  }
+  while (ok && stack.count) {
+    SketchObject* o = stack.items[--stack.count];
+    if (o->visitStamp == stamp) continue;
+    o->visitStamp = stamp;
+    ok = found.Push(Collected{o->order, o}) && PushChildren(&stack, o, stamp, false);
+  }
+  if (!ok) {
+    // Out of memory: the scan needs none.
+    *first = seed;
+    return Obj_CollectAffectedByScan(first, single);
+  }
+  bool sorted = true;
+  for (uint32_t i = 1; i < found.count && sorted; ++i)
+    sorted = found.items[i - 1].order < found.items[i].order;
+  if (!sorted) {
+    std::sort(found.items, found.items + found.count,
+              [](const Collected& a, const Collected& b) { return a.order < b.order; });
+  }
+  for (uint32_t i = 0; i + 1 < found.count; ++i)
+    found.items[i].object->scratch = found.items[i + 1].object;
+  if (found.count) found.items[found.count - 1].object->scratch = nullptr;
+  *first = found.count ? found.items[0].object : nullptr;
+  return static_cast<int32_t>(found.count);
 }
 
 void Obj_RecomputeChain(SketchObject* first, int viaChain, SketchObject** array) {

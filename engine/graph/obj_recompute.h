@@ -26,7 +26,13 @@ int Obj_AddBoundsToRect(ShortRect* rect, SketchObject* object);
 // *first, seeds included, as a scratch chain from *first. Answers how many;
 // seeds not in the sketch are not reached, and with none reached the chain
 // is empty (*first null) and the answer 0.
+// It walks the seeds' descendants through the children lists and sorts them
+// by their order numbers, so its cost follows what it collects.
 int32_t Obj_CollectAffected(SketchObject** first, int single);
+// The same collection by a scan of the sketch list from the seed (or from
+// the first object): the reference the walk is tested against, and what
+// answers when the walk's work array cannot be had.
+int32_t Obj_CollectAffectedByScan(SketchObject** first, int single);
 // Recomputes with invalidation every object of the scratch chain at first
 // (viaChain), or of a null-terminated array.
 void Obj_RecomputeChain(SketchObject* first, int viaChain, SketchObject** array);

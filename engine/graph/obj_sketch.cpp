@@ -33,7 +33,65 @@ void LinkAfter(SketchObject* at, SketchObject* object) {
   at->layerNext = object;
 }
 
+// Order numbers: appended objects step by kOrderStep; 0 and the largest
+// number stay unused, as the bounds before the first and after the last.
+constexpr uint64_t kOrderStep = uint64_t{1} << 32;
+constexpr uint64_t kOrderLast = ~uint64_t{0};
+// A stretch of 2^i numbers is renumbered once it holds at most 2^i / T^i
+// objects, T = 1.25 (1.25^i kept as a double).
+constexpr double kOrderDensity = 1.25;
+
+// Renumbers, with even gaps, the smallest aligned stretch of numbers around
+// the object's neighbours that is sparse enough, the object included.
+void Renumber(SketchObject* object) {
+  const uint64_t anchor = object->prev ? object->prev->order : object->next->order;
+  SketchObject* left = object;
+  SketchObject* right = object;
+  uint64_t count = 1;
+  double limit = 1;
+  for (int i = 1; i <= 64; ++i) {
+    const uint64_t mask = i == 64 ? kOrderLast : (uint64_t{1} << i) - 1;
+    const uint64_t base = anchor & ~mask;
+    const uint64_t top = anchor | mask;
+    while (left->prev && left->prev->order >= base) {
+      left = left->prev;
+      ++count;
+    }
+    while (right->next && right->next->order <= top) {
+      right = right->next;
+      ++count;
+    }
+    limit *= kOrderDensity;
+    const double room = static_cast<double>(mask) + 1;
+    if (i < 64 && (static_cast<double>(count + 1) * limit > room || (mask + 1) / (count + 1) < 2))
+      continue;
+    // Numbers base + gap, base + 2 gap, ...: above 0 and below the last.
+    const uint64_t gap = i == 64 ? kOrderLast / (count + 1) : (mask + 1) / (count + 1);
+    uint64_t number = base;
+    for (SketchObject* o = left;; o = o->next) {
+      number += gap;
+      o->order = number;
+      if (o == right) break;
+    }
+    return;
+  }
+}
+
 }  // namespace
+
+void Obj_NumberInOrder(SketchObject* object) {
+  const SketchObject* prev = object->prev;
+  const SketchObject* next = object->next;
+  const uint64_t low = prev ? prev->order : 0;
+  const uint64_t high = next ? next->order : kOrderLast;
+  if (!next && kOrderLast - low > kOrderStep) {
+    object->order = low + kOrderStep;
+  } else if (high - low >= 2) {
+    object->order = low + (high - low) / 2;
+  } else {
+    Renumber(object);
+  }
+}
 
 void Obj_InsertIntoSketch(SketchObject* object, SketchObject* after) {
   Sketch* sketch = g_CurrentSketch;
@@ -53,6 +111,7 @@ void Obj_InsertIntoSketch(SketchObject* object, SketchObject* after) {
   } else {
     sketch->lastObject = object;
   }
+  Obj_NumberInOrder(object);
   Obj_AddToLayerRing(object);
   if (object->hiddenState == kHiddenByUser) ++sketch->hiddenCount;
   Doc_InvalidateGroup(kUpdateGroupObjects);

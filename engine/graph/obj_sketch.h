@@ -16,6 +16,20 @@ inline int Obj_IsInSketch(const SketchObject* object) {
   return object->prev != kObjUnlinked;
 }
 
+// Order numbers: SketchObject::order rises along the list, so comparing two
+// listed objects' numbers compares their places. Linking gives the object a
+// number between its neighbours'; when they leave no room, a stretch of the
+// list around it is renumbered with even gaps, a stretch the longer the
+// denser the numbers there, which keeps the cost of a link amortised
+// logarithmic.
+//
+// Gives the linked object a number between its neighbours'.
+void Obj_NumberInOrder(SketchObject* object);
+// Whether a comes before b in the list (both listed).
+inline int Obj_IsBefore(const SketchObject* a, const SketchObject* b) {
+  return a->order < b->order;
+}
+
 // Links the object into the list (kObjInsertAtEnd: last; null: first; else
 // right after `after`), files it in its layer ring, counts it among the
 // user-hidden objects when it is, and tells the marks it is present.

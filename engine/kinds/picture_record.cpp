@@ -4,7 +4,7 @@
 
 #include "docio/record.h"
 #include "engine/base/mem.h"
-#include "engine/pending/dib_records.h"
+#include "engine/kinds/dib_record.h"
 #include "engine/pending/metafile_export.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_dib.h"
@@ -12,6 +12,9 @@
 namespace {
 
 constexpr int32_t kPreviewLimit = 512;
+// No metafile a document holds is larger; a record that claims more is
+// passed over before anything is allocated for it.
+constexpr uint32_t kEmfRecordLimit = 1u << 28;
 
 ErrorCode WriteBlock(StreamHandle stream, const PictureBlock* block) {
   return Dib_WriteRecord(stream, PictureBlock_Bytes(block), block->size);
@@ -109,6 +112,7 @@ ErrorCode Render_ReadEmfRecord(StreamHandle stream, uint32_t n, PictureBlock** m
   if (status != kErrNone) return status;
   // Nothing is allocated for more bytes than the stream holds.
   if (size > 0 && (position > size || n > size - position)) return kErrEndOfStream;
+  if (n > kEmfRecordLimit) return kErrLongRecord;
   PictureBlock* block = PictureBlock_New(nullptr, n);
   if (!block) return kErrOutOfMemory;
   status = Stream_Read(stream, PictureBlock_Bytes(block), n);

@@ -46,5 +46,6 @@ ErrorCode Render_WriteDibFromPicture(StreamHandle stream, PictureObject* picture
 ErrorCode Render_ReadPictureRecord(StreamHandle stream, PictureObject* picture);
 // Reads the n bytes of a metafile record body into a new block (*metafile):
 // kErrNone, kErrNotPossible for bytes that are not an enhanced metafile,
-// kErrEndOfStream when fewer bytes remain, kErrOutOfMemory.
+// kErrEndOfStream when fewer bytes remain, kErrLongRecord (nothing read) for
+// more than any document holds (256 MB), kErrOutOfMemory.
 ErrorCode Render_ReadEmfRecord(StreamHandle stream, uint32_t n, PictureBlock** metafile);

@@ -84,6 +84,11 @@ int32_t Poly_TransferGeometry(RecordTransfer* t) {
       static_cast<uint32_t>(src->length) < ImageSize(n)) {
     return kErrDamaged;
   }
+  // Nor is more written than a destination of known length holds.
+  if (dst->kind != kRecSideObject && dst->length >= 0 &&
+      static_cast<uint32_t>(dst->length) < SideSize(dst, n)) {
+    return kErrNotPossible;
+  }
   // An object's arrays were sized for its own count; a record of another
   // count is not copied into them.
   if (dst->kind == kRecSideObject) {

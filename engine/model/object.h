@@ -75,6 +75,9 @@ struct SketchObject {
   int32_t motionRole;  // 0 none, 1..9
   uint8_t colourState;
   int32_t givenIndex;  // index among a custom tool's givens, -1 otherwise
+  // Rises along the sketch list, with gaps (engine/graph/obj_sketch.h);
+  // meaningless while the object is out of the list.
+  uint64_t order;
 };
 
 // What a creator (or the stored header of an object) says about a new

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "docio/codec.h"
+#include "docio/record_transfer.h"
 #include "engine/base/mem.h"
 #include "engine/doc/sketch.h"
 #include "engine/model/current_sketch.h"
@@ -146,4 +148,70 @@ int32_t Label_FormatTypeAndLabel(SketchObject* object, int32_t caseForm, int32_t
     if (terminate) buffer[written] = 0;
   }
   return full + (terminate ? 1 : 0);
+}
+
+namespace {
+
+constexpr int32_t kSequenceStateBytes = 6;
+constexpr int32_t kHandheldSequenceEntries = 13;
+constexpr int32_t kHandheldNineteenthEntry = 11;
+constexpr int32_t kNineteenthSequence = 18;
+
+// The counters of `count` entries between a record and memory; entry i of
+// the record is counter map[i] (-1: none, written as zeros).
+int32_t StreamCounters(RecordTransfer* t, const int32_t* map, int32_t count) {
+  const int32_t bytes = kSequenceStateBytes * count;
+  if (t->mode == kRecModeSizeQuery) {
+    t->destination.length = bytes;
+    return kErrNone;
+  }
+  if (t->mode != kRecModeTransfer) return kErrNotPossible;
+  const bool reading = t->source.kind == kRecSideFile;
+  RecSide* record = reading ? &t->source : &t->destination;
+  RecSide* live = reading ? &t->destination : &t->source;
+  auto* counters = static_cast<LabelCounter*>(Rec_FieldPointer(live, nullptr));
+  if (!counters || !record->data) return kErrNotPossible;
+  if (!reading) {
+    if (record->length >= 0 && record->length < bytes) return kErrNotPossible;
+    for (int32_t i = 0; i < count; ++i) {
+      uint8_t* b = record->data + kSequenceStateBytes * i;
+      const LabelCounter c = map[i] >= 0 ? counters[map[i]] : LabelCounter{0, 0, 0};
+      Codec_PutU16(b, static_cast<uint16_t>(c.position));
+      Codec_PutU16(b + 2, static_cast<uint16_t>(c.round));
+      Codec_PutU16(b + 4, 0);
+    }
+    return kErrNone;
+  }
+  const int32_t length = record->length < 0 ? 0 : record->length;
+  for (int32_t i = 0; i < count && kSequenceStateBytes * (i + 1) <= length; ++i) {
+    if (map[i] < 0) continue;
+    const uint8_t* b = record->data + kSequenceStateBytes * i;
+    counters[map[i]].position = Codec_GetU16(b);
+    counters[map[i]].round = Codec_GetU16(b + 2);
+  }
+  if (length < bytes) return kErrShortRecord;
+  return length > bytes ? kErrLongRecord : kErrNone;
+}
+
+}  // namespace
+
+int32_t Label_StreamLabelRecord(RecordTransfer* t) {
+  if (t->mode == kRecModeSizeQuery) {
+    t->destination.length = 0;
+    return kErrNone;
+  }
+  if (t->source.kind == kRecSideFile) return t->source.length > 0 ? kErrLongRecord : kErrNone;
+  return kErrNone;
+}
+
+int32_t Label_StreamSequenceState(RecordTransfer* t) {
+  const int32_t map[1] = {0};
+  return StreamCounters(t, map, 1);
+}
+
+int32_t Label_StreamSequenceStates(RecordTransfer* t) {
+  int32_t map[kHandheldSequenceEntries];
+  for (int32_t i = 0; i < kHandheldSequenceEntries; ++i) map[i] = i;
+  map[kHandheldNineteenthEntry] = kNineteenthSequence;
+  return StreamCounters(t, map, kHandheldSequenceEntries);
 }

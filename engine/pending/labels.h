@@ -56,3 +56,19 @@ const char* Label_GetText(SketchObject* object, int32_t level, int32_t* length);
 // back that way); the stand-in assigns none.
 int32_t Label_FormatTypeAndLabel(SketchObject* object, int32_t caseForm, int32_t level,
                                  char* buffer, int32_t capacity, int32_t terminate);
+
+// What the document files ask of object labels, until the label module
+// exists. Converters of the label record (2005) and of the label-sequence
+// states (2400 + kind, 2399; the handheld form's 1200).
+struct RecordTransfer;
+// The label block addressed by the transfer's live side (kRecAddrLabel)
+// to or from record 2005. The stand-in stores an empty record and, reading,
+// keeps the block as it is: a record with bytes reports them skipped (4).
+int32_t Label_StreamLabelRecord(RecordTransfer* transfer);
+// One sequence state (a LabelCounter addressed absolutely) as 6 bytes:
+// position and round (16 bits each), 0.
+int32_t Label_StreamSequenceState(RecordTransfer* transfer);
+// Every sequence of the sketch (the LabelCounter array addressed
+// absolutely) as the handheld form's 78 bytes: 13 entries of 6 bytes for
+// kind file codes 0 to 12, entry 11 holding the nineteenth sequence.
+int32_t Label_StreamSequenceStates(RecordTransfer* transfer);

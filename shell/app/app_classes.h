@@ -365,6 +365,9 @@ class CTrvApp : public fw::CWinApp {
   // Runs once the first document is open, before the main window shows
   // (tests and benchmarks fill documents of their own through it).
   std::function<void(CTrvApp&)> m_startHook;
+  // A later copy hands its file to the running one and ends; tests and the
+  // probe run side by side and turn this off.
+  bool m_singleInstance = true;
   AppResources m_resources;
 
   CMainFrame* MainFrame() const { return static_cast<CMainFrame*>(m_pMainWnd); }
@@ -384,6 +387,8 @@ class CTrvApp : public fw::CWinApp {
   DECLARE_MESSAGE_MAP()
 
  private:
+  // false when this copy should end (another one took over).
+  bool FindRunningInstance(const fw::CCommandLineInfo& info);
   CTRVDocTemplate* m_template = nullptr;
 };
 

@@ -11,6 +11,7 @@
 
 #include <cstring>
 
+#include "docio/files/doc_file.h"
 #include "docio/safe_save.h"
 #include "docio/status.h"
 #include "docio/stream.h"
@@ -18,9 +19,9 @@
 #include "engine/base/codes.h"
 #include "engine/base/mem.h"
 #include "engine/doc/doc.h"
+#include "engine/doc/doc_modified.h"
 #include "engine/doc/sketch.h"
 #include "engine/model/current_sketch.h"
-#include "engine/pending/doc_files.h"
 #include "interact/ui_items.h"
 #include "platform/host.h"
 #include "platform/qt_text_qt.h"

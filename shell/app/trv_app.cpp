@@ -5,10 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "docio/files/doc_file.h"
 #include "engine/base/engine_requests.h"
 #include "engine/doc/doc.h"
+#include "engine/doc/doc_modified.h"
 #include "engine/model/current_sketch.h"
-#include "engine/pending/doc_files.h"
 #include "interact/ui_items.h"
 #include "platform/qt_text_qt.h"
 #include "platform/resource.h"
@@ -123,6 +124,7 @@ bool CTrvApp::InitInstance() {
   if (info.GetSwitch(QStringLiteral("f"), &value) && value != QStringLiteral("TRUE")) {
     InitialFolder() = value.endsWith(QLatin1Char('/')) ? value : value + QLatin1Char('/');
   }
+  if (m_singleInstance && !FindRunningInstance(info)) return false;
   SetRegistryKey(QStringLiteral("Vexano"));
   LoadStdProfileSettings(4);
   m_template = new CTRVDocTemplate;
@@ -143,6 +145,27 @@ bool CTrvApp::InitInstance() {
     main->UpdateWindow();
     m_startupFinished = true;
   }
+  return true;
+}
+
+bool CTrvApp::FindRunningInstance(const CCommandLineInfo& info) {
+  const QString name = QStringLiteral("TRV4MainWin");
+  QString path = info.m_strFileName;
+  if (!path.isEmpty()) path = QFileInfo(path).absoluteFilePath();
+  switch (CSingleInstance::HandOver(name, path)) {
+    case CSingleInstance::Answer::Ok:
+      return false;  // the running copy took over
+    case CSingleInstance::Answer::Busy:
+      // It shows a modal window: a second copy only when the user wants one.
+      if (AfxMessageBox(QString::fromUtf8("Θέλετε πραγματικά να τρέξετε ένα δεύτερο αντίγραφο "
+                                          "του Trivarium;"),
+                        MB_YESNO) != IDYES)
+        return false;
+      return true;
+    default:
+      break;
+  }
+  StartInstanceServer(name);
   return true;
 }
 

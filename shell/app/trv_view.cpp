@@ -296,15 +296,15 @@ void CTRVView::SizeFrameToPage(DocContainer* container) {
   ScrollToPageOrigin(container->currentPage, false);
   auto* frame = dynamic_cast<CChildFrame*>(GetParentFrame());
   if (!frame || frame->m_sizedToPage) return;
+  // Before the main window first shows, its client area is not laid out:
+  // its own size stands for it.
+  CMDIFrameWnd* main = frame->GetMDIFrame();
+  if (!main || !main->m_hWndMDIClient) return;
+  QSize area = main->m_hWndMDIClient->size();
+  if (!main->IsWindowVisible() && main->m_hWnd) area = main->m_hWnd->size() - QSize(0, 60);
   int width = container->windowWidth, height = container->windowHeight;
   if (width <= 0 || height <= 0) {
     // A page of no stored size fills most of the main window's client area.
-    CMDIFrameWnd* main = frame->GetMDIFrame();
-    if (!main || !main->m_hWndMDIClient) return;
-    // Before the main window first shows, its client area is not laid out:
-    // its own size stands for it.
-    QSize area = main->m_hWndMDIClient->size();
-    if (!main->IsWindowVisible() && main->m_hWnd) area = main->m_hWnd->size() - QSize(0, 60);
     width = area.width() * 3 / 4 - GetSystemMetrics(SM_CXVSCROLL);
     height = area.height() * 3 / 4 - GetSystemMetrics(SM_CYHSCROLL);
     if (width <= 0 || height <= 0) return;
@@ -312,8 +312,10 @@ void CTRVView::SizeFrameToPage(DocContainer* container) {
   CRect rect(0, 0, GetSystemMetrics(SM_CXVSCROLL) + static_cast<int>(width * m_scaleX),
              GetSystemMetrics(SM_CYHSCROLL) + static_cast<int>(height * m_scaleY));
   frame->CalcWindowRect(&rect);
-  frame->SetWindowPos(nullptr, 0, 0, rect.Width(), rect.Height(),
-                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // A stored page larger than the main window's area gets a frame that fits.
+  const int w = std::min(rect.Width(), std::max(area.width() - 8, 100));
+  const int h = std::min(rect.Height(), std::max(area.height() - 8, 80));
+  frame->SetWindowPos(nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   frame->m_sizedToPage = true;
 }
 

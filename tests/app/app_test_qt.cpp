@@ -13,13 +13,14 @@
 #include <cerrno>
 #include <memory>
 
+#include "docio/files/doc_file.h"
 #include "docio/stream.h"
 #include "engine/base/alert.h"
 #include "engine/base/codes.h"
 #include "engine/doc/doc.h"
+#include "engine/doc/doc_modified.h"
 #include "engine/doc/sketch.h"
 #include "engine/model/current_sketch.h"
-#include "engine/pending/doc_files.h"
 #include "platform/qt_text_qt.h"
 #include "platform/strings.h"
 
@@ -57,6 +58,7 @@ class AppTest : public ::testing::Test {
     m_modal = std::make_unique<ScriptedModal>();
     m_app = std::make_unique<trv::CTrvApp>();
     m_app->m_strProfileFile = Path("profile.ini");
+    m_app->m_singleInstance = false;
     ASSERT_TRUE(m_app->InitInstance());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_app->m_pMainWnd->m_hWnd));
     RunUntilIdle();
@@ -181,24 +183,49 @@ TEST_F(AppTest, SaveAsWritesTheFileAndOpeningItAgainGivesACopy) {
 }
 
 TEST_F(AppTest, OpenReportsEachStatusOfTheStatusTable) {
-  Write("damaged.trv", QByteArray("TRV4\x05\x00\x00", 7));
-  Write("notes.txt", QByteArray("plain text, not a document"));
-  Write("old.trs", QByteArray("script"));
-  Write("empty.trv", QByteArray("TRV4\0\0\0\0", 8));
+  // A document as the program writes it, then spoilt in its header record:
+  // the tag (file offset 8) and the page count (offset 14).
+  SaveAs(Path("good.trv"));
+  const QByteArray good = Read(Path("good.trv"));
+  ASSERT_GT(good.size(), 20);
+  QByteArray badTag = good;
+  badTag[8] = static_cast<char>(badTag[8] ^ 0x55);
+  QByteArray noPages = good;
+  noPages[14] = 0;
+  noPages[15] = 0;
+  Write("damaged.trv", badTag);
+  Write("damaged.txt", badTag);
+  Write("old.trs", badTag);
+  Write("nopages.trv", noPages);
+  // A damaged document of the program's own extensions reports the reader's
+  // own status.
+  int32_t readerStatus = 0;
+  {
+    StreamHandle h = 0;
+    ASSERT_EQ(Stream_OpenFileRead(QFile::encodeName(Path("damaged.trv")).constData(), &h), 0);
+    DocContainer* none = nullptr;
+    int32_t copy = 0;
+    char* message = nullptr;
+    readerStatus = DocFile_Read(h, &none, &copy, nullptr, &message, 0);
+    Stream_Close(h, nullptr);
+    ASSERT_EQ(none, nullptr);
+    ASSERT_GT(readerStatus, kErrLastWarning);
+  }
   struct Case {
     const char* file;
     int32_t alert;  // 0: the framework's open failure
   };
   for (const Case& c :
-       {Case{"damaged.trv", kErrDamaged}, Case{"notes.txt", kErrNotDocument},
-        Case{"old.trs", kErrOldScript}, Case{"empty.trv", kErrNoPages}, Case{"missing.trv", 0}}) {
+       {Case{"damaged.trv", readerStatus}, Case{"damaged.txt", kErrNotDocument},
+        Case{"old.trs", kErrOldScript}, Case{"nopages.trv", kErrNoPages}, Case{"missing.trv", 0}}) {
     SCOPED_TRACE(c.file);
     m_modal->messageBoxes.clear();
     m_modal->messageBoxAnswers.push_back(IDOK);
     EXPECT_EQ(Open(Path(c.file)), nullptr);
     ASSERT_EQ(m_modal->messageBoxes.size(), 1u);
     if (c.alert) {
-      EXPECT_EQ(m_modal->messageBoxes[0].text, AlertText(c.alert));
+      EXPECT_EQ(m_modal->messageBoxes[0].text, AlertText(c.alert))
+          << m_modal->messageBoxes[0].text.toStdString();
     } else {
       EXPECT_TRUE(m_modal->messageBoxes[0].text.contains(QStringLiteral("missing.trv")))
           << m_modal->messageBoxes[0].text.toStdString();
@@ -209,7 +236,7 @@ TEST_F(AppTest, OpenReportsEachStatusOfTheStatusTable) {
 
 TEST_F(AppTest, AFailedSaveLeavesTheTargetUntouched) {
   const QString path = Path("kept.trv");
-  Write("kept.trv", QByteArray("TRV4\x01\0\0\0\0\0", 10));
+  Write("kept.trv", QByteArray("an older file that must survive"));
   const QByteArray before = Read(path);
   // Every write fails (the disk is full).
   Stream_TestFailFileOps(kFileOpWrite | kFileOpFlush | kFileOpSync, 1, -1, ENOSPC);

@@ -1,4 +1,5 @@
-// The real program under Xvfb: started with a document of a few objects, it
+// The real program under Xvfb: started with a document file of a few
+// objects (written by the program beforehand), it
 // shows its main window; the screenshot (saved beside the test program as
 // program_screenshot.png) shows the objects where their coordinates put
 // them on a page of the page colour, under the Greek menus, with one page
@@ -39,10 +40,27 @@ TEST(XvfbTest, TheProgramShowsItsDocumentOnScreen) {
   QFile::remove(shot);
   QFile::remove(report);
 
+  // The document: the scene written by the program into a real file.
+  const QString document = dir + QString::fromUtf8("/σχήμα.trv");
+  QFile::remove(document);
+  {
+    QProcess writer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("TRV_PROBE"), QStringLiteral("scene"));
+    env.insert(QStringLiteral("TRV_PROBE_SAVE"), document);
+    env.insert(QStringLiteral("HOME"), dir);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir + QStringLiteral("/xvfb-config"));
+    writer.setProcessEnvironment(env);
+    writer.start(dir + QStringLiteral("/trivarium_probe"), {});
+    ASSERT_TRUE(writer.waitForFinished(60000));
+    ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+    ASSERT_TRUE(QFile::exists(document));
+  }
+
   QProcess program;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-  env.insert(QStringLiteral("TRV_PROBE"), QStringLiteral("scene"));
   env.insert(QStringLiteral("TRV_PROBE_SHOT"), shot);
   env.insert(QStringLiteral("TRV_PROBE_REPORT"), report);
   env.insert(QStringLiteral("HOME"), dir);  // the profile goes with the build
@@ -50,10 +68,13 @@ TEST(XvfbTest, TheProgramShowsItsDocumentOnScreen) {
   program.setProcessEnvironment(env);
   program.start(
       xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
-             dir + QStringLiteral("/trivarium_probe")});
+             dir + QStringLiteral("/trivarium_probe"), document});
   ASSERT_TRUE(program.waitForStarted(10000));
   ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not settle";
-  EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+  const std::string output =
+      (program.readAllStandardOutput() + program.readAllStandardError()).toStdString();
+  EXPECT_EQ(program.exitCode(), 0) << output;
+  SCOPED_TRACE(output);
 
   const auto r = ReadReport(report);
   ASSERT_TRUE(r.count(QStringLiteral("menus"))) << "no report";
@@ -63,6 +84,7 @@ TEST(XvfbTest, TheProgramShowsItsDocumentOnScreen) {
   ASSERT_TRUE(r.count(QStringLiteral("tabs")));
   EXPECT_EQ(r.at(QStringLiteral("tabs")).value(0), QStringLiteral("1"));
   EXPECT_EQ(r.at(QStringLiteral("tabs")).value(1), QString::fromUtf8("Σχήμα"));
+  EXPECT_EQ(r.at(QStringLiteral("title")).value(0), QString::fromUtf8("σχήμα.trv - Σχήμα"));
   ASSERT_TRUE(r.count(QStringLiteral("view")));
   ASSERT_TRUE(r.count(QStringLiteral("page")));
   const QStringList v = r.at(QStringLiteral("view"));

@@ -578,6 +578,23 @@ TEST_F(ValueBlockTest, DoublesCarryTheParentClassAndRoundTrip) {
   EXPECT_EQ(*list, DoubleCells(1.5));
 }
 
+// A value block goes into an image of known length only when it fits.
+TEST_F(ValueBlockTest, SmallDestinationIsRefused) {
+  std::vector<uint32_t> cells = DoubleCells(1.5);
+  FakeObject object{3, 5, &cells};
+  for (int32_t kind : {kRecSideImage, kRecSideFile}) {
+    std::vector<uint8_t> out(16, 0xEE);
+    RecordTransfer t{};
+    t.mode = kRecModeTransfer;
+    t.source = Rec_MakeObjectSide(kRecAddrObject, reinterpret_cast<uintptr_t>(&object));
+    t.destination = Rec_MakeBytesSide(kind, out.data(), 11, nullptr);
+    EXPECT_EQ(Rec_StreamDoubles(&t), kErrNotPossible);
+    EXPECT_EQ(out, std::vector<uint8_t>(16, 0xEE));
+    t.destination = Rec_MakeBytesSide(kind, out.data(), 12, nullptr);
+    EXPECT_EQ(Rec_StreamDoubles(&t), kErrNone);
+  }
+}
+
 TEST_F(ValueBlockTest, BytesCarryNoClass) {
   std::vector<uint32_t> cells = {0x04030201, 0x08070605};
   FakeObject object{3, 5, &cells};

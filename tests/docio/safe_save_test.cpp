@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -221,6 +222,55 @@ TEST_F(SafeSaveTest, SymbolicLinkIsFollowed) {
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(ReadWholeFile(real), Expected());
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"link.trv", "real"}));
+}
+
+// The temporary file is the owner's alone while it is written, and takes the
+// target's permissions (or a new file's) only when it replaces the target.
+TEST_F(SafeSaveTest, TemporaryFileIsPrivateUntilCommitted) {
+  TempFolder folder;
+  const std::string target = folder.File("doc.trv");
+  WriteWholeFile(target, kOld);
+  const fs::perms shared = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                           fs::perms::others_read;
+  fs::permissions(target, shared);
+  char temp[kStreamPathSize];
+  StreamHandle h = 0;
+  ASSERT_EQ(Stream_OpenTempForWrite(target.c_str(), temp, &h), kErrNone);
+  const fs::perms mask = fs::perms::all;
+  EXPECT_EQ(fs::status(temp).permissions() & mask, fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_EQ(Stream_Write(h, "new", 3), kErrNone);
+  ASSERT_EQ(Stream_FinishSafeSave(h, target.c_str(), temp, kErrNone), kErrNone);
+  EXPECT_EQ(fs::status(target).permissions() & mask, shared);
+
+  // A new file gets what any new file gets.
+  const mode_t creation = umask(022);
+  const std::string fresh = folder.File("new.trv");
+  ASSERT_EQ(Stream_OpenTempForWrite(fresh.c_str(), temp, &h), kErrNone);
+  ASSERT_EQ(Stream_FinishSafeSave(h, fresh.c_str(), temp, kErrNone), kErrNone);
+  umask(creation);
+  EXPECT_EQ(fs::status(fresh).permissions() & mask, shared);
+}
+
+// A link that names a file not there yet: the file is made where the link
+// points (through relative links too) and the link stays a link; the
+// temporary file is written beside the file the link names.
+TEST_F(SafeSaveTest, DanglingLinkKeepsTheLink) {
+  TempFolder folder;
+  fs::create_directory(folder.File("real"));
+  const std::string link = folder.File("link.trv");
+  const std::string hop = folder.File("hop.trv");
+  fs::create_symlink("real/doc.trv", hop);  // relative
+  fs::create_symlink(hop, link);
+  char temp[kStreamPathSize];
+  StreamHandle h = 0;
+  ASSERT_EQ(Stream_OpenTempForWrite(link.c_str(), temp, &h), kErrNone);
+  EXPECT_EQ(fs::path(temp).parent_path(), fs::path(folder.File("real")));
+  ASSERT_EQ(Stream_Write(h, "new", 3), kErrNone);
+  ASSERT_EQ(Stream_FinishSafeSave(h, link.c_str(), temp, kErrNone), kErrNone);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_TRUE(fs::is_symlink(hop));
+  EXPECT_EQ(ReadWholeFile(folder.File("real/doc.trv")), (std::vector<uint8_t>{'n', 'e', 'w'}));
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"hop.trv", "link.trv", "real"}));
 }
 
 }  // namespace

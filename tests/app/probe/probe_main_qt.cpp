@@ -1,5 +1,7 @@
 // The program with a start hook, for the screenshot test and the start-up
-// benchmark. TRV_PROBE chooses what the first document holds:
+// benchmark. TRV_PROBE chooses what the first new document holds (with
+// TRV_PROBE_SAVE=FILE it is written to that file and the program ends, so
+// that later runs open it as a real document):
 //   scene      a few objects at known places (the screenshot test)
 //   chain:N    a chain of N objects: free point, segment from the last
 //              midpoint, its midpoint, repeated
@@ -25,6 +27,7 @@
 #include <ctime>
 
 #include "bench/bench_objects.h"
+#include "docio/files/doc_file.h"
 #include "engine/base/codes.h"
 #include "engine/doc/sketch.h"
 #include "engine/graph/obj_recompute.h"
@@ -183,6 +186,7 @@ int main(int argc, char** argv) {
     return qapp.exec();
   }
   trv::CTrvApp app;
+  app.m_singleInstance = false;
   Probe probe(&app);
   app.m_startHook = [&what, &probe](trv::CTrvApp& a) {
     qApp->installEventFilter(&probe);
@@ -195,6 +199,10 @@ int main(int argc, char** argv) {
       BuildChain(what.mid(6).toInt());
     }
     std::printf("built %.1f\n", SinceStart());
+    if (const char* save = std::getenv("TRV_PROBE_SAVE")) {
+      // Only writes the document and ends.
+      std::_Exit(DocFile_SaveFile(save, docs.front()->Container(), 0) == 0 ? 0 : 1);
+    }
     docs.front()->RebuildPageTabs();
     docs.front()->UpdateWindowTitles();
     docs.front()->InvalidateViews(false, false, false);

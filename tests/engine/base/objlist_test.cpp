@@ -702,3 +702,63 @@ TEST_F(ObjListTest, RandomWorkKeepsThePoolSound) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first run in the chain that can serve b, walked cell by cell; 0 when
+// none does.
+uint32_t FirstFitByWalk(uint32_t b) {
+  const ObjListCell* c = ObjListPool_Cells(ObjListPool_Current());
+  for (uint64_t r = c[0]; r; r = c[r]) {
+    const uint64_t s = c[r + 1];
+    if (s >= uint64_t{b} + 3 || (s >= b && s <= kObjListMaxItems)) return static_cast<uint32_t>(r);
+  }
+  return 0;
+}
+
+// Many lists over a pool of many thousand cells, freed and grown at random:
+// every new list lands where a walk of the chain says, trims and growth
+// included, and the pool stays sound.
+TEST_F(ObjListTest, PlacesMatchAWalkOfTheChainInALargePool) {
+  UsePool(64);
+  std::mt19937 rng(77);
+  std::vector<ObjList> handles;
+  for (int step = 0; step < 20000; ++step) {
+    const uint32_t op = rng() % 100;
+    if (op < 45 || handles.size() < 8) {
+      const uint32_t cap = rng() % 8 == 0 ? rng() % 300 : rng() % 12;
+      const uint32_t b = cap < 2 ? 2 : cap;
+      const uint32_t expected = FirstFitByWalk(b);
+      ObjList h;
+      ASSERT_EQ(ObjList_New(cap, rng() % (b + 1), &h), 1);
+      if (expected) {
+        ASSERT_EQ(h, expected) << "step " << step;
+      } else {
+        // A miss: every other list was trimmed to its count + 4 first.
+        std::vector<Segment> s;
+        ASSERT_TRUE(PoolIsSound(&s));
+        for (const Segment& g : s) {
+          if (g.isFree || g.offset == h) continue;
+          ASSERT_LT(g.size, std::max<uint32_t>(g.count + 4, 2) + 3) << "step " << step;
+        }
+      }
+      handles.push_back(h);
+    } else if (op < 75) {
+      const size_t i = rng() % handles.size();
+      ObjList_Free(&handles[i]);
+      handles[i] = handles.back();
+      handles.pop_back();
+    } else if (op < 98) {
+      const size_t i = rng() % handles.size();
+      const int n = 1 + rng() % 20;
+      for (int k = 0; k < n; ++k) ASSERT_EQ(ObjList_Append(&handles[i], P(k)), 1);
+    } else {
+      ObjList_SetCount(handles[rng() % handles.size()], 0);
+    }
+    if (step % 500 == 0) ASSERT_TRUE(PoolIsSound()) << "step " << step;
+  }
+  EXPECT_GT(PoolCells(), 8 * kObjListPoolGrowCells);
+  EXPECT_TRUE(PoolIsSound());
+}
+
+}  // namespace

@@ -21,29 +21,10 @@
 
 namespace {
 
-// What the bitmap-record stand-in was handed.
-struct DibWrite {
-  std::vector<uint8_t> bytes;
-};
-std::vector<DibWrite> g_dibWrites;
-int32_t g_dibWriteAnswer = kErrNone;
-
-int32_t Observe(const char* name, const void* object, int32_t value, int32_t answer) {
-  if (std::string(name) == "Dib_WriteRecord") {
-    const auto* b = static_cast<const uint8_t*>(object);
-    g_dibWrites.push_back({std::vector<uint8_t>(b, b + value)});
-    return g_dibWriteAnswer;
-  }
-  return answer;
-}
-
 class PictureImageTest : public PictureTest {
  protected:
   void SetUp() override {
     PictureTest::SetUp();
-    g_dibWrites.clear();
-    g_dibWriteAnswer = kErrNone;
-    StandIn_SetObserver(Observe);
     resolution = g_Prefs.resolution;
     g_Prefs.resolution = 96;
     ASSERT_TRUE(Stream_SlotsExist() || Stream_InitSlots());
@@ -53,7 +34,6 @@ class PictureImageTest : public PictureTest {
     Stream_Close(stream, nullptr);
     Stream_FreeMemory(stream);
     g_Prefs.resolution = resolution;
-    StandIn_SetObserver(nullptr);
     PictureTest::TearDown();
   }
 
@@ -69,6 +49,20 @@ class PictureImageTest : public PictureTest {
     if (size) Stream_Read(stream, out.data(), size);
     Stream_Seek(stream, 0, kStreamSeekSet);
     return out;
+  }
+  // The bitmaps of the 8002 records written so far, in order.
+  std::vector<std::vector<uint8_t>> DibRecords() {
+    const std::vector<uint8_t> all = Written();
+    std::vector<std::vector<uint8_t>> dibs;
+    for (size_t at = 0; at + 8 <= all.size();) {
+      const uint32_t length = Codec_GetU32(&all[at]);
+      const uint32_t tag = Codec_GetU32(&all[at + 4]);
+      if (tag == kPictureDibTag && length >= 12) {
+        dibs.emplace_back(all.begin() + at + 20, all.begin() + at + 8 + length);
+      }
+      at += 8 + length;
+    }
+    return dibs;
   }
   void WriteRecord(uint32_t tag, const std::vector<uint8_t>& body) {
     ASSERT_EQ(Stream_WriteRecord(stream, uint32_t(body.size()), tag, body.data()), kErrNone);
@@ -186,32 +180,39 @@ TEST_F(PictureImageTest, MetafileRecordsRoundTrip) {
   Codec_PutU32(&record[0], uint32_t(emf.size()));
   Codec_PutU32(&record[4], kPictureEmfTag);
   record.insert(record.end(), emf.begin(), emf.end());
-  EXPECT_EQ(Written(), record);
-  ASSERT_EQ(g_dibWrites.size(), 1u);
-  EXPECT_EQ(g_dibWrites[0].bytes, preview);
+  const std::vector<uint8_t> all = Written();
+  ASSERT_GE(all.size(), record.size());
+  EXPECT_EQ(std::vector<uint8_t>(all.begin(), all.begin() + record.size()), record);
+  EXPECT_EQ(DibRecords(), std::vector<std::vector<uint8_t>>{preview});
 
   SketchObject* copy = FreePicture({0, 0, 50, 50});
   EXPECT_EQ(Render_ReadPictureRecord(stream, P(copy)), kErrNone);
   ASSERT_NE(Picture_Metafile(P(copy)), nullptr);
   const PictureBlock* m = Picture_Metafile(P(copy));
   EXPECT_EQ(std::vector<uint8_t>(PictureBlock_Bytes(m), PictureBlock_Bytes(m) + m->size), emf);
+  EXPECT_EQ(Render_ReadPictureRecord(stream, P(copy)), kErrNone);
+  ASSERT_NE(m->preview, nullptr);
+  EXPECT_EQ(std::vector<uint8_t>(PictureBlock_Bytes(m->preview),
+                                 PictureBlock_Bytes(m->preview) + m->preview->size),
+            preview);
   EXPECT_EQ(Render_ReadPictureRecord(stream, P(copy)), kErrEndOfStream);
   Render_FreePictureData(P(copy));
 
   // A bitmap picture is its record 8002 alone; a picture without an image
   // writes nothing.
-  g_dibWrites.clear();
+  Stream_FreeMemory(stream);
+  ASSERT_EQ(Stream_OpenMemory(0, &stream), kErrNone);
   Render_FreePictureData(P(pic));
   P(pic)->dib = Block(preview);
   EXPECT_EQ(Render_WritePicture(stream, P(pic)), kErrNone);
-  ASSERT_EQ(g_dibWrites.size(), 1u);
+  EXPECT_EQ(DibRecords().size(), 1u);
   Render_FreePictureData(P(pic));
   EXPECT_EQ(Render_WritePicture(stream, P(pic)), kErrNone);
-  EXPECT_EQ(g_dibWrites.size(), 1u);
-  // A failing bitmap record fails the picture.
-  P(pic)->dib = Block(preview);
-  g_dibWriteAnswer = kErrNotPossible;
+  EXPECT_EQ(DibRecords().size(), 1u);
+  // A bitmap shorter than its header says cannot be stored.
+  P(pic)->dib = Block(std::vector<uint8_t>(preview.begin(), preview.end() - 1));
   EXPECT_EQ(Render_WritePicture(stream, P(pic)), kErrNotPossible);
+  EXPECT_EQ(DibRecords().size(), 1u);
   Render_FreePictureData(P(pic));
 }
 
@@ -270,12 +271,14 @@ TEST_F(PictureImageTest, PreviewSizes) {
       {{0, 0, 50, 50}, 0, 0, 64, 64},  // no size: doubling from one pixel
   };
   for (const Case& k : cases) {
-    g_dibWrites.clear();
+    Stream_FreeMemory(stream);
+    ASSERT_EQ(Stream_OpenMemory(0, &stream), kErrNone);
     SketchObject* pic = FreePicture(k.bounds);
     P(pic)->metafile = Block(EmfBytes(himetric(k.frameW), himetric(k.frameH)));
     EXPECT_EQ(Render_WriteDibFromPicture(stream, P(pic)), kErrNone);
-    ASSERT_EQ(g_dibWrites.size(), 1u);
-    const std::vector<uint8_t>& dib = g_dibWrites[0].bytes;
+    const std::vector<std::vector<uint8_t>> dibs = DibRecords();
+    ASSERT_EQ(dibs.size(), 1u);
+    const std::vector<uint8_t>& dib = dibs[0];
     ASSERT_GE(dib.size(), 40u);
     EXPECT_EQ(Codec_GetI32(&dib[4]), k.w);
     EXPECT_EQ(std::abs(Codec_GetI32(&dib[8])), k.h);

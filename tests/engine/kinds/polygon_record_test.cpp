@@ -182,6 +182,17 @@ TEST_F(PolygonRecordTest, ImageCopySwapAndAdvance) {
   RecordTransfer shortImage =
       Transfer(kRecModeTransfer, Bytes(kRecSideImage, image, 40), ObjectSide(square));
   EXPECT_EQ(Poly_TransferGeometry(&shortImage), kErrDamaged);
+
+  // A destination image or record of known length too small for the points
+  // is refused, and nothing is written past it.
+  std::vector<uint8_t> small(8 + 64, 0xEE);
+  RecordTransfer into =
+      Transfer(kRecModeTransfer, ObjectSide(square), Bytes(kRecSideImage, small, 8));
+  EXPECT_EQ(Poly_TransferGeometry(&into), kErrNotPossible);
+  RecordTransfer toFile =
+      Transfer(kRecModeTransfer, ObjectSide(square), Bytes(kRecSideFile, small, 67));
+  EXPECT_EQ(Poly_TransferGeometry(&toFile), kErrNotPossible);
+  EXPECT_EQ(small, std::vector<uint8_t>(72, 0xEE));
 }
 
 // A point on a polygon stores {fraction, edge} as 16 bytes after the type

@@ -1,0 +1,411 @@
+// What a change costs in the engine against what depends on it, with the
+// plain-array chain of baseline_chain.h as the yardstick, measured in the
+// same run. At the end a summary gives, from the medians of the repetitions
+// (run with --benchmark_repetitions=5), the ratios and growth exponents the
+// engine is held to:
+// - recompute of a dependent chain per object, beside the baseline;
+// - memory per object of a 1,000,000-object chain;
+// - moving a free point with 2 dependants, first in a large sketch, and
+//   listing its dependants as a drag does;
+// - creating one object with undo in sketches of 10k to 1M objects;
+// - planning a drag of the last of a chain of images of images;
+// - merging a point onto a path under a growing number of dependants.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/baseline_chain.h"
+#include "bench/bench_objects.h"
+#include "engine/base/mem.h"
+#include "engine/base/objlist.h"
+#include "engine/commands/merge.h"
+#include "engine/doc/doc.h"
+#include "engine/doc/sketch.h"
+#include "engine/graph/depgraph.h"
+#include "engine/graph/obj_create.h"
+#include "engine/graph/obj_recompute.h"
+#include "engine/model/kind_records.h"
+#include "engine/model/sketch_record.h"
+
+namespace {
+
+void PlacePoint(SketchObject* o, double x, double y) {
+  auto* p = reinterpret_cast<PointObject*>(o);
+  p->x = x;
+  p->y = y;
+  o->exists = 1;
+}
+
+struct Chain {
+  Sketch* sketch = nullptr;
+  SketchObject* first = nullptr;
+  SketchObject* q0 = nullptr;
+  SketchObject* q1 = nullptr;
+};
+
+// Continues the chain of `c` by `objects` objects (segment, midpoint, ...).
+void Extend(Chain* c, int64_t objects, int recordUndo = 0) {
+  for (int64_t made = 0; made < objects; made += 2) {
+    SketchObject* s = Bench_Make(kBenchTypeSegment, c->q0, c->q1, recordUndo);
+    c->q0 = c->q1;
+    c->q1 = Bench_Make(kBenchTypeMidpoint, s, nullptr, recordUndo);
+  }
+}
+
+// A new current sketch with two free points, the first at the origin.
+Chain NewChain() {
+  Chain c;
+  c.sketch = Sketch_Create(0, nullptr);
+  Doc_SetCurrentSketch(c.sketch, nullptr);
+  c.first = c.q0 = Bench_Make(kBenchTypeFree, nullptr, nullptr);
+  c.q1 = Bench_Make(kBenchTypeFree, nullptr, nullptr);
+  PlacePoint(c.first, 0, 0);
+  PlacePoint(c.q1, 400, 300);
+  return c;
+}
+
+void FreeSketch(Sketch* sketch) {
+  Sketch_Free(sketch);
+  Doc_SetCurrentSketch(nullptr, nullptr);
+}
+
+// ------------------------------------------------------------ recompute
+
+void BM_BaselineChain(benchmark::State& state) {
+  std::vector<baseline::Object> all = baseline::MakeChain(state.range(0));
+  double x = 0;
+  ShortRect dirty = kShortRectEmpty;
+  for (auto _ : state) {
+    x += 1;
+    all[0].g[0] = x;
+    all[0].g[1] = -x;
+    baseline::Recompute(all, 1, &dirty);
+    benchmark::DoNotOptimize(all.back().g[0]);
+  }
+  benchmark::DoNotOptimize(dirty);
+  state.counters["objects"] = static_cast<double>(all.size() - 1);
+}
+
+void BM_RecomputeChain(benchmark::State& state) {
+  Chain c = NewChain();
+  Extend(&c, state.range(0));
+  double x = 0;
+  int64_t count = 0;
+  for (auto _ : state) {
+    x += 1;
+    PlacePoint(c.first, x, -x);
+    SketchObject* chain = c.first;
+    count = Obj_CollectAffected(&chain, 1);
+    Obj_RecomputeChain(chain, 1, nullptr);
+    benchmark::DoNotOptimize(reinterpret_cast<PointObject*>(c.q1)->x);
+  }
+  state.counters["objects"] = static_cast<double>(count);
+  FreeSketch(c.sketch);
+}
+
+// ------------------------------------------------------------ memory
+
+size_t HeapInUse() {
+  return mallinfo2().uordblks;
+}
+
+void BM_MemoryPerObject(benchmark::State& state) {
+  const int64_t objects = state.range(0);
+  double perObject = 0;
+  for (auto _ : state) {
+    const size_t before = HeapInUse();
+    Chain c = NewChain();
+    Extend(&c, objects);
+    const size_t after = HeapInUse();
+    perObject = static_cast<double>(after - before) / static_cast<double>(objects);
+    FreeSketch(c.sketch);
+  }
+  state.counters["bytes_per_object"] = perObject;
+  state.counters["point_record"] = sizeof(PointObject);
+  state.counters["segment_record"] = sizeof(StraightObject);
+  state.counters["baseline_record"] = sizeof(baseline::Object);
+}
+
+// ------------------------------------------------------------ a small move
+
+// The free point first in the sketch with a segment and its midpoint built
+// on it, then a chain of objects that do not depend on it.
+struct SmallMove {
+  Chain rest;
+  SketchObject* point;
+};
+
+SmallMove MakeSmallMove(int64_t objects) {
+  SmallMove m;
+  m.rest.sketch = Sketch_Create(0, nullptr);
+  Doc_SetCurrentSketch(m.rest.sketch, nullptr);
+  m.point = Bench_Make(kBenchTypeFree, nullptr, nullptr);
+  SketchObject* other = Bench_Make(kBenchTypeFree, nullptr, nullptr);
+  PlacePoint(m.point, 10, 10);
+  PlacePoint(other, 200, 100);
+  Bench_Make(kBenchTypeMidpoint, Bench_Make(kBenchTypeSegment, m.point, other), nullptr);
+  m.rest.first = m.rest.q0 = Bench_Make(kBenchTypeFree, nullptr, nullptr);
+  m.rest.q1 = Bench_Make(kBenchTypeFree, nullptr, nullptr);
+  PlacePoint(m.rest.first, 0, 0);
+  PlacePoint(m.rest.q1, 400, 300);
+  Extend(&m.rest, objects - 6);
+  return m;
+}
+
+// Collecting what the move affects and recomputing it.
+void BM_MoveFreePoint(benchmark::State& state) {
+  SmallMove m = MakeSmallMove(state.range(0));
+  double x = 10;
+  int32_t count = 0;
+  for (auto _ : state) {
+    x += 1;
+    PlacePoint(m.point, x, 10);
+    SketchObject* chain = m.point;
+    count = Obj_CollectAffected(&chain, 1);
+    Obj_RecomputeChain(chain, 1, nullptr);
+  }
+  state.counters["affected"] = count;
+  FreeSketch(m.rest.sketch);
+}
+
+// Listing its dependants as a drag plan does, and recomputing them.
+void BM_DragFreePoint(benchmark::State& state) {
+  SmallMove m = MakeSmallMove(state.range(0));
+  m.point->scratch = nullptr;
+  double x = 10;
+  for (auto _ : state) {
+    x += 1;
+    PlacePoint(m.point, x, 10);
+    RecomputeEntry* entries = nullptr;
+    if (!DepGraph_ListDependents(m.point, &entries)) {
+      state.SkipWithError("listing failed");
+      break;
+    }
+    Obj_RecomputeList(entries, nullptr, 0);
+    Mem_Free(entries);
+  }
+  m.point->scratch = kObjUnlinked;
+  FreeSketch(m.rest.sketch);
+}
+
+// ------------------------------------------------------------ creation
+
+// Each iteration makes two objects with undo (a segment and its midpoint)
+// at the end of a sketch of state.range(0) objects.
+void BM_CreateWithUndo(benchmark::State& state) {
+  Chain c = NewChain();
+  Extend(&c, state.range(0));
+  for (auto _ : state) Extend(&c, 2, 1);
+  state.counters["objects_per_iteration"] = 2;
+  FreeSketch(c.sketch);
+}
+
+// ------------------------------------------------------------ drag planning
+
+// Images of images, reflected alternately in two mirrors: dragging the last
+// image moves the first point through every reflection, one frame each.
+void BM_PlanImagesOfImages(benchmark::State& state) {
+  Chain c;
+  c.sketch = Sketch_Create(0, nullptr);
+  Doc_SetCurrentSketch(c.sketch, nullptr);
+  SketchObject* m0 = Bench_Make(kBenchTypeSegment, Bench_Make(kBenchTypeFree, nullptr, nullptr),
+                                Bench_Make(kBenchTypeFree, nullptr, nullptr));
+  SketchObject* m1 = Bench_Make(kBenchTypeSegment, Bench_Make(kBenchTypeFree, nullptr, nullptr),
+                                Bench_Make(kBenchTypeFree, nullptr, nullptr));
+  SketchObject* last = Bench_Make(kBenchTypeFree, nullptr, nullptr);
+  for (int64_t i = 0; i < state.range(0) && last; ++i)
+    last = Bench_Make(kTypeReflection, last, i % 2 ? m1 : m0);
+  if (!last) {
+    state.SkipWithError("chain not built");
+    FreeSketch(c.sketch);
+    return;
+  }
+  last->scratch = nullptr;
+  for (auto _ : state) {
+    DragEntry* steps = nullptr;
+    DragPlanEntry* plan = nullptr;
+    if (!DepGraph_PlanDrag(last, kDragModeTranslate, &steps, &plan)) {
+      state.SkipWithError("planning failed");
+      break;
+    }
+    benchmark::DoNotOptimize(steps[0].object);
+    Mem_Free(steps);
+    Mem_Free(plan);
+  }
+  last->scratch = kObjUnlinked;
+  FreeSketch(c.sketch);
+}
+
+// ------------------------------------------------------------ merging
+
+// A free point with state.range(0) dependants (the chain) merged onto a
+// segment made after them all: the point and every dependant move behind
+// the segment. Each iteration builds the sketch afresh, untimed.
+void BM_MergeOntoPath(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    Chain c = NewChain();
+    Extend(&c, state.range(0));
+    SketchObject* a = Bench_Make(kBenchTypeFree, nullptr, nullptr);
+    SketchObject* b = Bench_Make(kBenchTypeFree, nullptr, nullptr);
+    PlacePoint(a, -100, 50);
+    PlacePoint(b, 100, 50);
+    SketchObject* path = Bench_Make(kBenchTypeSegment, a, b);
+    state.ResumeTiming();
+    const int32_t error = Merge_PointToPath(c.first, path);
+    state.PauseTiming();
+    if (error) state.SkipWithError("merge failed");
+    FreeSketch(c.sketch);
+    state.ResumeTiming();
+    if (error) break;
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_BaselineChain)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
+BENCHMARK(BM_RecomputeChain)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
+BENCHMARK(BM_MemoryPerObject)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveFreePoint)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_DragFreePoint)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_CreateWithUndo)->Arg(10000)->Arg(100000)->Arg(400000)->Arg(1000000)->Iterations(2500);
+BENCHMARK(BM_PlanImagesOfImages)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Arg(16000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeOntoPath)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(40000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// Keeps the time per iteration (ns) and the counters of every repetition.
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  struct Sample {
+    double ns;
+    std::map<std::string, double> counters;
+  };
+  std::map<std::string, std::vector<Sample>> runs;
+
+  void ReportRuns(const std::vector<Run>& reports) override {
+    ConsoleReporter::ReportRuns(reports);
+    for (const Run& r : reports) {
+      if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+      Sample s;
+      s.ns = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
+      for (const auto& [name, counter] : r.counters) s.counters[name] = counter.value;
+      runs[r.run_name.function_name + "/" + r.run_name.args].push_back(s);
+    }
+  }
+
+  // Median over the repetitions of the time, or of a counter; NaN when absent.
+  double Median(const std::string& name, const char* counter = nullptr) const {
+    auto it = runs.find(name);
+    if (it == runs.end()) return NAN;
+    std::vector<double> v;
+    for (const Sample& s : it->second) {
+      if (!counter) {
+        v.push_back(s.ns);
+      } else if (auto c = s.counters.find(counter); c != s.counters.end()) {
+        v.push_back(c->second);
+      }
+    }
+    if (v.empty()) return NAN;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+  }
+};
+
+// Least-squares slope of log(time) over log(size).
+double FittedExponent(const SummaryReporter& r, const char* name, const std::vector<int>& sizes) {
+  std::vector<double> xs, ys;
+  for (int n : sizes) {
+    const double t = r.Median(std::string(name) + "/" + std::to_string(n));
+    if (std::isnan(t) || t <= 0) continue;
+    xs.push_back(std::log(n));
+    ys.push_back(std::log(t));
+  }
+  if (xs.size() < 2) return NAN;
+  double mx = 0, my = 0;
+  for (size_t i = 0; i < xs.size(); ++i) mx += xs[i], my += ys[i];
+  mx /= static_cast<double>(xs.size());
+  my /= static_cast<double>(xs.size());
+  double sxy = 0, sxx = 0;
+  for (size_t i = 0; i < xs.size(); ++i) {
+    sxy += (xs[i] - mx) * (ys[i] - my);
+    sxx += (xs[i] - mx) * (xs[i] - mx);
+  }
+  return sxy / sxx;
+}
+
+void PrintSummary(const SummaryReporter& r) {
+  std::printf("\nSummary (medians of the repetitions of this run)\n");
+  std::printf("recompute of a dependent chain, ns per object (target: 100k within 3x):\n");
+  for (int n : {1000, 10000, 100000, 1000000}) {
+    const std::string arg = std::to_string(n);
+    const double engine =
+        r.Median("BM_RecomputeChain/" + arg) / r.Median("BM_RecomputeChain/" + arg, "objects");
+    const double base =
+        r.Median("BM_BaselineChain/" + arg) / r.Median("BM_BaselineChain/" + arg, "objects");
+    std::printf("  %8d objects: engine %7.1f  baseline %6.1f  ratio %5.2f\n", n, engine, base,
+                engine / base);
+  }
+  std::printf(
+      "memory per object, 1M chain: %.0f bytes (point record %.0f, segment %.0f, "
+      "baseline %.0f)\n",
+      r.Median("BM_MemoryPerObject/1000000", "bytes_per_object"),
+      r.Median("BM_MemoryPerObject/1000000", "point_record"),
+      r.Median("BM_MemoryPerObject/1000000", "segment_record"),
+      r.Median("BM_MemoryPerObject/1000000", "baseline_record"));
+  std::printf("moving a free point with 2 dependants (target: 100k under 20 us):\n");
+  for (int n : {10000, 100000}) {
+    const std::string arg = std::to_string(n);
+    std::printf("  %6d objects: collect+recompute %9.2f us, list dependants+recompute %9.2f us\n",
+                n, r.Median("BM_MoveFreePoint/" + arg) / 1e3,
+                r.Median("BM_DragFreePoint/" + arg) / 1e3);
+  }
+  std::printf("creating one object with undo, us (target: 1M within 1.5x of 10k):\n  ");
+  for (int n : {10000, 100000, 400000, 1000000}) {
+    std::printf("%d: %.2f  ", n, r.Median("BM_CreateWithUndo/" + std::to_string(n)) / 2e3);
+  }
+  std::printf("\n  ratio 1M / 10k: %.2f\n",
+              r.Median("BM_CreateWithUndo/1000000") / r.Median("BM_CreateWithUndo/10000"));
+  std::printf("planning a drag of the last image, ms:\n  ");
+  for (int n : {1000, 2000, 4000, 8000, 16000})
+    std::printf("%d: %.2f  ", n, r.Median("BM_PlanImagesOfImages/" + std::to_string(n)) / 1e6);
+  std::printf("\n  fitted exponent %.2f (target at most 1.2)\n",
+              FittedExponent(r, "BM_PlanImagesOfImages", {1000, 2000, 4000, 8000, 16000}));
+  std::printf("merging a point onto a path under its dependants, ms:\n  ");
+  for (int n : {2500, 5000, 10000, 20000, 40000})
+    std::printf("%d: %.2f  ", n, r.Median("BM_MergeOntoPath/" + std::to_string(n)) / 1e6);
+  std::printf("\n  fitted exponent %.2f (target at most 1.2)\n",
+              FittedExponent(r, "BM_MergeOntoPath", {2500, 5000, 10000, 20000, 40000}));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  PrintSummary(reporter);
+  benchmark::Shutdown();
+  return 0;
+}

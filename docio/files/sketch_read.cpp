@@ -1,0 +1,708 @@
+// The sketch body reader.
+#include <cstring>
+#include <vector>
+
+#include "docio/codec.h"
+#include "docio/files/doc_styles.h"
+#include "docio/files/prefs_records.h"
+#include "docio/files/sketch_file.h"
+#include "docio/record.h"
+#include "docio/record_drivers.h"
+#include "engine/base/mem.h"
+#include "engine/base/objlist.h"
+#include "engine/doc/doc.h"
+#include "engine/doc/sketch.h"
+#include "engine/graph/obj_create.h"
+#include "engine/graph/obj_destroy.h"
+#include "engine/kinds/picture.h"
+#include "engine/kinds/picture_record.h"
+#include "engine/model/ctype.h"
+#include "engine/model/kind_table.h"
+#include "engine/model/object.h"
+#include "engine/model/object_record.h"
+#include "engine/pending/labels.h"
+#include "engine/sketch/mark.h"
+#include "engine/sketch/selection.h"
+#include "platform/host.h"
+#include "platform/progress.h"
+#include "text/charset.h"
+
+namespace {
+
+// Bounds of what one record may claim, by what it holds: a hostile length
+// is refused before anything is allocated for it.
+constexpr uint32_t kParentRecordLimit = 1u << 18;
+constexpr uint32_t kStructureRecordLimit = 1u << 20;  // type and kind data, geometry
+constexpr uint32_t kStringRecordLimit = 1u << 16;
+constexpr int32_t kObjectCountLimit = 1 << 24;
+// The record that ends a document's item (docio/files/doc_file.h).
+constexpr uint32_t kItemEndTag = 903;
+
+enum : int32_t {
+  kPhaseBefore = 0,
+  kPhaseBetween = 1,
+  kPhaseAfter = 2,
+};
+
+struct BodyReader {
+  StreamHandle h;
+  Sketch* sketch;
+  int32_t isPage;
+  RecContext context;
+  std::vector<SketchObject*> table;  // [1..n]
+  ProgressState* progress;
+  int32_t* sourceEncoding;
+};
+
+bool Native(const BodyReader& r) {
+  return r.context.itemVersion > 1;
+}
+
+// Steps over the next record without reading its body.
+ErrorCode SkipRecord(StreamHandle h) {
+  uint32_t tag = 0, length = 0, padded = 0;
+  const ErrorCode status = Stream_ReadRecordHeader(h, &tag, &length, &padded);
+  if (status != kErrNone) return status;
+  return Stream_Seek(h, padded, kStreamSeekRelative);
+}
+
+// Reads the next record whose body must not exceed `limit` bytes; *body
+// points into the stream's scratch buffer.
+ErrorCode ReadBounded(StreamHandle h, uint32_t limit, uint32_t* tag, uint32_t* length,
+                      uint8_t** body) {
+  uint32_t padded = 0;
+  uint32_t position = 0;
+  ErrorCode status = Stream_Tell(h, &position);
+  if (status != kErrNone) return status;
+  status = Stream_ReadRecordHeader(h, tag, length, &padded);
+  if (status != kErrNone) return status;
+  if (*length > limit) return kErrDamaged;
+  status = Stream_Seek(h, position, kStreamSeekSet);
+  if (status != kErrNone) return status;
+  return Stream_ReadRecord(h, tag, length, body);
+}
+
+// The end of the stream where a record was expected.
+ErrorCode Expected(StreamHandle h, uint32_t tag, uint32_t wanted) {
+  if (tag == wanted) return kErrNone;
+  if (tag == 0 && Stream_Status(h) != kErrNone) return Stream_Status(h);
+  return kErrDamaged;
+}
+
+// An object number of the file that links: 0 or beyond the objects read so
+// far is damage; a dropped object's number drops the reader (9).
+ErrorCode LinkedObject(const BodyReader& r, uint32_t number, uint32_t current, SketchObject** out) {
+  *out = nullptr;
+  if (number == 0 || number >= current || number >= r.table.size()) return kErrDamaged;
+  *out = r.table[number];
+  return *out ? kErrNone : kErrDroppedObject;
+}
+
+// An object number that only selects: out of range or dropped is ignored.
+SketchObject* SelectedObject(const BodyReader& r, uint32_t number) {
+  return number > 0 && number < r.table.size() ? r.table[number] : nullptr;
+}
+
+// A plain string ends at its NUL or at the record's end.
+char* CopyString(const uint8_t* body, uint32_t length) {
+  uint32_t n = 0;
+  while (n < length && body[n]) ++n;
+  char* text = static_cast<char*>(Mem_Alloc(n + 1, 0));
+  if (!text) return nullptr;
+  if (n) std::memcpy(text, body, n);
+  text[n] = 0;
+  return text;
+}
+
+bool Contains(const uint8_t* body, uint32_t length, const char* needle) {
+  const size_t k = std::strlen(needle);
+  for (uint32_t i = 0; i + k <= length; ++i) {
+    if (std::memcmp(body + i, needle, k) == 0) return true;
+  }
+  return false;
+}
+
+ErrorCode ReadHeaderRecord(BodyReader& r, int32_t* count) {
+  uint32_t tag = 0, length = 0;
+  uint8_t* b = nullptr;
+  ErrorCode status = ReadBounded(r.h, kStructureRecordLimit, &tag, &length, &b);
+  if (status != kErrNone) return status;
+  if (tag != (r.isPage ? kTagPageHeader : kTagToolHeader)) return kErrDamaged;
+  if (length < kSketchHeaderBytes) return kErrDamaged;
+  if (length > kSketchHeaderBytes) status = kErrLongRecord;
+  Sketch* s = r.sketch;
+  const int16_t left = static_cast<int16_t>(Codec_GetU16(b + 4));
+  const int16_t top = static_cast<int16_t>(Codec_GetU16(b + 6));
+  int32_t distance = Codec_GetU16(b + 18);
+  int32_t angle = Codec_GetU16(b + 16);
+  s->prefs.distanceUnit = distance > 2 ? 1 : distance;
+  s->prefs.angleUnit = angle > 2 ? 0 : angle;
+  // Signed: fading switched off keeps its (negative) magnitude.
+  const int32_t fading = static_cast<int16_t>(Codec_GetU16(b + 20));
+  s->prefs.traceFading = fading > kPrefsFadingLimit ? kPrefsFadingLimit : fading;
+  *count = Codec_GetI32(b + 24);
+  DocContainer* owner = s->owner;
+  if (Native(r)) {
+    s->pageId = Codec_GetU16(b + 8);
+    s->snapPoints = Codec_GetU16(b + 10) & 1;
+    const int16_t width = owner ? owner->windowWidth : 0;
+    const int16_t height = owner ? owner->windowHeight : 0;
+    s->visibleRect = {left, top, static_cast<int16_t>(left + width),
+                      static_cast<int16_t>(top + height)};
+  } else {
+    const int16_t right = static_cast<int16_t>(Codec_GetU16(b + 8));
+    const int16_t bottom = static_cast<int16_t>(Codec_GetU16(b + 10));
+    s->visibleRect = {left, top, right, bottom};
+    if (owner && owner->windowWidth == 0 && owner->windowHeight == 0) {
+      owner->windowWidth = static_cast<int16_t>(right - left);
+      owner->windowHeight = static_cast<int16_t>(bottom - top);
+    }
+    s->pageId = 0;
+    s->snapPoints = 0;
+  }
+  return status;
+}
+
+bool IsExtraRecord(uint32_t tag) {
+  if (tag == 0) return false;
+  return tag >= kTagExtraFirst || tag == kTagSketchName || tag == kTagSketchIgnored ||
+         tag == kTagFontRef || tag == kTagTextStyle || tag == kTagHandheldLabelStates ||
+         (tag >= kTagNineteenthSequence && tag <= kTagSequenceLast);
+}
+
+ErrorCode ReadLabelState(BodyReader& r, uint32_t tag) {
+  int32_t sequence = -1;
+  if (tag == kTagNineteenthSequence) {
+    sequence = kKindCount;
+  } else {
+    const int32_t kind = Obj_KindFromFileCode(tag - kTagSequenceBase);
+    if (Obj_KindValid(kind)) sequence = kind;
+  }
+  if (sequence < 0) return SkipRecord(r.h);
+  return SketchFile_ReadConverted(Label_StreamSequenceState, kRecAddrAbsolute,
+                                  reinterpret_cast<uintptr_t>(&r.sketch->labelCounters[sequence]),
+                                  r.h, tag, 0);
+}
+
+ErrorCode ReadExtraRecord(BodyReader& r, uint32_t tag, int32_t phase) {
+  Sketch* s = r.sketch;
+  if (tag == kTagFontRef || tag == kTagTextStyle) {
+    if (phase != kPhaseBefore) {
+      ErrorCode status = SkipRecord(r.h);
+      return status != kErrNone ? status : kErrLongRecord;
+    }
+    return tag == kTagFontRef ? DocRec_ReadFontNames(r.h) : DocRec_ReadStyles(r.h);
+  }
+  if (tag >= kTagDocPrefFirst && tag <= kTagDocPrefLast) return Prefs_ReadDocRecord(r.h, &s->prefs);
+  if (tag >= kTagNineteenthSequence && tag <= kTagSequenceLast) return ReadLabelState(r, tag);
+  if (tag >= kTagExtraFirst && tag <= kTagExtraLast) {
+    ErrorCode status = SkipRecord(r.h);
+    return status != kErrNone ? status : kErrLongRecord;
+  }
+  const bool handheldStates =
+      tag == kTagHandheldLabelStates || (tag == kTagToolComment && r.isPage);
+  if (handheldStates) {
+    if (Native(r)) return kErrDamaged;
+    return SketchFile_ReadConverted(Label_StreamSequenceStates, kRecAddrAbsolute,
+                                    reinterpret_cast<uintptr_t>(s->labelCounters), r.h, tag, 0);
+  }
+  const bool known = tag == kTagSketchName || tag == kTagSelection || tag == kTagPageId ||
+                     tag == kTagDefaultColour || tag == kTagBuildString || tag == kTagCoordSystem ||
+                     tag == kTagToolComment;
+  if (!known) return SkipRecord(r.h);
+  uint32_t found = 0, length = 0;
+  uint8_t* b = nullptr;
+  const uint32_t limit = tag == kTagSelection ? kStructureRecordLimit * 64 : kStringRecordLimit;
+  ErrorCode status = ReadBounded(r.h, limit, &found, &length, &b);
+  if (status != kErrNone) return status;
+  switch (tag) {
+    case kTagSketchName: {
+      char* name = CopyString(b, length);
+      if (!name) return kErrOutOfMemory;
+      Mem_Free(s->name);
+      s->name = name;
+      break;
+    }
+    case kTagToolComment: {
+      char* comment = CopyString(b, length);
+      if (!comment) return kErrOutOfMemory;
+      Mem_Free(s->toolComment);
+      s->toolComment = comment;
+      break;
+    }
+    case kTagSelection:
+      if (!r.isPage) break;
+      if (phase != kPhaseAfter) return kErrLongRecord;
+      for (uint32_t i = 0; i + 4 <= length; i += 4) {
+        SketchObject* o = SelectedObject(r, Codec_GetU32(b + i));
+        if (o && !Sel_IsSelected(o)) Sel_Add(o);
+      }
+      break;
+    case kTagPageId:
+      if (r.isPage && length >= 2) {
+        const uint16_t id = Codec_GetU16(b);
+        s->pageId = id ? id : 0x8000;
+      }
+      break;
+    case kTagDefaultColour:
+      if (length >= 6) {
+        const uint16_t index = Codec_GetU16(b);
+        if (index < 9)
+          s->prefs.colors[index] = b[2] | (uint32_t{b[3]} << 8) | (uint32_t{b[4]} << 16);
+      }
+      break;
+    case kTagBuildString:
+      if (r.sourceEncoding && *r.sourceEncoding == 0) {
+        if (Contains(b, length, "_M_")) *r.sourceEncoding = 2;
+        if (Contains(b, length, "_W_")) *r.sourceEncoding = 3;
+      }
+      break;
+    case kTagCoordSystem: {
+      if (!r.isPage) break;
+      if (length != 4) return kErrDamaged;
+      const uint32_t number = Codec_GetU32(b);
+      if (number == 0 || number >= r.table.size()) return kErrDamaged;
+      if (SketchObject* axes = r.table[number]) Mark_Set(kSketchCoordSysMark, axes, 0);
+      break;
+    }
+    default:
+      break;
+  }
+  return kErrNone;
+}
+
+ErrorCode ReadExtraRecords(BodyReader& r, int32_t phase) {
+  ErrorCode status = kErrNone;
+  for (;;) {
+    const uint32_t tag = Stream_PeekRecordTag(r.h);
+    const bool prefs = tag >= kTagDocPrefFirst && tag <= kTagDocPrefLast;
+    if (!prefs && !IsExtraRecord(tag)) break;
+    // 9000 and above are the sketch's own records; below 8000 the objects'.
+    const ErrorCode code = ReadExtraRecord(r, tag, phase);
+    if (Rec_KeepWorstStatus(&status, code)) return status;
+  }
+  if (Stream_Status(r.h) != kErrNone) Rec_KeepWorstStatus(&status, Stream_Status(r.h));
+  return status;
+}
+
+// Record 2002: the parents' list; 35 for a bad length or number, 9 when a
+// parent was dropped.
+ErrorCode ReadParents(BodyReader& r, uint32_t current, ObjList* list) {
+  *list = 0;
+  uint32_t tag = 0, length = 0;
+  uint8_t* b = nullptr;
+  ErrorCode status = ReadBounded(r.h, kParentRecordLimit - 1, &tag, &length, &b);
+  if (status != kErrNone) return status;
+  if (tag != kTagParents) return kErrDamaged;
+  if (length < 4 || length % 4 != 0) return kErrDamaged;
+  const uint32_t room = length / 4 - 1;
+  const uint32_t count = Codec_GetU32(b);
+  if (count > room || count > kObjListMaxItems) return kErrDamaged;
+  if (count < room) status = kErrLongRecord;
+  if (count == 0) return status;
+  std::vector<SketchObject*> parents(count);
+  bool dropped = false;
+  for (uint32_t i = 0; i < count; ++i) {
+    const ErrorCode code = LinkedObject(r, Codec_GetU32(b + 4 + 4 * i), current, &parents[i]);
+    if (code == kErrDamaged) return kErrDamaged;
+    if (code == kErrDroppedObject) dropped = true;
+  }
+  if (dropped) return kErrDroppedObject;
+  if (!ObjList_New(count, 0, list)) return kErrOutOfMemory;
+  for (SketchObject* p : parents) {
+    if (!ObjList_Append(list, p)) {
+      ObjList_Free(list);
+      return kErrOutOfMemory;
+    }
+  }
+  return status;
+}
+
+// Record 2003 into a new data list by the type's converter.
+ErrorCode ReadTypeData(BodyReader& r, int32_t type, ObjList* list) {
+  *list = 0;
+  uint32_t tag = 0, length = 0;
+  uint8_t* b = nullptr;
+  ErrorCode status = ReadBounded(r.h, kStructureRecordLimit, &tag, &length, &b);
+  if (status != kErrNone) return status;
+  const RecordConverterFn converter = ConstructionTypeTable[type].converter;
+  const uint32_t minimum = Native(r) ? 2 : 1;
+  if (!converter || length < minimum) return kErrDroppedObject;
+  const int32_t code =
+      Native(r) ? static_cast<int16_t>(Codec_GetU16(b)) : static_cast<int8_t>(b[0]);
+  if (code < 0 || code > kCTypeFileCodeCount) return kErrDroppedObject;
+  const int32_t stored = CType_FromFileCode(code);
+  if (stored < 0 || stored >= kCTypeCount || !ConstructionTypeTable[stored].converter) {
+    return kErrDroppedObject;
+  }
+  RecordTransfer t{};
+  t.mode = kRecModeTransfer;
+  t.source = Rec_MakeBytesSide(kRecSideFile, b, static_cast<int32_t>(length), &r.context);
+  t.destination = Rec_MakeObjectSide(kRecAddrListOut, 0);
+  status = converter(&t);
+  *list = static_cast<ObjList>(t.destination.word);
+  if (Rec_IsFatalStatus(status) || status == kErrDroppedObject) ObjList_Free(list);
+  return status;
+}
+
+// Record 2300 + kind into a memory image (*image, from Mem_Alloc), which the
+// kind's init then takes as its context.
+ErrorCode ReadKindData(BodyReader& r, int32_t kind, uint8_t** image) {
+  *image = nullptr;
+  const ObjectKind& row = ObjectKindTable[kind];
+  const uint32_t next = Stream_PeekRecordTag(r.h);
+  if (next == 0) return Stream_Status(r.h) != kErrNone ? Stream_Status(r.h) : kErrDamaged;
+  if (next < kTagKindDataBase || next > kTagKindDataBase + 255) return kErrDamaged;
+  uint32_t tag = 0, length = 0;
+  uint8_t* b = nullptr;
+  ErrorCode status = ReadBounded(r.h, kStructureRecordLimit, &tag, &length, &b);
+  if (status != kErrNone) return status;
+  if (Obj_KindFromFileCode(tag - kTagKindDataBase) != kind) return kErrDroppedObject;
+  RecordTransfer t{};
+  t.mode = kRecModeSizeQuery;
+  t.source = Rec_MakeBytesSide(kRecSideFile, b, static_cast<int32_t>(length), &r.context);
+  t.destination = Rec_MakeSide(kRecSideImage);
+  status = row.variableRecord(&t);
+  if (Rec_IsFatalStatus(status) || status == kErrDroppedObject) return status;
+  const int32_t size = t.destination.length;
+  if (size < 0 || static_cast<uint32_t>(size) > kStructureRecordLimit) return kErrDroppedObject;
+  *image = static_cast<uint8_t*>(Mem_Alloc(static_cast<size_t>(size) + 8, kMemZero));
+  if (!*image) return kErrOutOfMemory;
+  t.mode = kRecModeTransfer;
+  t.source = Rec_MakeBytesSide(kRecSideFile, b, static_cast<int32_t>(length), &r.context);
+  t.destination = Rec_MakeBytesSide(kRecSideImage, *image, size, nullptr);
+  status = row.variableRecord(&t);
+  if (Rec_IsFatalStatus(status) || status == kErrDroppedObject) {
+    Mem_Free(*image);
+    *image = nullptr;
+  }
+  return status;
+}
+
+// Records 8000 and above inside an object.
+ErrorCode ReadObjectExtras(BodyReader& r, SketchObject* object) {
+  ErrorCode status = kErrNone;
+  if (r.context.itemVersion < 2) return status;
+  for (;;) {
+    const uint32_t tag = Stream_PeekRecordTag(r.h);
+    if (tag < kTagExtraFirst) break;
+    ErrorCode code = kErrNone;
+    if (tag >= kPictureFirstTag && tag <= kPictureLastTag && object->kind == kKindPicture) {
+      code = Render_ReadPictureRecord(r.h, Picture_Of(object));
+      // An image that cannot be read leaves the picture empty.
+      if (code == kErrNotPossible) code = kErrLongRecord;
+    } else if (tag == kTagNotSelectable) {
+      code = SkipRecord(r.h);
+      object->selectable = 0;
+    } else {
+      code = SkipRecord(r.h);
+      if (code == kErrNone && tag < kTagSelection) code = kErrLongRecord;
+    }
+    if (Rec_KeepWorstStatus(&status, code)) return status;
+  }
+  if (Stream_Status(r.h) != kErrNone) Rec_KeepWorstStatus(&status, Stream_Status(r.h));
+  return status;
+}
+
+// A free polygon's vertex arrays are sized by its geometry record's count.
+ErrorCode FitPolygon(BodyReader& r, SketchObject* object) {
+  uint32_t position = 0;
+  ErrorCode status = Stream_Tell(r.h, &position);
+  if (status != kErrNone) return status;
+  uint32_t tag = 0, length = 0, padded = 0;
+  uint8_t count[4] = {};
+  status = Stream_ReadRecordHeader(r.h, &tag, &length, &padded);
+  if (status == kErrNone && length >= 4) status = Stream_Read(r.h, count, 4);
+  if (status != kErrNone) return status;
+  status = Stream_Seek(r.h, position, kStreamSeekSet);
+  if (status != kErrNone) return status;
+  const uint32_t n = Native(r) ? Codec_GetU32(count) : Codec_GetU16(count);
+  if (length < 4 || n > 0xFFFF || 16 * uint64_t{n} > length) return kErrDamaged;
+  const ObjectKind& row = ObjectKindTable[object->kind];
+  if (!row.init || !row.destroy) return kErrNone;
+  row.destroy(object);
+  return row.init(object, reinterpret_cast<void*>(uintptr_t{n})) ? kErrNone : kErrOutOfMemory;
+}
+
+// Drops the rest of an object that is not made.
+ErrorCode SkipObject(BodyReader& r) {
+  for (;;) {
+    const uint32_t tag = Stream_PeekRecordTag(r.h);
+    if (tag == 0) return Stream_Status(r.h) != kErrNone ? Stream_Status(r.h) : kErrDamaged;
+    if (!Native(r)) {
+      if (tag == kTagObjectHeader || tag == kTagPageEnd || tag == kTagToolEnd ||
+          tag >= kTagExtraFirst) {
+        return kErrNone;
+      }
+    }
+    const ErrorCode status = SkipRecord(r.h);
+    if (status != kErrNone) return status;
+    if (Native(r) && tag == kTagObjectEnd) return kErrNone;
+  }
+}
+
+ErrorCode ReadObject(BodyReader& r, uint32_t number) {
+  CreationDescriptor d{};
+  ErrorCode status = kErrNone;
+  {
+    uint32_t tag = 0, length = 0;
+    uint8_t* b = nullptr;
+    status = ReadBounded(r.h, kStructureRecordLimit, &tag, &length, &b);
+    if (status != kErrNone) return status;
+    if (tag != kTagObjectHeader) return kErrDamaged;
+    RecordTransfer t{};
+    t.mode = kRecModeTransfer;
+    t.source = Rec_MakeBytesSide(kRecSideFile, b, static_cast<int32_t>(length), &r.context);
+    t.destination = Rec_MakeBytesSide(kRecSideImage, reinterpret_cast<uint8_t*>(&d),
+                                      static_cast<int32_t>(sizeof d), nullptr);
+    status = Obj_TransferHeader(&t);
+  }
+  if (status == kErrShortRecord && r.context.itemVersion < 4) status = kErrNone;
+  if (status == kErrDroppedObject) {
+    const ErrorCode skip = SkipObject(r);
+    return skip != kErrNone ? skip : kErrDroppedObject;
+  }
+  if (Rec_IsFatalStatus(status)) return status;
+  if (d.type < 0 || d.type >= kCTypeCount || !Obj_KindValid(d.kind)) return kErrDamaged;
+
+  ObjList parents = 0;
+  ObjList data = 0;
+  uint8_t* kindImage = nullptr;
+  SketchObject* object = nullptr;
+  auto drop = [&](ErrorCode code) {
+    ObjList_Free(&parents);
+    ObjList_Free(&data);
+    Mem_Free(kindImage);
+    if (object) Obj_Destroy(object, 1, 1);
+    if (code != kErrDroppedObject) return code;
+    const ErrorCode skip = SkipObject(r);
+    return skip != kErrNone ? skip : kErrDroppedObject;
+  };
+  auto fails = [&](ErrorCode code) {
+    Rec_KeepWorstStatus(&status, code);
+    return code == kErrDroppedObject || Rec_IsFatalStatus(code);
+  };
+
+  if (d.type != kTypeFree) {
+    const ErrorCode code = ReadParents(r, number, &parents);
+    if (fails(code)) return drop(code);
+    if (Stream_PeekRecordTag(r.h) == kTagTypeData) {
+      const ErrorCode typed = ReadTypeData(r, d.type, &data);
+      if (fails(typed)) return drop(typed);
+    }
+  }
+  const ObjectKind& kind = ObjectKindTable[d.kind];
+  if (kind.variableRecord) {
+    const ErrorCode code = ReadKindData(r, d.kind, &kindImage);
+    if (fails(code)) return drop(code);
+  }
+  LabelBlock label{};
+  bool hasLabel = false;
+  if (Stream_PeekRecordTag(r.h) == kTagLabel) {
+    // A new object's label as the reader starts it.
+    SketchObject blank{};
+    Label_InitOnCreate(&blank, nullptr);
+    label = blank.label;
+    const ErrorCode code =
+        SketchFile_ReadConverted(Label_StreamLabelRecord, kRecAddrLabel,
+                                 reinterpret_cast<uintptr_t>(&label), r.h, kTagLabel, 0);
+    if (fails(code)) {
+      Label_FreeBlock(&label);
+      return drop(code);
+    }
+    hasLabel = true;
+  }
+  // The parents' classes, count and kinds must fit the type.
+  {
+    uint16_t count = 0;
+    void** items = parents ? ObjList_Items(parents, &count) : nullptr;
+    if (Obj_CheckStoredObject(&d, reinterpret_cast<SketchObject* const*>(items), count, nullptr) !=
+        0) {
+      if (hasLabel) Label_FreeBlock(&label);
+      return drop(kErrDroppedObject);
+    }
+  }
+  ObjCreationStatus created = 0;
+  object = Obj_CreateFromDescriptor(&d, kindImage, parents, data, hasLabel ? &label : nullptr,
+                                    &created, 0);
+  // The lists now belong to the object, or were freed with a refusal.
+  parents = 0;
+  data = 0;
+  if (!object) {
+    if (hasLabel) Label_FreeBlock(&label);
+    return drop(kErrDroppedObject);
+  }
+  object->colour = d.colour;
+  if (fails(ReadObjectExtras(r, object))) return drop(status);
+
+  TextStyle style{};
+  int32_t found = 0;
+  const ErrorCode styled = Native(r) ? SketchFile_ReadStyleIndex(r.h, &r.context, &style, &found)
+                                     : SketchFile_ReadShortStyle(r.h, &r.context, &style, &found);
+  if (fails(styled)) return drop(styled);
+  if (found) SketchFile_ApplyStyle(object, &style);
+  if (fails(ReadObjectExtras(r, object))) return drop(status);
+
+  if (d.type == kTypeFree && kind.fixedRecord) {
+    const uint32_t next = Stream_PeekRecordTag(r.h);
+    const uint32_t tag = kTagGeometryBase + static_cast<uint32_t>(kind.fileCode);
+    if (next != tag && next != kTagGeometryAlternative) {
+      return drop(next == 0 && Stream_Status(r.h) != kErrNone ? Stream_Status(r.h) : kErrDamaged);
+    }
+    if (d.kind == kKindPolygon) {
+      const ErrorCode fitted = FitPolygon(r, object);
+      if (fails(fitted)) return drop(fitted);
+    }
+    const ErrorCode code = SketchFile_ReadConverted(kind.fixedRecord, kRecAddrObject,
+                                                    reinterpret_cast<uintptr_t>(object), r.h, tag,
+                                                    kTagGeometryAlternative);
+    if (fails(code)) return drop(code);
+    object->exists = 1;
+    if (fails(ReadObjectExtras(r, object))) return drop(status);
+  }
+  if (hasLabel && kind.layoutClass == kLayoutLabel) Label_UpdatePosition(object);
+  if (r.context.itemVersion >= 2) {
+    uint32_t tag = 0, length = 0;
+    uint8_t* b = nullptr;
+    const ErrorCode code = ReadBounded(r.h, kStructureRecordLimit, &tag, &length, &b);
+    if (code != kErrNone) return drop(code);
+    if (tag != kTagObjectEnd) return drop(kErrDamaged);
+  }
+  Mem_Free(kindImage);
+  r.table[number] = object;
+  return status;
+}
+
+ErrorCode ReadToolGivens(BodyReader& r) {
+  Sketch* s = r.sketch;
+  uint32_t tag = 0, length = 0;
+  uint8_t* b = nullptr;
+  ErrorCode status = ReadBounded(r.h, kStructureRecordLimit * 64, &tag, &length, &b);
+  if (status != kErrNone) return status;
+  if (tag != kTagToolGivens || length < 4) return kErrDamaged;
+  int32_t objects = 0, free = 0;
+  for (SketchObject* o = s->firstObject; o; o = o->next) {
+    ++objects;
+    if (o->type == kTypeFree) ++free;
+  }
+  if (objects == 0 || free == 0) return kErrDamaged;
+  const uint32_t count = Codec_GetU32(b);
+  if (count < static_cast<uint32_t>(free) || uint64_t{count} * 4 > length) return kErrDamaged;
+  s->toolObjects = static_cast<SketchObject**>(Mem_Alloc(sizeof(SketchObject*) * objects, 0));
+  s->toolGivens = static_cast<SketchToolGiven*>(Mem_Alloc(sizeof(SketchToolGiven) * free, 0));
+  if (!s->toolObjects || !s->toolGivens) return kErrOutOfMemory;
+  int32_t i = 0;
+  for (SketchObject* o = s->firstObject; o; o = o->next, ++i) s->toolObjects[i] = o;
+  s->toolObjectCount = objects;
+  int32_t givens = 0;
+  for (uint32_t k = 0; k < count && 4 + 4 * uint64_t{k} + 4 <= length; ++k) {
+    SketchObject* o = SelectedObject(r, Codec_GetU32(b + 4 + 4 * k));
+    if (!o) continue;
+    if (givens >= free) return kErrDamaged;
+    s->toolGivens[givens++] = SketchToolGiven{o, o->objClass};
+  }
+  s->toolGivenCount = givens;
+  return givens == free ? kErrNone : kErrDamaged;
+}
+
+void ConvertTexts(Sketch* s, int32_t from, int32_t to) {
+  size_t length = 0;
+  if (s->name) Charset_ConvertString(&s->name, std::strlen(s->name), 1, &length, from, to, 0);
+  if (s->toolComment) {
+    Charset_ConvertString(&s->toolComment, std::strlen(s->toolComment), 1, &length, from, to, 0);
+  }
+  for (SketchObject* o = s->firstObject; o; o = o->next) {
+    if (!Obj_KindValid(o->kind)) continue;
+    if (KindConvertTextsFn convert = ObjectKindTable[o->kind].convertTexts) convert(o, from, to);
+  }
+}
+
+ErrorCode ReadBody(BodyReader& r, int32_t count) {
+  ErrorCode status = SketchFile_BeginFontRefs(&r.context);
+  auto fatal = [&](ErrorCode code) { return Rec_KeepWorstStatus(&status, code) != 0; };
+  if (!fatal(ReadExtraRecords(r, kPhaseBefore))) {
+    if (count < 0 || count > kObjectCountLimit) {
+      Rec_KeepWorstStatus(&status, kErrDamaged);
+    } else {
+      r.table.assign(static_cast<size_t>(count) + 1, nullptr);
+      for (int32_t i = 1; i <= count; ++i) {
+        if (r.progress) Win_StepProgress(i, r.progress);
+        if (fatal(ReadObject(r, static_cast<uint32_t>(i)))) break;
+        if (i < count && fatal(ReadExtraRecords(r, kPhaseBetween))) break;
+      }
+    }
+  }
+  if (!Rec_IsFatalStatus(status) && !fatal(ReadExtraRecords(r, kPhaseAfter))) {
+    if (!r.isPage && !fatal(ReadToolGivens(r))) fatal(ReadExtraRecords(r, kPhaseAfter));
+    if (!Rec_IsFatalStatus(status)) {
+      // A body that stops without its end record, at the end of its item or
+      // of the stream, was cut short.
+      const uint32_t next = Stream_PeekRecordTag(r.h);
+      if (next == kItemEndTag || next == 0) {
+        fatal(next == 0 && Stream_Status(r.h) != kErrEndOfStream && Stream_Status(r.h) != kErrNone
+                  ? Stream_Status(r.h)
+                  : kErrEndOfStream);
+      } else {
+        uint32_t tag = 0, length = 0;
+        uint8_t* b = nullptr;
+        const ErrorCode code = ReadBounded(r.h, kStructureRecordLimit, &tag, &length, &b);
+        fatal(code != kErrNone ? code : Expected(r.h, tag, r.isPage ? kTagPageEnd : kTagToolEnd));
+      }
+    }
+  }
+  const int32_t target = Host_GetTextScriptCode();
+  if (!Rec_IsFatalStatus(status) && r.sourceEncoding && *r.sourceEncoding != 0 &&
+      *r.sourceEncoding != target && Charset_CanConvert(*r.sourceEncoding, target)) {
+    ConvertTexts(r.sketch, *r.sourceEncoding, target);
+  }
+  SketchFile_EndFontRefs();
+  return status;
+}
+
+}  // namespace
+
+ErrorCode SketchFile_Read(StreamHandle h, Sketch** out, DocContainer* container,
+                          HostDoc* hostDocument, int32_t olderFormat, const RecContext* context,
+                          ProgressState* progress, int32_t* sourceEncoding) {
+  *out = nullptr;
+  const bool recompute = olderFormat || context->itemKind == kSketchItemPage;
+  Sketch* sketch = Sketch_Create(0, container);
+  if (!sketch) return kErrOutOfMemory;
+  sketch->hostDocument = hostDocument;
+  Sketch* previous = nullptr;
+  Doc_SetCurrentSketch(sketch, &previous);
+  const int32_t activity = sketch->activity;
+  sketch->activity = recompute ? kSketchActivityReading1 : kSketchActivityReading2;
+  const RecContext savedContext = *SketchFile_ReadContext();
+  SketchFile_SetReadContext(context);
+
+  BodyReader r{};
+  r.h = h;
+  r.sketch = sketch;
+  r.isPage = context->itemKind == kSketchItemPage;
+  r.context = *context;
+  r.progress = progress;
+  r.sourceEncoding = sourceEncoding;
+  int32_t count = 0;
+  // Older formats are imported elsewhere; here they cannot be read.
+  ErrorCode status = olderFormat ? kErrOtherVersion : ReadHeaderRecord(r, &count);
+  if (!Rec_IsFatalStatus(status)) Rec_KeepWorstStatus(&status, ReadBody(r, count));
+  if (status == kErrEndOfStream) {
+    // A body cut short keeps what was read before the cut.
+    status = sketch->firstObject ? kErrDroppedObject : kErrSkippedItem;
+  }
+  if (!Rec_IsFatalStatus(status) && recompute) Sketch_RecomputeAll(0);
+  SketchFile_SetReadContext(&savedContext);
+  sketch->activity = activity;
+  if (Rec_IsFatalStatus(status)) {
+    Sel_Clear();
+    Doc_SetCurrentSketch(previous == sketch ? nullptr : previous, nullptr);
+    sketch->owner = nullptr;
+    Sketch_Free(sketch);
+    return status;
+  }
+  sketch->undoSavedDone = sketch->undoNewestDone;
+  Doc_SetCurrentSketch(previous, nullptr);
+  *out = sketch;
+  return status;
+}

@@ -1,0 +1,27 @@
+#include "engine/doc/doc_modified.h"
+
+#include "engine/doc/doc.h"
+#include "engine/model/interact_hooks.h"
+
+namespace {
+
+constexpr int32_t kUiGroupDocument = 4;
+
+}  // namespace
+
+void DocFile_SetModified(DocContainer* container, int flag) {
+  if (!container || container->closing) return;
+  container->modified = flag ? 1 : 0;
+  if (container == g_ActiveContainer) InteractHook_InvalidateGroup(kUiGroupDocument);
+}
+
+int32_t DocFile_IsModified(const DocContainer* container) {
+  if (!container) return 0;
+  if (container->modified) return 1;
+  auto* self = const_cast<DocContainer*>(container);
+  for (int32_t i = 0; i < Doc_PageCount(self); ++i) {
+    const Sketch* page = Doc_GetPage(self, i);
+    if (page && page->undoNewestDone != page->undoSavedDone) return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,493 @@
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "docio/files/doc_styles.h"
+#include "engine/kinds/picture.h"
+#include "engine/kinds/picture_data.h"
+#include "engine/kinds/point.h"
+#include "tests/docio/docio_fixture.h"
+#include "tests/docio/files/doc_file_fixture.h"
+#include "tests/platform/gdi/dib_builder.h"
+
+namespace {
+
+// The bytes of a page document around a page body, built without the writer.
+Bytes Document(const Bytes& body, uint16_t pages = 1) {
+  ByteWriter w;
+  w.Text("TRV4").Record(kTagDocHeader, Body({4, pages, 0, 0, 0, 0, 1, 4, 0, 640, 480, 3, 0, 0}));
+  // Prologue: page, version 4, oldest 4, actions {1, 1, 2}, three empty
+  // counted strings.
+  ByteWriter prologue;
+  prologue.U16(1).U16(4).U16(4).U16(1).U16(1).U16(2).U32(0);
+  for (int i = 0; i < 3; ++i) prologue.U16(0).U16(0);
+  for (uint16_t i = 0; i < pages; ++i) {
+    w.Record(kTagItemPrologue, prologue.Get()).Raw(body).Record(kTagItemEnd);
+  }
+  w.Record(kTagDocEnd);
+  return w.Get();
+}
+
+// A page body holding `count` objects given as their records.
+Bytes Page(uint32_t count, const Bytes& objects, const Bytes& after = {}) {
+  ByteWriter header;
+  header.U32(0).U16(0).U16(0).U16(0x8001).U16(0).U32(0).U16(1).U16(1).U16(0).U16(0).U32(count);
+  header.U32(0).U32(0);
+  ByteWriter w;
+  w.Record(kTagPageHeader, header.Get()).Raw(objects).Raw(after).Record(kTagPageEnd);
+  return w.Get();
+}
+
+Bytes ObjectHeader(uint16_t type, uint16_t kind, uint16_t cls, uint8_t r = 0, uint8_t g = 0,
+                   uint8_t b = 0) {
+  ByteWriter w;
+  w.U16(type).U16(0).U16(0).U16(kind).U16(cls).U16(1).U16(r | (g << 8)).U16(b);
+  return w.Get();
+}
+
+Bytes FreePoint(double x, double y) {
+  ByteWriter geometry;
+  geometry.F64(x).F64(y);
+  ByteWriter w;
+  w.Record(kTagObjectHeader, ObjectHeader(0, 1, 4, 255, 0, 0))
+      .Record(kTagGeometryBase + 1, geometry.Get())
+      .Record(kTagObjectEnd);
+  return w.Get();
+}
+
+Bytes Segment(uint32_t a, uint32_t b) {
+  ByteWriter parents;
+  parents.U32(2).U32(a).U32(b);
+  ByteWriter w;
+  w.Record(kTagObjectHeader, ObjectHeader(2, 2, 14, 0, 0, 128))
+      .Record(kTagParents, parents.Get())
+      .Record(kTagObjectEnd);
+  return w.Get();
+}
+
+}  // namespace
+
+// A document written as bytes opens to its objects: two free points and the
+// segment between them, with their colours and geometry.
+TEST_F(DocFileTest, OpensDocumentWrittenAsBytes) {
+  ByteWriter objects;
+  objects.Raw(FreePoint(10, 20)).Raw(FreePoint(110.5, -220)).Raw(Segment(1, 2));
+  ByteWriter selection;
+  selection.U32(3).U32(1);
+  ByteWriter after;
+  after.Record(kTagSelection, selection.Get());
+  const Opened o = Open(Document(Page(3, objects.Get(), after.Get())));
+  ASSERT_EQ(o.status, kErrNone);
+  EXPECT_EQ(o.copy, 0);
+  ASSERT_EQ(Doc_PageCount(o.doc), 1);
+  EXPECT_EQ(o.doc->windowWidth, 640);
+  EXPECT_EQ(o.doc->modified, 0);
+  Sketch* s = Doc_GetPage(o.doc, 0);
+  DocSketchScope scope(s);
+  EXPECT_EQ(s->pageId, 0x8001);
+  const std::vector<SketchObject*> all = Objects(s);
+  ASSERT_EQ(all.size(), 3u);
+  const auto* a = reinterpret_cast<PointObject*>(all[0]);
+  const auto* b = reinterpret_cast<PointObject*>(all[1]);
+  EXPECT_EQ(a->x, 10);
+  EXPECT_EQ(a->y, 20);
+  EXPECT_EQ(b->x, 110.5);
+  EXPECT_EQ(b->y, -220);
+  EXPECT_EQ(all[0]->colour, 0x0000FFu);
+  EXPECT_EQ(all[2]->type, kTypeSegment);
+  EXPECT_EQ(all[2]->colour, 0x800000u);
+  EXPECT_EQ(Obj_Parent(all[2], 0), all[0]);
+  EXPECT_EQ(Obj_Parent(all[2], 1), all[1]);
+  EXPECT_EQ(all[2]->exists, 1);  // computed from its parents after reading
+  // Selected in the stored order: the segment first, so it is the older.
+  EXPECT_TRUE(Sel_IsSelected(all[2]));
+  EXPECT_TRUE(Sel_IsSelected(all[0]));
+  EXPECT_FALSE(Sel_IsSelected(all[1]));
+  EXPECT_EQ(s->selection, all[0]);
+}
+
+// Every kind the engine has, free and constructed, saved and opened again,
+// writes the same bytes, in the native and in the handheld form.
+TEST_F(DocFileTest, EveryKindRoundTripsByteForByte) {
+  SketchObject* a = Point(10, 20);
+  SketchObject* b = Point(110, 220);
+  SketchObject* c = Point(-50, 30.25);
+  SketchObject* d = Point(200, -40);
+  SketchObject* ab = Make(kTypeSegment, {a, b});
+  SketchObject* line = Make(kTypeLine, {a, c});
+  Make(kTypeRay, {b, c});
+  Make(kTypeMidpoint, {ab});
+  Make(kTypePerpendicular, {d, line});
+  Make(kTypeParallel, {b, line});
+  SketchObject* circle = Make(kTypeCircleByCentreAndPoint, {a, b});
+  Make(kTypeCircleInterior, {circle});
+  Make(kTypeStraightCurveIntersection1, {line, circle});
+  Make(kTypePolygon, {a, b, d});
+  SketchObject* arc = Make(kTypeArcThroughPoints, {a, c, b});
+  Make(kTypeSector, {arc});
+  Make(kTypeArcSegment, {arc});
+  SketchObject* on = Make(kTypePointOnPath, {circle}, Doubles({0.25}));
+  Make(kTypeReflection, {circle, line});
+  Make(kTypeTranslateByVector, {arc, a, b});
+  // Axes through two points, one of each orientation.
+  for (int32_t horizontal : {1, 0}) {
+    ObjCreationStatus status = -1;
+    ASSERT_NE(Obj_Create(kTypeAxisFromPoints, &horizontal, List({a, d}), 0, 1, 0, &status),
+              nullptr);
+  }
+  // Pictures: a free one and one hung from a point, with their bitmaps.
+  const Bytes dib = DibBuilder::Info(3, 2, 24).Bytes();
+  for (SketchObject* anchor : {static_cast<SketchObject*>(nullptr), c}) {
+    int16_t size[4] = {30, 20, 3, 2};
+    const CreationDescriptor d{
+        anchor ? kTypePictureAnchored : kTypeFree, 0, 0, kKindPicture, 1, kClassPicture, 0};
+    ObjCreationStatus status = -1;
+    SketchObject* pic =
+        Obj_CreateFromDescriptor(&d, size, anchor ? List({anchor}) : 0, 0, nullptr, &status, 0);
+    ASSERT_NE(pic, nullptr);
+    pic->bounds = {5, 6, 35, 26};
+    Picture_Of(pic)->dib = PictureBlock_New(dib.data(), dib.size());
+    if (anchor) Obj_Recompute(pic, nullptr, 1);
+  }
+  b->selectable = 0;
+  page->name = static_cast<char*>(Mem_Alloc(8, 0));
+  std::strcpy(page->name, "Page 1");
+  page->prefs.traceFading = -7;
+  page->labelCounters[kKindPoint].position = 5;
+  Sel_Add(on);
+  Sel_Add(ab);
+  doc->windowWidth = 640;
+  doc->windowHeight = 480;
+  const size_t count = Objects(page).size();
+  // The handheld form has no arcs and no pictures: they and what is built
+  // on them are left out (10), and the rest is numbered without gaps.
+  const size_t leftOut = 6;
+
+  for (int32_t handheld : {0, 1}) {
+    SCOPED_TRACE(handheld ? "handheld" : "native");
+    Bytes first;
+    ASSERT_EQ(Save(doc, handheld, &first), handheld ? kErrCannotStore : kErrNone);
+    const Opened o = Open(first);
+    ASSERT_EQ(o.status, handheld ? kErrOlderWriter : kErrNone);
+    ASSERT_NE(o.doc, nullptr);
+    Sketch* s = Doc_GetPage(o.doc, 0);
+    EXPECT_EQ(Objects(s).size(), handheld ? count - leftOut : count);
+    EXPECT_EQ(s->prefs.traceFading, -7);
+    EXPECT_EQ(s->labelCounters[kKindPoint].position, 5);
+    if (!handheld) {
+      const std::vector<SketchObject*> all = Objects(s);
+      const SketchObject* pic = all[all.size() - 1];
+      ASSERT_EQ(pic->kind, kKindPicture);
+      const PictureBlock* block = Picture_Dib(Picture_Of(const_cast<SketchObject*>(pic)));
+      ASSERT_NE(block, nullptr);
+      EXPECT_EQ(Bytes(PictureBlock_Bytes(block), PictureBlock_Bytes(block) + block->size), dib);
+      EXPECT_EQ(all[1]->selectable, 0);
+      const auto* vertical = reinterpret_cast<const AxisObject*>(all[all.size() - 3]);
+      const auto* horizontal = reinterpret_cast<const AxisObject*>(all[all.size() - 4]);
+      EXPECT_EQ(horizontal->horizontal, 1);
+      EXPECT_EQ(vertical->horizontal, 0);
+    }
+    const Bytes second = Saved(o.doc, handheld);
+    EXPECT_EQ(first, second);
+  }
+}
+
+namespace {
+
+Bytes Objects3() {
+  ByteWriter w;
+  w.Raw(FreePoint(10, 20)).Raw(FreePoint(110, 220)).Raw(Segment(1, 2));
+  return w.Get();
+}
+
+Bytes ParentRecord(std::initializer_list<uint32_t> words) {
+  ByteWriter w;
+  for (uint32_t v : words) w.U32(v);
+  return w.Get();
+}
+
+Bytes SegmentWithParents(const Bytes& parents) {
+  ByteWriter w;
+  w.Record(kTagObjectHeader, ObjectHeader(2, 2, 14))
+      .Record(kTagParents, parents)
+      .Record(kTagObjectEnd);
+  return w.Get();
+}
+
+Bytes WithObject(const Bytes& last) {
+  ByteWriter w;
+  w.Raw(FreePoint(10, 20)).Raw(FreePoint(110, 220)).Raw(last);
+  return w.Get();
+}
+
+Bytes PointWithHeader(const Bytes& header) {
+  ByteWriter geometry;
+  geometry.F64(1).F64(2);
+  ByteWriter w;
+  w.Record(kTagObjectHeader, header)
+      .Record(kTagGeometryBase + 1, geometry.Get())
+      .Record(kTagObjectEnd);
+  return w.Get();
+}
+
+Bytes HeaderRecordOf(size_t length) {
+  ByteWriter w;
+  w.Text("TRV4");
+  Bytes header = Body({4, 1, 0, 0, 0, 0, 1, 4, 0, 640, 480, 3, 0, 0, 0});
+  header.resize(length);
+  ByteWriter prologue;
+  prologue.U16(1).U16(4).U16(4).U16(1).U16(1).U16(2).U32(0);
+  for (int i = 0; i < 3; ++i) prologue.U16(0).U16(0);
+  w.Record(kTagDocHeader, header)
+      .Record(kTagItemPrologue, prologue.Get())
+      .Raw(Page(3, Objects3()))
+      .Record(kTagItemEnd)
+      .Record(kTagDocEnd);
+  return w.Get();
+}
+
+}  // namespace
+
+// Damaged and hostile documents open with the right warning (as a copy, with
+// what could be read) or are refused with the right error.
+TEST_F(DocFileTest, DamagedDocuments) {
+  ByteWriter unknown;
+  unknown.Record(8500, Body({1, 2}));
+  ByteWriter twoFonts;
+  twoFonts.Raw(FreePoint(1, 1))
+      .Record(kTagFontRef, Body({0, 0x41}))
+      .Record(kTagFontRef, Body({0, 0x42}))
+      .Raw(FreePoint(2, 2))
+      .Raw(Segment(1, 2));
+  ByteWriter unknownType;
+  unknownType.Raw(FreePoint(10, 20))
+      .Raw(FreePoint(110, 220))
+      .Record(kTagObjectHeader, ObjectHeader(200, 2, 14))
+      .Record(kTagParents, ParentRecord({2, 1, 2}))
+      .Record(kTagObjectEnd);
+  ByteWriter dependant;  // a segment on a dropped segment is dropped too
+  dependant.Raw(unknownType.Get())
+      .Record(kTagObjectHeader, ObjectHeader(1, 1, 11))
+      .Record(kTagParents, ParentRecord({1, 3}))
+      .Record(kTagObjectEnd);
+  ByteWriter wrongClass;  // a segment between a point and a segment
+  wrongClass.Raw(Objects3()).Raw(Segment(1, 3));
+  ByteWriter shortGeometry;
+  shortGeometry.Record(kTagObjectHeader, ObjectHeader(0, 1, 4))
+      .Record(kTagGeometryBase + 1, Body({0, 0, 0, 0}))
+      .Record(kTagObjectEnd);
+  ByteWriter noEnd;
+  noEnd.Record(kTagPageHeader, Bytes(36, 0));
+  ByteWriter hugeName;
+  hugeName.U32(0x7FFFFFF0).U32(kTagSketchName);
+  ByteWriter cutPage;  // the page's header claims three objects, one is there
+  {
+    ByteWriter header;
+    header.U32(0).U32(0).U32(0).U32(0).U16(1).U16(1).U32(0).U32(3).U32(0).U32(0);
+    cutPage.Text("TRV4").Record(kTagDocHeader,
+                                Body({4, 1, 0, 0, 0, 0, 1, 4, 0, 640, 480, 3, 0, 0}));
+    ByteWriter prologue;
+    prologue.U16(1).U16(4).U16(4).U16(1).U16(1).U16(2).U32(0);
+    for (int i = 0; i < 3; ++i) prologue.U16(0).U16(0);
+    cutPage.Record(kTagItemPrologue, prologue.Get())
+        .Record(kTagPageHeader, header.Get())
+        .Raw(FreePoint(1, 2));
+  }
+  auto pageWith = [](uint32_t count, const Bytes& objects) {
+    return Document(Page(count, objects));
+  };
+  auto magic = [](std::initializer_list<uint8_t> b) { return Bytes(b); };
+
+  struct Case {
+    const char* what;
+    Bytes file;
+    ErrorCode status;
+    size_t objects;  // on the page, when it opens
+  } cases[] = {
+      {"clean", pageWith(3, Objects3()), kErrNone, 3},
+      {"parent number 0", pageWith(3, WithObject(Segment(0, 2))), kErrDamaged, 0},
+      {"parent is the object itself", pageWith(3, WithObject(Segment(1, 3))), kErrDamaged, 0},
+      {"parent beyond the table", pageWith(3, WithObject(Segment(1, 9))), kErrDamaged, 0},
+      {"parent of the wrong class", pageWith(4, wrongClass.Get()), kErrDroppedObject, 3},
+      {"parents repeated", pageWith(3, WithObject(Segment(1, 1))), kErrDroppedObject, 2},
+      {"parent list of 2 bytes", pageWith(3, WithObject(SegmentWithParents(Body({0})))),
+       kErrDamaged, 0},
+      {"parent list of 6 bytes", pageWith(3, WithObject(SegmentWithParents(Body({1, 0, 1})))),
+       kErrDamaged, 0},
+      {"parent count beyond the list",
+       pageWith(3, WithObject(SegmentWithParents(ParentRecord({3, 1, 2})))), kErrDamaged, 0},
+      {"parent list longer than its count",
+       pageWith(3, WithObject(SegmentWithParents(ParentRecord({2, 1, 2, 7})))), kErrLongRecord, 3},
+      {"too few parents", pageWith(3, WithObject(SegmentWithParents(ParentRecord({1, 1})))),
+       kErrDroppedObject, 2},
+      {"object count too large", pageWith(4, Objects3()), kErrDamaged, 0},
+      {"object count too small", pageWith(2, Objects3()), kErrDamaged, 0},
+      {"object count negative", pageWith(0xFFFFFFFF, Objects3()), kErrDamaged, 0},
+      {"object count huge", pageWith(0x40000000, Objects3()), kErrDamaged, 0},
+      {"object header of 8 bytes", pageWith(1, PointWithHeader(Body({0, 0, 0, 1}))), kErrDamaged,
+       0},
+      {"object header of 20 bytes",
+       pageWith(1, PointWithHeader(Body({0, 0, 0, 1, 4, 1, 0, 0, 0, 0}))), kErrLongRecord, 1},
+      {"unknown construction type", pageWith(3, unknownType.Get()), kErrDroppedObject, 2},
+      {"built on a dropped object", pageWith(4, dependant.Get()), kErrDroppedObject, 2},
+      {"unknown record between objects",
+       pageWith(3,
+                [&] {
+                  ByteWriter w;
+                  w.Raw(FreePoint(1, 1)).Raw(unknown.Get()).Raw(FreePoint(2, 2)).Raw(Segment(1, 2));
+                  return w.Get();
+                }()),
+       kErrLongRecord, 3},
+      {"fonts after the first object", pageWith(3, twoFonts.Get()), kErrLongRecord, 3},
+      {"short point geometry", pageWith(1, shortGeometry.Get()), kErrDamaged, 0},
+      {"page without its end record", Document(noEnd.Get()), kErrSkippedItem, 0},
+      {"huge name", Document(Page(0, hugeName.Get())), kErrDamaged, 0},
+      {"cut inside the page", cutPage.Get(), kErrDroppedObject, 1},
+      {"header of 26 bytes", HeaderRecordOf(26), kErrNone, 3},
+      {"header of 30 bytes", HeaderRecordOf(30), kErrLongRecord, 3},
+      {"not a document", magic({'P', 'K', 3, 4, 0, 0}), kErrNotDocument, 0},
+      {"empty file", magic({}), kErrNotDocument, 0},
+      {"other platform, version 9", magic({0, 0, 1, 2, 0, 9}), kErrTooOld, 0},
+      {"other platform, version 13", magic({0, 0, 1, 2, 0, 13}), kErrOtherVersion, 0},
+      {"older tool file", magic({'T', 'R', 'V', 'c', 0, 0}), kErrOtherVersion, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const Opened o = Open(k.file);
+    EXPECT_EQ(o.status, k.status);
+    if (Rec_IsFatalStatus(k.status)) {
+      EXPECT_EQ(o.doc, nullptr);
+      continue;
+    }
+    ASSERT_NE(o.doc, nullptr);
+    EXPECT_EQ(o.copy, k.status != kErrNone);
+    EXPECT_EQ(DocFile_IsModified(o.doc), k.status != kErrNone);
+    ASSERT_EQ(Doc_PageCount(o.doc), 1);
+    EXPECT_EQ(Objects(Doc_GetPage(o.doc, 0)).size(), k.objects);
+  }
+}
+
+// A document cut at any byte opens with what was read before the cut or is
+// refused; it never crashes or reads past the bytes.
+TEST_F(DocFileTest, CutAtEveryByte) {
+  SketchObject* a = Point(10, 20);
+  SketchObject* b = Point(110, 220);
+  SketchObject* ab = Make(kTypeSegment, {a, b});
+  Make(kTypeMidpoint, {ab});
+  Make(kTypeCircleByCentreAndPoint, {a, b});
+  ASSERT_EQ(Doc_AddNewPage(doc, nullptr, kDocCollectionPages, nullptr), 0);
+  const Bytes full = Saved(doc);
+  size_t boundaries = 0;
+  for (size_t cut = 0; cut < full.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    const Opened o = Open(Bytes(full.begin(), full.begin() + static_cast<ptrdiff_t>(cut)));
+    // Without its end record (the last 8 bytes) the document is whole.
+    const bool whole = cut >= full.size() - kRecordHeaderSize;
+    EXPECT_EQ(o.status == kErrNone, whole);
+    if (Rec_IsFatalStatus(o.status)) {
+      EXPECT_EQ(o.doc, nullptr);
+      continue;
+    }
+    ++boundaries;
+    ASSERT_NE(o.doc, nullptr);
+    EXPECT_EQ(o.copy, whole ? 0 : 1);
+    EXPECT_LE(Objects(Doc_GetPage(o.doc, 0)).size(), 5u);
+    for (DocContainer* c : opened) Doc_FreeContainer(c);
+    opened.clear();
+  }
+  // Most cuts fall after the first page has begun and open as a copy.
+  EXPECT_GT(boundaries, full.size() / 2);
+}
+
+namespace {
+
+class DocSaveTest : public DocFileTest {
+ protected:
+  void TearDown() override {
+    Stream_TestFailFileOpsReset();
+    DocFileTest::TearDown();
+  }
+  // Names in the folder, sorted.
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder.Path())) {
+      names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  TempFolder folder;
+};
+
+}  // namespace
+
+// Saved to a file and opened from it (file streams pad odd records), a
+// document reads back as it was written.
+TEST_F(DocSaveTest, SavesAndOpensFiles) {
+  SketchObject* a = Point(1, 2);
+  Make(kTypeSegment, {a, Point(3, 4)});
+  page->name = static_cast<char*>(Mem_Alloc(4, 0));
+  std::strcpy(page->name, "odd");  // an odd record body on file
+  const std::string path = folder.File("doc.trv");
+  DocFile_SetModified(doc, 1);
+  ASSERT_EQ(DocFile_SaveFile(path.c_str(), doc, 0), kErrNone);
+  EXPECT_EQ(DocFile_IsModified(doc), 0);
+  DocContainer* back = nullptr;
+  int32_t copy = 0;
+  char* message = nullptr;
+  ASSERT_EQ(DocFile_OpenFile(path.c_str(), &back, &copy, nullptr, &message, 0), kErrNone);
+  opened.push_back(back);
+  EXPECT_EQ(copy, 0);
+  EXPECT_EQ(Objects(Doc_GetPage(back, 0)).size(), 3u);
+  EXPECT_STREQ(Doc_GetPage(back, 0)->name, "odd");
+  const std::string again = folder.File("again.trv");
+  ASSERT_EQ(DocFile_SaveFile(again.c_str(), back, 0), kErrNone);
+  EXPECT_EQ(ReadWholeFile(path), ReadWholeFile(again));
+  EXPECT_EQ(
+      DocFile_OpenFile(folder.File("missing.trv").c_str(), &back, &copy, nullptr, &message, 0),
+      kErrNoSuchFile);
+}
+
+// A failure at any file operation of a save, or a disk that fills up and
+// stays full, leaves the old document as it was and no temporary file.
+TEST_F(DocSaveTest, FailedSavesLeaveTheOldDocument) {
+  SketchObject* a = Point(1, 2);
+  for (int i = 0; i < 6; ++i) Make(kTypeMidpoint, {Make(kTypeSegment, {a, Point(i, 3 * i)})});
+  const std::string path = folder.File("doc.trv");
+  const Bytes old = {'o', 'l', 'd'};
+  WriteWholeFile(path, old);
+  Stream_TestFailFileOps(kFileOpAll, 0, 0, 0);
+  ASSERT_EQ(DocFile_SaveFile(path.c_str(), doc, 0), kErrNone);
+  const int64_t steps = Stream_TestFileOpCount();
+  const Bytes saved = ReadWholeFile(path);
+  ASSERT_GT(saved.size(), 1000u);
+  for (int64_t step = 1; step <= steps; ++step) {
+    SCOPED_TRACE(step);
+    WriteWholeFile(path, old);
+    DocFile_SetModified(doc, 1);
+    Stream_TestFailFileOps(kFileOpAll, step, 1, EIO);
+    const ErrorCode status = DocFile_SaveFile(path.c_str(), doc, 0);
+    Stream_TestFailFileOpsReset();
+    if (Rec_IsFatalStatus(status)) {
+      EXPECT_EQ(ReadWholeFile(path), old);
+      EXPECT_EQ(DocFile_IsModified(doc), 1);
+    } else {
+      EXPECT_EQ(ReadWholeFile(path), saved);  // only a step past the commit
+    }
+    EXPECT_EQ(Entries(), std::vector<std::string>{"doc.trv"});
+  }
+  const uint32_t writing = kFileOpWrite | kFileOpFlush | kFileOpSync | kFileOpClose;
+  Stream_TestFailFileOps(writing, 0, 0, 0);
+  ASSERT_EQ(DocFile_SaveFile(path.c_str(), doc, 0), kErrNone);
+  const int64_t writes = Stream_TestFileOpCount();
+  for (int64_t n = 1; n <= writes; ++n) {
+    SCOPED_TRACE(n);
+    WriteWholeFile(path, old);
+    Stream_TestFailFileOps(writing, n, -1, ENOSPC);
+    EXPECT_EQ(DocFile_SaveFile(path.c_str(), doc, 0), kErrDiskFull);
+    Stream_TestFailFileOpsReset();
+    EXPECT_EQ(ReadWholeFile(path), old);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"doc.trv"});
+  }
+}
