@@ -17,6 +17,10 @@ QWidget* Owner() {
   return main ? main->GetSafeHwnd() : nullptr;
 }
 
+void EnableMain(bool enable) {
+  if (fw::CWnd* main = fw::AfxGetMainWnd()) main->EnableWindow(enable);
+}
+
 }  // namespace
 
 void AlertStandIn_Show(const QString& caption, const QString& text, int32_t, int32_t) {
@@ -28,7 +32,11 @@ int32_t AlertStandIn_Ask(const QString& caption, const QString& text, unsigned t
 }
 
 QWidget* ProgressStandIn_Begin(const QString& message, int32_t range, int32_t cancellable) {
-  auto* window = new QWidget(Owner(), Qt::Dialog);
+  // A window of its own over the main frame, which waits disabled.
+  auto* window = new QWidget(nullptr, Qt::Dialog);
+  if (QWidget* owner = Owner()) {
+    window->move(owner->geometry().center() - QPoint(150, 40));
+  }
   window->setObjectName(QStringLiteral("ProgressWindow"));
   window->setWindowTitle(QStringLiteral("Trivarium"));
   auto* layout = new QVBoxLayout(window);
@@ -43,8 +51,7 @@ QWidget* ProgressStandIn_Begin(const QString& message, int32_t range, int32_t ca
     layout->addWidget(cancel);
   }
   window->show();
-  if (QWidget* owner = Owner()) owner->setEnabled(false);
-  window->setEnabled(true);
+  EnableMain(false);
   return window;
 }
 
@@ -56,6 +63,6 @@ void ProgressStandIn_Set(QWidget* window, int32_t position) {
 }
 
 void ProgressStandIn_End(QWidget* window) {
-  if (QWidget* owner = Owner()) owner->setEnabled(true);
+  EnableMain(true);
   delete window;
 }

@@ -334,6 +334,7 @@ class CMainFrame : public fw::CMDIFrameWnd {
   void OnSysCommand(unsigned id, fw::LPARAM lParam) override;
   void OnActivateApp(bool active, unsigned threadId) override;
   void OnHelpLink(unsigned id);
+  void OnHelpTopics();
 
  protected:
   DECLARE_MESSAGE_MAP()

@@ -65,7 +65,10 @@ bool AppResources::LoadMenu(unsigned id, CMenu& menu) {
     menu.AppendMenu(MF_POPUP,
                     Popup({{ID_WINDOW_CASCADE, "&Διαδοχικά"}, {ID_WINDOW_TILE_HORZ, "&Παράθεση"}}),
                     QString::fromUtf8("&Παράθυρο"));
-    menu.AppendMenu(MF_POPUP, Popup({{ID_APP_ABOUT, "&Πληροφορίες για το Trivarium..."}}),
+    menu.AppendMenu(MF_POPUP,
+                    Popup({{ID_HELP_FINDER, "&Θέματα βοήθειας"},
+                           {0, nullptr},
+                           {ID_APP_ABOUT, "&Πληροφορίες για το Trivarium..."}}),
                     QString::fromUtf8("&Βοήθεια"));
     return true;
   }

@@ -36,6 +36,8 @@ IMPLEMENT_DYNAMIC(CMainFrame, CMDIFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
 ON_COMMAND_RANGE(ID_FIRST_HELP_LINK, ID_LAST_HELP_LINK, OnHelpLink)
+ON_COMMAND(ID_HELP_FINDER, OnHelpTopics)
+ON_COMMAND(ID_HELP, OnHelpTopics)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() {
@@ -186,6 +188,10 @@ void CMainFrame::OnActivateApp(bool active, unsigned threadId) {
       Mouse_ButtonUp(0, ShortPoint{0, 0});
     }
   }
+}
+
+void CMainFrame::OnHelpTopics() {
+  Host_ShowHelpTopic(1);
 }
 
 void CMainFrame::OnHelpLink(unsigned id) {

@@ -6,10 +6,13 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
 #include <cstring>
 
+#include "engine/base/alert.h"
 #include "engine/base/geom.h"
 #include "engine/doc/doc.h"
 #include "engine/doc/sketch.h"
@@ -24,6 +27,8 @@
 #include "platform/resource.h"
 #include "platform/services.h"
 #include "platform/status_hint.h"
+#include "platform/strings.h"
+#include "platform/tool_folder.h"
 #include "shell/alert_stand_in_qt.h"
 #include "shell/app/app_classes.h"
 
@@ -36,6 +41,7 @@ using trv::CTRVView;
 namespace {
 
 int32_t g_idleGuard = 0;
+bool (*g_openUrl)(const QUrl& url) = nullptr;
 int32_t g_idleHold = 0;
 IdleTask g_statusHintTask = {};
 std::string g_lastHint;
@@ -422,14 +428,64 @@ void CScribbleDoc_ShowPage(DocContainer* container, int32_t, int32_t newPage) {
 
 // -------------------------------------------------------------------- links
 
+namespace {
+
+constexpr int32_t kErrLinkNotOpened = 403;
+constexpr int32_t kStringGroupHelpFolder = 23;
+constexpr int32_t kHelpFolderNameItem = 3;
+
+// The help folder beside the program (its shortcuts followed), cached once
+// found; empty when it is missing.
+QString HelpFolder() {
+  static QString cached;
+  if (!cached.isEmpty()) return cached;
+  char name[kGroupStringSize];
+  Win_LoadGroupString(kStringGroupHelpFolder, kHelpFolderNameItem, name);
+  const std::string wanted = std::string(Win_ProgramFolder()) + name;
+  char resolved[kToolPathSize];
+  if (!Win_ResolvePathShortcuts(wanted.c_str(), resolved)) return QString();
+  if (!QFileInfo(QFile::decodeName(resolved)).isDir()) return QString();
+  cached = QFile::decodeName(resolved);
+  if (!cached.endsWith(QLatin1Char('/'))) cached += QLatin1Char('/');
+  return cached;
+}
+
+}  // namespace
+
+// Help pages open from the help folder, and only as local files that exist;
+// other links only for the web and mail.
 int32_t Host_OpenLink(const char* link) {
   const QString target = trv::Text(link);
-  const QUrl url(target);
-  const QString scheme = url.scheme().toLower();
-  if (scheme != QStringLiteral("http") && scheme != QStringLiteral("https") &&
-      scheme != QStringLiteral("mailto") && scheme != QStringLiteral("file"))
-    return 403;
-  return QDesktopServices::openUrl(url) ? 0 : 403;
+  QUrl url;
+  if (target.startsWith(QStringLiteral("help://"), Qt::CaseInsensitive)) {
+    const QString folder = HelpFolder();
+    const QString page = target.mid(7);
+    if (folder.isEmpty() || page.contains(QStringLiteral(".."))) return kErrLinkNotOpened;
+    const QFileInfo file(folder + page);
+    if (!file.isFile()) return kErrLinkNotOpened;
+    url = QUrl::fromLocalFile(file.absoluteFilePath());
+  } else {
+    url = QUrl(target);
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QStringLiteral("file")) {
+      if (!QFileInfo(url.toLocalFile()).isFile()) return kErrLinkNotOpened;
+    } else if (scheme != QStringLiteral("http") && scheme != QStringLiteral("https") &&
+               scheme != QStringLiteral("mailto")) {
+      return kErrLinkNotOpened;
+    }
+  }
+  if (g_openUrl) return g_openUrl(url) ? 0 : kErrLinkNotOpened;
+  return QDesktopServices::openUrl(url) ? 0 : kErrLinkNotOpened;
+}
+
+void Host_ShowHelpTopic(int32_t topic) {
+  char link[kGroupStringSize];
+  Win_LoadGroupString(21, topic, link);
+  if (const int32_t status = Host_OpenLink(link)) Alert_Show(status, 1);
+}
+
+void Host_SetUrlOpenerForTests(bool (*opener)(const QUrl& url)) {
+  g_openUrl = opener;
 }
 
 // --------------------------------------------------------- progress window

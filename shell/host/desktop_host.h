@@ -15,3 +15,10 @@ int32_t Host_TranslateKey(int32_t virtualKey);
 void Host_RunUiItemCommand(int32_t item);
 // 1 while an alert opened without idle work is up.
 int32_t Host_IdleHeld();
+// Tests see the addresses Host_OpenLink would open (null: the desktop's
+// own opener); the opener answers whether it opened.
+class QUrl;
+void Host_SetUrlOpenerForTests(bool (*opener)(const QUrl& url));
+// The help topic (string group 21 item) through Host_OpenLink; its alert
+// when it cannot be opened.
+void Host_ShowHelpTopic(int32_t topic);

@@ -6,9 +6,11 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <cerrno>
 #include <memory>
@@ -26,7 +28,10 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include "platform/host.h"
+#include "platform/tool_folder.h"
 #include "shell/app/app_classes.h"
+#include "shell/host/desktop_host.h"
 #include "tests/support/modal_script_qt.h"
 
 namespace {
@@ -321,6 +326,102 @@ TEST_F(AppTest, CloseAsksForAModifiedDocumentAndExitEndsTheProgram) {
   doc->GetActiveView()->GetParentFrame()->SendCommand(ID_FILE_CLOSE);
   RunUntilIdle();
   EXPECT_EQ(m_app->m_pDocManager->GetOpenDocumentCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<QUrl>& Opened() {
+  static std::vector<QUrl> opened;
+  return opened;
+}
+
+bool SeeUrl(const QUrl& url) {
+  Opened().push_back(url);
+  return true;
+}
+
+TEST_F(AppTest, HelpOpensLocalPagesOfTheHelpFolderOnly) {
+  Opened().clear();
+  Host_SetUrlOpenerForTests(SeeUrl);
+  const QString program = Path("program");
+  ASSERT_TRUE(QDir().mkpath(program));
+  Win_SetProgramFolder(QFile::encodeName(program).constData());
+  // No help folder yet: the topic cannot be opened, and the user is told.
+  m_modal->messageBoxAnswers.push_back(IDOK);
+  Host_ShowHelpTopic(1);
+  EXPECT_EQ(m_modal->messageBoxes.size(), 1u);
+  EXPECT_TRUE(Opened().empty());
+  // The help folder beside the program holds the page.
+  ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("/help")));
+  Write("program/help/trv_eisagogi.htm", QByteArray("<html></html>"));
+  m_app->MainFrame()->SendCommand(ID_HELP_FINDER);
+  ASSERT_EQ(Opened().size(), 1u);
+  EXPECT_EQ(Opened()[0], QUrl::fromLocalFile(program + QStringLiteral("/help/trv_eisagogi.htm")));
+  // Other links: the web and mail open, local files only when they exist,
+  // anything else and pages outside the folder never.
+  struct Case {
+    const char* link;
+    int32_t result;
+  };
+  for (const Case& c : {Case{"https://example.org/", 0}, Case{"mailto:a@example.org", 0},
+                        Case{"help://../profile.ini", 403}, Case{"help://missing.htm", 403},
+                        Case{"file:///nonexistent/x.htm", 403}, Case{"ftp://example.org/", 403},
+                        Case{"/usr/bin/env", 403}}) {
+    SCOPED_TRACE(c.link);
+    EXPECT_EQ(Host_OpenLink(c.link), c.result);
+  }
+  EXPECT_EQ(Opened().size(), 3u);
+  Host_SetUrlOpenerForTests(nullptr);
+  Win_SetProgramFolder("");
+}
+
+TEST(CommandLine, SwitchesTakeTheirValuesAndPassFileNamesOn) {
+  struct Case {
+    QStringList args;
+    const char* name;
+    const char* value;  // null: not given
+    const char* file;
+  };
+  const Case cases[] = {
+      {{"-t", "/opt/tools", "doc.trv"}, "t", "/opt/tools", "doc.trv"},
+      {{"-pref", "prefs.dat"}, "pref", "prefs.dat", ""},
+      // A file after a switch without a value is both its value and the file.
+      {{"-ma", "doc.trv"}, "ma", "doc.trv", "doc.trv"},
+      {{"-MA"}, "ma", nullptr, ""},
+      {{"-md"}, "md", "TRUE", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+    trv::CAppCommandLineInfo info;
+    for (int i = 0; i < c.args.size(); ++i) {
+      QString name;
+      const bool flag = IsCommandLineSwitch(c.args[i], &name);
+      info.ParseParam(flag ? name : c.args[i], flag, i + 1 == c.args.size());
+    }
+    QString value;
+    EXPECT_EQ(info.GetSwitch(QString::fromUtf8(c.name), &value), c.value != nullptr);
+    if (c.value) EXPECT_EQ(value, QString::fromUtf8(c.value));
+    EXPECT_EQ(info.m_strFileName, QString::fromUtf8(c.file));
+  }
+}
+
+TEST_F(AppTest, ALongOperationShowsTheProgressWindow) {
+  HostProgressWindow* window = nullptr;
+  Host_BeginProgress(&window,
+                     Cp1253_FromQString(QString::fromUtf8("Εκτελείται άνοιγμα αρχείου...")).c_str(),
+                     10, 1);
+  ASSERT_NE(window, nullptr);
+  auto* widget = reinterpret_cast<QWidget*>(window);
+  EXPECT_TRUE(widget->isVisible());
+  EXPECT_FALSE(m_app->MainFrame()->IsWindowEnabled());  // the main frame waits
+  Host_SetProgress(window, 7);
+  auto* bar = widget->findChild<QProgressBar*>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->value(), 7);
+  Host_EndProgress(window);
+  EXPECT_TRUE(m_app->MainFrame()->IsWindowEnabled());
 }
 
 }  // namespace
