@@ -425,6 +425,16 @@ const ResourceString kProgramStrings[] = {
     {StrId(3, 30), "..."},  // ellipsis
     {StrId(3, 31), "π"},  // pi
     {StrId(3, 48), "|"},  // type-name case separator
+    // Group 5: the pages of the About window, each two items.
+    {StrId(5, 0), "Trivarium\n"},
+    {StrId(5, 1), "Δυναμική γεωμετρία\nΈκδοση 4.07 (0598)"},
+    {StrId(5, 2), "Κατασκευές που κρατούν\n"},
+    {StrId(5, 3), "τις σχέσεις τους\nόταν σύρετε τα αντικείμενά τους"},
+    {StrId(5, 4), "Σημεία, ευθείες, κύκλοι,\n"},
+    {StrId(5, 5), "τόξα, πολύγωνα\nκαι οι μετασχηματισμοί τους"},
+    {StrId(5, 6), "Πατήστε ένα πλήκτρο\n"},
+    {StrId(5, 7), "ή κάντε κλικ\nγια να κλείσει το παράθυρο"},
+    {StrId(5, 9), "Έκδοση 4.07"},  // the version line
     // Group 7: value words and unit names.
     {StrId(7, 1), "μέτρο "},  // before a measurement's name
     {StrId(7, 2), "μη ορισμένο"},  // undefined value

@@ -369,6 +369,8 @@ class CTrvApp : public fw::CWinApp {
   // A later copy hands its file to the running one and ends; tests and the
   // probe run side by side and turn this off.
   bool m_singleInstance = true;
+  // The splash window at start-up (and the About window); off in tests.
+  bool m_showSplash = true;
   AppResources m_resources;
 
   CMainFrame* MainFrame() const { return static_cast<CMainFrame*>(m_pMainWnd); }

@@ -19,6 +19,7 @@
 #include "platform/services.h"
 #include "platform/strings.h"
 #include "shell/app/app_classes.h"
+#include "shell/app/splash.h"
 #include "shell/host/desktop_host.h"
 
 namespace trv {
@@ -81,10 +82,12 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
     CopyAcceleratorTable(m_hAccelTable, m_baseAccelerators.data(), n);
   }
   m_created = true;
+  Splash_Show(this, false);
   return 0;
 }
 
 void CMainFrame::OnDestroy() {
+  Splash_Hide();
   // The documents' windows go first: their views hold engine pages.
   if (App()) App()->CloseAllDocuments(true);
   Menu_ForgetBuild();

@@ -15,6 +15,7 @@
 #include "platform/resource.h"
 #include "platform/tool_folder.h"
 #include "shell/app/app_classes.h"
+#include "shell/app/splash.h"
 #include "shell/host/desktop_host.h"
 
 namespace trv {
@@ -130,6 +131,7 @@ bool CTrvApp::InitInstance() {
   m_template = new CTRVDocTemplate;
   if (!m_pDocManager) m_pDocManager = new CTrvDocManager;
   AddDocTemplate(m_template);
+  Splash_Enable(m_showSplash && info.m_bShowSplash);
   auto* main = new CMainFrame;
   m_pMainWnd = main;
   if (!main->LoadFrame(IDR_MAINFRAME)) {
@@ -190,6 +192,7 @@ bool CTrvApp::OnIdle(long count) {
 }
 
 bool CTrvApp::PreTranslateMessage(MSG* msg) {
+  if (Splash_CloseOnInput(msg)) return true;
   if (m_menuBuilt && (msg->message == WM_KEYDOWN || msg->message == WM_COMMAND) && g_ActiveSketch) {
     DocSketchScope scope(g_ActiveSketch);
     Ui_FlushUpdates();
@@ -219,7 +222,7 @@ QString CTrvApp::LoadFrameworkString(unsigned id) const {
 }
 
 void CTrvApp::OnAppAbout() {
-  AfxMessageBox(QStringLiteral("Trivarium"), MB_OK);
+  Splash_Show(m_pMainWnd, true);
 }
 
 }  // namespace trv

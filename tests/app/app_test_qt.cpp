@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include <cerrno>
+#include <cstdlib>
 #include <memory>
 
 #include "docio/files/doc_file.h"
@@ -31,6 +32,7 @@
 #include "platform/host.h"
 #include "platform/tool_folder.h"
 #include "shell/app/app_classes.h"
+#include "shell/app/splash.h"
 #include "shell/host/desktop_host.h"
 #include "tests/support/modal_script_qt.h"
 
@@ -64,6 +66,7 @@ class AppTest : public ::testing::Test {
     m_app = std::make_unique<trv::CTrvApp>();
     m_app->m_strProfileFile = Path("profile.ini");
     m_app->m_singleInstance = false;
+    m_app->m_showSplash = false;
     ASSERT_TRUE(m_app->InitInstance());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_app->m_pMainWnd->m_hWnd));
     RunUntilIdle();
@@ -422,6 +425,31 @@ TEST_F(AppTest, ALongOperationShowsTheProgressWindow) {
   EXPECT_EQ(bar->value(), 7);
   Host_EndProgress(window);
   EXPECT_TRUE(m_app->MainFrame()->IsWindowEnabled());
+}
+
+TEST_F(AppTest, TheAboutWindowScrollsItsPagesUntilAKeyCloses) {
+  trv::Splash_Enable(true);
+  trv::Splash_SetTimesForTests(15000, 300, 1);
+  m_app->MainFrame()->SendCommand(ID_APP_ABOUT);
+  QWidget* about = trv::Splash_Window();
+  ASSERT_NE(about, nullptr);
+  EXPECT_EQ(about->objectName(), QStringLiteral("AboutWindow"));
+  EXPECT_TRUE(about->isVisible());
+  EXPECT_FALSE(trv::Splash_IsScrolling());
+  if (const char* png = std::getenv("TRV_ABOUT_PNG"))
+    about->grab().save(QString::fromLocal8Bit(png));
+  // A second About while one is open opens nothing more.
+  m_app->MainFrame()->SendCommand(ID_APP_ABOUT);
+  EXPECT_EQ(trv::Splash_Window(), about);
+  // After its still time the pages scroll, one after the other.
+  QTRY_VERIFY_WITH_TIMEOUT(trv::Splash_IsScrolling(), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(trv::Splash_PageShown() == 1, 5000);
+  // A key closes it and does not reach the program.
+  QTest::keyClick(m_app->MainFrame()->m_hWnd, Qt::Key_A);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(trv::Splash_Window(), nullptr);
+  trv::Splash_Enable(false);
+  trv::Splash_SetTimesForTests(15000, 6000, 30);
 }
 
 }  // namespace

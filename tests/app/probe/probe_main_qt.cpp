@@ -187,6 +187,7 @@ int main(int argc, char** argv) {
   }
   trv::CTrvApp app;
   app.m_singleInstance = false;
+  app.m_showSplash = false;
   Probe probe(&app);
   app.m_startHook = [&what, &probe](trv::CTrvApp& a) {
     qApp->installEventFilter(&probe);
