@@ -14,10 +14,10 @@
 #include "engine/model/kind_records.h"
 #include "engine/pending/buttons.h"
 #include "engine/pending/captions.h"
+#include "engine/pending/clipboard_construction.h"
 #include "engine/pending/coordinates.h"
 #include "engine/pending/motions.h"
 #include "engine/pending/prefs_file.h"
-#include "engine/pending/tools.h"
 #include "engine/sketch/undo.h"
 #include "interact/cmd_exec.h"
 #include "interact/cmd_state.h"
@@ -25,6 +25,7 @@
 #include "interact/mode_bits.h"
 #include "interact/stand_in_executors.h"
 #include "interact/toolbox.h"
+#include "interact/tools.h"
 #include "interact/ui_items.h"
 #include "platform/host.h"
 #include "platform/menus/menu_build.h"
@@ -454,6 +455,7 @@ void Interact_Reset() {
   Status_Free();
   Toolbox_Reset();
   Tool_ResetType();
+  ClipConstruction_Clear();
   Prefs_SetDefaultLineWeight(1);
   for (int32_t& f : g_clipboard) f = 0;
 }

@@ -6,8 +6,8 @@
 #include "engine/doc/sketch.h"
 #include "engine/pending/captions.h"
 #include "engine/pending/motions.h"
-#include "engine/pending/tools.h"
 #include "interact/cmd_exec.h"
+#include "interact/tools.h"
 #include "interact/ui_items.h"
 #include "platform/host.h"
 
@@ -41,7 +41,7 @@ void Motion_CancelMode(int32_t bit) {
   DocSketchScope scope(g_ActiveSketch);
   switch (bit) {
     case kModeToolInUse:
-      Tool_End(1);
+      Tool_End(1, 1, 0);
       break;
     case kModeMotionsRun:
       Motion_Stop(0);

@@ -4,7 +4,7 @@
 
 #include "engine/base/mem.h"
 #include "engine/doc/doc.h"
-#include "engine/pending/tools.h"
+#include "interact/tools.h"
 #include "platform/host.h"
 
 namespace {

@@ -111,4 +111,6 @@ struct Sketch {
   SketchToolGiven* toolGivens;
   int32_t toolGivenCount;
   char* toolComment;
+  int32_t pasteCounter;  // pastes since the last copy; negative on the page copied from
+  int32_t pasteKey;      // window position key of the last paste or copy
 };

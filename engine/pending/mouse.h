@@ -6,10 +6,27 @@
 
 #include "engine/base/geom.h"
 
-// What the commands and the views ask of the mouse dispatcher, which is not
-// written yet. The mouse's tracking state: 0 when no drag or press is being
-// tracked.
+struct SketchObject;
+
+// What the commands and the construction tools ask of the mouse dispatcher,
+// which is not written yet.
+// The mouse's tracking state: 0 when no drag or press is being tracked.
 int32_t Mouse_GetTrackingState();
+// The tools put the dispatcher into tool tracking (9) and back (0).
+void Mouse_SetTrackingState(int32_t state);
+
+// Hit flags.
+enum : uint8_t {
+  kHitOnPath = 0x01,        // on the outline of a path object
+  kHitNearCrossing = 0x02,  // an intersection with another path lies near
+};
+// The topmost object at the point, or null: shown, existing objects that
+// are not previews and whose kind accepts the point, the layers from the top
+// down; objects the arrow may not select only with includeUnselectable. The
+// stand-in finds no second object and no intersections.
+SketchObject* Mouse_HitTest(ShortPoint point, SketchObject** second, int32_t includeUnselectable,
+                            uint8_t* flags);
+
 // Pointer input in sketch coordinates; modifiers: 3 Shift, 4 right button,
 // 0x10 Alt.
 void Mouse_Move(int32_t modifiers, ShortPoint point, int32_t flags);

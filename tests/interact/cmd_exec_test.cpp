@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/pending/prefs_file.h"
-#include "engine/pending/tools.h"
 #include "engine/sketch/mark.h"
+#include "interact/tools.h"
 #include "tests/interact/cmd_fixture.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // entries, pop-out groups that remember their member, and the default entry.
 #include <gtest/gtest.h>
 
-#include "engine/pending/tools.h"
 #include "interact/toolbox.h"
+#include "interact/tools.h"
 #include "tests/engine/base/mem_fixture.h"
 #include "tests/support/fake_host.h"
 

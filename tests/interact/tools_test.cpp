@@ -1,0 +1,469 @@
+// The construction tools driven through their entry points as the mouse
+// dispatcher drives them: the point, compass and straightedge tools build
+// their objects from clicked or existing points in one undo group each; a
+// cancelled application leaves nothing; New Tool extracts a construction
+// from the selection, and applying it on new givens builds the same
+// construction there; copying and pasting keeps a construction's
+// structure. Running out of memory at any allocation leaves the sketch and
+// its undo history as they were.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "engine/pending/clipboard_construction.h"
+#include "engine/pending/edit_commands.h"
+#include "interact/mode_bits.h"
+#include "interact/tool_codes.h"
+#include "interact/tool_extract.h"
+#include "interact/tool_mapping.h"
+#include "interact/toolbox.h"
+#include "interact/tools.h"
+#include "tests/interact/cmd_fixture.h"
+
+namespace {
+
+std::vector<SketchObject*> Sorted(std::vector<SketchObject*> v) {
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+class ToolTest : public CommandTest {
+ protected:
+  void TearDown() override {
+    Tool_ResetType();
+    ClipConstruction_Clear();
+    CommandTest::TearDown();
+  }
+
+  static ShortPoint At(int x, int y) { return {static_cast<int16_t>(x), static_cast<int16_t>(y)}; }
+
+  // Clicks in order; answers the objects added to the sketch.
+  std::vector<SketchObject*> Clicks(std::initializer_list<ShortPoint> points) {
+    const std::vector<SketchObject*> before = Objects();
+    for (ShortPoint p : points) {
+      Tool_Track(p, 0);
+      Tool_Click(p, 0, 0);
+    }
+    return Added(before);
+  }
+
+  std::vector<SketchObject*> Added(const std::vector<SketchObject*>& before) const {
+    std::vector<SketchObject*> added;
+    for (SketchObject* o : Objects()) {
+      if (std::find(before.begin(), before.end(), o) == before.end()) added.push_back(o);
+    }
+    return added;
+  }
+
+  // What a failed operation must leave as it found it.
+  struct Snapshot {
+    std::vector<SketchObject*> objects;
+    std::vector<int32_t> hidden;
+    UndoRecord* newest;
+  };
+  Snapshot Take() const {
+    Snapshot s{Objects(), {}, sketch->undoNewestDone};
+    for (SketchObject* o : s.objects) s.hidden.push_back(o->hiddenState);
+    return s;
+  }
+  void ExpectUnchanged(const Snapshot& s) const {
+    ASSERT_EQ(Objects(), s.objects);
+    std::vector<int32_t> hidden;
+    for (SketchObject* o : Objects()) hidden.push_back(o->hiddenState);
+    ASSERT_EQ(hidden, s.hidden);
+    ASSERT_EQ(sketch->undoNewestDone, s.newest);
+    ASSERT_NO_FATAL_FAILURE(CheckGraph());
+  }
+
+  // Runs `operation` with every allocation from the k-th on refused, for k
+  // = 1, 2, ... until a run leaves a new undo group; each failed run must
+  // leave the sketch and its undo history as they were.
+  void ExpectAllOrNothing(const std::function<void()>& prepare,
+                          const std::function<void()>& operation) {
+    bool succeeded = false;
+    for (int64_t fail = 1; fail < 2000 && !succeeded; ++fail) {
+      SCOPED_TRACE(fail);
+      prepare();
+      const Snapshot before = Take();
+      Mem_TestFailCalls(fail, -1);
+      operation();
+      Mem_TestFailReset();
+      Mem_AllocReserve();
+      Tool_End(1, 1, 0);
+      if (sketch->undoNewestDone == before.newest) {
+        ASSERT_NO_FATAL_FAILURE(ExpectUnchanged(before));
+        continue;
+      }
+      succeeded = true;
+      ASSERT_EQ(sketch->undoNewestDone->older, before.newest);  // one group
+      ASSERT_EQ(Undo_Command(0), 0);
+      ASSERT_EQ(Sorted(Objects()), Sorted(before.objects));
+      ASSERT_NO_FATAL_FAILURE(CheckGraph());
+    }
+    EXPECT_TRUE(succeeded);
+  }
+
+  void Fresh() {
+    Tool_End(1, 1, 0);
+    Sel_Clear();
+    while (sketch->undoNewestDone) Undo_Command(0);
+    Undo_DiscardRedo(sketch);
+  }
+};
+
+// Each built-in tool, clicked on empty space: its points and the object
+// it constructs, one undo group, taken back whole by one undo.
+TEST_F(ToolTest, BuiltInToolsBuildTheirObjectsFromClickedPoints) {
+  struct Case {
+    int32_t tool;
+    int32_t type;
+    size_t made;
+  };
+  const Case cases[] = {
+      {kToolPoint, kTypeFree, 1},      {kToolCompass, kTypeCircleByCentreAndPoint, 3},
+      {kToolSegment, kTypeSegment, 3}, {kToolRay, kTypeRay, 3},
+      {kToolLine, kTypeLine, 3},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.tool);
+    Fresh();
+    const std::vector<SketchObject*> before = Objects();
+    ASSERT_EQ(Tool_SetType(k.tool), 1);
+    EXPECT_TRUE(Mode_Bits() & kModeToolInUse);
+    Clicks({At(40, 50), At(120, 90)});
+    std::vector<SketchObject*> made = Added(before);
+    ASSERT_EQ(made.size(), k.made);
+    SketchObject* result = made.back();
+    EXPECT_EQ(result->type, k.type);
+    EXPECT_EQ(result->toolPreview, 0);
+    EXPECT_TRUE(result->exists);
+    if (k.made == 3) {
+      EXPECT_EQ(Parents(result), (std::vector<SketchObject*>{made[0], made[1]}));
+      EXPECT_DOUBLE_EQ(X(made[0]), 40);
+      EXPECT_DOUBLE_EQ(Y(made[1]), 90);
+    } else {
+      EXPECT_DOUBLE_EQ(X(result), 40);
+    }
+    EXPECT_EQ(Selection(), (std::vector<SketchObject*>{result}));
+    EXPECT_EQ(UndoGroups(), 1);
+    EXPECT_EQ(NewestItems(), (std::vector<uint32_t>{kUndoItemCreated}));
+    // The tool stays selected and starts its next application.
+    EXPECT_EQ(Tool_GetType(), k.tool);
+    ASSERT_NO_FATAL_FAILURE(CheckGraph());
+    Tool_End(1, 1, 0);
+    EXPECT_EQ(Undo_Command(0), 0);
+    EXPECT_TRUE(Objects().empty());
+  }
+}
+
+// An existing point is used, not copied: one new point and the segment.
+TEST_F(ToolTest, ASegmentFromAnExistingPointUndoesToThatPoint) {
+  SketchObject* a = Point(30, 30);
+  ASSERT_EQ(Tool_SetType(kToolSegment), 1);
+  Clicks({At(30, 30), At(100, 60)});
+  std::vector<SketchObject*> made = Added({a});
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_EQ(made[1]->type, kTypeSegment);
+  EXPECT_EQ(Parents(made[1])[0], a);
+  EXPECT_EQ(UndoGroups(), 1);
+  Tool_End(1, 1, 0);
+  EXPECT_EQ(Undo_Command(0), 0);
+  EXPECT_EQ(Objects(), (std::vector<SketchObject*>{a}));
+  ASSERT_NO_FATAL_FAILURE(CheckGraph());
+}
+
+// Two existing points: nothing new but the segment; an existing segment
+// between them is reused and nothing is recorded.
+TEST_F(ToolTest, ClickingTwoExistingPointsReusesAnEqualSegment) {
+  SketchObject* a = Point(30, 30);
+  SketchObject* b = Point(100, 60);
+  ASSERT_EQ(Tool_SetType(kToolSegment), 1);
+  std::vector<SketchObject*> made = Clicks({At(30, 30), At(100, 60)});
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(Parents(made[0]), (std::vector<SketchObject*>{a, b}));
+  made = Clicks({At(30, 30), At(100, 60)});
+  EXPECT_TRUE(made.empty());
+  EXPECT_EQ(UndoGroups(), 1);
+}
+
+// Escape after the first click takes back the new point and the preview;
+// nothing is recorded.
+TEST_F(ToolTest, CancellingAfterTheFirstClickLeavesNothing) {
+  SketchObject* a = Point(10, 10);
+  ASSERT_EQ(Tool_SetType(kToolCompass), 1);
+  Clicks({At(60, 60)});
+  Tool_Track(At(90, 60), 0);
+  EXPECT_GT(Objects().size(), 2u);  // the centre, the ghost and the preview circle
+  Motion_CancelMode(kModeToolInUse);
+  EXPECT_EQ(Objects(), (std::vector<SketchObject*>{a}));
+  EXPECT_EQ(UndoGroups(), 0);
+  EXPECT_FALSE(Mode_Bits() & kModeToolInUse);
+  ASSERT_NO_FATAL_FAILURE(CheckGraph());
+}
+
+// A small move after a click changes nothing; a second click there neither.
+TEST_F(ToolTest, SmallMovesAfterAClickAreIgnored) {
+  ASSERT_EQ(Tool_SetType(kToolSegment), 1);
+  Clicks({At(60, 60)});
+  const std::vector<SketchObject*> before = Objects();
+  Tool_Track(At(64, 63), 0);
+  Tool_Click(At(64, 63), 0, 0);
+  EXPECT_EQ(Objects(), before);
+  EXPECT_EQ(UndoGroups(), 0);
+}
+
+TEST_F(ToolTest, ToolsMakeAllOrNothing) {
+  SketchObject* a = Point(30, 30);
+  (void)a;
+  for (int32_t tool : {kToolPoint, kToolCompass, kToolSegment}) {
+    SCOPED_TRACE(tool);
+    ExpectAllOrNothing([&]() { Fresh(); },
+                       [&]() {
+                         if (Tool_SetType(tool)) Clicks({At(60, 10), At(90, 70)});
+                       });
+  }
+}
+
+// The intersection of a line and a circle from the Construct menu.
+TEST_F(ToolTest, TheConstructMenuIntersectsALineAndACircle) {
+  SketchObject* circle = Make(kTypeCircleByCentreAndPoint, {Point(0, 0), Point(30, 0)});
+  SketchObject* line = Make(kTypeLine, {Point(-100, 10), Point(100, 10)});
+  Select({circle, line});
+  Refresh();
+  const std::vector<SketchObject*> before = Objects();
+  Run(2);
+  std::vector<SketchObject*> made = Added(before);
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_NEAR(Y(made[0]), 10, 1e-9);
+  EXPECT_EQ(UndoGroups(), 1);
+}
+
+// ------------------------------------------------------------ New Tool
+
+TEST_F(ToolTest, NewToolFromTwoPointsAndASegmentAppliesOnNewPoints) {
+  SketchObject* a = Point(0, 0);
+  SketchObject* b = Point(40, 0);
+  SketchObject* s = Make(kTypeSegment, {a, b});
+  SketchObject* m = Make(kTypeMidpoint, {s});
+  Select({a, b, s, m});
+  ASSERT_EQ(ToolSel_CreateToolFromSelection(0), 1);
+  Sketch* tool = ToolSel_CurrentTool();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_EQ(tool->toolGivenCount, 2);
+  ASSERT_EQ(tool->toolObjectCount, 4);
+  EXPECT_EQ(tool->toolGivens[0].objectClass, kClassPoint);
+  EXPECT_EQ(tool->toolGivens[1].objectClass, kClassPoint);
+  EXPECT_EQ(tool->toolObjects[2]->type, kTypeSegment);
+  EXPECT_EQ(tool->toolObjects[3]->type, kTypeMidpoint);
+  EXPECT_EQ(UndoGroups(), 0);  // the sketch itself is not changed
+
+  // Applied on one existing point and one clicked in empty space.
+  SketchObject* c = Point(100, 100);
+  const std::vector<SketchObject*> before = Objects();
+  ASSERT_EQ(Tool_SetType(kToolCustom), 1);
+  Clicks({At(100, 100), At(160, 140)});
+  std::vector<SketchObject*> made = Added(before);
+  ASSERT_EQ(made.size(), 3u);
+  EXPECT_EQ(made[0]->type, kTypeFree);
+  EXPECT_EQ(made[1]->type, kTypeSegment);
+  EXPECT_EQ(made[2]->type, kTypeMidpoint);
+  EXPECT_EQ(Parents(made[1]), (std::vector<SketchObject*>{c, made[0]}));
+  EXPECT_DOUBLE_EQ(X(made[2]), 130);
+  EXPECT_DOUBLE_EQ(Y(made[2]), 120);
+  for (SketchObject* o : made) EXPECT_EQ(o->toolPreview, 0);
+  EXPECT_EQ(UndoGroups(), 1);
+  ASSERT_NO_FATAL_FAILURE(CheckGraph());
+  Tool_End(1, 1, 0);
+  EXPECT_EQ(Undo_Command(0), 0);
+  EXPECT_EQ(Objects().size(), 5u);
+}
+
+// Both givens matched to one point: the segment step cannot be made; the
+// application is discarded with alert 202 and the tool stays selected.
+TEST_F(ToolTest, GivensMatchedToOnePointMakeNoStep) {
+  SketchObject* a = Point(0, 0);
+  SketchObject* b = Point(40, 0);
+  Select({a, b, Make(kTypeSegment, {a, b})});
+  ASSERT_EQ(ToolSel_CreateToolFromSelection(0), 1);
+  SketchObject* c = Point(100, 100);
+  const Snapshot before = Take();
+  ASSERT_EQ(Tool_SetType(kToolCustom), 1);
+  Clicks({At(100, 100), At(100, 100)});
+  ASSERT_FALSE(host.alerts.empty());
+  EXPECT_EQ(host.alerts.back().code, kErrStepNotDistinct);
+  EXPECT_FALSE(Mode_Bits() & kModeToolInUse);
+  EXPECT_EQ(Tool_GetType(), kToolCustomInUse);
+  ASSERT_NO_FATAL_FAILURE(ExpectUnchanged(before));
+  (void)c;
+}
+
+TEST_F(ToolTest, ASelectionWithoutGivensDefinesNoTool) {
+  SketchObject* s = Make(kTypeSegment, {Point(0, 0), Point(40, 0)});
+  Select({s});
+  const size_t alerts = host.alerts.size();
+  EXPECT_EQ(ToolSel_CreateToolFromSelection(0), 0);
+  ASSERT_EQ(host.alerts.size(), alerts + 1);
+  EXPECT_EQ(host.alerts.back().code, kErrNoTool);
+  EXPECT_EQ(ToolSel_CurrentTool(), nullptr);
+}
+
+// A circle through a selected point whose centre is not selected is no
+// result; the selection then defines nothing.
+TEST_F(ToolTest, AStepWithAParentOutsideTheSelectionIsNoResult) {
+  SketchObject* p = Point(30, 0);
+  SketchObject* circle = Make(kTypeCircleByCentreAndPoint, {Point(0, 0), p});
+  Select({p, circle});
+  Sketch* tool = nullptr;
+  EXPECT_EQ(Script_ExtractTool(&tool), kErrNoTool);
+  EXPECT_EQ(tool, nullptr);
+}
+
+TEST_F(ToolTest, GivensTakeTheNarrowestClassTheStepsAccept) {
+  struct Case {
+    int32_t a;
+    int32_t b;
+    int32_t combined;
+  };
+  const Case cases[] = {
+      {kClassPoint, kClassAny, kClassPoint},
+      {kClassLine, kClassSegment, kClassSegment},  // the larger code
+      {kClassSegment, kClassSegmentOrDistance, kClassSegment},
+      {kClassCircle, kClassCircleOrDisc, kClassCircle},
+      {kClassCurve, kClassCircleOrDisc, kClassCircle},  // only one member is a curve
+      {kClassPoint, kClassCircleOrDisc, 0},
+      {kClassCircleOrDisc, kClassCircleOrInterior, kClassCircleOrDisc},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.a << " " << k.b);
+    EXPECT_EQ(Extract_CombineClasses(k.a, k.b), k.combined);
+    EXPECT_EQ(Extract_CombineClasses(k.b, k.a), k.combined);
+  }
+}
+
+// A segment given used only as a straight object by a perpendicular
+// becomes a straight-object given.
+TEST_F(ToolTest, ASegmentUsedAsAStraightBecomesAStraightGiven) {
+  SketchObject* s = Make(kTypeSegment, {Point(0, 0), Point(40, 0)});
+  SketchObject* p = Point(10, 30);
+  SketchObject* perpendicular = Make(kTypePerpendicular, {p, s});
+  ASSERT_NE(perpendicular, nullptr);
+  Select({s, p, perpendicular});
+  Sketch* tool = nullptr;
+  ASSERT_EQ(Script_ExtractTool(&tool), kErrNone);
+  ASSERT_EQ(tool->toolGivenCount, 2);
+  std::vector<int32_t> classes = {tool->toolGivens[0].objectClass, tool->toolGivens[1].objectClass};
+  std::sort(classes.begin(), classes.end());
+  EXPECT_EQ(classes, (std::vector<int32_t>{kClassPoint, kClassStraight}));
+  Sketch_Free(tool);
+}
+
+TEST_F(ToolTest, NewToolAndItsApplicationMakeAllOrNothing) {
+  SketchObject* a = Point(0, 0);
+  SketchObject* b = Point(40, 0);
+  SketchObject* s = Make(kTypeSegment, {a, b});
+  // Building the tool changes nothing in the sketch: out of memory it
+  // reports and makes no tool.
+  for (int64_t fail = 1;; ++fail) {
+    SCOPED_TRACE(fail);
+    Tool_AdoptCustomTool(nullptr);
+    Select({a, b, s});
+    const Snapshot before = Take();
+    Mem_TestFailCalls(fail, -1);
+    const int32_t made = ToolSel_CreateToolFromSelection(0);
+    Mem_TestFailReset();
+    Mem_AllocReserve();
+    ASSERT_NO_FATAL_FAILURE(ExpectUnchanged(before));
+    if (made) break;
+    ASSERT_EQ(ToolSel_CurrentTool(), nullptr);
+    ASSERT_LT(fail, 1000);
+  }
+  ExpectAllOrNothing([&]() { Fresh(); },
+                     [&]() {
+                       if (Tool_SetType(kToolCustom)) Clicks({At(0, 0), At(90, 70)});
+                     });
+}
+
+// ------------------------------------------------------------ copy and paste
+
+TEST_F(ToolTest, CopyingASegmentCopiesItsEndpointsAsGivens) {
+  SketchObject* a = Point(0, 0);
+  SketchObject* b = Point(40, 0);
+  b->hiddenState = kHiddenByUser;
+  ++sketch->hiddenCount;
+  SketchObject* s = Make(kTypeSegment, {a, b});
+  SketchObject* m = Make(kTypeMidpoint, {s});
+  struct Case {
+    const char* name;
+    std::vector<SketchObject*> selection;
+    int32_t givens;
+    std::vector<int32_t> types;
+  };
+  const Case cases[] = {
+      {"segment", {s}, 2, {kTypeFree, kTypeFree, kTypeSegment}},
+      {"midpoint", {m}, 1, {kTypeFree}},
+      {"point and midpoint", {a, m}, 2, {kTypeFree, kTypeFree, kTypeSegment, kTypeMidpoint}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Sel_Clear();
+    for (SketchObject* o : k.selection) Sel_Add(o);
+    Sketch* copy = nullptr;
+    ShortRect bounds;
+    ASSERT_EQ(Copy_SelectionToSketch(0, &copy, &bounds), kErrNone);
+    ASSERT_EQ(copy->toolGivenCount, k.givens);
+    std::vector<int32_t> types;
+    for (int32_t i = 0; i < copy->toolObjectCount; ++i) types.push_back(copy->toolObjects[i]->type);
+    EXPECT_EQ(types, k.types);
+    if (k.selection.size() == 2) {
+      // The unselected segment between them is copied hidden.
+      EXPECT_NE(copy->toolObjects[2]->hiddenState, kHiddenShown);
+    }
+    if (k.selection[0] == s) {
+      // The givens in construction order: b, hidden as in the sketch.
+      EXPECT_EQ(copy->toolGivens[1].object->hiddenState, kHiddenByUser);
+    }
+    Sketch_Free(copy);
+  }
+}
+
+TEST_F(ToolTest, PastingKeepsTheStructureAndStepsAwayEachTime) {
+  SketchObject* a = Point(0, 0);
+  SketchObject* b = Point(40, 0);
+  SketchObject* s = Make(kTypeSegment, {a, b});
+  SketchObject* m = Make(kTypeMidpoint, {s});
+  Select({s, m});
+  Refresh();
+  EditCmd_Copy(0);
+  for (int paste = 1; paste <= 2; ++paste) {
+    SCOPED_TRACE(paste);
+    const std::vector<SketchObject*> before = Objects();
+    EditCmd_Paste(0);
+    std::vector<SketchObject*> made = Added(before);
+    ASSERT_EQ(made.size(), 4u);
+    EXPECT_EQ(made[2]->type, kTypeSegment);
+    EXPECT_EQ(Sorted(Parents(made[2])), Sorted({made[0], made[1]}));
+    EXPECT_EQ(Parents(made[3]), (std::vector<SketchObject*>{made[2]}));
+    // Next to the originals, 20 pixels further each time.
+    SketchObject* first = Parents(made[2])[0];
+    EXPECT_DOUBLE_EQ(X(first), 20.0 * paste);
+    EXPECT_DOUBLE_EQ(Y(first), 20.0 * paste);
+    EXPECT_DOUBLE_EQ(X(made[3]), 20.0 * paste + 20);
+    EXPECT_EQ(UndoGroups(), paste);
+    EXPECT_EQ(Sorted(Selection()), Sorted(made));
+    ASSERT_NO_FATAL_FAILURE(CheckGraph());
+  }
+  EXPECT_EQ(Undo_Command(0), 0);
+  EXPECT_EQ(Objects().size(), 8u);
+}
+
+TEST_F(ToolTest, PastingMakesAllOrNothing) {
+  SketchObject* s = Make(kTypeSegment, {Point(0, 0), Point(40, 0)});
+  Make(kTypeMidpoint, {s});
+  Select({s});
+  EditCmd_Copy(0);
+  ExpectAllOrNothing([&]() { Fresh(); }, [&]() { EditCmd_Paste(0); });
+}
+
+}  // namespace
