@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include <cstring>
 
@@ -22,6 +23,9 @@
 #include "engine/doc/doc_modified.h"
 #include "engine/doc/sketch.h"
 #include "engine/model/current_sketch.h"
+#include "engine/pending/exports.h"
+#include "engine/sketch/selection.h"
+#include "interact/cmd_exec.h"
 #include "interact/ui_items.h"
 #include "platform/host.h"
 #include "platform/qt_text_qt.h"
@@ -35,6 +39,10 @@ using namespace fw;
 namespace {
 
 constexpr int kViewExtentDelayMs = 500;
+// The web page was saved without the applet's archive beside it (the user
+// is asked to move it beside a folder "jtr" that holds the applet).
+constexpr ErrorCode kErrHtmlNoApplet = 15;
+constexpr ErrorCode kErrHtmlPartialNoApplet = 16;
 
 QByteArray NativePath(const QString& path) {
   return QFile::encodeName(path);
@@ -211,30 +219,86 @@ bool CScribbleDoc::DoSave(const QString& path, bool replace) {
   return true;
 }
 
+namespace {
+
+// The picture exports: the current page's visible objects within their
+// bounds (and 10 units more), the selection kept as it was.
+ErrorCode ExportPicture(int32_t kind, const QByteArray& temp) {
+  ErrorCode status = kErrNone;
+  uint16_t count = 0;
+  ObjList saved = 0;
+  if (!Sel_GetArray(&count, &saved, 0)) return kErrOutOfMemory;
+  Cmd_SelectAllOfClass(kClassAny);
+  ShortRect rect;
+  Sketch_GetSelectionBounds(&rect, 1, 0);
+  Geom_RectInset(&rect, -10, -10);
+  ViewBuf_SyncVisibleRect(g_CurrentSketch);
+  Geom_RectIntersect(&g_CurrentSketch->visibleRect, &rect);
+  if (kind == kSaveWindowsMetafile) {
+    Rec_KeepWorstStatus(&status, Win_WritePlaceableWmf(&rect, temp.constData()));
+  } else if (!Win_MakeEnhMetafile(&rect, temp.constData())) {
+    Rec_KeepWorstStatus(&status, kErrAccessDenied);
+  }
+  Sel_Clear();
+  for (uint16_t i = 0; i < count; ++i) Sel_Add(static_cast<SketchObject*>(ObjList_At(saved, i)));
+  ObjList_Free(&saved);
+  return status;
+}
+
+}  // namespace
+
 bool CScribbleDoc::OnSaveDocument(const QString& path) {
   if (!m_container) return false;
   char temp[kStreamPathSize];
   StreamHandle stream = 0;
   const QByteArray target = NativePath(path);
   ErrorCode status = Stream_OpenTempForWrite(target.constData(), temp, &stream);
+  QString pageLink;  // the saved web page, offered to be viewed
   if (status == kErrNone) {
+    DocSketchScope scope(m_container->currentPage);
     switch (m_saveKind) {
-      case kSaveNative:
-      case kSaveHandheld: {
-        DocSketchScope scope(m_container->currentPage);
+      case kSaveHtml: {
+        const QByteArray name = NativePath(QFileInfo(path).fileName());
+        Rec_KeepWorstStatus(&status, Html_ExportSketch(stream, m_container, name.constData()));
+        const bool archive =
+            QFileInfo::exists(QFileInfo(path).path() + QStringLiteral("/jtr/jtr4.jar"));
+        if (!archive && status == kErrHtmlExported) status = kErrHtmlNoApplet;
+        if (!archive && status == kErrHtmlPartial) status = kErrHtmlPartialNoApplet;
+        if (archive && (status == kErrHtmlExported || status == kErrHtmlPartial))
+          pageLink = QUrl::fromLocalFile(path).toString();
+        break;
+      }
+      case kSaveEnhancedMetafile:
+      case kSaveWindowsMetafile:
+        // The picture writers make their own file in the temporary one's
+        // place.
+        Stream_Close(stream, nullptr);
+        stream = 0;
+        Stream_DeleteFile(temp);
+        if (g_CurrentSketch) Rec_KeepWorstStatus(&status, ExportPicture(m_saveKind, temp));
+        break;
+      default:
         Rec_KeepWorstStatus(&status,
                             DocFile_Write(stream, m_container, m_saveKind == kSaveHandheld));
         break;
-      }
-      default:
-        // The web page and picture exports are not built yet.
-        Rec_KeepWorstStatus(&status, kErrCannotStore);
-        break;
     }
-    status = Stream_FinishSafeSave(stream, target.constData(), temp, status);
+    if (stream) {
+      status = Stream_FinishSafeSave(stream, target.constData(), temp, status);
+    } else if (!Rec_IsFatalStatus(status)) {
+      Rec_KeepWorstStatus(&status, Win_CommitTempFile(target.constData(), temp));
+    } else {
+      Stream_DeleteFile(temp);
+    }
   }
   if (status == kErrReported) return false;
-  if (status != kErrNone) Alert_Show(status, 1);
+  if (!pageLink.isEmpty()) {
+    if (Alert_Ask(status, 0, 1)) {
+      const std::string link = Cp1253_FromQString(pageLink);
+      if (const int32_t opened = Host_OpenLink(link.c_str())) Alert_Show(opened, 1);
+    }
+  } else if (status != kErrNone) {
+    Alert_Show(status, 1);
+  }
   if (status == kErrNone && m_saveKind != kSaveHtml) SetModifiedFlag(false);
   return !Rec_IsFatalStatus(status);
 }

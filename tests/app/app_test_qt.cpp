@@ -452,4 +452,30 @@ TEST_F(AppTest, TheAboutWindowScrollsItsPagesUntilAKeyCloses) {
   trv::Splash_SetTimesForTests(15000, 6000, 30);
 }
 
+TEST_F(AppTest, ExportsNeverChangeTheDocumentsPathAndWriteNothingUntilTheyExist) {
+  CScribbleDoc* doc = Front();
+  const QString title = doc->GetTitle();
+  struct Case {
+    const char* file;
+    unsigned filter;  // of the save dialog
+  };
+  for (const Case& c : {Case{"page.htm", 3}, Case{"picture.emf", 4}, Case{"picture.wmf", 5}}) {
+    SCOPED_TRACE(c.file);
+    m_modal->messageBoxes.clear();
+    m_modal->messageBoxAnswers.push_back(IDOK);
+    m_modal->fileAnswers.push_back({IDOK, {Path(c.file)}, c.filter});
+    Command(ID_FILE_SAVE_AS);
+    // The exports are not written yet: their alert, no file, no new name.
+    ASSERT_EQ(m_modal->messageBoxes.size(), 1u);
+    EXPECT_EQ(m_modal->messageBoxes[0].text, AlertText(kErrAccessDenied));
+    EXPECT_FALSE(QFile::exists(Path(c.file)));
+    EXPECT_EQ(doc->GetTitle(), title);
+    EXPECT_EQ(doc->m_saveKind, trv::kSaveNative);
+  }
+  // The save dialog offers the program's five kinds of file.
+  ASSERT_FALSE(m_modal->fileDialogs.empty());
+  EXPECT_EQ(m_modal->fileDialogs.back().filters.size(), 5u);
+  EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).filter(QStringLiteral(".TMP")).size(), 0);
+}
+
 }  // namespace

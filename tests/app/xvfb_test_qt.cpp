@@ -61,6 +61,12 @@ TEST(XvfbTest, TheProgramShowsItsDocumentOnScreen) {
   QProcess program;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  // The X keyboard library reads its key names with strndup past the end of
+  // a buffer it does not terminate; strict string checks would stop the
+  // program inside Qt's X connection, before any of its own code runs.
+  const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+  if (!asan.isEmpty())
+    env.insert(QStringLiteral("ASAN_OPTIONS"), asan + QStringLiteral(":strict_string_checks=0"));
   env.insert(QStringLiteral("TRV_PROBE_SHOT"), shot);
   env.insert(QStringLiteral("TRV_PROBE_REPORT"), report);
   env.insert(QStringLiteral("HOME"), dir);  // the profile goes with the build
