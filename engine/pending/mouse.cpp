@@ -69,3 +69,6 @@ void Mouse_ForgetLastPoint() {
 int32_t Key_HandleAction(int32_t key, int32_t modifier) {
   return StandIn_Note("Key_HandleAction", nullptr, key * 16 + modifier);
 }
+int32_t Mouse_GetPointerShape() {
+  return StandIn_Note("Mouse_GetPointerShape", nullptr, 0);
+}

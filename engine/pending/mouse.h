@@ -34,6 +34,9 @@ void Mouse_ButtonDown(int32_t modifiers, ShortPoint point);
 void Mouse_ButtonUp(int32_t modifiers, ShortPoint point);
 void Mouse_DoubleClick(int32_t modifiers, ShortPoint point);
 void Mouse_ForgetLastPoint();
+// The pointer shape (0..17) the dispatcher and the tools keep for the view's
+// cursor; 0, the arrow, until they exist.
+int32_t Mouse_GetPointerShape();
 // An engine key (Esc 1, arrows 2..5, Backspace 6, Delete 7, Enter 8, ...);
 // 1 when it was used.
 int32_t Key_HandleAction(int32_t key, int32_t modifier);

@@ -102,6 +102,9 @@ class CTRVView : public fw::CView {
   void ScrollToPageOrigin(Sketch* page, bool moveWindowContent);
   void SizeFrameToPage(DocContainer* container);
   bool SetToolCursor();
+  static constexpr int32_t kPointerShapeCount = 18;
+  // The cursor of a pointer shape (0..17) of the mouse dispatcher.
+  static Qt::CursorShape CursorOfShape(int32_t shape);
   virtual void UpdateScrollRange();
   // The window's pixels as they were last painted (tests, screenshots).
   QImage WindowSurface() const;

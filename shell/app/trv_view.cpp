@@ -470,12 +470,40 @@ void CTRVView::FadeTraceStep() {
   if (ViewBuf_FadeTraces(&m_context)) Invalidate(true);
 }
 
+Qt::CursorShape CTRVView::CursorOfShape(int32_t shape) {
+  // The program's cursors by their roles, drawn by the desktop's theme.
+  static const Qt::CursorShape kCursors[kPointerShapeCount] = {
+      Qt::ArrowCursor,         // 0 arrow
+      Qt::ArrowCursor,         // 1 horizontal arrow
+      Qt::SizeAllCursor,       // 2 crossed double arrows
+      Qt::PointingHandCursor,  // 3 pointing hand
+      Qt::ArrowCursor,         // 4 arrow
+      Qt::ArrowCursor,         // 5 horizontal arrow
+      Qt::ArrowCursor,         // 6..9 outlined arrow
+      Qt::ArrowCursor,        Qt::ArrowCursor,        Qt::ArrowCursor,
+      Qt::PointingHandCursor,  // 10..12 pointing hands
+      Qt::PointingHandCursor, Qt::PointingHandCursor,
+      Qt::CrossCursor,       // 13 cross
+      Qt::OpenHandCursor,    // 14 open hand
+      Qt::ClosedHandCursor,  // 15 closed hand
+      Qt::SizeAllCursor,     // 16 four-way arrow
+      Qt::ForbiddenCursor,   // 17 slashed circle
+  };
+  return shape >= 0 && shape < kPointerShapeCount ? kCursors[shape] : Qt::ArrowCursor;
+}
+
 bool CTRVView::SetToolCursor() {
   if (Win_ProgressBusy()) {
     SetWidgetCursor(Qt::WaitCursor);
     return true;
   }
-  SetWidgetCursor(Qt::ArrowCursor);
+  CScribbleDoc* doc = GetDoc();
+  if (GetCurrentPage() != g_ActiveSketch ||
+      (doc && doc->m_activationClick && GetAsyncKeyState(VK_LBUTTON) < 0)) {
+    SetWidgetCursor(Qt::ArrowCursor);
+    return true;
+  }
+  SetWidgetCursor(CursorOfShape(Mouse_GetPointerShape()));
   return true;
 }
 

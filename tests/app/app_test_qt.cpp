@@ -478,4 +478,20 @@ TEST_F(AppTest, ExportsNeverChangeTheDocumentsPathAndWriteNothingUntilTheyExist)
   EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).filter(QStringLiteral(".TMP")).size(), 0);
 }
 
+TEST_F(AppTest, TheViewsCursorFollowsThePointerShape) {
+  struct Case {
+    int32_t shape;
+    Qt::CursorShape cursor;
+  };
+  for (const Case& c :
+       {Case{0, Qt::ArrowCursor}, Case{3, Qt::PointingHandCursor}, Case{13, Qt::CrossCursor},
+        Case{14, Qt::OpenHandCursor}, Case{15, Qt::ClosedHandCursor}, Case{16, Qt::SizeAllCursor},
+        Case{17, Qt::ForbiddenCursor}, Case{18, Qt::ArrowCursor}, Case{-1, Qt::ArrowCursor}})
+    EXPECT_EQ(CTRVView::CursorOfShape(c.shape), c.cursor) << c.shape;
+  // The active page's view shows the shape's cursor.
+  CTRVView* view = Front()->GetActiveView();
+  view->SetToolCursor();
+  EXPECT_EQ(view->m_hWnd->cursor().shape(), Qt::ArrowCursor);
+}
+
 }  // namespace
