@@ -302,22 +302,27 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     std::map<std::string, double> counters;
   };
   std::map<std::string, std::vector<Sample>> runs;
+  std::map<std::string, std::vector<Sample>> medians;
 
   void ReportRuns(const std::vector<Run>& reports) override {
     ConsoleReporter::ReportRuns(reports);
     for (const Run& r : reports) {
-      if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+      // With --benchmark_report_aggregates_only the medians stand for the runs.
+      const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+      if ((r.run_type != Run::RT_Iteration && !median) || r.error_occurred) continue;
       Sample s;
       s.ns = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
       for (const auto& [name, counter] : r.counters) s.counters[name] = counter.value;
-      runs[r.run_name.function_name + "/" + r.run_name.args].push_back(s);
+      auto& samples = (median ? medians : runs)[r.run_name.function_name + "/" + r.run_name.args];
+      samples.push_back(s);
     }
   }
 
   // Median over the repetitions of the time, or of a counter; NaN when absent.
   double Median(const std::string& name, const char* counter = nullptr) const {
-    auto it = runs.find(name);
-    if (it == runs.end()) return NAN;
+    const auto& from = runs.count(name) ? runs : medians;
+    auto it = from.find(name);
+    if (it == from.end()) return NAN;
     std::vector<double> v;
     for (const Sample& s : it->second) {
       if (!counter) {

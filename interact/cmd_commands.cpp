@@ -18,7 +18,6 @@
 #include "engine/pending/custom_tools.h"
 #include "engine/pending/edit_commands.h"
 #include "engine/pending/labels.h"
-#include "engine/pending/motions.h"
 #include "engine/pending/prefs_file.h"
 #include "engine/pending/properties_sheet.h"
 #include "engine/pending/relabel.h"
@@ -28,6 +27,7 @@
 #include "interact/cmd_exec.h"
 #include "interact/commands.h"
 #include "interact/mode_bits.h"
+#include "interact/motion.h"
 #include "interact/ui_items.h"
 #include "platform/host.h"
 #include "platform/render/view_buffers.h"
@@ -144,7 +144,7 @@ int32_t Cmd_ToggleTrace(int32_t) {
 
 int32_t Cmd_ChangeSpeed(int32_t argument) {
   const double factor = std::pow(2.0, (argument & 2) ? 1.0 / 3.0 : -1.0 / 3.0);
-  Motion_SetSpeed(factor, argument & 1);
+  Motion_SetSpeed(&factor, argument & 1, 1);
   Ui_InvalidateGroup(8);
   return 1;
 }

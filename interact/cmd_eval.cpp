@@ -16,13 +16,14 @@
 #include "engine/pending/captions.h"
 #include "engine/pending/clipboard_construction.h"
 #include "engine/pending/coordinates.h"
-#include "engine/pending/motions.h"
 #include "engine/pending/prefs_file.h"
 #include "engine/sketch/undo.h"
+#include "interact/anim.h"
 #include "interact/cmd_exec.h"
 #include "interact/cmd_state.h"
 #include "interact/commands.h"
 #include "interact/mode_bits.h"
+#include "interact/motion.h"
 #include "interact/stand_in_executors.h"
 #include "interact/toolbox.h"
 #include "interact/tools.h"
@@ -456,15 +457,17 @@ void Interact_Reset() {
   Toolbox_Reset();
   Tool_ResetType();
   ClipConstruction_Clear();
+  Motion_ResetForTests();
   Prefs_SetDefaultLineWeight(1);
   for (int32_t& f : g_clipboard) f = 0;
 }
 
 namespace {
 
-constexpr InteractHooks kInteractHooks = {Ui_InvalidateGroup, Motion_CancelModesExcept,
-                                          Menu_BuildMenuBar, Menu_ProgramDescription,
-                                          Menu_BuiltInDescription};
+constexpr InteractHooks kInteractHooks = {
+    Ui_InvalidateGroup, Motion_CancelModesExcept, Motion_Tick,
+    Motion_Stop,        Motion_StopMotionsOf,     Motion_SyncModeWithSketch,
+    Menu_BuildMenuBar,  Menu_ProgramDescription,  Menu_BuiltInDescription};
 
 }  // namespace
 

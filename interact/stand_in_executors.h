@@ -11,7 +11,7 @@
 #include "engine/pending/graph_commands.h"
 #include "engine/pending/iterations.h"
 #include "engine/pending/loci.h"
-#include "engine/pending/motions.h"
 #include "engine/pending/param_colors.h"
 #include "engine/pending/preferences_sheet.h"
 #include "engine/pending/properties_sheet.h"
+#include "interact/motion.h"

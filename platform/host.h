@@ -106,6 +106,12 @@ int32_t Host_AskWithGroupCaption(int32_t group, int32_t index, const char* text,
 // Called after the dialog saved its controls into the record; nonzero asks it
 // to reload the controls from the record.
 using HostApplyCallback = int32_t (*)(void* record);
+// Dialog kinds of Host_RunDialog.
+enum : int32_t {
+  kDialogTranslate = 0,
+  kDialogRotate = 1,
+  kDialogDilate = 2,
+};
 // Runs the modal dialog of a dialog kind (0..17) over the record; 1 when it
 // closed with OK, else 0 (Cancel, a kind without a dialog: 3, 8, above 17).
 int32_t Host_RunDialog(int32_t kind, void* record, HostApplyCallback apply, int32_t helpTopic,

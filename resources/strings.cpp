@@ -15,6 +15,7 @@ const ResourceString kProgramStrings[] = {
     {1357, "Symbol"},  // face of the math symbol font before one is chosen
     {1358, "Arial"},   // the preferred default font
     {1359, "System"},  // the default font without Arial
+    {1360, "Πληκτρολογήστε μία τιμή μεταξύ %d και %d."},  // an integer field out of its range
     {1361, "Αρχεία του Trivarium (*.trv, *.tr4)"},  // open filter
     {1362, "Όλα τα αρχεία (*.*)"},  // open filter
     {1363, "Έγγραφο για φορητές συσκευές (*.tr4)"},  // save filter: handheld
@@ -793,6 +794,12 @@ const ResourceString kProgramStrings[] = {
     {StrId(23, 2), "Επιλέξτε το φάκελο της Βοήθειας του Trivarium:"},  // prompt of the folder browser
     {StrId(23, 3), "help/"},  // name of the help folder beside the program
     {StrId(23, 4), "Win_0598_"},  // build tag checked at start
+    {36888, "Πρέπει να εισαγάγετε έναν έγκυρο αριθμό."},  // a dialog field is not a number
+    {36890, "Πρέπει να ορίσετε κέντρο πριν κάνετε κλικ στο OK."},  // Rotate or Dilate without a centre
+    {36906, "Απαιτείται τιμή"},  // caption of the invalid-number alerts
+    {36907, "Εισαγάγετε έγκυρη έκφραση."},  // a numeric entry holds no valid expression
+    {36908, "Πληκτρολογήστε έγκυρο αριθμό."},  // a number field holds no valid number
+    {36909, "π"},  // the pi letter of numeric entries
 };
 
 const uint32_t kProgramStringCount = sizeof kProgramStrings / sizeof kProgramStrings[0];

@@ -1,15 +1,9 @@
 // What every host of this program answers for the interaction layer's
-// modules that are not built yet: nothing moves, no button acts, there is
-// no tool list. Linked by the console host and the desktop host alike.
+// modules that are not built yet: no button acts, there is no tool list. Linked by the console host
+// and the desktop host alike.
 #include "engine/pending/buttons.h"
 #include "engine/pending/custom_tools.h"
-#include "engine/pending/motions.h"
 
-void Motion_SyncModeWithSketch(Sketch*, Sketch*) {}
-int32_t Motion_Tick() {
-  return 0;
-}
-void Motion_Stop(int32_t) {}
 void Button_Perform(SketchObject*) {}
 int32_t Button_GetId(SketchObject*) {
   return 0;

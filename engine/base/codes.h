@@ -45,11 +45,15 @@ enum : ErrorCode {
   kErrOldScript = 38,     // a script file of the earlier major version
   kErrNoPages = 40,
   kErrOutOfMemory = 100,
-  kErrNothingToUndo = 101,  // nothing to undo or redo
-  kErrNotPossible = 101,    // not possible for this source or destination
-  kErrReported = 104,       // failure already reported, or needing no message
-  kErrNoSuchPage = 400,     // page not available for a link
-  kErrNoSuchButton = 402,   // button not found on the page
+  kErrNothingToUndo = 101,       // nothing to undo or redo
+  kErrNotPossible = 101,         // not possible for this source or destination
+  kErrPathMissing = 102,         // a motion's path does not exist now
+  kErrParameterChanged = 103,    // an animated parameter cannot take the motion any more
+  kErrReported = 104,            // failure already reported, or needing no message
+  kErrDestinationMissing = 106,  // a move's destination does not exist now
+  kErrNothingToMove = 107,       // the points are at their destinations already
+  kErrNoSuchPage = 400,          // page not available for a link
+  kErrNoSuchButton = 402,        // button not found on the page
 };
 
 // The codes of the eighteen object kinds, the index of the object-kind table.

@@ -36,6 +36,7 @@ void Prefs_SetMinimalDefaults(Preferences* prefs, uint32_t windowColor) {
   prefs->resolution = 100;
   prefs->exportArrows = 1;
   prefs->smoothGraphics = 2;
+  prefs->motionSpeedUnit = 0.6;
   for (int32_t i = 0; i < kPrefsTextStyleCount; ++i) {
     prefs->defaultTextStyles[i] = TextStyle{};
     prefs->defaultTextStyles[i].font = 1;

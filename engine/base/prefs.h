@@ -16,6 +16,7 @@ struct Preferences {
   int32_t resolution;            // pixels per inch
   int32_t exportArrows;          // arrowheads on lines and rays in print and export
   int32_t smoothGraphics;        // anti-aliasing: 0 never, 1 when speed allows, 2 always
+  double motionSpeedUnit;        // a user motion speed of s moves s x unit x 3 pixels a tick
   TextStyle defaultTextStyles[kPrefsTextStyleCount];
 };
 

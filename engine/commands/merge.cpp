@@ -11,11 +11,11 @@
 #include "engine/kinds/polygon.h"
 #include "engine/model/ctype.h"
 #include "engine/model/graph_walk.h"
+#include "engine/model/interact_hooks.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
 #include "engine/model/path_class.h"
-#include "engine/pending/motions.h"
 #include "engine/sketch/mark.h"
 #include "engine/sketch/selection.h"
 #include "engine/sketch/undo.h"
@@ -432,7 +432,7 @@ int32_t Merge_Command(int32_t argument) {
   // Two free points: the one selected first is merged.
   if (IsFreePoint(first) && IsFreePoint(second)) point = first;
   SketchObject* target = point == first ? second : first;
-  Motion_StopMotionsOf(point, 0, 0);
+  InteractHook_StopMotionsOf(point, 0, 0);
   auto* record = reinterpret_cast<PointObject*>(point);
   const double x = record->x;
   const double y = record->y;

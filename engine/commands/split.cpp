@@ -20,10 +20,10 @@
 #include "engine/graph/obj_sketch.h"
 #include "engine/kinds/point.h"
 #include "engine/kinds/polygon.h"
+#include "engine/model/interact_hooks.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
-#include "engine/pending/motions.h"
 #include "engine/sketch/selection.h"
 #include "engine/sketch/undo.h"
 
@@ -163,7 +163,7 @@ int32_t Split_Command(int32_t argument) {
   SketchObject* point = g_CurrentSketch ? g_CurrentSketch->selection : nullptr;
   while (point && !Obj_ClassIsA(point->objClass, kClassPoint)) point = point->nextSelected;
   if (!point) return kSplitRefused;
-  Motion_StopMotionsOf(point, 0, 0);
+  InteractHook_StopMotionsOf(point, 0, 0);
   return argument ? Split_FromParents(point) : Split_Point(point);
 }
 

@@ -5,10 +5,10 @@
 #include "engine/doc/doc.h"
 #include "engine/doc/sketch.h"
 #include "engine/model/current_sketch.h"
+#include "engine/model/interact_hooks.h"
 #include "engine/model/object.h"
 #include "engine/pending/buttons.h"
 #include "engine/pending/captions.h"
-#include "engine/pending/motions.h"
 #include "engine/pending/text_styles.h"
 #include "engine/sketch/sketch_internal.h"
 #include "platform/host.h"
@@ -52,7 +52,7 @@ int32_t Sketch_RedrawStep(IdleTask* task, int32_t finishing) {
   Win_SetDeadline(&redraw->redrawDeadline, wait);
   Win_SetDeadline(&redraw->lateDeadline, kLateStepMs);
 
-  int32_t keepRunning = Motion_Tick() ? 1 : 0;
+  int32_t keepRunning = InteractHook_MotionTick() ? 1 : 0;
   if (sketch->prefs.traceFading > 0 && !Rect_IsEmpty(sketch->traceBounds)) {
     if (--redraw->fadeCountdown <= 0) {
       Win_StepCurrentTraceFade();
@@ -84,7 +84,7 @@ void Sketch_StopRedrawTask(Sketch* sketch) {
   SketchRedrawTask& redraw = sketch->redraw;
   if (!redraw.task.active) return;
   DocSketchScope scope(sketch);
-  Motion_Stop(0);
+  InteractHook_StopMotions(0);
   if (sketch == g_ActiveSketch) Win_CmdRedrawViews();
   Idle_RemoveTask(&redraw.task);
 }

@@ -39,7 +39,8 @@ struct DragWork {
   int16_t action;
   uint16_t flags;
   uint32_t marks;
-  int32_t step;  // index in the step array while steps are built, else -1
+  int32_t step;        // index in the step array while steps are built, else -1
+  int32_t firstFrame;  // the first frame it represents (0: none), chained on
 };
 
 DragWork* const kNotInPlan = reinterpret_cast<DragWork*>(~uintptr_t{0});
@@ -48,7 +49,9 @@ DragWork* const kNotInPlan = reinterpret_cast<DragWork*>(~uintptr_t{0});
 struct Planner {
   int32_t mode;
   SparseArray* blocks;  // DragWork* per block of kWorkBlockRecords
-  SparseArray* frames;  // SketchObject* representing frame i (from 1)
+  SparseArray* frames;  // FrameNode of frame i (from 1)
+  int32_t* frameHeads;  // hash buckets of frames, 0 ends a bucket
+  uint32_t frameMask;   // bucket count - 1
   int32_t workCount;
   int32_t frameCount;
   DragWork* queueHead;
@@ -111,6 +114,84 @@ bool Parent0IsMeasured(SketchObject* o) {
 bool IsPlanned(SketchObject* o) {
   DragWork* w = Work(o);
   return w && w->flags != kDragText;
+}
+
+// Frames. A frame is found again for an object of the same type whose
+// parents after the first and whose data equal those of the frame's
+// representative, when the representative is framed in the object's own
+// frame. Frames are hashed by what cannot change while planning (type,
+// parents after the first, data) and by the representative's present frame,
+// which the planner changes only through SetFrame; a bucket keeps its frames
+// in rising order, so the first that fits is the first of the old search.
+struct FrameNode {
+  SketchObject* rep;
+  uint32_t key;
+  int32_t next;     // in the bucket; 0 ends it
+  int32_t repNext;  // the next frame of the same representative; 0 ends
+};
+
+FrameNode* Frame(int32_t f) {
+  return static_cast<FrameNode*>(SparseArray_At(g_Plan.frames, f));
+}
+
+uint32_t Mix(uint32_t h, uintptr_t v) {
+  uint64_t x = (h ^ v) * 0x9E3779B97F4A7C15ull;
+  return static_cast<uint32_t>(x >> 32) ^ static_cast<uint32_t>(v >> 32);
+}
+
+uint32_t MixList(uint32_t h, ObjList list, uint32_t from) {
+  if (!list) return Mix(h, 0x51);
+  uint16_t n = 0;
+  void** items = ObjList_Items(list, &n);
+  h = Mix(h, 0x52 + n);
+  for (uint32_t i = from; i < n; ++i) h = Mix(h, reinterpret_cast<uintptr_t>(items[i]));
+  return h;
+}
+
+uint32_t FrameKey(SketchObject* o) {
+  return MixList(MixList(Mix(0x1234567u, static_cast<uint32_t>(o->type)), o->parents, 1), o->data,
+                 0);
+}
+
+uint32_t FrameBucket(uint32_t key, int32_t frame) {
+  return Mix(key, static_cast<uint32_t>(frame) + 0x777u) & g_Plan.frameMask;
+}
+
+void LinkFrame(int32_t f) {
+  FrameNode* node = Frame(f);
+  int32_t* at = &g_Plan.frameHeads[FrameBucket(node->key, Work(node->rep)->frame)];
+  while (*at && *at < f) at = &Frame(*at)->next;
+  node->next = *at;
+  *at = f;
+}
+
+void UnlinkFrame(int32_t f) {
+  FrameNode* node = Frame(f);
+  int32_t* at = &g_Plan.frameHeads[FrameBucket(node->key, Work(node->rep)->frame)];
+  while (*at && *at != f) at = &Frame(*at)->next;
+  if (*at) *at = node->next;
+}
+
+// Every change of a work record's frame, so that the frames it represents
+// stay in the buckets of its present frame.
+void SetFrame(DragWork* w, int32_t frame) {
+  if (w->frame == frame) return;
+  for (int32_t f = w->firstFrame; f; f = Frame(f)->repNext) UnlinkFrame(f);
+  w->frame = static_cast<int16_t>(frame);
+  for (int32_t f = w->firstFrame; f; f = Frame(f)->repNext) LinkFrame(f);
+}
+
+// Room for frame `count` in the buckets: at most one frame per two buckets.
+bool GrowFrameBuckets(int32_t count) {
+  if (g_Plan.frameHeads && static_cast<uint32_t>(count) * 2 <= g_Plan.frameMask + 1) return true;
+  const uint32_t size = g_Plan.frameHeads ? (g_Plan.frameMask + 1) * 2 : 64;
+  auto* heads = static_cast<int32_t*>(Mem_Alloc(size * sizeof(int32_t), kMemZero));
+  if (!heads) return false;
+  if (g_Plan.frameHeads) Mem_Free(g_Plan.frameHeads);
+  g_Plan.frameHeads = heads;
+  g_Plan.frameMask = size - 1;
+  for (int32_t f = 1; f < g_Plan.frameCount; ++f) LinkFrame(f);
+  return true;
 }
 
 DragWork* TakeWork(SketchObject* o) {
@@ -206,7 +287,7 @@ int DepGraph_Enqueue(SketchObject* x, SketchObject* y, int32_t action, int32_t f
   int32_t pending = w->action;
   if (pending == 5) {
     w->action = static_cast<int16_t>(action);
-    if (frame >= 0) w->frame = static_cast<int16_t>(frame);
+    if (frame >= 0) SetFrame(w, frame);
     return 1;
   }
   if (action == pending && frame == w->frame) return 1;
@@ -215,7 +296,7 @@ int DepGraph_Enqueue(SketchObject* x, SketchObject* y, int32_t action, int32_t f
   if (pending == 0) {
     AppendToQueue(w);
     w->action = static_cast<int16_t>(action);
-    if (frame >= 0) w->frame = static_cast<int16_t>(frame);
+    if (frame >= 0) SetFrame(w, frame);
     return 1;
   }
   DragWork* other = y ? Work(y) : nullptr;
@@ -232,7 +313,7 @@ int DepGraph_Enqueue(SketchObject* x, SketchObject* y, int32_t action, int32_t f
   }
   if (action < pending) return 1;
   w->action = static_cast<int16_t>(action);
-  if (frame >= 0) w->frame = static_cast<int16_t>(frame);
+  if (frame >= 0) SetFrame(w, frame);
   return 1;
 }
 
@@ -338,7 +419,7 @@ int MoveRigidly(SketchObject* o) {
   DragWork* w = Work(o);
   if ((w->flags & kDragFramed) && w->leader)
     if (!DepGraph_Enqueue(w->leader, nullptr, 4, 0)) return 0;
-  w->frame = 0;
+  SetFrame(w, 0);
   w->leader = nullptr;
   w->flags = static_cast<uint16_t>((w->flags & kDragText) | kDragRigid);
   if (!DepGraph_EnqueueParents(o, Bits({0, 5}), 1, 0, 0)) return 0;
@@ -369,7 +450,7 @@ int MoveByPointer(SketchObject* o) {
     w->leader = nullptr;
   }
   w->flags = S[2] + S[3] + S[4] == 0 ? 0x3A : 0x1A;
-  w->frame = 0;
+  SetFrame(w, 0);
   if (S[1] == 0) {
     w->flags |= kDragMoved;
     return 1;
@@ -379,7 +460,7 @@ int MoveByPointer(SketchObject* o) {
   if (S[1] == 3 && Work(pre)->frame == f) return 1;
   DragWork* pw = TakeWork(pre);
   if (!pw) return 0;
-  pw->frame = static_cast<int16_t>(f);
+  SetFrame(pw, f);
   pw->leader = o;
   return DepGraph_EnqueueParents(o, Bits({1}), 2, f, 0);
 }
@@ -468,20 +549,48 @@ int ReexamineChildren(SketchObject* o) {
 
 }  // namespace
 
+namespace {
+bool g_FrameScan = false;
+}  // namespace
+
+void DepGraph_UseFrameScan(int on) {
+  g_FrameScan = on != 0;
+}
+
 int32_t DepGraph_FrameFor(SketchObject* o) {
   DragWork* w = Work(o);
-  for (int32_t f = 1; f < g_Plan.frameCount; ++f) {
-    auto* slot = static_cast<SketchObject**>(SparseArray_At(g_Plan.frames, f));
-    if (!slot) return 0;
-    SketchObject* r = *slot;
-    DragWork* rw = r ? Work(r) : nullptr;
-    if (!rw || rw->frame != w->frame || !(rw->flags & kDragFramed) || r->type != o->type) continue;
-    if (ListsEqualFrom(r->parents, o->parents, 1) && ListsEqualFrom(r->data, o->data, 0)) return f;
+  const uint32_t key = FrameKey(o);
+  if (g_FrameScan) {
+    for (int32_t f = 1; f < g_Plan.frameCount; ++f) {
+      SketchObject* r = Frame(f)->rep;
+      DragWork* rw = Work(r);
+      if (rw->frame != w->frame || !(rw->flags & kDragFramed) || r->type != o->type) continue;
+      if (ListsEqualFrom(r->parents, o->parents, 1) && ListsEqualFrom(r->data, o->data, 0))
+        return f;
+    }
+  } else if (g_Plan.frameHeads) {
+    for (int32_t f = g_Plan.frameHeads[FrameBucket(key, w->frame)]; f; f = Frame(f)->next) {
+      const FrameNode* node = Frame(f);
+      SketchObject* r = node->rep;
+      DragWork* rw = Work(r);
+      if (node->key != key || rw->frame != w->frame || !(rw->flags & kDragFramed) ||
+          r->type != o->type)
+        continue;
+      if (ListsEqualFrom(r->parents, o->parents, 1) && ListsEqualFrom(r->data, o->data, 0))
+        return f;
+    }
   }
-  auto* slot = static_cast<SketchObject**>(SparseArray_At(g_Plan.frames, g_Plan.frameCount));
-  if (!slot || g_Plan.frameCount > INT16_MAX) return 0;
-  *slot = o;
-  return g_Plan.frameCount++;
+  const int32_t f = g_Plan.frameCount;
+  FrameNode* node = Frame(f);
+  if (!node || f > INT16_MAX || !GrowFrameBuckets(f + 1)) return 0;
+  *node = FrameNode{o, key, 0, 0};
+  // Chained last among the representative's frames: SetFrame walks them all.
+  int32_t* at = &w->firstFrame;
+  while (*at) at = &Frame(*at)->repNext;
+  *at = f;
+  ++g_Plan.frameCount;
+  LinkFrame(f);
+  return f;
 }
 
 int DepGraph_Process(SketchObject* o, int32_t action) {
@@ -701,6 +810,7 @@ void CleanUp() {
     SparseArray_Free(g_Plan.blocks);
   }
   if (g_Plan.frames) SparseArray_Free(g_Plan.frames);
+  if (g_Plan.frameHeads) Mem_Free(g_Plan.frameHeads);
   g_Plan = Planner{};
 }
 
@@ -713,7 +823,7 @@ int DepGraph_PlanDrag(SketchObject* first, int32_t mode, DragEntry** outSteps,
   g_Plan = Planner{};
   g_Plan.mode = mode >= 0 && mode < kDragModeCount ? mode : kDragModeTranslate;
   g_Plan.blocks = SparseArray_Create(sizeof(DragWork*), 16, 8, 0);
-  g_Plan.frames = SparseArray_Create(sizeof(SketchObject*), 50, 50, 0);
+  g_Plan.frames = SparseArray_Create(sizeof(FrameNode), 50, 50, 0);
   g_Plan.frameCount = 1;
   int ok = g_Plan.blocks && g_Plan.frames;
   for (SketchObject* o = first; ok && o; o = o->scratch) ok = DepGraph_Enqueue(o, nullptr, 5, 0);

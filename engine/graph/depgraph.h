@@ -73,6 +73,10 @@ int DepGraph_ListDependents(SketchObject* first, RecomputeEntry** outEntries);
 // tested against, and its fallback when memory runs out.
 int DepGraph_ListDependentsByScan(SketchObject* first, RecomputeEntry** outEntries);
 
+// With on, planning finds frames by the plain search over every frame
+// instead of its hash: the reference the hashed search is tested against.
+void DepGraph_UseFrameScan(int on);
+
 // Role of the first position at which child holds parent whose role is not
 // kDragRoleNone in the mode of the current planning (translate outside it).
 int32_t DepGraph_RoleOfParent(SketchObject* parent, SketchObject* child);

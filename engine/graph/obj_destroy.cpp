@@ -4,12 +4,12 @@
 #include "engine/graph/obj_recompute.h"
 #include "engine/graph/obj_sketch.h"
 #include "engine/model/current_sketch.h"
+#include "engine/model/interact_hooks.h"
 #include "engine/model/kind_table.h"
 #include "engine/model/object.h"
 #include "engine/model/sketch_record.h"
 #include "engine/pending/buttons.h"
 #include "engine/pending/labels.h"
-#include "engine/pending/motions.h"
 #include "engine/sketch/dirty_area.h"
 #include "engine/sketch/mark.h"
 #include "engine/sketch/selection.h"
@@ -64,7 +64,7 @@ void Obj_Destroy(SketchObject* object, int removeFromSketch, int freeLists) {
     if (object->nextSelected != kObjUnlinked) Sel_Remove(object);
     Obj_RemoveFromSketch(object);
   } else {
-    Motion_StopMotionsOf(object, 1, 1);
+    InteractHook_StopMotionsOf(object, 1, 1);
     Button_DetachOnDelete(object);
   }
   Mark_OnObjectEvent(object, 0);

@@ -37,8 +37,9 @@ bool AnyParentStamped(const SketchObject* object, uint32_t stamp) {
 }
 
 bool LabelFollows(SketchObject* object) {
+  if (!object->label.shown) return false;  // the common case: no table look-up
   KindPredicateFn hasLabel = Sketch_Kind(object).hasLabel;
-  return object->label.shown && hasLabel && hasLabel(object);
+  return hasLabel && hasLabel(object);
 }
 
 }  // namespace

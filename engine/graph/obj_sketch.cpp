@@ -2,12 +2,12 @@
 
 #include "engine/model/ctype.h"
 #include "engine/model/current_sketch.h"
+#include "engine/model/interact_hooks.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/kind_table.h"
 #include "engine/model/obj_class.h"
 #include "engine/model/sketch_record.h"
 #include "engine/pending/buttons.h"
-#include "engine/pending/motions.h"
 #include "engine/sketch/mark.h"
 
 namespace {
@@ -119,7 +119,7 @@ void Obj_InsertIntoSketch(SketchObject* object, SketchObject* after) {
 
 void Obj_RemoveFromSketch(SketchObject* object) {
   Sketch* sketch = g_CurrentSketch;
-  Motion_StopMotionsOf(object, 1, 1);
+  InteractHook_StopMotionsOf(object, 1, 1);
   Button_DetachOnDelete(object);
   ++sketch->constructionChanges;
   if (!Obj_IsInSketch(object)) return;

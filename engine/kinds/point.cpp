@@ -20,7 +20,9 @@
 #include "engine/model/object_record.h"
 #include "engine/model/path_class.h"
 #include "engine/model/sketch_record.h"
+#include "engine/pending/coordinates.h"
 #include "engine/pending/labels.h"
+#include "engine/sketch/mark.h"
 
 namespace {
 
@@ -260,6 +262,21 @@ void Point_MoveTo(SketchObject* point, double x, double y, int32_t exists, const
   if (point->exists) {
     Point_UpdatePixelBounds(point);
     if (relabel && point->label.shown) Label_UpdatePosition(point);
+  }
+}
+
+void Point_SnapToGrid(SketchObject* point, double tolerance) {
+  if (!point || point->type != kTypeFree || point->kind != kKindPoint) return;
+  if (Obj_ClassIsA(point->objClass, kClassUnitPoint)) return;
+  SketchObject* system = Mark_SetObject(kMarkCoordSys);
+  if (!system || !system->exists) return;
+  const auto* p = P(point);
+  double gx = 0;
+  double gy = 0;
+  if (!Grid_SnapPoint(system, p->x, p->y, &gx, &gy)) return;
+  if (std::fabs(gx - p->x) < tolerance && std::fabs(gy - p->y) < tolerance) {
+    Place(point, gx, gy);
+    Finish(point);
   }
 }
 

@@ -29,6 +29,11 @@ void Point_UpdatePixelBounds(SketchObject* point);
 void Point_MoveTo(SketchObject* point, double x, double y, int32_t exists, const double* parameter,
                   int32_t relabel);
 
+// Moves a free point (not a unit point) to the nearest grid point of the
+// marked coordinate system when it lies closer than the tolerance (pixels)
+// in both directions; nothing without a marked, existing system.
+void Point_SnapToGrid(SketchObject* point, double tolerance);
+
 // Puts a point of a constrained type back onto its parent (path, axis or
 // origin); a point whose first parent does not exist stops existing.
 void Point_ConstrainToParent(SketchObject* point);

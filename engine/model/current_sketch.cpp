@@ -7,7 +7,6 @@
 #include "engine/model/interact_hooks.h"
 #include "engine/model/object.h"
 #include "engine/pending/loci.h"
-#include "engine/pending/motions.h"
 #include "platform/host.h"
 #include "platform/services.h"
 
@@ -40,7 +39,7 @@ void Doc_SetCurrentSketch(Sketch* sketch, Sketch** previous) {
 }
 
 void Doc_ActivateSketch() {
-  Motion_SyncModeWithSketch(g_ActiveSketch, g_CurrentSketch);
+  InteractHook_SyncMotionMode(g_ActiveSketch, g_CurrentSketch);
   InteractHook_CancelModesExcept(6);
   g_ActiveSketch = g_CurrentSketch;
   g_ActiveContainer = g_CurrentSketch ? g_CurrentSketch->owner : nullptr;

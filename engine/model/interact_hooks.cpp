@@ -18,6 +18,22 @@ void InteractHook_CancelModesExcept(int32_t mask) {
   if (g_hooks && g_hooks->cancelModesExcept) g_hooks->cancelModesExcept(mask);
 }
 
+int32_t InteractHook_MotionTick() {
+  return g_hooks && g_hooks->motionTick ? g_hooks->motionTick() : 0;
+}
+
+void InteractHook_StopMotions(int32_t flags) {
+  if (g_hooks && g_hooks->stopMotions) g_hooks->stopMotions(flags);
+}
+
+void InteractHook_StopMotionsOf(SketchObject* object, int32_t others, int32_t parameters) {
+  if (g_hooks && g_hooks->stopMotionsOf) g_hooks->stopMotionsOf(object, others, parameters);
+}
+
+void InteractHook_SyncMotionMode(Sketch* previous, Sketch* active) {
+  if (g_hooks && g_hooks->syncMotionMode) g_hooks->syncMotionMode(previous, active);
+}
+
 int32_t InteractHook_BuildMenuBar(const uint8_t* description, uint32_t length) {
   if (g_hooks && g_hooks->buildMenuBar) return g_hooks->buildMenuBar(description, length);
   return 4;

@@ -1,16 +1,26 @@
 // The interaction layer's services that the layers below it call: marking
 // an update group of the interface dirty, so that its commands are
-// evaluated again, ending interaction modes, and building the menu bar. The interaction layer
-// installs its functions (Interact_InstallHooks, interact/cmd_exec.h) when
-// the engine starts and when the tests reset it; until then the calls do
-// nothing, as nothing shows commands or runs modes yet.
+// evaluated again, ending interaction modes, building the menu bar, and
+// the motion engine's entries (a tick of the redraw task, stopping motions,
+// the motion mode of a new active sketch). The interaction layer installs its functions
+// (Interact_InstallHooks, interact/cmd_exec.h) when the engine starts and
+// when the tests reset it; until then the calls do nothing, as nothing
+// shows commands, runs modes or moves yet.
 #pragma once
 
 #include <cstdint>
 
+struct Sketch;
+struct SketchObject;
+
 struct InteractHooks {
   void (*invalidateGroup)(int32_t group);   // Ui_InvalidateGroup
   void (*cancelModesExcept)(int32_t mask);  // Motion_CancelModesExcept
+  int32_t (*motionTick)();                  // Motion_Tick
+  void (*stopMotions)(int32_t flags);       // Motion_Stop
+  void (*stopMotionsOf)(SketchObject* object, int32_t others,
+                        int32_t parameters);                 // Motion_StopMotionsOf
+  void (*syncMotionMode)(Sketch* previous, Sketch* active);  // Motion_SyncModeWithSketch
   // The menu builder: Menu_BuildMenuBar, Menu_ProgramDescription and
   // Menu_BuiltInDescription (platform/menus/menu_build.h).
   int32_t (*buildMenuBar)(const uint8_t* description, uint32_t length);
@@ -25,6 +35,17 @@ void InteractHook_Install(const InteractHooks* hooks);
 void InteractHook_InvalidateGroup(int32_t group);
 // Ends every interaction mode whose bit is not in the mask.
 void InteractHook_CancelModesExcept(int32_t mask);
+
+// One motion or drag frame of the current sketch; nonzero while more are
+// due (0 without the hooks).
+int32_t InteractHook_MotionTick();
+// Stops the current sketch's motions (bit value 2: those of the selection).
+void InteractHook_StopMotions(int32_t flags);
+// Stops the current sketch's motions that involve the object: the other
+// motions with `others`, parameter motions with `parameters`.
+void InteractHook_StopMotionsOf(SketchObject* object, int32_t others, int32_t parameters);
+// Carries the running and paused mode bits over to the new active sketch.
+void InteractHook_SyncMotionMode(Sketch* previous, Sketch* active);
 // Builds the menu bar from a description (4, malformed, without a builder).
 int32_t InteractHook_BuildMenuBar(const uint8_t* description, uint32_t length);
 // The program-wide and the built-in menu descriptions (null when none).

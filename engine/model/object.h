@@ -42,6 +42,10 @@ struct LabelBox {
   int16_t height;
 };
 
+// The fields lie hottest first: what collecting and recomputing a change
+// reads (links, stamps, order, lists, bounds, the label's shown flag) fills
+// the first two cache lines; the leading seven are the stored header
+// (CreationDescriptor) and keep their places.
 struct SketchObject {
   int32_t type;  // row of the construction-type table
   int32_t traced;
@@ -50,34 +54,34 @@ struct SketchObject {
   int32_t lineWeight;  // 0..2, 2 thick
   int32_t objClass;    // object class code
   uint32_t colour;     // 0x00BBGGRR
-  LabelBlock label;
-  TextStyle textStyle;
-  LabelBox labelBox;
+  int32_t exists;
   SketchObject* prev;  // construction-ordered sketch list
   SketchObject* next;
-  SketchObject* nextSelected;  // kObjUnlinked: not selected; null ends the chain
-  SketchObject* scratch;       // chain link valid inside one operation
-  SketchObject* layerNext;     // ring of the object's drawing layer
-  SketchObject* layerPrev;
-  void* dragRecord;  // motion engine's work record during a drag
-  ShortRect bounds;
-  ShortRect secondExtent;
-  ObjList parents;   // in the order of the type's requirement
-  ObjList children;  // in the order they were attached
-  ObjList data;      // type data, owned
-  uint32_t markBits;
-  int32_t changeCounter;
-  SketchObject* updateNext;  // motion engine's update chain
+  SketchObject* scratch;  // chain link valid inside one operation
   uint32_t visitStamp;
-  int32_t toolPreview;
-  int32_t exists;
-  int32_t selectable;
-  int32_t motionRole;  // 0 none, 1..9
-  uint8_t colourState;
   int32_t givenIndex;  // index among a custom tool's givens, -1 otherwise
   // Rises along the sketch list, with gaps (engine/graph/obj_sketch.h);
   // meaningless while the object is out of the list.
   uint64_t order;
+  ObjList parents;   // in the order of the type's requirement
+  ObjList children;  // in the order they were attached
+  ObjList data;      // type data, owned
+  int32_t changeCounter;
+  ShortRect bounds;
+  ShortRect secondExtent;
+  LabelBox labelBox;
+  LabelBlock label;
+  TextStyle textStyle;
+  uint8_t colourState;
+  SketchObject* nextSelected;  // kObjUnlinked: not selected; null ends the chain
+  SketchObject* layerNext;     // ring of the object's drawing layer
+  SketchObject* layerPrev;
+  void* dragRecord;          // motion engine's work record during a drag
+  SketchObject* updateNext;  // motion engine's update chain
+  uint32_t markBits;
+  int32_t toolPreview;
+  int32_t selectable;
+  int32_t motionRole;  // 0 none, 1..9
 };
 
 // What a creator (or the stored header of an object) says about a new

@@ -268,3 +268,24 @@ SketchObject* Obj_WrittenObject(RecordTransfer* t) {
   const RecSide* side = intoObject ? &t->destination : &t->source;
   return static_cast<SketchObject*>(Rec_FieldPointer(side, nullptr));
 }
+
+ErrorCode Obj_TransferKindImage(SketchObject* object, uint8_t* image, uint32_t size, int32_t mode,
+                                int32_t toObject) {
+  if (!object || !Obj_KindValid(object->kind)) return kErrNone;
+  const RecordConverterFn fixedRecord = ObjectKindTable[object->kind].fixedRecord;
+  if (!fixedRecord || size == 0) return kErrNone;
+  static constexpr RecContext kMemoryContext{1, 4, 4};
+  RecordTransfer t{};
+  t.mode = mode;
+  const RecSide live = Rec_MakeObjectSide(kRecAddrObject, reinterpret_cast<uintptr_t>(object));
+  const RecSide bytes =
+      Rec_MakeBytesSide(kRecSideImage, image, static_cast<int32_t>(size), &kMemoryContext);
+  if (toObject || mode == kRecModeSwap) {
+    t.source = bytes;
+    t.destination = live;
+  } else {
+    t.source = live;
+    t.destination = bytes;
+  }
+  return fixedRecord(&t);
+}

@@ -97,3 +97,10 @@ void Obj_InstallRecordHooks();
 // The type-data record of a data list streamed as elements of a fixed size.
 int32_t CType_StreamDataList(RecordTransfer* transfer, uint32_t elementSize);
 int32_t Obj_TransferBoundsRecord(RecordTransfer* transfer);
+
+// Moves the object's fixed kind record (kind slot 11) between the object and
+// a memory image of Obj_KindDataSize bytes: saved into the image
+// (kRecModeTransfer, toObject 0), restored from it (toObject 1), or swapped
+// with it (kRecModeSwap). kErrNone when the kind has no fixed record.
+ErrorCode Obj_TransferKindImage(SketchObject* object, uint8_t* image, uint32_t size, int32_t mode,
+                                int32_t toObject);

@@ -25,3 +25,9 @@ int32_t Cmd_CreateActionButton(int32_t kind) {
 }
 void Render_DrawButton(ViewContext*, SketchObject*) {}
 void Render_DrawButtonSelected(ViewContext*, SketchObject*) {}
+void Button_AcquireRun(SketchObject* button) {
+  StandIn_Note("Button_AcquireRun", button, 0);
+}
+void Button_ReleaseRun(SketchObject* button) {
+  StandIn_Note("Button_ReleaseRun", button, 0);
+}

@@ -33,3 +33,6 @@ void Button_PollRunning();
 // The Action Buttons commands; action buttons are not written yet.
 // Executor: creates an action button of the action kind (52: a link to a page).
 int32_t Cmd_CreateActionButton(int32_t kind);
+// A motion started by a button holds one run reference on it while it runs.
+void Button_AcquireRun(SketchObject* button);
+void Button_ReleaseRun(SketchObject* button);

@@ -72,3 +72,6 @@ int32_t Grid_SetFormCommand(int32_t form) {
 }
 void Render_DrawGrid(ViewContext*, SketchObject*) {}
 void Render_DrawGridSelected(ViewContext*, SketchObject*) {}
+int32_t Grid_SnapPoint(SketchObject* system, double, double, double*, double*) {
+  return StandIn_Note("Grid_SnapPoint", system, 0);
+}

@@ -49,3 +49,6 @@ int32_t Grid_ShowHideCommand(int32_t argument);
 int32_t Grid_ToggleSnapPoints(int32_t argument);
 // Executor: gives the current system a grid form.
 int32_t Grid_SetFormCommand(int32_t form);
+// The nearest grid point of the system to (x, y) in sketch pixels: 1 with
+// *gx, *gy; 0 when the system has no grid (always, until grids exist).
+int32_t Grid_SnapPoint(SketchObject* system, double x, double y, double* gx, double* gy);

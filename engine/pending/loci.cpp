@@ -66,3 +66,6 @@ int32_t Locus_SwapDomainItem(int, const uint8_t*) {
 int32_t Locus_ConstructCommand(int32_t argument) {
   return StandIn_Note("Locus_ConstructCommand", nullptr, argument);
 }
+int32_t Locus_RangeFollowsDriver(SketchObject* locus) {
+  return StandIn_Note("Locus_RangeFollowsDriver", locus, 0);
+}

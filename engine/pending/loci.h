@@ -40,3 +40,6 @@ int32_t Locus_SwapDomainItem(int undo, const uint8_t* item);  // 11
 // The Construct Locus command; loci are not constructed yet.
 // Executor: 0 from the deferred check's findings, 1 the locus of a point on a path.
 int32_t Locus_ConstructCommand(int32_t argument);
+// 1 when the locus's range follows its driver point (range modes other than
+// 0 and 1); without loci, no range follows.
+int32_t Locus_RangeFollowsDriver(SketchObject* locus);

@@ -9,6 +9,7 @@
 #include "engine/model/object.h"
 #include "engine/pending/custom_tools.h"
 #include "engine/pending/menus.h"
+#include "engine/pending/parameters.h"
 #include "engine/pending/preferences_sheet.h"
 #include "engine/pending/prefs_file.h"
 #include "platform/smooth/smooth.h"
@@ -39,6 +40,7 @@ void EngineStub_ResetForTests() {
   EngineStub_PrefsFree();
   EngineStub_PrefsResetCounts();
   Win_ForgetToolFolderScan();
+  Param_StandInReset();
 }
 
 void PlatformStandIn_Reset() {

@@ -113,6 +113,30 @@ void Undo_PutObject(uint8_t** cursor, SketchObject* object) {
   *cursor += sizeof object;
 }
 
+void Undo_PutValueEntry(uint8_t** cursor, SketchObject* object, double value) {
+  static_assert(sizeof(SketchObject*) <= 8, "the value sits 8 bytes into the entry");
+  std::memset(*cursor, 0, kUndoValueEntryBytes);
+  std::memcpy(*cursor, &object, sizeof object);
+  std::memcpy(*cursor + 8, &value, sizeof value);
+  *cursor += kUndoValueEntryBytes;
+}
+
+SketchObject* Undo_ValueEntryObject(const uint8_t* body, uint32_t i) {
+  SketchObject* object = nullptr;
+  std::memcpy(&object, body + i * kUndoValueEntryBytes, sizeof object);
+  return object;
+}
+
+double Undo_ValueEntryValue(const uint8_t* body, uint32_t i) {
+  double value = 0;
+  std::memcpy(&value, body + i * kUndoValueEntryBytes + 8, sizeof value);
+  return value;
+}
+
+void Undo_SetValueEntryValue(uint8_t* body, uint32_t i, double value) {
+  std::memcpy(body + i * kUndoValueEntryBytes + 8, &value, sizeof value);
+}
+
 void Undo_PutObjectChain(uint8_t** cursor, uint32_t count, SketchObject* first, uint32_t type) {
   Undo_PutItemHeader(cursor, type, static_cast<uint32_t>(Undo_ObjectBodySize(count)));
   SketchObject* o = first;

@@ -62,6 +62,14 @@ void Undo_PutItemHeader(uint8_t** cursor, uint32_t type, uint32_t length);
 void Undo_PutObject(uint8_t** cursor, SketchObject* object);
 // An item of `count` object pointers taken from the scratch chain at `first`.
 void Undo_PutObjectChain(uint8_t** cursor, uint32_t count, SketchObject* first, uint32_t type);
+// A value entry of a parameter-values item: the object, then at byte 8 its
+// value as a double; a null object ends the item.
+constexpr size_t kUndoValueEntryBytes = 16;
+void Undo_PutValueEntry(uint8_t** cursor, SketchObject* object, double value);
+// Reads entry i of a value item body.
+SketchObject* Undo_ValueEntryObject(const uint8_t* body, uint32_t i);
+double Undo_ValueEntryValue(const uint8_t* body, uint32_t i);
+void Undo_SetValueEntryValue(uint8_t* body, uint32_t i, double value);
 // Bytes of an item body that holds `count` object pointers.
 constexpr size_t Undo_ObjectBodySize(uint32_t count) {
   return size_t{count} * sizeof(void*);

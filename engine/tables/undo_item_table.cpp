@@ -3,6 +3,7 @@
 #include "engine/commands/merge.h"
 #include "engine/commands/split.h"
 #include "engine/doc/undo_items.h"
+#include "engine/doc/undo_states.h"
 #include "engine/kinds/picture.h"
 #include "engine/pending/calculator.h"
 #include "engine/pending/captions.h"

@@ -72,6 +72,7 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
   m_startupStage = 2;
   if (!Win_StartPlatform()) return -1;
   m_startupStage = 3;
+  Host_InstallDialogHooks(true);
   Font_PickSymbolFont(nullptr);
   if (!m_statusBar.Create(this)) return -1;
   const unsigned indicators[] = {ID_SEPARATOR};
@@ -91,6 +92,7 @@ void CMainFrame::OnDestroy() {
   // The documents' windows go first: their views hold engine pages.
   if (App()) App()->CloseAllDocuments(true);
   Menu_ForgetBuild();
+  Host_InstallDialogHooks(false);
   if (m_startupStage >= 3) Win_StopPlatform();
   if (m_startupStage >= 2) Engine_Shutdown();
   m_startupStage = 0;

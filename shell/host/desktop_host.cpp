@@ -12,6 +12,11 @@
 
 #include <cstring>
 
+#include "dialogs/alert_box_qt.h"
+#include "dialogs/dlg_geometry.h"
+#include "dialogs/dlg_hooks.h"
+#include "dialogs/engine_dialogs_qt.h"
+#include "dialogs/progress_window_qt.h"
 #include "engine/base/alert.h"
 #include "engine/base/geom.h"
 #include "engine/doc/doc.h"
@@ -29,7 +34,6 @@
 #include "platform/status_hint.h"
 #include "platform/strings.h"
 #include "platform/tool_folder.h"
-#include "shell/alert_stand_in_qt.h"
 #include "shell/app/app_classes.h"
 
 using namespace fw;
@@ -227,7 +231,7 @@ void Host_ShowAlert(const char* caption, const char* text, int32_t, int32_t help
                     int32_t allowIdle, int32_t okButton) {
   const int32_t hold = g_idleHold;
   if (!allowIdle) g_idleHold = 1;
-  AlertStandIn_Show(trv::Text(caption), trv::Text(text), helpTopic, okButton);
+  AlertBox_Show(caption, text, 0, helpTopic, allowIdle, okButton);
   g_idleHold = hold;
 }
 
@@ -235,29 +239,30 @@ int32_t Host_AskQuestion(const char* caption, const char* text, int32_t buttons,
                          int32_t allowIdle) {
   const int32_t hold = g_idleHold;
   if (!allowIdle) g_idleHold = 1;
-  unsigned type = MB_OK;
+  int32_t shown = kAlertOk;
   switch (Win_QuestionBoxKind(buttons)) {
     case kQuestionBoxOkCancel:
-      type = MB_OKCANCEL;
+      shown = kAlertOk | kAlertCancel;
       break;
     case kQuestionBoxYesNo:
-      type = MB_YESNO;
+      shown = kAlertYes | kAlertNo;
       break;
     case kQuestionBoxYesNoCancel:
-      type = MB_YESNOCANCEL;
+      shown = kAlertYes | kAlertNo | kAlertCancel;
       break;
     default:
       break;
   }
-  const int answer = AlertStandIn_Ask(trv::Text(caption), trv::Text(text), type);
+  const int32_t answer = AlertBox_Run(caption, text, shown, 0, allowIdle);
   g_idleHold = hold;
-  return answer == IDOK || answer == IDYES ? 1 : 0;
+  return answer == kAlertOk || answer == kAlertYes ? 1 : 0;
 }
 
-// Dialogs are built on their own branch; until then every dialog answers
-// Cancel.
-int32_t Host_RunDialog(int32_t, void*, HostApplyCallback, int32_t, int32_t) {
-  return 0;
+// The dialogs that exist run; every other kind answers Cancel.
+int32_t Host_RunDialog(int32_t kind, void* record, HostApplyCallback apply, int32_t helpTopic,
+                       int32_t flags) {
+  if (!Dialogs_HasDialog(kind)) return 0;
+  return Dialogs_RunDialog(kind, record, apply, helpTopic, flags);
 }
 int32_t Host_RunCalculatorDialog(int32_t, int32_t) {
   return 0;
@@ -492,16 +497,31 @@ void Host_SetUrlOpenerForTests(bool (*opener)(const QUrl& url)) {
 
 void Host_BeginProgress(HostProgressWindow** window, const char* message, int32_t range,
                         int32_t cancellable) {
-  *window = reinterpret_cast<HostProgressWindow*>(
-      ProgressStandIn_Begin(trv::Text(message), range, cancellable));
+  *window =
+      reinterpret_cast<HostProgressWindow*>(ProgressWindow_Begin(message, range, cancellable));
 }
 
 void Host_SetProgress(HostProgressWindow* window, int32_t position) {
-  ProgressStandIn_Set(reinterpret_cast<QWidget*>(window), position);
+  ProgressWindow_Set(reinterpret_cast<CProgressDialog*>(window), position);
 }
 
 void Host_EndProgress(HostProgressWindow* window) {
-  ProgressStandIn_End(reinterpret_cast<QWidget*>(window));
+  ProgressWindow_End(reinterpret_cast<CProgressDialog*>(window));
+}
+
+namespace {
+
+void RedrawActiveDirty() {
+  DocSketchScope scope(g_ActiveSketch);
+  if (g_ActiveSketch) ViewBuf_RedrawDirty(1);
+}
+
+}  // namespace
+
+void Host_InstallDialogHooks(bool install) {
+  Dlg_SetIdlePump(install ? Host_IdleUpdate : nullptr);
+  Dlg_SetHelpOpener(install ? Host_ShowHelpTopic : nullptr);
+  Dlg_SetDirtyRedraw(install ? RedrawActiveDirty : nullptr);
 }
 
 // ------------------------------------------------- script view bar (none yet)

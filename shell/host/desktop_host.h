@@ -22,3 +22,6 @@ void Host_SetUrlOpenerForTests(bool (*opener)(const QUrl& url));
 // The help topic (string group 21 item) through Host_OpenLink; its alert
 // when it cannot be opened.
 void Host_ShowHelpTopic(int32_t topic);
+// The program's dialogs pump the engine's idle work, open help and repaint
+// through these (installed with the main frame, taken out with it).
+void Host_InstallDialogHooks(bool install);

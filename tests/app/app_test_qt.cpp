@@ -29,6 +29,8 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include "dialogs/alert_box_qt.h"
+#include "dialogs/progress_window_qt.h"
 #include "platform/host.h"
 #include "platform/tool_folder.h"
 #include "shell/app/app_classes.h"
@@ -63,6 +65,11 @@ class AppTest : public ::testing::Test {
     // Untitled documents count from 1 in every test.
     Doc_ResetForTests();
     m_modal = std::make_unique<ScriptedModal>();
+    m_alerts.clear();
+    m_modal->onDialog = [this](CDialog& dialog) {
+      if (auto* alert = dynamic_cast<CAlertDialog*>(&dialog))
+        m_alerts.push_back({alert->m_alertCaption, alert->m_text});
+    };
     m_app = std::make_unique<trv::CTrvApp>();
     m_app->m_strProfileFile = Path("profile.ini");
     m_app->m_singleInstance = false;
@@ -135,7 +142,15 @@ class AppTest : public ::testing::Test {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
 
+  // Answers the next alert box with its button.
+  void AnswerAlert() { m_modal->dialogAnswers.push_back(IDOK); }
+  struct AlertSeen {
+    QString caption;
+    QString text;
+  };
+
   QTemporaryDir m_dir;
+  std::vector<AlertSeen> m_alerts;  // the alert boxes shown, in order
   std::unique_ptr<ScriptedModal> m_modal;
   std::unique_ptr<trv::CTrvApp> m_app;
 };
@@ -178,12 +193,12 @@ TEST_F(AppTest, SaveAsWritesTheFileAndOpeningItAgainGivesACopy) {
   EXPECT_TRUE(m_modal->messageBoxes.empty());
 
   // The same file a second time: alert 6, a modified copy under a new name.
-  m_modal->messageBoxAnswers.push_back(IDOK);
+  AnswerAlert();
   CScribbleDoc* copy = Open(path);
   ASSERT_NE(copy, nullptr);
   EXPECT_NE(copy, doc);
-  ASSERT_EQ(m_modal->messageBoxes.size(), 1u);
-  EXPECT_EQ(m_modal->messageBoxes[0].text, AlertText(kErrSameTitleOpen));
+  ASSERT_EQ(m_alerts.size(), 1u);
+  EXPECT_EQ(m_alerts[0].text, AlertText(kErrSameTitleOpen));
   EXPECT_TRUE(copy->IsModified());
   EXPECT_FALSE(copy->IsPathWritable());
   EXPECT_NE(copy->GetPathName(), path);
@@ -228,13 +243,18 @@ TEST_F(AppTest, OpenReportsEachStatusOfTheStatusTable) {
         Case{"old.trs", kErrOldScript}, Case{"nopages.trv", kErrNoPages}, Case{"missing.trv", 0}}) {
     SCOPED_TRACE(c.file);
     m_modal->messageBoxes.clear();
-    m_modal->messageBoxAnswers.push_back(IDOK);
-    EXPECT_EQ(Open(Path(c.file)), nullptr);
-    ASSERT_EQ(m_modal->messageBoxes.size(), 1u);
+    m_alerts.clear();
     if (c.alert) {
-      EXPECT_EQ(m_modal->messageBoxes[0].text, AlertText(c.alert))
-          << m_modal->messageBoxes[0].text.toStdString();
+      AnswerAlert();
     } else {
+      m_modal->messageBoxAnswers.push_back(IDOK);
+    }
+    EXPECT_EQ(Open(Path(c.file)), nullptr);
+    if (c.alert) {
+      ASSERT_EQ(m_alerts.size(), 1u);
+      EXPECT_EQ(m_alerts[0].text, AlertText(c.alert)) << m_alerts[0].text.toStdString();
+    } else {
+      ASSERT_EQ(m_modal->messageBoxes.size(), 1u);
       EXPECT_TRUE(m_modal->messageBoxes[0].text.contains(QStringLiteral("missing.trv")))
           << m_modal->messageBoxes[0].text.toStdString();
     }
@@ -248,10 +268,10 @@ TEST_F(AppTest, AFailedSaveLeavesTheTargetUntouched) {
   const QByteArray before = Read(path);
   // Every write fails (the disk is full).
   Stream_TestFailFileOps(kFileOpWrite | kFileOpFlush | kFileOpSync, 1, -1, ENOSPC);
-  m_modal->messageBoxAnswers.push_back(IDOK);
+  AnswerAlert();
   SaveAs(path);
   Stream_TestFailFileOpsReset();
-  EXPECT_EQ(m_modal->messageBoxes.size(), 1u);
+  EXPECT_EQ(m_alerts.size(), 1u);
   EXPECT_EQ(Read(path), before);
   EXPECT_NE(Front()->GetPathName(), path);  // path and title unchanged
   QDir dir(m_dir.path());
@@ -307,13 +327,14 @@ TEST_F(AppTest, PageTabsAndWindowTitlesFollowThePages) {
 }
 
 TEST_F(AppTest, AnEngineAlertShowsInTheAlertBoxWithItsGreekText) {
-  m_modal->messageBoxAnswers.push_back(IDOK);
+  AnswerAlert();
   Alert_Show(kErrNotDocument, 1);
-  ASSERT_EQ(m_modal->messageBoxes.size(), 1u);
-  const QString text = m_modal->messageBoxes[0].text;
+  ASSERT_EQ(m_alerts.size(), 1u);
+  EXPECT_EQ(m_modal->dialogs.back(), "CAlertDialog");
+  const QString text = m_alerts[0].text;
   EXPECT_EQ(text, AlertText(kErrNotDocument));
   EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("[\\x{0370}-\\x{03FF}]"))));
-  EXPECT_FALSE(m_modal->messageBoxes[0].caption.isEmpty());
+  EXPECT_FALSE(m_alerts[0].caption.isEmpty());
 }
 
 TEST_F(AppTest, CloseAsksForAModifiedDocumentAndExitEndsTheProgram) {
@@ -352,9 +373,9 @@ TEST_F(AppTest, HelpOpensLocalPagesOfTheHelpFolderOnly) {
   ASSERT_TRUE(QDir().mkpath(program));
   Win_SetProgramFolder(QFile::encodeName(program).constData());
   // No help folder yet: the topic cannot be opened, and the user is told.
-  m_modal->messageBoxAnswers.push_back(IDOK);
+  AnswerAlert();
   Host_ShowHelpTopic(1);
-  EXPECT_EQ(m_modal->messageBoxes.size(), 1u);
+  EXPECT_EQ(m_alerts.size(), 1u);
   EXPECT_TRUE(Opened().empty());
   // The help folder beside the program holds the page.
   ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("/help")));
@@ -416,11 +437,12 @@ TEST_F(AppTest, ALongOperationShowsTheProgressWindow) {
                      Cp1253_FromQString(QString::fromUtf8("Εκτελείται άνοιγμα αρχείου...")).c_str(),
                      10, 1);
   ASSERT_NE(window, nullptr);
-  auto* widget = reinterpret_cast<QWidget*>(window);
-  EXPECT_TRUE(widget->isVisible());
+  auto* dialog = reinterpret_cast<CProgressDialog*>(window);
+  ASSERT_NE(dialog->GetSafeHwnd(), nullptr);
+  EXPECT_TRUE(dialog->GetSafeHwnd()->isVisible());
   EXPECT_FALSE(m_app->MainFrame()->IsWindowEnabled());  // the main frame waits
   Host_SetProgress(window, 7);
-  auto* bar = widget->findChild<QProgressBar*>();
+  QProgressBar* bar = dialog->Bar();
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->value(), 7);
   Host_EndProgress(window);
@@ -461,13 +483,13 @@ TEST_F(AppTest, ExportsNeverChangeTheDocumentsPathAndWriteNothingUntilTheyExist)
   };
   for (const Case& c : {Case{"page.htm", 3}, Case{"picture.emf", 4}, Case{"picture.wmf", 5}}) {
     SCOPED_TRACE(c.file);
-    m_modal->messageBoxes.clear();
-    m_modal->messageBoxAnswers.push_back(IDOK);
+    m_alerts.clear();
+    AnswerAlert();
     m_modal->fileAnswers.push_back({IDOK, {Path(c.file)}, c.filter});
     Command(ID_FILE_SAVE_AS);
     // The exports are not written yet: their alert, no file, no new name.
-    ASSERT_EQ(m_modal->messageBoxes.size(), 1u);
-    EXPECT_EQ(m_modal->messageBoxes[0].text, AlertText(kErrAccessDenied));
+    ASSERT_EQ(m_alerts.size(), 1u);
+    EXPECT_EQ(m_alerts[0].text, AlertText(kErrAccessDenied));
     EXPECT_FALSE(QFile::exists(Path(c.file)));
     EXPECT_EQ(doc->GetTitle(), title);
     EXPECT_EQ(doc->m_saveKind, trv::kSaveNative);

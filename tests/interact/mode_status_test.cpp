@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/pending/motions.h"
 #include "engine/pending/stand_in.h"
 #include "interact/mode_bits.h"
+#include "interact/motion.h"
 #include "platform/status_hint.h"
 #include "resources/string_groups.h"
 #include "tests/interact/cmd_fixture.h"
@@ -32,28 +32,50 @@ class ModeStatusTest : public CommandTest {
     StandIn_SetObserver(nullptr);
     CommandTest::TearDown();
   }
+  // A running random walk of the point.
+  static void Walk(SketchObject* point) {
+    const double speed = 1.8;
+    Motion* m = Motion_Create(point, nullptr, kMotionRandomWalk, kMotionLoop, 1, &speed);
+    ASSERT_NE(m, nullptr);
+    int32_t newTarget = 0;
+    ASSERT_EQ(Motion_Start(m, nullptr, &newTarget), kErrNone);
+  }
+  // The targets of the current sketch's motions, newest first.
+  std::vector<SketchObject*> Moving() const {
+    std::vector<SketchObject*> targets;
+    for (Motion* m = sketch->redraw.motion.motionHead; m; m = m->next) targets.push_back(m->target);
+    return targets;
+  }
   TextEditor* editor = reinterpret_cast<TextEditor*>(uintptr_t{0x2000});
 };
 
 TEST_F(ModeStatusTest, EndingModesKeepsThoseInTheMask) {
   host.cancelledModeMasks.clear();  // the page's activation ended the modes once
-  Mode_Set(kModeToolInUse | kModeMotionsRun | kModeTextEditing);
+  SketchObject* p = Point(10, 10);
+  Walk(p);
+  EXPECT_EQ(Mode_Bits(), kModeMotionsRun);
+  Mode_Set(kModeToolInUse | kModeTextEditing);
   sketch->captionEditor = editor;
   Motion_CancelModesExcept(6);
   EXPECT_EQ(Mode_Bits(), kModeMotionsRun);
   EXPECT_EQ(sketch->captionEditor, nullptr);
-  EXPECT_TRUE(host.motionStops.empty());
+  EXPECT_EQ(Moving(), std::vector<SketchObject*>{p});
   EXPECT_EQ(host.cancelledModeMasks, std::vector<int32_t>{6});
   // With mask 0 everything ends: the motions are stopped.
   Motion_CancelModesExcept(0);
-  EXPECT_EQ(host.motionStops, std::vector<int32_t>{0});
+  EXPECT_TRUE(Moving().empty());
+  EXPECT_EQ(Mode_Bits(), 0);
 }
 
 TEST_F(ModeStatusTest, EndingThePauseResumesTheMotions) {
-  Mode_Set(kModeMotionsRun | kModeMotionsPaused);
+  Walk(Point(10, 10));
+  Motion_TogglePause(0);
+  EXPECT_EQ(Mode_Bits(), kModeMotionsRun | kModeMotionsPaused);
   Motion_CancelMode(kModeMotionsPaused);
   EXPECT_EQ(Mode_Bits(), kModeMotionsRun);
-  EXPECT_TRUE(host.motionStops.empty());
+  EXPECT_EQ(sketch->redraw.motion.paused, 0);
+  EXPECT_EQ(Moving().size(), 1u);
+  Motion_Stop(0);
   // Without motions the pause bit has nothing to resume.
   Mode_Clear(kModeMotionsRun);
   Mode_Set(kModeMotionsPaused);
@@ -102,15 +124,25 @@ TEST_F(ModeStatusTest, TheSelectionSummaryIsAStatusHint) {
 }
 
 TEST_F(ModeStatusTest, StopWithNothingSelectedStopsEveryMotion) {
+  SketchObject* a = Point(0, 0);
+  SketchObject* b = Point(50, 0);
+  Walk(a);
+  Walk(b);
+  // With nothing selected every motion stops and its targets are selected.
   Motion_ControllerCommand(kControllerStop);
-  Select({Point(0, 0)});
+  EXPECT_TRUE(Moving().empty());
+  EXPECT_EQ(Sel_Count(), 2u);
+  // With a selection only the motions that move it stop.
+  Walk(a);
+  Walk(b);
+  Select({a});
   Motion_ControllerCommand(kControllerStop);
-  EXPECT_EQ(host.motionStops, (std::vector<int32_t>{1, 2}));
-  Mode_Set(kModeMotionsRun | kModeMotionsPaused);
-  Motion_ControllerCommand(kControllerPlay);  // resumes, then animates
+  EXPECT_EQ(Moving(), std::vector<SketchObject*>{b});
+  Motion_TogglePause(0);
+  EXPECT_EQ(Mode_Bits(), kModeMotionsRun | kModeMotionsPaused);
+  Motion_ControllerCommand(kControllerPlay);  // resumes, then animates the selection
   EXPECT_EQ(Mode_Bits(), kModeMotionsRun);
-  ASSERT_FALSE(g_calls.empty());
-  EXPECT_EQ(g_calls.back(), "Cmd_Animate");
+  EXPECT_EQ(Moving(), (std::vector<SketchObject*>{a, b}));
   Motion_ControllerCommand(kControllerFaster);
   EXPECT_TRUE(fake::GroupInvalidated(8));
 }

@@ -36,9 +36,11 @@ TEST(StringTable, SortedUniqueAndInsideTheGroups) {
     if (i > 0) {
       EXPECT_LT(m->strings[i - 1].id, id) << "not sorted at " << id;
     }
-    // Strings outside the groups are addressed by number and lie below them.
+    // Strings outside the groups are addressed by number and lie below or
+    // above them, never in a gap between two groups.
     if (GroupOf(id) < 0) {
-      EXPECT_LT(id, kStringGroups[0].first) << id;
+      EXPECT_TRUE(id < kStringGroups[0].first || id > kStringGroups[kStringGroupCount - 1].last)
+          << id;
     }
     ASSERT_NE(m->strings[i].utf8, nullptr) << id;
   }

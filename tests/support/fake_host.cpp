@@ -7,9 +7,9 @@
 #include "engine/base/mem.h"
 #include "engine/base/prefs.h"
 #include "engine/doc/doc.h"
+#include "engine/model/interact_hooks.h"
 #include "engine/pending/buttons.h"
 #include "engine/pending/custom_tools.h"
-#include "engine/pending/motions.h"
 #include "engine/pending/stand_in.h"
 #include "engine/start/engine.h"
 #include "interact/cmd_exec.h"
@@ -144,6 +144,46 @@ void ResetEngine() {
   Ui_TestObserveInvalidations(SeeInvalidation);
   Mode_TestObserveCancels(SeeModeCancel);
   Text_ResetForTests();
+}
+
+namespace {
+
+int32_t ScriptedTick() {
+  g_host.calls.emplace_back("Motion_Tick");
+  auto& answers = g_host.motionTickAnswers;
+  if (answers.empty()) return 0;
+  const int32_t answer = answers.front();
+  answers.pop_front();
+  return answer;
+}
+
+void ScriptedStop(int32_t flags) {
+  g_host.calls.emplace_back("Motion_Stop");
+  g_host.motionStops.push_back(flags);
+}
+
+void ScriptedSync(Sketch* previous, Sketch* active) {
+  g_host.calls.emplace_back("Motion_SyncModeWithSketch");
+  g_host.modeSyncs.emplace_back(previous, active);
+}
+
+void ScriptedStopOf(SketchObject*, int32_t, int32_t) {}
+
+void ScriptedInvalidate(int32_t group) {
+  Ui_InvalidateGroup(group);
+}
+
+void ScriptedCancel(int32_t mask) {
+  Motion_CancelModesExcept(mask);
+}
+
+constexpr InteractHooks kScriptedMotionHooks = {ScriptedInvalidate, ScriptedCancel, ScriptedTick,
+                                                ScriptedStop,       ScriptedStopOf, ScriptedSync};
+
+}  // namespace
+
+void ScriptMotionHooks() {
+  InteractHook_Install(&kScriptedMotionHooks);
 }
 
 void AdvanceClock(uint64_t milliseconds) {
@@ -680,25 +720,6 @@ struct FakeToolList {
 };
 
 }  // namespace
-
-void Motion_SyncModeWithSketch(Sketch* oldActive, Sketch* newActive) {
-  Called("Motion_SyncModeWithSketch");
-  g_host.modeSyncs.emplace_back(oldActive, newActive);
-}
-
-int32_t Motion_Tick() {
-  Called("Motion_Tick");
-  auto& answers = g_host.motionTickAnswers;
-  if (answers.empty()) return 0;
-  const int32_t answer = answers.front();
-  answers.pop_front();
-  return answer;
-}
-
-void Motion_Stop(int32_t flags) {
-  Called("Motion_Stop");
-  g_host.motionStops.push_back(flags);
-}
 
 void Button_Perform(SketchObject* button) {
   Called("Button_Perform");

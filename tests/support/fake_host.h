@@ -222,7 +222,7 @@ struct Host {
   std::function<void(const std::string& name)> onCall;
 
   // ---- the interaction layer, until it exists.
-  std::deque<int32_t> motionTickAnswers;       // Motion_Tick; default 0
+  std::deque<int32_t> motionTickAnswers;       // scripted Motion_Tick; default 0
   std::map<SketchObject*, int32_t> buttonIds;  // Button_GetId; other objects 0
   // Runs inside Button_Perform, as the button's action would.
   std::function<void(SketchObject* button)> onButtonPerform;
@@ -233,8 +233,8 @@ struct Host {
   std::vector<const void*> toolEntries;                // entries appended to tool lists
   int32_t toolListsHeld = 0;                           // made and not yet freed
   std::vector<int32_t> cancelledModeMasks;             // Motion_CancelModesExcept (seen by a hook)
-  std::vector<std::pair<Sketch*, Sketch*>> modeSyncs;  // Motion_SyncModeWithSketch
-  std::vector<int32_t> motionStops;                    // Motion_Stop flags
+  std::vector<std::pair<Sketch*, Sketch*>> modeSyncs;  // scripted Motion_SyncModeWithSketch
+  std::vector<int32_t> motionStops;                    // scripted Motion_Stop flags
   std::vector<Sketch*> viewTitles;                     // Script_SetViewTitle
 
   // ---- menus: the program's menu bar (the base bar: File, Edit and
@@ -259,6 +259,12 @@ void Reset();
 // Resets the engine's process-wide state: stops a started engine, forgets
 // idle tasks, test hooks and stand-in state, restores the menu colours.
 void ResetEngine();
+
+// The layers below the interaction layer reach the motion engine through its
+// hooks; this installs scripted ones instead for tests of those layers: the
+// tick answers host.motionTickAnswers, stops and mode syncs are recorded in
+// host.motionStops and host.modeSyncs (the next reset installs the real ones).
+void ScriptMotionHooks();
 
 void AdvanceClock(uint64_t milliseconds);
 

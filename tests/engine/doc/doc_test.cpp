@@ -83,6 +83,7 @@ TEST_F(DocTest, ListsStayValidAcrossSwitchesWhilePoolsGrow) {
 }
 
 TEST_F(DocTest, CurrentIsActiveFollowsTheSwitch) {
+  fake::ScriptMotionHooks();
   Sketch* a = NewSketch();
   Sketch* b = NewSketch();
   Sketch* previous = nullptr;
@@ -543,7 +544,14 @@ struct MenuBuilds {
 };
 
 TEST_F(DocTest, MenuBarPrefersTheDocumentsOwnDescription) {
-  const InteractHooks hooks = {nullptr, nullptr, MenuBuilds::Build, MenuBuilds::Program,
+  const InteractHooks hooks = {nullptr,
+                               nullptr,
+                               nullptr,
+                               nullptr,
+                               nullptr,
+                               nullptr,
+                               MenuBuilds::Build,
+                               MenuBuilds::Program,
                                MenuBuilds::BuiltIn};
   InteractHook_Install(&hooks);
   MenuBuilds::Built().clear();

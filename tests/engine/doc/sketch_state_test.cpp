@@ -21,7 +21,8 @@ class SketchStateTest : public CurrentSketchTest {
  protected:
   void SetUp() override {
     CurrentSketchTest::SetUp();
-    Ui_FlushUpdates();  // the update groups' refresh is not a task of the tests
+    fake::ScriptMotionHooks();  // the motions of these tests are scripted
+    Ui_FlushUpdates();          // the update groups' refresh is not a task of the tests
     host.invalidatedGroups.clear();
   }
 };

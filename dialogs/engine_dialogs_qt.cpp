@@ -1,0 +1,13 @@
+#include "dialogs/engine_dialogs_qt.h"
+
+#include "dialogs/xform_dialogs_qt.h"
+
+bool Dialogs_HasDialog(int32_t kind) {
+  return kind == kDialogTranslate || kind == kDialogRotate || kind == kDialogDilate;
+}
+
+int32_t Dialogs_RunDialog(int32_t kind, void* record, HostApplyCallback apply, int32_t helpTopic,
+                          int32_t) {
+  if (!Dialogs_HasDialog(kind)) return 0;
+  return XformDialog_Run(kind, record, apply, helpTopic);
+}

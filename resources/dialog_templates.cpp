@@ -1,0 +1,130 @@
+// The dialog templates. Controls that stand "in the same place" overlap on
+// purpose: the dialog shows one of them at a time.
+#include "resources/dialog_templates.h"
+
+#include <iterator>
+
+namespace {
+
+constexpr uint32_t G = kDlgStyleGroup;
+constexpr uint32_t T = kDlgStyleTabStop;
+constexpr const char* kFace = "Sans Serif";
+
+// The alert box: the message grows the box; OK and Yes share the right-hand
+// place, No and Cancel the middle, Help the left.
+// clang-format off
+const DlgControl kAlertControls[] = {
+    // id     kind               style  x    y    cx   cy   text
+    {1077,  kDlgStatic,        G,     8,   8,   204, 34,  "Το μήνυμα πηγαίνει εδώ"},
+    {1,     kDlgDefPushButton, G | T, 166, 50,  48,  14,  "&OK"},
+    {6,     kDlgPushButton,    T,     166, 50,  48,  14,  "Να&ι"},
+    {7,     kDlgPushButton,    T,     62,  50,  48,  14,  "&Όχι"},
+    {2,     kDlgPushButton,    T,     114, 50,  48,  14,  "&Άκυρο"},
+    {57670, kDlgPushButton,    T,     8,   50,  48,  14,  "&Βοήθεια"},
+};
+
+// The progress window: the bar on top, Cancel under it; without Cancel the
+// window loses the button's row.
+const DlgControl kProgressControls[] = {
+    // id     kind               style  x    y    cx   cy   text
+    {1205,  kDlgProgressBar,   0,     8,   7,   184, 10,  ""},
+    {2,     kDlgPushButton,    G | T, 75,  22,  50,  14,  "Άκυρο"},
+};
+
+// Translate: the form on top, then an upper and a lower box whose captions,
+// radios, edits and displays change with the form. Controls of one box
+// that belong to different forms stand in the same place.
+const DlgControl kTranslateControls[] = {
+    // id     kind               style  x    y    cx   cy   text
+    {0xFFFF, kDlgGroupBox,     0,     7,   4,   216, 30,  "Διάνυσμα μεταφοράς:"},
+    {1016,  kDlgAutoRadio,     G | T, 14,  17,  60,  10,  "Πολικό"},
+    {1017,  kDlgAutoRadio,     0,     80,  17,  64,  10,  "Ορθογώνιο"},
+    {1018,  kDlgAutoRadio,     0,     150, 17,  66,  10,  "Επιλεγμένο"},
+    {1055,  kDlgGroupBox,      0,     7,   38,  216, 44,  "Οριζόντια:"},
+    {1056,  kDlgGroupBox,      0,     7,   38,  216, 44,  "Κατά:"},
+    {1053,  kDlgGroupBox,      0,     7,   38,  216, 44,  "Από:"},
+    {1041,  kDlgAutoRadio,     G | T, 14,  51,  92,  10,  "&Σταθερή απόσταση"},
+    {1042,  kDlgAutoRadio,     0,     14,  65,  92,  10,  "&Επιλεγμένη απόσταση"},
+    {1019,  kDlgEdit,          G | T, 110, 49,  60,  13,  ""},
+    {1045,  kDlgStatic,        0,     173, 51,  48,  10,  ""},
+    {1023,  kDlgOwnerDraw,     0,     110, 64,  108, 13,  "Επιλεγμένη απόσταση X"},
+    {1029,  kDlgOwnerDraw,     0,     14,  50,  204, 26,  "Αρχή"},
+    {1050,  kDlgGroupBox,      0,     7,   86,  216, 44,  "Κατακόρυφα:"},
+    {1051,  kDlgGroupBox,      0,     7,   86,  216, 44,  "Με:"},
+    {1054,  kDlgGroupBox,      0,     7,   86,  216, 44,  "Έως:"},
+    {1043,  kDlgAutoRadio,     G | T, 14,  99,  92,  10,  "&Σταθερή απόσταση"},
+    {1044,  kDlgAutoRadio,     0,     14,  113, 92,  10,  "&Επιλεγμένη απόσταση"},
+    {1048,  kDlgAutoRadio,     G | T, 14,  99,  92,  10,  "&Σταθερή γωνία"},
+    {1049,  kDlgAutoRadio,     0,     14,  113, 92,  10,  "&Επιλεγμένη γωνία"},
+    {1030,  kDlgEdit,          G | T, 110, 97,  60,  13,  ""},
+    {1046,  kDlgStatic,        0,     173, 99,  48,  10,  ""},
+    {1032,  kDlgEdit,          G | T, 110, 97,  60,  13,  ""},
+    {1047,  kDlgStatic,        0,     173, 99,  48,  10,  ""},
+    {1031,  kDlgOwnerDraw,     0,     110, 112, 108, 13,  "Επιλεγμένη απόσταση Ψ"},
+    {1033,  kDlgOwnerDraw,     0,     110, 112, 108, 13,  "Επιλεγμένη γωνία"},
+    {1028,  kDlgOwnerDraw,     0,     14,  98,  204, 26,  "Τέλος"},
+    {57670, kDlgPushButton,    G | T, 7,   138, 54,  14,  "&Βοήθεια"},
+    {2,     kDlgPushButton,    T,     113, 138, 52,  14,  "&Άκυρο"},
+    {1,     kDlgDefPushButton, T,     169, 138, 54,  14,  "&Μεταφορά"},
+};
+
+// Rotate: a fixed angle in the edit, or the marked angle in the display in
+// the same place; the centre below.
+const DlgControl kRotateControls[] = {
+    // id     kind               style  x    y    cx   cy   text
+    {0xFFFF, kDlgGroupBox,     0,     7,   4,   196, 50,  "Περιστροφή κατά:"},
+    {1030,  kDlgAutoRadio,     G | T, 14,  18,  82,  10,  "&Σταθερή γωνία"},
+    {1031,  kDlgAutoRadio,     0,     14,  34,  82,  10,  "&Επιλεγμένη γωνία"},
+    {1032,  kDlgEdit,          G | T, 100, 16,  52,  13,  ""},
+    {1033,  kDlgStatic,        0,     100, 32,  98,  18,  ""},
+    {1034,  kDlgOwnerDraw,     0,     100, 16,  98,  30,  "Επιλεγμένη γωνία"},
+    {1035,  kDlgOwnerDraw,     0,     7,   58,  196, 13,  "Κέντρο"},
+    {57670, kDlgPushButton,    G | T, 7,   78,  54,  14,  "&Βοήθεια"},
+    {2,     kDlgPushButton,    T,     93,  78,  52,  14,  "&Άκυρο"},
+    {1,     kDlgDefPushButton, T,     149, 78,  54,  14,  "&Περιστροφή"},
+};
+
+// Dilate: a fixed ratio as a fraction of two edits over a bar, or the
+// marked ratio in the display in the same place; the centre below.
+const DlgControl kDilateControls[] = {
+    // id     kind               style  x    y    cx   cy   text
+    {0xFFFF, kDlgGroupBox,     0,     7,   4,   196, 58,  "Αυξομείωση κατά:"},
+    {1036,  kDlgAutoRadio,     G | T, 14,  18,  82,  10,  "&Σταθερό λόγο"},
+    {1037,  kDlgAutoRadio,     0,     14,  38,  82,  10,  "&Επιλεγμένο λόγο"},
+    {1038,  kDlgEdit,          G | T, 110, 14,  52,  13,  ""},
+    {1283,  kDlgOwnerDraw,     kDlgStyleDisabled, 110, 30, 52, 3, ""},
+    {1042,  kDlgEdit,          G | T, 110, 36,  52,  13,  ""},
+    {1039,  kDlgOwnerDraw,     0,     100, 14,  98,  35,  ""},
+    {1035,  kDlgOwnerDraw,     0,     7,   66,  196, 13,  "Κέντρο"},
+    {57670, kDlgPushButton,    G | T, 7,   86,  54,  14,  "&Βοήθεια"},
+    {2,     kDlgPushButton,    T,     93,  86,  52,  14,  "&Άκυρο"},
+    {1,     kDlgDefPushButton, T,     149, 86,  54,  14,  "&Αυξομείωση"},
+};
+// clang-format on
+
+const DlgTemplate kTemplates[] = {
+    {kDlgTemplateTranslate, 0, 230, 159, kFace, 8, "Μεταφορά", kTranslateControls,
+     static_cast<int32_t>(std::size(kTranslateControls))},
+    {kDlgTemplateRotate, 0, 210, 99, kFace, 8, "Περιστροφή", kRotateControls,
+     static_cast<int32_t>(std::size(kRotateControls))},
+    {kDlgTemplateDilate, 0, 210, 107, kFace, 8, "Αυξομείωση", kDilateControls,
+     static_cast<int32_t>(std::size(kDilateControls))},
+    {kDlgTemplateAlert, 0, 220, 72, kFace, 8, "", kAlertControls,
+     static_cast<int32_t>(std::size(kAlertControls))},
+    {kDlgTemplateProgress, 0, 200, 42, kFace, 8, "", kProgressControls,
+     static_cast<int32_t>(std::size(kProgressControls))},
+};
+
+}  // namespace
+
+const DlgTemplate* Res_FindDialogTemplate(uint16_t id) {
+  for (const DlgTemplate& t : kTemplates) {
+    if (t.id == id) return &t;
+  }
+  return nullptr;
+}
+
+const DlgTemplate* Res_DialogTemplates(int32_t* count) {
+  *count = static_cast<int32_t>(std::size(kTemplates));
+  return kTemplates;
+}

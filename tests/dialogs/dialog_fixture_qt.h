@@ -1,0 +1,48 @@
+// What the dialogs' desktop tests stand on: the framework's test program
+// for a main window (TestDesktop), the engine's fake host, and a way to act
+// on a modal dialog of the program once its loop runs, bounded by a
+// watchdog.
+#pragma once
+
+#include "dialogs/trv_dialog_qt.h"
+#include "tests/shell/framework/fw_testapp_qt.h"
+#include "tests/support/fake_host.h"
+
+#include <QImage>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+// The framework's test program, started and stopped around a test; its
+// dialogs run for real (the script lets them pass).
+class TestDesktop {
+ public:
+  void Start();
+  void Stop();
+  fw::CWnd* MainWindow() const { return app ? app->m_pMainWnd : nullptr; }
+
+  QTemporaryDir dir;
+  fwtest::TestResources resources;
+  std::unique_ptr<ScriptedModal> modal;
+  std::unique_ptr<fwtest::TestApp> app;
+};
+
+// Runs open() (which runs a modal dialog) and calls act on the innermost
+// dialog of the program once it shows and is active; a dialog still open after a few
+// seconds is ended with -2. Answers what open() answered.
+int DriveModal(const std::function<int()>& open, const std::function<void(CTRVDialog*)>& act);
+// Saves the widget's picture to the file the environment variable names,
+// when it names one.
+void SavePngOnRequest(QWidget* widget, const char* variable);
+// Clicks a control of the dialog as the user would.
+void ClickControl(CTRVDialog* dialog, unsigned id);
+
+class DialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  TestDesktop desktop;
+  fake::Host& host = fake::Fake();
+};
