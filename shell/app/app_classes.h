@@ -393,12 +393,19 @@ class CTrvApp : public fw::CWinApp {
   DECLARE_MESSAGE_MAP()
 
  private:
+  void TrackHover();
+  uint32_t m_lastHoverFrame = 0;
   // false when this copy should end (another one took over).
   bool FindRunningInstance(const fw::CCommandLineInfo& info);
   CTRVDocTemplate* m_template = nullptr;
 };
 
 CTrvApp* App();
+
+// The 20 ms pump of the engine's idle work while a menu is open (also the
+// colour chooser's); whether it runs.
+void MainFrame_MenuTimerProc(unsigned id, uint32_t tick);
+bool MainFrame_MenuTimerRunning();
 
 // The program-wide folders: the initial folder of the file dialogs and the
 // folder of the last HTML page saved.

@@ -29,6 +29,15 @@ using namespace fw;
 namespace {
 
 constexpr int32_t kMenuCodeExit = 15;
+constexpr unsigned kMenuTimerMs = 20;
+
+unsigned g_menuTimer = 0;
+bool g_skipMenuTick = false;
+
+void KillMenuTimer() {
+  if (g_menuTimer) KillThreadTimer(g_menuTimer);
+  g_menuTimer = 0;
+}
 constexpr int32_t kStringGroupPrompts = 4;
 
 }  // namespace
@@ -89,6 +98,7 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
 
 void CMainFrame::OnDestroy() {
   Splash_Hide();
+  KillMenuTimer();
   // The documents' windows go first: their views hold engine pages.
   if (App()) App()->CloseAllDocuments(true);
   Menu_ForgetBuild();
@@ -125,6 +135,22 @@ void CMainFrame::GetMessageString(unsigned id, QString& message) const {
   CMDIFrameWnd::GetMessageString(id, message);
 }
 
+// While a menu is open its own loop runs: the engine's idle work (running
+// motions) goes on through this 20 ms timer; a pump that took longer than
+// a tick skips the next one.
+void MainFrame_MenuTimerProc(unsigned, uint32_t tick) {
+  if (g_skipMenuTick) {
+    g_skipMenuTick = false;
+    return;
+  }
+  if (!Host_IdleHeld()) Host_IdleUpdate(0);
+  if (GetTickCount() - tick > kMenuTimerMs) g_skipMenuTick = true;
+}
+
+bool MainFrame_MenuTimerRunning() {
+  return g_menuTimer != 0;
+}
+
 void CMainFrame::OnInitMenu(CMenu* menu) {
   const bool toolInUse = (Mode_Bits() & kModeToolInUse) != 0;
   Motion_CancelModesExcept(14);
@@ -133,12 +159,16 @@ void CMainFrame::OnInitMenu(CMenu* menu) {
     DocSketchScope scope(g_ActiveSketch);
     if (GetAsyncKeyState(VK_SHIFT) < 0) CmdState_SetShiftState(1);
     Ui_FlushUpdates();
+    KillMenuTimer();
+    g_menuTimer = SetThreadTimer(kMenuTimerMs, MainFrame_MenuTimerProc);
   }
   CMDIFrameWnd::OnInitMenu(menu);
 }
 
 bool CMainFrame::PreTranslateMessage(MSG* msg) {
   Win_ResetFpuControlWord();
+  // The menu loop is over once the program's own loop is back.
+  if (g_menuTimer && GetAsyncKeyState(VK_LBUTTON) >= 0) KillMenuTimer();
   if ((msg->message == WM_MBUTTONDOWN || msg->message == WM_NCMBUTTONDOWN) &&
       Host_IsToolboxVisible()) {
     Key_HandleAction(3, 1);

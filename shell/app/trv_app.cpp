@@ -1,6 +1,7 @@
 // The application: command line, profile, the document template, the main
 // frame, the first document, and idle work.
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include "engine/doc/doc.h"
 #include "engine/doc/doc_modified.h"
 #include "engine/model/current_sketch.h"
+#include "engine/pending/mouse.h"
 #include "interact/ui_items.h"
 #include "platform/qt_text_qt.h"
 #include "platform/resource.h"
@@ -183,12 +185,35 @@ bool CTrvApp::OnIdle(long count) {
     OnAppExit();
     return false;
   }
+  TrackHover();
   const uint32_t now = GetTickCount();
   const bool allow = now >= m_nextExtentRefresh;
   int32_t r = Host_IdleUpdate(allow ? 1 : 0);
   if (allow) m_nextExtentRefresh = now + kExtentRefreshMs;
   if (r) return true;
   return Host_IdleUpdate(1) != 0;
+}
+
+// While the pointer rests over a view of the front document, the engine
+// hears where it is (hover feedback follows objects that move under it).
+void CTrvApp::TrackHover() {
+  if (!g_ActiveSketch || !g_ActiveSketch->hostDocument) return;
+  CScribbleDoc* doc = CScribbleDoc::FromHost(g_ActiveSketch->hostDocument);
+  CPoint screen(QCursor::pos());
+  auto* view = dynamic_cast<CTRVView*>(CWnd::WindowFromPoint(screen));
+  if (!view || view->GetDoc() != doc) {
+    m_lastHoverFrame = g_ActiveSketch->redraw.steps;
+    return;
+  }
+  int32_t modifiers = GetAsyncKeyState(VK_SHIFT) < 0 ? 3 : 0;
+  if (GetAsyncKeyState(VK_MENU) < 0) modifiers += 0x10;
+  CPoint client = screen;
+  view->ScreenToClient(&client);
+  {
+    DocSketchScope scope(g_ActiveSketch);
+    Mouse_Move(modifiers, view->DeviceToSketch(client), 0);
+  }
+  view->SetToolCursor();
 }
 
 bool CTrvApp::PreTranslateMessage(MSG* msg) {

@@ -516,4 +516,17 @@ TEST_F(AppTest, TheViewsCursorFollowsThePointerShape) {
   EXPECT_EQ(view->m_hWnd->cursor().shape(), Qt::ArrowCursor);
 }
 
+TEST_F(AppTest, AnOpenMenuKeepsTheIdleWorkGoingUntilTheProgramsLoopIsBack) {
+  CMenu* bar = m_app->MainFrame()->GetMenu();
+  ASSERT_NE(bar, nullptr);
+  m_app->MainFrame()->OnInitMenu(bar);
+  EXPECT_TRUE(trv::MainFrame_MenuTimerRunning());
+  // A tick pumps (and a slow one would skip the next).
+  trv::MainFrame_MenuTimerProc(0, GetTickCount());
+  // The first key of the program's own loop ends it.
+  QTest::keyClick(m_app->MainFrame()->m_hWnd, Qt::Key_Shift);
+  RunUntilIdle();
+  EXPECT_FALSE(trv::MainFrame_MenuTimerRunning());
+}
+
 }  // namespace
