@@ -24,12 +24,14 @@ class CMenuButton : public QPushButton, public DlgMessageFilter {
   // The button's own menu: its caption greyed, a separator, the items;
   // item k (separators counted) is command m_nFirstItemId + k.
   void ShowPopup();
+  // What a press or the mnemonic does: the command without items, else
+  // the menu.
+  void Press();
 
  protected:
   void paintEvent(QPaintEvent* e) override;
 
  private:
-  void Press();
   CTRVDialog* m_dialog;
   unsigned m_id;
 };

@@ -4,6 +4,7 @@
 #include "dialogs/dlg_hooks.h"
 #include "dialogs/menu_button_qt.h"
 #include "dialogs/smart_edit_qt.h"
+#include "platform/cp1253.h"
 #include "platform/qt_text_qt.h"
 #include "platform/resource.h"
 #include "text/fmt.h"
@@ -504,6 +505,17 @@ bool CTRVDialog::PreTranslateMessage(MSG* msg) {
       PressDefaultButton();
       return true;
     }
+    const bool back = msg->wParam == VK_UP || msg->wParam == VK_LEFT;
+    const bool ahead = msg->wParam == VK_DOWN || msg->wParam == VK_RIGHT;
+    if ((back || ahead) && qobject_cast<QAbstractButton*>(msg->widget) &&
+        MoveInGroup(msg->widget, ahead))
+      return true;
+  } else if (msg->message == WM_CHAR && !qobject_cast<QLineEdit*>(msg->widget) &&
+             !qobject_cast<QComboBox*>(msg->widget)) {
+    // Mnemonics work without Alt, as in the dialog manager, except while
+    // an edit takes the characters.
+    if (msg->wParam > 0x20 && msg->wParam < 0x100 && PressMnemonic(uint8_t(msg->wParam)))
+      return true;
   } else if (msg->message == WM_LBUTTONUP && m_dropClick) {
     m_dropClick = false;
     if (auto* b = qobject_cast<QAbstractButton*>(msg->widget)) b->setDown(false);
@@ -514,6 +526,67 @@ bool CTRVDialog::PreTranslateMessage(MSG* msg) {
         std::find(m_noValidate.begin(), m_noValidate.end(), id) != m_noValidate.end();
   }
   return CDialog::PreTranslateMessage(msg);
+}
+
+bool CTRVDialog::MoveInGroup(QWidget* from, bool forward) {
+  if (m_template == nullptr || from->parentWidget() != m_hWnd) return false;
+  const int group = from->property(kGroupProperty).toInt();
+  std::vector<QWidget*> members;
+  int at = -1;
+  for (int32_t i = 0; i < m_template->count; ++i) {
+    QWidget* w = GetDlgItemWidget(m_template->controls[i].id);
+    if (w == nullptr || w->property(kGroupProperty).toInt() != group) continue;
+    if (w == from) at = static_cast<int>(members.size());
+    if (w == from || (w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus))
+      members.push_back(w);
+  }
+  if (at < 0 || members.size() < 2) return false;
+  const int n = static_cast<int>(members.size());
+  QWidget* next = members[static_cast<size_t>((at + (forward ? 1 : n - 1)) % n)];
+  next->setFocus(Qt::OtherFocusReason);
+  if (auto* radio = dynamic_cast<DlgRadio*>(next); radio && !radio->isChecked()) radio->click();
+  return true;
+}
+
+bool CTRVDialog::PressMnemonic(uint8_t ch) {
+  if (m_template == nullptr) return false;
+  const uint8_t want = Cp1253_ToUpper(ch);
+  for (int32_t i = 0; i < m_template->count; ++i) {
+    QWidget* w = GetDlgItemWidget(m_template->controls[i].id);
+    if (w == nullptr || !w->isVisible() || !w->isEnabled()) continue;
+    const std::string text = Cp1253_FromQString(GetDlgItemText(m_template->controls[i].id));
+    bool match = false;
+    for (size_t k = 0; k + 1 < text.size(); ++k) {
+      if (text[k] != '&') continue;
+      if (text[k + 1] == '&') {
+        ++k;
+        continue;
+      }
+      match = Cp1253_ToUpper(uint8_t(text[k + 1])) == want;
+      break;
+    }
+    if (!match) continue;
+    if (auto* menuButton = dynamic_cast<CMenuButton*>(w)) {
+      menuButton->setFocus(Qt::ShortcutFocusReason);
+      menuButton->Press();
+      return true;
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+      button->setFocus(Qt::ShortcutFocusReason);
+      button->click();
+      return true;
+    }
+    // A static's mnemonic belongs to the next control that takes the focus.
+    for (int32_t j = i + 1; j < m_template->count; ++j) {
+      QWidget* next = GetDlgItemWidget(m_template->controls[j].id);
+      if (next && next->isVisible() && next->isEnabled() && next->focusPolicy() != Qt::NoFocus) {
+        next->setFocus(Qt::ShortcutFocusReason);
+        return true;
+      }
+    }
+    return false;
+  }
+  return false;
 }
 
 bool CTRVDialog::SkipsValidation(const QWidget* control) const {

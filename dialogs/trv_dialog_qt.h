@@ -206,6 +206,13 @@ class CTRVDialog : public fw::CDialog {
  private:
   void Init(const DlgTemplate* tmpl);
   void PressDefaultButton();
+  // A typed character as the mnemonic of a control: a button is pressed,
+  // a static gives the focus to the control after it. True when one took
+  // it.
+  bool PressMnemonic(uint8_t ch);
+  // An arrow key on a button moves to the next (or previous) control of
+  // its group, wrapping; an automatic radio reached so is checked.
+  bool MoveInGroup(QWidget* from, bool forward);
   void KillIdleTimer();
 
   const DlgTemplate* m_template = nullptr;

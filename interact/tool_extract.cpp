@@ -2,9 +2,13 @@
 // selection.
 #include "interact/tool_extract.h"
 
+#include "docio/files/sketch_file.h"
+#include "docio/stream.h"
 #include "engine/base/alert.h"
 #include "engine/base/mem.h"
+#include "engine/doc/doc.h"
 #include "engine/doc/sketch.h"
+#include "engine/doc/tool_list.h"
 #include "engine/model/ctype.h"
 #include "engine/model/current_sketch.h"
 #include "engine/model/obj_class.h"
@@ -12,7 +16,6 @@
 #include "engine/sketch/selection.h"
 #include "interact/tool_codes.h"
 #include "interact/tool_mapping.h"
-#include "interact/tools.h"
 
 namespace {
 
@@ -205,15 +208,22 @@ ErrorCode Script_ExtractTool(Sketch** out) {
 }
 
 int32_t ToolSel_CreateToolFromSelection(int32_t) {
-  if (!g_CurrentSketch) return 0;
+  DocContainer* container = g_CurrentSketch ? g_CurrentSketch->owner : nullptr;
+  if (!container) return 0;
   Sketch* tool = nullptr;
-  const ErrorCode error = Script_ExtractTool(&tool);
+  ErrorCode error = Script_ExtractTool(&tool);
+  if (error == kErrNone && Doc_ReserveItems(container, kDocCollectionTools, 1) != 0)
+    error = kErrOutOfMemory;
+  auto** list = reinterpret_cast<ToolList**>(&container->collections[kDocCollectionTools].items);
+  const ToolListEntry entry = {tool, 0, 0, 0};
+  if (error == kErrNone && !Script_AddTool(list, &entry, 0)) error = kErrOutOfMemory;
   if (error != kErrNone) {
+    Sketch_Free(tool);  // built but not stored
     Alert_Show(error, 0);
     return 0;
   }
   Doc_InvalidateGroup(4);
-  Tool_AdoptCustomTool(tool);
+  ToolSel_SetCurrentTool(*list, Script_ToolCount(*list) - 1);
   return 1;
 }
 
@@ -309,5 +319,28 @@ ErrorCode Copy_SelectionToSketch(int32_t includeAll, Sketch** out, ShortRect* bo
   if (!Sketch_GetSelectionBounds(bounds, 0, 0)) *bounds = kShortRectEmpty;
   const ErrorCode error = Script_BuildToolSketch(entries, 1, givens, count, nullptr, out);
   Mem_Free(entries);
+  return error;
+}
+
+ErrorCode Copy_SelectionToBuffer(int32_t includeAll, void** block, uint32_t* size,
+                                 ShortRect* bounds) {
+  *block = nullptr;
+  *size = 0;
+  Sketch* copy = nullptr;
+  ErrorCode error = Copy_SelectionToSketch(includeAll, &copy, bounds);
+  if (error != kErrNone) return error;
+  StreamHandle h = 0;
+  error = Stream_OpenMemory(0, &h);
+  if (error == kErrNone) {
+    error = SketchFile_WriteTool(h, copy, nullptr);
+    const ErrorCode closed = Stream_Close(h, nullptr);
+    if (error == kErrNone) error = closed == kErrStreamClosed ? kErrNone : closed;
+    if (error == kErrNone) {
+      *block = Stream_TakeMemory(h, size);
+      if (!*block) error = kErrOutOfMemory;
+    }
+    if (error != kErrNone) Stream_FreeMemory(h);
+  }
+  Sketch_Free(copy);
   return error;
 }

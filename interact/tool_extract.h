@@ -36,3 +36,8 @@ int32_t ToolSel_CreateToolFromSelection(int32_t argument);
 // over them. 0 with *out and the selection's bounds, or 100; 200 when
 // nothing is selected.
 ErrorCode Copy_SelectionToSketch(int32_t includeAll, Sketch** out, ShortRect* bounds);
+// The same copy as a tool body in a new block (Mem_Alloc, *size bytes),
+// the form the clipboard holds. 0, or 100 / 200 / a write error with no
+// block.
+ErrorCode Copy_SelectionToBuffer(int32_t includeAll, void** block, uint32_t* size,
+                                 ShortRect* bounds);

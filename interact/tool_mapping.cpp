@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+#include "docio/files/sketch_file.h"
+#include "docio/status.h"
+#include "docio/stream.h"
 #include "engine/base/mem.h"
 #include "engine/doc/sketch.h"
 #include "engine/graph/obj_create.h"
@@ -36,6 +39,7 @@ const PathKindRow PathKindTable[kPathKindCount] = {
 namespace {
 
 constexpr int32_t kLabelStateTyped = 7;
+constexpr int32_t kMostLabelChars = 255;
 constexpr int32_t kLabelStateFixed = 5;  // above: the given's label text passes on
 
 bool Exact(const Sketch* sketch) {
@@ -117,6 +121,9 @@ int32_t Script_InitMapping(ToolMapping* mapping, Sketch* source, int32_t withExt
   if (!Script_InitMappingFixed(mapping, source->toolGivenCount, source->toolObjectCount, extra))
     return 0;
   mapping->source = source;
+  // A tool sketch read from a body has its objects in order but not their
+  // indexes yet.
+  for (int32_t i = 0; i < source->toolObjectCount; ++i) source->toolObjects[i]->givenIndex = i;
   return 1;
 }
 
@@ -143,6 +150,74 @@ int32_t Script_SourceListItems(const ToolMapping* mapping, ObjList list, uintptr
   *count = n;
   return 1;
 }
+
+void Script_ExpandGivenRefs(const ToolMapping* mapping, char* text, int32_t capacity) {
+  if (capacity <= 0) return;
+  char out[kMostLabelChars + 1];
+  const int32_t room = capacity - 1 < kMostLabelChars ? capacity - 1 : kMostLabelChars;
+  int32_t n = 0;
+  auto put = [&](const char* from, int32_t length) {
+    for (int32_t i = 0; i < length && n < room; ++i) out[n++] = from[i];
+  };
+  const Sketch* source = mapping->source;
+  for (const char* p = text; *p;) {
+    const char* close = *p == '{' ? std::strchr(p + 1, '}') : nullptr;
+    int32_t ref = 0;
+    bool digits = close && close > p + 1;
+    for (const char* d = p + 1; digits && d < close; ++d) {
+      digits = *d >= '0' && *d <= '9' && ref <= mapping->objectCount;
+      ref = ref * 10 + (*d - '0');
+    }
+    if (!digits || !source || ref < 1 || ref > mapping->objectCount) {
+      put(p, 1);
+      ++p;
+      continue;
+    }
+    SketchObject* object = nullptr;
+    if (ref <= mapping->givenCount && ref <= source->toolGivenCount) {
+      object = mapping->entries[source->toolGivens[ref - 1].object->givenIndex].object;
+    } else if (ref > mapping->givenCount) {
+      object = mapping->entries[ref - 1].object;
+    }
+    if (object) {
+      int32_t length = 0;
+      const char* label = Label_GetText(object, 0, &length);
+      put(label, length);
+    } else {
+      put("?", 1);
+    }
+    p = close + 1;
+  }
+  out[n] = 0;
+  std::memcpy(text, out, static_cast<size_t>(n) + 1);
+}
+
+namespace {
+
+// Gives the object the text as a label the user typed.
+bool SetUserLabel(SketchObject* object, const char* text) {
+  const size_t length = std::strlen(text);
+  LabelBlock& label = object->label;
+  char* heap = nullptr;
+  if (length >= sizeof label.text.inlineText) {
+    heap = static_cast<char*>(Mem_Alloc(length + 1, 0));
+    if (!heap) return false;
+    std::memcpy(heap, text, length + 1);
+  }
+  const int32_t shown = label.shown;
+  Label_FreeBlock(&label);
+  if (heap) {
+    label.text.heapText = heap;
+    label.length = static_cast<int16_t>(length);
+  } else {
+    std::memcpy(label.text.inlineText, text, length + 1);
+  }
+  label.shown = shown;
+  label.state = kLabelStateTyped;
+  return true;
+}
+
+}  // namespace
 
 // ------------------------------------------------------------ one step
 
@@ -211,7 +286,8 @@ ErrorCode Script_InstantiateObject(ToolMapping* mapping, SketchObject* source, S
   }
   LabelBlock label;
   LabelBlock* labelBlock = nullptr;
-  if (source->label.autoMatched || (exact && source->label.state == kLabelStateTyped)) {
+  if (source->label.autoMatched ||
+      ((exact || building) && source->label.state == kLabelStateTyped)) {
     if (!CopyLabel(source->label, &label)) {
       ObjList_Free(&parents);
       ObjList_Free(&data);
@@ -230,6 +306,20 @@ ErrorCode Script_InstantiateObject(ToolMapping* mapping, SketchObject* source, S
     if (exact) {
       TakeState(source, object);
     } else if (applying) {
+      // A label "=..." names the object after what the tool was applied to.
+      int32_t length = 0;
+      const char* text = Label_GetText(source, 0, &length);
+      if (length > 1 && text[0] == '=') {
+        char expanded[kMostLabelChars + 1];
+        const int32_t kept = length - 1 < kMostLabelChars ? length - 1 : kMostLabelChars;
+        std::memcpy(expanded, text + 1, static_cast<size_t>(kept));
+        expanded[kept] = 0;
+        Script_ExpandGivenRefs(mapping, expanded, sizeof expanded);
+        if (!SetUserLabel(object, expanded)) {
+          Obj_Destroy(object, 1, 1);
+          return kErrOutOfMemory;
+        }
+      }
       Obj_Recompute(object, nullptr, 1);
       if (object->kind == kKindPoint) Label_AutoLabelNewPoint(object);
     }
@@ -498,4 +588,24 @@ ErrorCode Paste_Instantiate(Sketch* pasted, const ShortRect* sourceBounds) {
   target->pasteCounter += target->pasteCounter < 0 ? -1 : 1;
   target->pasteKey = key;
   return kErrNone;
+}
+
+ErrorCode Paste_FromBuffer(void* block, uint32_t size, const ShortRect* sourceBounds) {
+  StreamHandle h = 0;
+  ErrorCode status = Stream_OpenOnBuffer(block, size, &h);
+  if (status != kErrNone) {
+    Mem_Free(block);
+    return status;
+  }
+  Sketch* pasted = nullptr;
+  const RecContext context = {kSketchItemTool, 4, 4};
+  int32_t encoding = 0;
+  status = SketchFile_Read(h, &pasted, nullptr, nullptr, 0, &context, nullptr, &encoding);
+  if (pasted && !Rec_IsFatalStatus(status)) {
+    status = pasted->toolObjectCount > 0 ? Paste_Instantiate(pasted, sourceBounds) : kErrDamaged;
+  }
+  Sketch_Free(pasted);
+  Stream_Close(h, nullptr);
+  Stream_FreeMemory(h);
+  return status;
 }

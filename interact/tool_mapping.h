@@ -94,6 +94,13 @@ ErrorCode Script_InstantiateObject(ToolMapping* mapping, SketchObject* source, S
 ErrorCode Script_InstantiateGiven(ToolMapping* mapping, int32_t index, SketchObject** out,
                                   int32_t exact);
 
+// Replaces each given reference of the text, a number n between braces (1
+// <= n <= the source's object count), by the label of what stands for it:
+// the object matched to given n for n <= givenCount, else the object made
+// for source object n - 1; a question mark while there is none. Anything
+// else stays as it is; the result (terminated) is cut to `capacity` bytes.
+void Script_ExpandGivenRefs(const ToolMapping* mapping, char* text, int32_t capacity);
+
 // ------------------------------------------------------------ tool sketches
 
 // Roles of the steps of an extraction.
@@ -128,3 +135,7 @@ void Script_SortGivens(Sketch* tool);
 // in one undo group; the pasted objects become the selection. 0, 100 out of
 // memory (the sketch and the undo history stay as they were), 202.
 ErrorCode Paste_Instantiate(Sketch* pasted, const ShortRect* sourceBounds);
+// Reads the tool body in the block (which it takes over and frees) and
+// pastes it; a body that cannot be read pastes nothing and answers the read
+// status.
+ErrorCode Paste_FromBuffer(void* block, uint32_t size, const ShortRect* sourceBounds);

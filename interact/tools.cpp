@@ -11,6 +11,7 @@
 #include "engine/base/mem.h"
 #include "engine/base/rand.h"
 #include "engine/doc/sketch.h"
+#include "engine/doc/tool_list.h"
 #include "engine/graph/obj_create.h"
 #include "engine/graph/obj_destroy.h"
 #include "engine/graph/obj_recompute.h"
@@ -23,6 +24,7 @@
 #include "engine/model/path_class.h"
 #include "engine/pending/mouse.h"
 #include "engine/sketch/dirty_area.h"
+#include "engine/sketch/mark.h"
 #include "engine/sketch/selection.h"
 #include "engine/sketch/undo.h"
 #include "interact/cmd_state.h"
@@ -67,7 +69,6 @@ ToolUseState InitialState() {
 }
 
 ToolUseState g_tool = InitialState();
-Sketch* g_ownedTool = nullptr;  // the custom tool New Tool made last
 
 bool BuiltIn() {
   return g_tool.toolType >= kToolPoint && g_tool.toolType <= kToolLine;
@@ -127,6 +128,18 @@ SketchObject* NewFreePoint(double x, double y) {
 SketchObject* Tool_MakePoint(int32_t type, ObjCreationStatus* status) {
   *status = kCreationNew;
   if (type == kTypeFree) return NewFreePoint(g_tool.lastX, g_tool.lastY);
+  if (type != kTypePointOnPath) {
+    // An intersection of the two designated paths.
+    ObjList parents = 0;
+    if (!ObjList_New(2, 0, &parents) || !ObjList_Append(&parents, g_tool.hoverObject) ||
+        !ObjList_Append(&parents, g_tool.hoverSecond)) {
+      ObjList_Free(&parents);
+      return nullptr;
+    }
+    SketchObject* point = Obj_Create(type, nullptr, parents, 0, 1, 0, status);
+    if (point && *status == kCreationNew) Label_AutoLabelNewPoint(point);
+    return point;
+  }
   SketchObject* path = g_tool.hoverObject;
   const PathClass* pathClass = Point_PathClassOf(path);
   ObjList parents = 0;
@@ -244,9 +257,10 @@ ErrorCode Tool_MatchGiven(SketchObject* object, int32_t existing, int32_t shown,
 
 // ------------------------------------------------------------ placing
 
-// Orders the creation chain: the matched givens, then each given followed by
-// the steps it completes.
-void OrderChain(Sketch* tool) {
+// Orders the creation chain: the matched givens and the steps they complete,
+// then each given followed by the steps it completes. False when out of
+// memory.
+bool OrderChain(Sketch* tool) {
   const int32_t objects = g_tool.mapping.objectCount;
   int32_t tail = -1;
   auto append = [&](int32_t i) {
@@ -258,19 +272,9 @@ void OrderChain(Sketch* tool) {
     tail = i;
   };
   auto* in = static_cast<uint8_t*>(Mem_Alloc(static_cast<size_t>(objects), kMemZero));
-  if (!in) return;
-  for (int32_t k = 0; k < tool->toolGivenCount; ++k) {
-    const int32_t i = tool->toolGivens[k].object->givenIndex;
-    if (Entry(i).object) {
-      append(i);
-      in[i] = 1;
-    }
-  }
-  for (int32_t k = 0; k < tool->toolGivenCount; ++k) {
-    const int32_t i = tool->toolGivens[k].object->givenIndex;
-    if (in[i]) continue;
-    append(i);
-    in[i] = 1;
+  if (!in) return false;
+  // Every step not chained yet whose parents all are.
+  auto appendReady = [&]() {
     for (int32_t s = g_tool.mapping.givenCount; s < objects; ++s) {
       if (in[s]) continue;
       ObjListPool* previous = ObjListPool_Select(tool->pool);
@@ -283,8 +287,90 @@ void OrderChain(Sketch* tool) {
       append(s);
       in[s] = 1;
     }
+  };
+  bool anyMatched = false;
+  for (int32_t k = 0; k < tool->toolGivenCount; ++k) {
+    const int32_t i = tool->toolGivens[k].object->givenIndex;
+    if (Entry(i).object) {
+      append(i);
+      in[i] = 1;
+      anyMatched = true;
+    }
+  }
+  if (anyMatched) appendReady();
+  for (int32_t k = 0; k < tool->toolGivenCount; ++k) {
+    const int32_t i = tool->toolGivens[k].object->givenIndex;
+    if (in[i]) continue;
+    append(i);
+    in[i] = 1;
+    appendReady();
   }
   Mem_Free(in);
+  return true;
+}
+
+// The object of the sketch that a given with a fixed label stands for: an
+// existing object of the class with the same label text; one whose label
+// and itself are shown is taken at once, else the first of the best score.
+SketchObject* Tool_FindByLabel(SketchObject* given, int32_t objectClass) {
+  constexpr int32_t kLabelStateNamed = 3;
+  if (given->label.state < kLabelStateNamed) return nullptr;
+  int32_t length = 0;
+  const char* text = Label_GetText(given, 0, &length);
+  if (length <= 0) return nullptr;
+  SketchObject* best = nullptr;
+  int32_t bestScore = -1;
+  for (SketchObject* o = g_tool.sketch->firstObject; o; o = o->next) {
+    if (!o->exists || o->toolPreview || o->label.state < kLabelStateNamed ||
+        !Obj_ClassIsA(o->objClass, objectClass))
+      continue;
+    int32_t n = 0;
+    const char* own = Label_GetText(o, 0, &n);
+    if (n != length || std::memcmp(own, text, static_cast<size_t>(n)) != 0) continue;
+    const int32_t score = (o->label.shown ? 2 : 0) + (o->hiddenState == kHiddenShown ? 1 : 0);
+    if (score == 3) return o;
+    if (score > bestScore) {
+      best = o;
+      bestScore = score;
+    }
+  }
+  return best;
+}
+
+// Matches the givens that carry the auto-match flag without a click, and
+// makes at once the steps they complete. 0, or the error of a step.
+ErrorCode Tool_AutoMatch(Sketch* tool) {
+  bool any = false;
+  for (int32_t k = 0; k < tool->toolGivenCount; ++k) {
+    SketchObject* given = tool->toolGivens[k].object;
+    if (!given->label.autoMatched) break;
+    SketchObject* match = given->kind == kKindCoordSys
+                              ? Mark_GetCoordSystem(0, 0, nullptr, 0, 0)
+                              : Tool_FindByLabel(given, tool->toolGivens[k].objectClass);
+    if (!match) continue;
+    Entry(given->givenIndex) = {match, kMatchExisting, kMatchChainEnd};
+    any = true;
+  }
+  if (!any) return kErrNone;
+  Sketch* sketch = g_tool.sketch;
+  const int32_t activity = sketch->activity;
+  sketch->activity = kSketchActivityToolApply;
+  ErrorCode error = kErrNone;
+  for (int32_t i = g_tool.mapping.givenCount; error == kErrNone && i < g_tool.mapping.objectCount;
+       ++i) {
+    ObjListPool* previous = ObjListPool_Select(tool->pool);
+    uint16_t n;
+    SketchObject** parents = Obj_Parents(tool->toolObjects[i], &n);
+    bool ready = n > 0;
+    for (uint16_t p = 0; ready && p < n; ++p) ready = Entry(parents[p]->givenIndex).object;
+    ObjListPool_Select(previous);
+    if (!ready) continue;
+    SketchObject* made = nullptr;
+    error = Script_InstantiateObject(&g_tool.mapping, tool->toolObjects[i], &made);
+    if (error == kErrNone && !(Entry(i).flags & kMatchExisting)) MarkPreview(made, 1);
+  }
+  sketch->activity = activity;
+  return error;
 }
 
 int32_t GivenOfClassUnder(SketchObject* object) {
@@ -399,8 +485,8 @@ int32_t Tool_BeginCustom() {
   }
   Mode_Set(kModeToolInUse);
   g_tool.chainHead = kMatchChainEnd;
-  OrderChain(tool);
-  const ErrorCode error = Tool_StartPlacing();
+  ErrorCode error = Tool_AutoMatch(tool);
+  if (error == kErrNone) error = OrderChain(tool) ? Tool_StartPlacing() : kErrOutOfMemory;
   if (error == kErrNone) return 1;
   Tool_End(1, 1, 0);
   Alert_Show(error, 0);
@@ -415,28 +501,31 @@ int32_t ChainLength() {
   return n;
 }
 
-// Entry j of the chain (walked, so that ending needs no memory).
-ToolMatch& ChainEntry(int32_t j) {
+// The index of entry j of the chain (walked, so that ending needs no
+// memory).
+int32_t ChainIndex(int32_t j) {
   int32_t k = g_tool.chainHead;
   while (j-- > 0) k = Entry(k).next;
-  return Entry(k);
+  return k;
 }
 
-// Takes back, newest first, what the chain made (all of it, or with
-// keepDependedOn the new objects that something now depends on survive)
-// and hides again what it showed.
-void TakeBackChain(bool keepDependedOn) {
+// Takes back, newest first, what the chain made and hides again what it
+// showed. Cancelling (keepMatched) keeps what the matched givens completed:
+// the entries of the tool's own objects, and the new objects that something
+// now depends on; only the clicked points of an unfinished path go.
+void TakeBackChain(bool keepMatched) {
   for (int32_t j = ChainLength() - 1; j >= 0; --j) {
-    ToolMatch& e = ChainEntry(j);
-    if (!e.object) continue;
+    const int32_t k = ChainIndex(j);
+    ToolMatch& e = Entry(k);
+    if (!e.object || (keepMatched && k < g_tool.mapping.objectCount)) continue;
     if (!(e.flags & kMatchExisting)) {
       uint16_t children = 0;
       ObjList_GetCount(e.object->children, &children);
-      if (keepDependedOn && children) continue;
+      if (keepMatched && children) continue;
       Obj_Destroy(e.object, 1, 1);
       e.object = nullptr;
     } else if (e.flags & kMatchShownAgain) {
-      if (keepDependedOn) continue;
+      if (keepMatched) continue;
       Obj_ApplyHidden(e.object, kHiddenByUser, 0);
       e.object = nullptr;
     }
@@ -540,6 +629,7 @@ void MoveGhost() {
 
 void Hover(ShortPoint point) {
   g_tool.hoverObject = nullptr;
+  g_tool.hoverSecond = nullptr;
   uint8_t hitFlags = 0;
   SketchObject* hit = Mouse_HitTest(point, nullptr, 1, &hitFlags);
   g_tool.hover = kHoverEmpty;
@@ -556,6 +646,20 @@ void Hover(ShortPoint point) {
   if (isPoint || pathGivenHit) {
     g_tool.hover = kHoverObject;
     g_tool.hoverObject = hit;
+    return;
+  }
+  SketchObject* first = nullptr;
+  SketchObject* second = nullptr;
+  int32_t type = 0;
+  GeomPoint at{};
+  if ((hitFlags & kHitNearCrossing) &&
+      Mouse_GetIntersectionCandidate(&first, &second, &type, &at)) {
+    g_tool.hover = kHoverIntersection;
+    g_tool.hoverObject = first;
+    g_tool.hoverSecond = second;
+    g_tool.intersectionType = type;
+    g_tool.lastX = at.x;
+    g_tool.lastY = at.y;
     return;
   }
   const PathClass* path = (hitFlags & kHitOnPath) ? Point_PathClassOf(hit) : nullptr;
@@ -581,9 +685,10 @@ int32_t AddPathPoint() {
     point = g_tool.hoverObject;
     pointFlags = kMatchExisting;
     DestroyGhost();
-  } else if (g_tool.hover == kHoverOnPath) {
+  } else if (g_tool.hover == kHoverOnPath || g_tool.hover == kHoverIntersection) {
     ObjCreationStatus status;
-    point = Tool_MakePoint(kTypePointOnPath, &status);
+    point = Tool_MakePoint(
+        g_tool.hover == kHoverOnPath ? kTypePointOnPath : g_tool.intersectionType, &status);
     if (status != kCreationNew) pointFlags = kMatchExisting;
     DestroyGhost();
   } else {
@@ -674,8 +779,10 @@ int32_t Tool_GetType() {
 }
 
 int32_t Tool_SetType(int32_t type) {
+  ToolList* list = nullptr;
+  int32_t index = -1;
   const bool usable = (type >= kToolTranslate && type <= kToolText && type != kToolInformation) ||
-                      (type == kToolCustom && g_ownedTool);
+                      (type == kToolCustom && ToolSel_GetCurrentTool(&list, &index));
   if (!usable) return 0;
   if (Mode_Bits() & kModeToolInUse) Tool_End(1, 1, 0);
   if (Mode_Bits() & kModeTextEditing) Motion_CancelMode(kModeTextEditing);
@@ -683,7 +790,7 @@ int32_t Tool_SetType(int32_t type) {
     g_tool.toolType = type;
     Ui_InvalidateGroup(10);
   }
-  if (type == kToolCustom) return Tool_SelectCustom(g_ownedTool);
+  if (type == kToolCustom) return Tool_SelectCustom(list->entries[index].tool);
   if (type <= kToolDilate) {
     g_tool.mouseMode = kMouseModeArrows;
     CmdState_ShowSelectionHint();
@@ -753,8 +860,9 @@ int32_t Tool_Click(ShortPoint point, int32_t keepSelection, int32_t maySnap) {
   if (g_tool.hover == kHoverIdle) Tool_Track(point, maySnap);
   if (g_tool.firstGiven && !keepSelection) Sel_Clear();
   if (g_tool.hover == kHoverFresh || g_tool.hover == kHoverIdle) return 1;
-  g_tool.lastX = g_tool.hover == kHoverOnPath ? g_tool.lastX : point.x;
-  g_tool.lastY = g_tool.hover == kHoverOnPath ? g_tool.lastY : point.y;
+  const bool placed = g_tool.hover == kHoverOnPath || g_tool.hover == kHoverIntersection;
+  g_tool.lastX = placed ? g_tool.lastX : point.x;
+  g_tool.lastY = placed ? g_tool.lastY : point.y;
 
   switch (g_tool.placement) {
     case kPlacePoint: {
@@ -775,6 +883,8 @@ int32_t Tool_Click(ShortPoint point, int32_t keepSelection, int32_t maySnap) {
       SketchObject* match = g_tool.hoverObject;
       ObjCreationStatus status = kCreationExisting;
       if (g_tool.hover == kHoverOnPath) match = Tool_MakePoint(kTypePointOnPath, &status);
+      if (g_tool.hover == kHoverIntersection)
+        match = Tool_MakePoint(g_tool.intersectionType, &status);
       if (!match) {
         Tool_End(1, 1, 1);
         Alert_Show(kErrOutOfMemory, 0);
@@ -850,25 +960,22 @@ int32_t Tool_DragTransformKind() {
   return 0;
 }
 
-void Tool_AdoptCustomTool(Sketch* tool) {
-  if (g_tool.customTool == g_ownedTool && g_ownedTool) {
-    if (InUse()) Tool_End(1, 1, 0);
-    g_tool.customTool = nullptr;
-    if (g_tool.toolType == kToolCustomInUse) g_tool.toolType = kToolTranslate;
+int32_t ToolSel_SelectTool(ToolList* list, int32_t n) {
+  const ErrorCode error = ToolSel_SetCurrentTool(list, n);
+  if (error != kErrNone) {
+    Alert_Show(error, 0);
+    return 0;
   }
-  Sketch_Free(g_ownedTool);
-  g_ownedTool = tool;
-}
-
-Sketch* ToolSel_CurrentTool() {
-  return g_ownedTool;
+  if (!Tool_SelectCustom(list->entries[n].tool)) {
+    ToolSel_ReleaseCurrentTool();
+    return 0;
+  }
+  return 1;
 }
 
 void Tool_ResetType() {
   // The application's sketch may be gone already: only the mapping is freed.
   Script_FreeMapping(&g_tool.mapping);
   Mode_Clear(kModeToolInUse);
-  Sketch_Free(g_ownedTool);
-  g_ownedTool = nullptr;
   g_tool = InitialState();
 }

@@ -66,6 +66,8 @@ struct ToolUseState {
   int32_t placement;
   int32_t hover;
   SketchObject* hoverObject;
+  SketchObject* hoverSecond;  // the other path of a designated intersection
+  int32_t intersectionType;
   uint32_t hoverStored[4];  // the place on hoverObject, as a point on it stores it
   SketchObject* ghost;
   SketchObject* pathPreview;  // the path being built from clicked points
@@ -114,12 +116,11 @@ SketchObject* Tool_GetMatchedObject(Sketch* tool, int32_t index);
 // 1 for the rotate arrow, 2 for the dilate arrow, else 0.
 int32_t Tool_DragTransformKind();
 
-// The custom tool New Tool made last, which the toolbox's custom-tool entry
-// applies; held here (and freed with the next one) until documents keep
-// their tool lists.
-void Tool_AdoptCustomTool(Sketch* tool);
-Sketch* ToolSel_CurrentTool();
+// Makes tool n of the list the current custom tool and the toolbox's tool;
+// 1 when it became the toolbox's tool (else alert 100 or 204).
+struct ToolList;
+int32_t ToolSel_SelectTool(ToolList* list, int32_t n);
 
-// Back to the translate arrow with nothing in use, the custom tool freed
-// (engine start and exit, tests).
+// Back to the translate arrow with nothing in use (engine start and exit,
+// tests).
 void Tool_ResetType();

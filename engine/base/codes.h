@@ -52,6 +52,12 @@ enum : ErrorCode {
   kErrReported = 104,            // failure already reported, or needing no message
   kErrDestinationMissing = 106,  // a move's destination does not exist now
   kErrNothingToMove = 107,       // the points are at their destinations already
+  kErrNoTool = 200,              // the selection defines no custom tool
+  kErrIncludeUndefined = 201,    // the question: include objects that do not exist now?
+  kErrStepNotDistinct = 202,     // a step's parents are not distinct
+  kErrPlacingDone = 203,         // a tool has nothing left to place: its application is complete
+  kErrToolNotAvailable = 204,    // a custom tool whose document was not found
+  kErrToolNameUsed = 205,        // another custom tool has this name
   kErrNoSuchPage = 400,          // page not available for a link
   kErrNoSuchButton = 402,        // button not found on the page
 };

@@ -8,6 +8,7 @@
 #include "engine/base/mem.h"
 #include "engine/base/rand.h"
 #include "engine/doc/doc_modified.h"
+#include "engine/doc/tool_list.h"
 #include "engine/model/interact_hooks.h"
 #include "engine/model/object.h"
 #include "engine/pending/buttons.h"

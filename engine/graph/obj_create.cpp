@@ -272,7 +272,15 @@ SketchObject* Obj_CreateCore(const CreationDescriptor* descriptor, void* initCon
     // before the first compute or the kind's init fills them.
     std::memset(reinterpret_cast<char*>(object) + sizeof(SketchObject), 0,
                 ObjectKindTable[kind].size - sizeof(SketchObject));
-    if (!Obj_AttachParents(object, parents)) {
+    // An object left out of the sketch keeps its parents without being
+    // among their children: a duplicate search could answer it and a
+    // cascading delete would miss it.
+    if (!insert) {
+      uint16_t count = 0;
+      ObjList_GetCount(parents, &count);
+      if (count == 0) ObjList_Free(&parents);
+      object->parents = parents;
+    } else if (!Obj_AttachParents(object, parents)) {
       Mem_Free(object);
       ReleaseContext(kind, initContext);
       ReleaseInputs(0, data, labelBlock);

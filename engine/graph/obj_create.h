@@ -30,7 +30,9 @@ SketchObject* Obj_Create(int32_t type, void* initContext, ObjList parents, ObjLi
 SketchObject* Obj_CreateFromDescriptor(const CreationDescriptor* descriptor, void* initContext,
                                        ObjList parents, ObjList data, LabelBlock* labelBlock,
                                        ObjCreationStatus* status, int findDuplicates);
-// The creation itself. Parents that do not fit the type (class, count,
+// The creation itself. An object made without inserting it keeps its parent
+// list but is not among its parents' children (whoever inserts it later
+// attaches it with Obj_AttachParents). Parents that do not fit the type (class, count,
 // distinctness), or that are out of the sketch when the object is to be
 // inserted, make it answer null like a failure. Null on failure, when
 // the kind's init refuses, and when the undo group of a new object cannot

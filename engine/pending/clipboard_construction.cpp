@@ -1,25 +1,39 @@
 #include "engine/pending/clipboard_construction.h"
 
-#include "engine/doc/sketch.h"
+#include <cstring>
+
+#include "engine/base/mem.h"
 
 namespace {
 
-Sketch* g_copy = nullptr;
+void* g_block = nullptr;
+uint32_t g_size = 0;
 ShortRect g_bounds = kShortRectEmpty;
 
 }  // namespace
 
-void ClipConstruction_Put(Sketch* copy, const ShortRect* bounds) {
-  if (copy != g_copy) Sketch_Free(g_copy);
-  g_copy = copy;
+void ClipConstruction_Put(void* block, uint32_t size, const ShortRect* bounds) {
+  if (block != g_block) Mem_Free(g_block);
+  g_block = block;
+  g_size = block ? size : 0;
   g_bounds = bounds ? *bounds : kShortRectEmpty;
 }
 
-Sketch* ClipConstruction_Get(ShortRect* bounds) {
+void* ClipConstruction_Get(uint32_t* size, ShortRect* bounds) {
+  *size = 0;
   if (bounds) *bounds = g_bounds;
-  return g_copy;
+  if (!g_block) return nullptr;
+  void* copy = Mem_Alloc(g_size ? g_size : 1, 0);
+  if (!copy) return nullptr;
+  std::memcpy(copy, g_block, g_size);
+  *size = g_size;
+  return copy;
+}
+
+int32_t ClipConstruction_Held() {
+  return g_block != nullptr;
 }
 
 void ClipConstruction_Clear() {
-  ClipConstruction_Put(nullptr, nullptr);
+  ClipConstruction_Put(nullptr, 0, nullptr);
 }

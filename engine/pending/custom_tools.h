@@ -15,24 +15,9 @@ void EngineStub_ScriptStopStepping();
 void ToolMenu_LoadFolderDocument(const char* path, const char* name);
 void EngineStub_ToolMenuFreeFolderList();
 
-struct DocContainer;
 struct Sketch;
-struct ToolList;
-// A document's tool list and the entry being added to it; the list may move.
-struct ToolListAddRecord {
-  ToolList* list;
-  const void* entry;
-};
-
-// Defined by the host until the module exists: the fake host of the tests
-// scripts and records them.
-// A new, empty tool list of the container, or null when out of memory.
-ToolList* Script_NewToolList(int32_t zero, DocContainer* container);
-void Script_FreeToolList(ToolList* list);
-// Nonzero when the entry was appended.
-int32_t ToolSel_AddToList(ToolListAddRecord* record, int32_t* status, int32_t zero);
-// Releases the current custom tool when it belongs to the list.
-void ToolSel_ReleaseForList(ToolList* list, int32_t* wasCurrent);
+// Defined by the host until the toolbox and the script view take them: the
+// fake host of the tests records them.
 void Toolbox_DropCustomToolEntry();
 // Retitles the script view when it shows the sketch's tool.
 void Script_SetViewTitle(Sketch* sketch, int32_t zero);

@@ -26,14 +26,15 @@ int32_t EditCmd_Copy(int32_t argument) {
   StandIn_Note("EditCmd_Copy", nullptr, argument);
   Sketch* sketch = g_CurrentSketch;
   if (!sketch) return 0;
-  Sketch* copy = nullptr;
+  void* block = nullptr;
+  uint32_t size = 0;
   ShortRect bounds;
-  const ErrorCode error = Copy_SelectionToSketch(argument & 1, &copy, &bounds);
+  const ErrorCode error = Copy_SelectionToBuffer(argument & 1, &block, &size, &bounds);
   if (error != kErrNone) {
     Alert_Show(error, 0);
     return 0;
   }
-  ClipConstruction_Put(copy, &bounds);
+  ClipConstruction_Put(block, size, &bounds);
   // The page copied from pastes next to the originals, the others centred.
   if (DocContainer* container = sketch->owner) {
     for (int32_t i = 0; i < Doc_PageCount(container); ++i) {
@@ -51,10 +52,11 @@ int32_t EditCmd_Copy(int32_t argument) {
 
 int32_t EditCmd_Paste(int32_t argument) {
   StandIn_Note("EditCmd_Paste", nullptr, argument);
+  if (!ClipConstruction_Held() || !g_CurrentSketch) return 0;
+  uint32_t size = 0;
   ShortRect bounds;
-  Sketch* copy = ClipConstruction_Get(&bounds);
-  if (!copy || !g_CurrentSketch) return 0;
-  const ErrorCode error = Paste_Instantiate(copy, &bounds);
+  void* block = ClipConstruction_Get(&size, &bounds);
+  const ErrorCode error = block ? Paste_FromBuffer(block, size, &bounds) : kErrOutOfMemory;
   if (error != kErrNone) {
     Alert_Show(error, 0);
     return 0;

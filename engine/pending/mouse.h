@@ -22,10 +22,16 @@ enum : uint8_t {
 };
 // The topmost object at the point, or null: shown, existing objects that
 // are not previews and whose kind accepts the point, the layers from the top
-// down; objects the arrow may not select only with includeUnselectable. The
-// stand-in finds no second object and no intersections.
+// down; objects the arrow may not select only with includeUnselectable.
+// With flags, a path hit is tested for an intersection with another path
+// under the point within 3 pixels (kHitNearCrossing). The stand-in finds no
+// second object.
 SketchObject* Mouse_HitTest(ShortPoint point, SketchObject** second, int32_t includeUnselectable,
                             uint8_t* flags);
+// The pair, the intersection type and the point found by the last
+// near-intersection test (the straight first); 0 when it found none.
+int32_t Mouse_GetIntersectionCandidate(SketchObject** first, SketchObject** secondObject,
+                                       int32_t* type, GeomPoint* point);
 
 // Pointer input in sketch coordinates; modifiers: 3 Shift, 4 right button,
 // 0x10 Alt.

@@ -166,6 +166,7 @@ TEST_F(AlertBoxTest, EachButtonAnswersItsBit) {
       {kAlertYes | kAlertNo, kAlertYesId, kAlertYes},
       {kAlertYes | kAlertNo | kAlertCancel, kAlertNoId, kAlertNo},
       {kAlertYes | kAlertNo, 0, kAlertCancel},
+      {kAlertOk, 1, kAlertCancel},  // 1: the close box
   };
   for (const Case& c : cases) {
     const std::string body = Cp("Να συνεχίσω;");
@@ -174,7 +175,9 @@ TEST_F(AlertBoxTest, EachButtonAnswersItsBit) {
         [&]() { return AlertBox_Run("", body.c_str(), c.buttons, 0, 1); },
         [&](CTRVDialog* d) {
           s = Look(d);
-          if (c.press) {
+          if (c.press == 1 && c.answer == kAlertCancel) {
+            d->m_hWnd->close();
+          } else if (c.press) {
             ClickControl(d, c.press);
           } else {
             QTest::keyClick(d->m_hWnd->focusWidget() ? d->m_hWnd->focusWidget() : d->m_hWnd,

@@ -10,6 +10,7 @@
 #include "engine/base/idle.h"
 #include "tests/dialogs/dialog_fixture_qt.h"
 
+#include <QKeyEvent>
 #include <QTest>
 
 #include <iterator>
@@ -109,6 +110,27 @@ TEST_F(ControlsTest, TheNumericEntryFiltersEvaluatesAndReportsOnce) {
   EXPECT_EQ(fake::Utf8(fake::Fake().alerts[0].text), "Εισαγάγετε έγκυρη έκφραση.");
   EXPECT_EQ(computed, QStringLiteral("2.0"));
   EXPECT_EQ(dialog.saved, 2.0);
+}
+
+TEST_F(ControlsTest, EscapeInAnEntryThatLeavesGoesToTheMainWindow) {
+  ControlsDialog dialog;
+  bool open = false;
+  QWidget* focus = nullptr;
+  const int result =
+      DriveModal([&]() { return dialog.DoModal(); },
+                 [&](CTRVDialog*) {
+                   SmartEdit* e = dialog.Entry();
+                   e->m_bEscapeLeaves = true;
+                   e->setFocus();
+                   QTest::keyClick(e, Qt::Key_Escape);
+                   open = dialog.m_hWnd->isVisible();
+                   focus = desktop.MainWindow()->m_hWnd->focusWidget();
+                   e->m_bEscapeLeaves = false;
+                   QTest::keyClick(e, Qt::Key_Escape);  // now Escape cancels the dialog
+                 });
+  EXPECT_TRUE(open);
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(focus, desktop.MainWindow()->m_hWnd);
 }
 
 TEST_F(ControlsTest, EnterOnAPlainNumberPressesTheDefaultButtonAtOnce) {
@@ -228,6 +250,34 @@ TEST_F(ControlsTest, TheApplyCallbackRunsOnceUnderTheGuardAndReloadsTheControls)
   EXPECT_EQ(g_applies, 1);
   EXPECT_EQ(record, 9.0);
   EXPECT_EQ(shown, QStringLiteral("9.0"));
+}
+
+// A Greek letter key as the keyboard sends it (QTest knows Latin keys only).
+void GreekKey(QWidget* w, char16_t capital) {
+  const QString text(QChar(capital).toLower());
+  QKeyEvent press(QEvent::KeyPress, capital, Qt::NoModifier, text);
+  QKeyEvent release(QEvent::KeyRelease, capital, Qt::NoModifier, text);
+  QCoreApplication::sendEvent(w, &press);
+  QCoreApplication::sendEvent(w, &release);
+}
+
+TEST_F(ControlsTest, MnemonicsWorkWithoutAltOutsideTheEdits) {
+  ControlsDialog dialog;
+  int result = DriveModal([&]() { return dialog.DoModal(); },
+                          [&](CTRVDialog*) {
+                            // In an edit the letter is typed.
+                            dialog.Entry()->setFocus();
+                            GreekKey(dialog.Entry(), u'Χ');
+                            EXPECT_TRUE(dialog.commands.empty());
+                            // On a button it presses the control of that letter ...
+                            QWidget* cancel = dialog.GetDlgItemWidget(IDCANCEL);
+                            cancel->setFocus();
+                            GreekKey(cancel, u'Σ');  // "&Σελίδα"
+                            EXPECT_EQ(dialog.commands, std::vector<unsigned>{3249});
+                            // ... and "ά" the accented capital of "&Άκυρο".
+                            GreekKey(QApplication::focusWidget(), u'Ά');
+                          });
+  EXPECT_EQ(result, IDCANCEL);
 }
 
 int g_idleRuns = 0;

@@ -162,6 +162,34 @@ TEST_F(PropSheetTest, PagesNeverShownKeepTheirFieldsAndCancelSavesNothing) {
   EXPECT_TRUE(desktop.modal->messageBoxes.empty());
 }
 
+TEST_F(PropSheetTest, ARealFieldInANumericEntryKeepsItsPageWhenInvalid) {
+  fields[0] = BoundField{kFieldReal, kFieldEnabled | kFieldShown, {}, 0, 0};
+  fields[0].value.d = 0.5;
+  TRVPropPage number(&kNumberTemplate, fields, nullptr, FieldControl, 0, 3);
+  number.SetNumericEntries({101});
+  TRVPropPage choice(&kChoiceTemplate, fields, nullptr, FieldControl, 1, 3);
+  CTRVPropSheet sheet(QString::fromUtf8("Ιδιότητες"), false, fields, false, nullptr);
+  sheet.AddPage(&number);
+  sheet.AddPage(&choice);
+  int activeAfterBad = -1;
+  size_t alerts = 0;
+  const int result = DriveModal([&]() { return sheet.DoModal(); },
+                                [&](CTRVDialog*) {
+                                  EXPECT_EQ(Edit(&number, 101)->text(), QStringLiteral("0.5"));
+                                  Edit(&number, 101)->setText(QStringLiteral("2*("));
+                                  sheet.GetTabControl()->setCurrentIndex(1);
+                                  activeAfterBad = sheet.GetActiveIndex();
+                                  alerts = fake::Fake().alerts.size();
+                                  Edit(&number, 101)->setText(QStringLiteral("3/4"));
+                                  ClickControl(&sheet, IDOK);
+                                });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(activeAfterBad, 0);
+  EXPECT_EQ(alerts, 1u);
+  EXPECT_EQ(fake::Utf8(fake::Fake().alerts.back().text), "Εισαγάγετε έγκυρη έκφραση.");
+  EXPECT_EQ(fields[0].value.d, 0.75);
+}
+
 TEST_F(PropSheetTest, AResizableDialogLaysItsControlsOutByItsTable) {
   CTRVDialog dialog(&kResizableTemplate);
   const ResizeLayoutRow rows[] = {

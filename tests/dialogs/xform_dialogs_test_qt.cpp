@@ -200,6 +200,7 @@ TEST_F(XformDialogTest, TranslateShowsTheControlsOfEachForm) {
   } look;
   const std::vector<SketchObject*> before = Objects();
   const int shown = RunCommand(kTranslate, [&](CTRVDialog* d) {
+    SavePngOnRequest(d->m_hWnd, "TRV_TRANSLATE_PNG");
     // Polar: "Κατά:" with the distance, "Με:" with the angle.
     EXPECT_TRUE(look.shown(d, 1056) && look.shown(d, 1051));
     EXPECT_FALSE(look.shown(d, 1055) || look.shown(d, 1050) || look.shown(d, 1053));
@@ -213,6 +214,13 @@ TEST_F(XformDialogTest, TranslateShowsTheControlsOfEachForm) {
     EXPECT_FALSE(look.shown(d, 1056) || look.shown(d, 1051));
     EXPECT_TRUE(look.shown(d, 1019) && look.shown(d, 1030));
     EXPECT_FALSE(look.shown(d, 1032));
+    SavePngOnRequest(d->m_hWnd, "TRV_TRANSLATE_XY_PNG");
+    // An arrow key moves within the form's radios and chooses.
+    QTest::keyClick(d->GetDlgItemWidget(1017), Qt::Key_Left);
+    EXPECT_EQ(d->GetCheckedRadioButton(1016, 1018), 1016u);
+    EXPECT_TRUE(look.shown(d, 1056));  // the choice went through its handler
+    QTest::keyClick(d->GetDlgItemWidget(1016), Qt::Key_Left);  // wraps past the disabled one
+    EXPECT_EQ(d->GetCheckedRadioButton(1016, 1018), 1017u);
     // Text left in the hidden angle edit cannot fail the save.
     qobject_cast<QLineEdit*>(d->GetDlgItemWidget(1032))->setText(QStringLiteral("1+"));
     Type(d, 1019, "30");
@@ -240,6 +248,7 @@ TEST_F(XformDialogTest, DilateByATypedFractionAndTheSharedPlace) {
     EXPECT_FALSE(d->GetDlgItemWidget(1283)->isHidden());   // the fraction bar
     Type(d, 1038, "1");
     Type(d, 1042, "3");
+    SavePngOnRequest(d->m_hWnd, "TRV_DILATE_PNG");
     d->m_hWnd->move(60, 50);
     left = d->m_hWnd->pos();
     ClickControl(d, IDOK);

@@ -9,9 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "docio/stream.h"
+#include "engine/base/rand.h"
+#include "engine/doc/tool_list.h"
 #include "engine/pending/clipboard_construction.h"
 #include "engine/pending/edit_commands.h"
 #include "interact/mode_bits.h"
@@ -31,10 +36,24 @@ std::vector<SketchObject*> Sorted(std::vector<SketchObject*> v) {
 
 class ToolTest : public CommandTest {
  protected:
+  void SetUp() override {
+    CommandTest::SetUp();
+    ASSERT_TRUE(Stream_SlotsExist() || Stream_InitSlots());  // the clipboard's streams
+  }
   void TearDown() override {
     Tool_ResetType();
     ClipConstruction_Clear();
     CommandTest::TearDown();
+  }
+
+  ToolList* Tools() const {
+    return static_cast<ToolList*>(container->collections[kDocCollectionTools].items);
+  }
+  // The tool the toolbox's custom-tool entry applies.
+  static Sketch* CurrentTool() {
+    ToolList* list = nullptr;
+    int32_t index = -1;
+    return ToolSel_GetCurrentTool(&list, &index) ? list->entries[index].tool : nullptr;
   }
 
   static ShortPoint At(int x, int y) { return {static_cast<int16_t>(x), static_cast<int16_t>(y)}; }
@@ -226,6 +245,41 @@ TEST_F(ToolTest, ToolsMakeAllOrNothing) {
   }
 }
 
+// The point tool on a line: a point on the line; near where the line meets
+// a circle: that intersection, made once and then reused.
+TEST_F(ToolTest, ThePointToolMakesPointsOnPathsAndIntersections) {
+  SketchObject* circle = Make(kTypeCircleByCentreAndPoint, {Point(200, 200), Point(230, 200)});
+  SketchObject* line = Make(kTypeLine, {Point(100, 210), Point(300, 210)});
+  ASSERT_EQ(Tool_SetType(kToolPoint), 1);
+  std::vector<SketchObject*> before = Objects();
+  Clicks({At(120, 210)});
+  std::vector<SketchObject*> made = Added(before);
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0]->type, kTypePointOnPath);
+  EXPECT_EQ(Parents(made[0]), (std::vector<SketchObject*>{line}));
+  EXPECT_NEAR(Y(made[0]), 210, 1e-9);
+
+  // Where the line meets the circle on the right (x = 200 + sqrt(800)).
+  const int x = 228;
+  ASSERT_EQ(Tool_SetType(kToolPoint), 1);
+  before = Objects();
+  Clicks({At(x, 211)});
+  made = Added(before);
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_TRUE(made[0]->type == kTypeStraightCurveIntersection1 ||
+              made[0]->type == kTypeStraightCurveIntersection2);
+  EXPECT_EQ(Parents(made[0]), (std::vector<SketchObject*>{line, circle}));
+  EXPECT_NEAR(X(made[0]), 200 + std::sqrt(800.0), 1e-9);
+  EXPECT_EQ(UndoGroups(), 2);
+  // The same place again answers the intersection that is there.
+  ASSERT_EQ(Tool_SetType(kToolPoint), 1);
+  before = Objects();
+  Clicks({At(x, 209)});
+  EXPECT_TRUE(Added(before).empty());
+  EXPECT_EQ(UndoGroups(), 2);
+  ASSERT_NO_FATAL_FAILURE(CheckGraph());
+}
+
 // The intersection of a line and a circle from the Construct menu.
 TEST_F(ToolTest, TheConstructMenuIntersectsALineAndACircle) {
   SketchObject* circle = Make(kTypeCircleByCentreAndPoint, {Point(0, 0), Point(30, 0)});
@@ -249,7 +303,7 @@ TEST_F(ToolTest, NewToolFromTwoPointsAndASegmentAppliesOnNewPoints) {
   SketchObject* m = Make(kTypeMidpoint, {s});
   Select({a, b, s, m});
   ASSERT_EQ(ToolSel_CreateToolFromSelection(0), 1);
-  Sketch* tool = ToolSel_CurrentTool();
+  Sketch* tool = CurrentTool();
   ASSERT_NE(tool, nullptr);
   ASSERT_EQ(tool->toolGivenCount, 2);
   ASSERT_EQ(tool->toolObjectCount, 4);
@@ -299,6 +353,121 @@ TEST_F(ToolTest, GivensMatchedToOnePointMakeNoStep) {
   (void)c;
 }
 
+// A step labelled "=m{1}{2}" is labelled after the points the tool is
+// applied to; a reference to a given not matched yet reads "?".
+TEST_F(ToolTest, AnEqualsLabelNamesTheStepAfterItsGivens) {
+  auto label = [](SketchObject* o, const char* text) {
+    std::strcpy(o->label.text.inlineText, text);
+    o->label.state = 7;
+  };
+  SketchObject* a = Point(0, 0);
+  SketchObject* b = Point(40, 0);
+  SketchObject* s = Make(kTypeSegment, {a, b});
+  SketchObject* m = Make(kTypeMidpoint, {s});
+  m->label.text.heapText = static_cast<char*>(Mem_Alloc(9, 0));
+  std::strcpy(m->label.text.heapText, "=m{1}{2}");
+  m->label.length = 8;
+  m->label.state = 7;
+  Select({a, b, s, m});
+  ASSERT_EQ(ToolSel_CreateToolFromSelection(0), 1);
+  Sketch* tool = CurrentTool();
+
+  ToolMapping mapping{};
+  ASSERT_EQ(Script_InitMapping(&mapping, tool, 0), 1);
+  SketchObject* p = Point(100, 100);
+  label(p, "P");
+  mapping.entries[tool->toolGivens[0].object->givenIndex].object = p;
+  char text[32] = "m{1}{2}{9}{x";
+  Script_ExpandGivenRefs(&mapping, text, sizeof text);
+  EXPECT_STREQ(text, "mP?{9}{x");
+  char cut[4] = "{1}";
+  std::strcpy(cut, "a{1");
+  Script_ExpandGivenRefs(&mapping, cut, 3);
+  EXPECT_STREQ(cut, "a{");
+  Script_FreeMapping(&mapping);
+
+  SketchObject* q = Point(160, 140);
+  label(q, "Q");
+  const std::vector<SketchObject*> before = Objects();
+  ASSERT_EQ(Tool_SetType(kToolCustom), 1);
+  Clicks({At(100, 100), At(160, 140)});
+  std::vector<SketchObject*> made = Added(before);
+  ASSERT_EQ(made.size(), 2u);
+  int32_t length = 0;
+  const char* text2 = Label_GetText(made[1], 0, &length);
+  EXPECT_EQ(std::string(text2, length), "mPQ");
+}
+
+// A given with the auto-match flag is matched without a click to the
+// object with its label; the steps it completes alone are previewed at once.
+TEST_F(ToolTest, AnAutoMatchedGivenStartsMatchedByItsLabel) {
+  auto label = [](SketchObject* o, const char* text) {
+    std::strcpy(o->label.text.inlineText, text);
+    o->label.state = 7;
+    o->label.shown = 1;
+  };
+  SketchObject* a = Point(0, 0);
+  label(a, "A");
+  SketchObject* b = Point(40, 0);
+  SketchObject* s = Make(kTypeSegment, {a, b});
+  SketchObject* m = Make(kTypeMidpoint, {s});
+  SketchObject* c = Make(kTypeCircleByCentreAndPoint, {a, Point(0, 30)});
+  (void)c;
+  Select({a, b, s, m});
+  ASSERT_EQ(ToolSel_CreateToolFromSelection(0), 1);
+  Sketch* tool = CurrentTool();
+  ASSERT_EQ(tool->toolGivenCount, 2);
+  SketchObject* givenA = tool->toolGivens[0].object;
+  ASSERT_EQ(std::string(givenA->label.text.inlineText), "A");
+  givenA->label.autoMatched = 1;
+  Script_SortGivens(tool);
+
+  // Three points labelled A: the one shown with its label shown wins.
+  a->label.shown = 0;
+  SketchObject* hidden = Point(300, 300);
+  label(hidden, "A");
+  hidden->label.shown = 0;
+  SketchObject* p = Point(100, 100);
+  label(p, "A");
+  const std::vector<SketchObject*> before = Objects();
+  ASSERT_EQ(Tool_SetType(kToolCustom), 1);
+  EXPECT_EQ(Tool_GetMatchedObject(tool, givenA->givenIndex), p);
+  Clicks({At(160, 140)});
+  std::vector<SketchObject*> made = Added(before);
+  ASSERT_EQ(made.size(), 3u);
+  EXPECT_EQ(Parents(made[1]), (std::vector<SketchObject*>{p, made[0]}));
+  EXPECT_EQ(UndoGroups(), 1);
+  ASSERT_NO_FATAL_FAILURE(CheckGraph());
+}
+
+// Escape after two of three givens: what they completed stays, in one undo
+// group; the third given's ghost and preview go.
+TEST_F(ToolTest, CancellingACustomToolKeepsWhatTheMatchedGivensCompleted) {
+  SketchObject* a = Point(0, 0);
+  SketchObject* b = Point(40, 0);
+  SketchObject* c = Point(40, 40);
+  SketchObject* ab = Make(kTypeSegment, {a, b});
+  SketchObject* bc = Make(kTypeSegment, {b, c});
+  Select({a, b, c, ab, bc});
+  ASSERT_EQ(ToolSel_CreateToolFromSelection(0), 1);
+  const std::vector<SketchObject*> before = Objects();
+  const uint32_t seed = Rand_GetSeed();
+  ASSERT_EQ(Tool_SetType(kToolCustom), 1);
+  Clicks({At(100, 100), At(160, 100)});
+  Tool_Track(At(160, 160), 0);
+  EXPECT_EQ(Rand_GetSeed(), seed);
+  Motion_CancelMode(kModeToolInUse);
+  std::vector<SketchObject*> made = Added(before);
+  ASSERT_EQ(made.size(), 3u);
+  EXPECT_EQ(made[2]->type, kTypeSegment);
+  EXPECT_EQ(Parents(made[2]), (std::vector<SketchObject*>{made[0], made[1]}));
+  for (SketchObject* o : made) EXPECT_EQ(o->toolPreview, 0);
+  EXPECT_EQ(UndoGroups(), 1);
+  ASSERT_EQ(Undo_Command(0), 0);
+  EXPECT_EQ(Objects(), before);
+  ASSERT_NO_FATAL_FAILURE(CheckGraph());
+}
+
 TEST_F(ToolTest, ASelectionWithoutGivensDefinesNoTool) {
   SketchObject* s = Make(kTypeSegment, {Point(0, 0), Point(40, 0)});
   Select({s});
@@ -306,7 +475,7 @@ TEST_F(ToolTest, ASelectionWithoutGivensDefinesNoTool) {
   EXPECT_EQ(ToolSel_CreateToolFromSelection(0), 0);
   ASSERT_EQ(host.alerts.size(), alerts + 1);
   EXPECT_EQ(host.alerts.back().code, kErrNoTool);
-  EXPECT_EQ(ToolSel_CurrentTool(), nullptr);
+  EXPECT_EQ(CurrentTool(), nullptr);
 }
 
 // A circle through a selected point whose centre is not selected is no
@@ -367,7 +536,9 @@ TEST_F(ToolTest, NewToolAndItsApplicationMakeAllOrNothing) {
   // reports and makes no tool.
   for (int64_t fail = 1;; ++fail) {
     SCOPED_TRACE(fail);
-    Tool_AdoptCustomTool(nullptr);
+    if (ToolList* list = Tools()) {
+      while (Script_ToolCount(list)) Script_RemoveTool(list, 0, 1);
+    }
     Select({a, b, s});
     const Snapshot before = Take();
     Mem_TestFailCalls(fail, -1);
@@ -376,7 +547,7 @@ TEST_F(ToolTest, NewToolAndItsApplicationMakeAllOrNothing) {
     Mem_AllocReserve();
     ASSERT_NO_FATAL_FAILURE(ExpectUnchanged(before));
     if (made) break;
-    ASSERT_EQ(ToolSel_CurrentTool(), nullptr);
+    ASSERT_EQ(CurrentTool(), nullptr);
     ASSERT_LT(fail, 1000);
   }
   ExpectAllOrNothing([&]() { Fresh(); },
@@ -435,11 +606,11 @@ TEST_F(ToolTest, PastingKeepsTheStructureAndStepsAwayEachTime) {
   SketchObject* m = Make(kTypeMidpoint, {s});
   Select({s, m});
   Refresh();
-  EditCmd_Copy(0);
+  ASSERT_EQ(EditCmd_Copy(0), 1);
   for (int paste = 1; paste <= 2; ++paste) {
     SCOPED_TRACE(paste);
     const std::vector<SketchObject*> before = Objects();
-    EditCmd_Paste(0);
+    EXPECT_EQ(EditCmd_Paste(0), 1);
     std::vector<SketchObject*> made = Added(before);
     ASSERT_EQ(made.size(), 4u);
     EXPECT_EQ(made[2]->type, kTypeSegment);

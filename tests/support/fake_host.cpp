@@ -712,15 +712,6 @@ void Host_CmdArcInterior() {
 
 // ------------------------------------------- interaction layer, for the pages
 
-namespace {
-
-// The fake's tool lists: only their identity matters to the engine.
-struct FakeToolList {
-  int32_t entries = 0;
-};
-
-}  // namespace
-
 void Button_Perform(SketchObject* button) {
   Called("Button_Perform");
   g_host.buttonPresses.push_back(button);
@@ -734,36 +725,6 @@ int32_t Button_GetId(SketchObject* object) {
 
 void Button_PollRunning() {
   Called("Button_PollRunning");
-}
-
-ToolList* Script_NewToolList(int32_t, DocContainer*) {
-  Called("Script_NewToolList");
-  if (!g_host.toolListsCreate) return nullptr;
-  ++g_host.toolListsHeld;
-  return reinterpret_cast<ToolList*>(new FakeToolList);
-}
-
-void Script_FreeToolList(ToolList* list) {
-  Called("Script_FreeToolList");
-  if (!list) return;
-  --g_host.toolListsHeld;
-  delete reinterpret_cast<FakeToolList*>(list);
-}
-
-int32_t ToolSel_AddToList(ToolListAddRecord* record, int32_t* status, int32_t) {
-  Called("ToolSel_AddToList");
-  if (!g_host.toolAddResult) {
-    *status = 100;
-    return 0;
-  }
-  ++reinterpret_cast<FakeToolList*>(record->list)->entries;
-  g_host.toolEntries.push_back(record->entry);
-  return g_host.toolAddResult;
-}
-
-void ToolSel_ReleaseForList(ToolList*, int32_t* wasCurrent) {
-  Called("ToolSel_ReleaseForList");
-  *wasCurrent = g_host.toolReleaseWasCurrent;
 }
 
 void Toolbox_DropCustomToolEntry() {

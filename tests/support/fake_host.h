@@ -227,11 +227,6 @@ struct Host {
   // Runs inside Button_Perform, as the button's action would.
   std::function<void(SketchObject* button)> onButtonPerform;
   std::vector<SketchObject*> buttonPresses;            // Button_Perform, in order
-  bool toolListsCreate = true;                         // Script_NewToolList succeeds
-  int32_t toolAddResult = 1;                           // ToolSel_AddToList
-  int32_t toolReleaseWasCurrent = 0;                   // ToolSel_ReleaseForList's report
-  std::vector<const void*> toolEntries;                // entries appended to tool lists
-  int32_t toolListsHeld = 0;                           // made and not yet freed
   std::vector<int32_t> cancelledModeMasks;             // Motion_CancelModesExcept (seen by a hook)
   std::vector<std::pair<Sketch*, Sketch*>> modeSyncs;  // scripted Motion_SyncModeWithSketch
   std::vector<int32_t> motionStops;                    // scripted Motion_Stop flags

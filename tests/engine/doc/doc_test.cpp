@@ -5,6 +5,7 @@
 #include "engine/base/mem.h"
 #include "engine/base/objlist.h"
 #include "engine/doc/doc.h"
+#include "engine/doc/tool_list.h"
 #include "engine/model/interact_hooks.h"
 #include "engine/pending/custom_tools.h"
 #include "engine/sketch/undo.h"
@@ -409,22 +410,24 @@ TEST_F(DocTest, ReservingRefusesCountsThatCannotBeAddressed) {
 
 TEST_F(DocTest, ToolListIsMadeOnFirstUseAndReleasedWithTheDocument) {
   DocContainer* c = NewContainer(0);
-  int entry = 0;
-  host.toolListsCreate = false;
-  EXPECT_EQ(Doc_InsertItem(c, &entry, 2, nullptr), 100);
-  host.toolListsCreate = true;
-  EXPECT_EQ(Doc_InsertItem(c, &entry, 2, nullptr), 0);
-  EXPECT_EQ(Doc_InsertItem(c, &entry, 2, nullptr), 0);
-  EXPECT_EQ(fake::CallCount("Script_NewToolList"), 2);
-  EXPECT_EQ(host.toolEntries.size(), 2u);
-  host.toolAddResult = 0;
-  EXPECT_EQ(Doc_InsertItem(c, &entry, 2, nullptr), 100);
+  ToolListEntry entry = {Sketch_Create(0, nullptr), 0, 0, 0};
+  ToolListEntry unavailable = {nullptr, 0, 0, 0};
+  Mem_TestFailCalls(1, -1);
+  EXPECT_EQ(Doc_InsertItem(c, &unavailable, kDocCollectionTools, nullptr), 100);
+  Mem_TestFailReset();
+  EXPECT_EQ(c->collections[kDocCollectionTools].items, nullptr);
+  EXPECT_EQ(Doc_InsertItem(c, &entry, kDocCollectionTools, nullptr), 0);
+  EXPECT_EQ(Doc_InsertItem(c, &unavailable, kDocCollectionTools, nullptr), 0);
+  auto* list = static_cast<ToolList*>(c->collections[kDocCollectionTools].items);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(Script_ToolCount(list), 2);
+  EXPECT_EQ(Script_GetToolListOwner(list), c);
 
-  host.toolReleaseWasCurrent = 1;
+  // The current tool goes with its document; the toolbox drops it.
+  ASSERT_EQ(ToolSel_SetCurrentTool(list, 0), 0);
   Forget(c);
-  Doc_FreeContainer(c);
-  EXPECT_EQ(host.toolListsHeld, 0);
-  EXPECT_EQ(fake::CallCount("ToolSel_ReleaseForList"), 1);
+  Doc_FreeContainer(c);  // frees the tool sketch too (the leak check sees it)
+  EXPECT_EQ(ToolSel_GetCurrentTool(nullptr, nullptr), 0);
   EXPECT_EQ(fake::CallCount("Toolbox_DropCustomToolEntry"), 1);
 }
 

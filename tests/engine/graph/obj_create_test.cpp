@@ -310,6 +310,26 @@ TEST_F(ObjTest, NewObjectIsLinkedIn) {
   CheckGraph();
 }
 
+// An object made out of the sketch is not among its parents' children: a
+// duplicate search does not answer it and destroying it leaves the parents'
+// lists as they were.
+TEST_F(ObjTest, AnObjectLeftOutOfTheSketchIsNoChildOfItsParents) {
+  SketchObject* a = Point(0, 0);
+  SketchObject* b = Point(40, 0);
+  SketchObject* loose = Obj_Create(kTypeSegment, nullptr, List({a, b}), 0, 0, 0, &status);
+  ASSERT_NE(loose, nullptr);
+  EXPECT_FALSE(Obj_IsInSketch(loose));
+  EXPECT_EQ(Parents(loose), (std::vector<SketchObject*>{a, b}));
+  EXPECT_TRUE(Children(a).empty());
+  EXPECT_TRUE(Children(b).empty());
+  SketchObject* s = Make(kTypeSegment, {a, b});
+  EXPECT_EQ(status, kCreationNew);
+  EXPECT_NE(s, loose);
+  Obj_Destroy(loose, 0, 1);
+  EXPECT_EQ(Children(a), (std::vector<SketchObject*>{s}));
+  ASSERT_NO_FATAL_FAILURE(CheckGraph());
+}
+
 // Out of memory at any step leaves the sketch as it was; the undo group's
 // failure destroys the new object. (The leak check sees what is not freed.)
 TEST_F(ObjTest, CreationOutOfMemoryLeavesTheSketchAsItWas) {
