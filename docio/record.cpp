@@ -6,7 +6,8 @@
 namespace {
 
 uint64_t Padded(const StreamSlot* s, uint32_t length) {
-  return s->kind == kStreamFile ? (static_cast<uint64_t>(length) + 1) & ~uint64_t{1} : length;
+  const bool padded = s->kind == kStreamFile || s->fileForm;
+  return padded ? (static_cast<uint64_t>(length) + 1) & ~uint64_t{1} : length;
 }
 
 uint32_t Saturate(uint64_t v) {
@@ -81,6 +82,9 @@ ErrorCode Stream_WriteRecord(StreamHandle h, uint32_t length, uint32_t tag, cons
 }
 
 uint32_t Stream_PeekRecordTag(StreamHandle h) {
+  if (const uint8_t* header = Stream_PeekBytes(h, kRecordHeaderSize)) {
+    return Codec_GetU32(header + 4);
+  }
   StreamSlot* s = Stream_Slot(h);
   if (!s) return 0;
   const uint32_t start = s->position;

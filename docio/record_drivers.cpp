@@ -21,9 +21,15 @@ ErrorCode ReadRecordInto(RecConverter converter, RecSide destination, const RecC
                          StreamHandle h, uint32_t tag, uint32_t alternativeTag) {
   uint32_t found = 0;
   uint32_t length = 0;
-  uint8_t* body = nullptr;
-  const ErrorCode code = Stream_ReadRecord(h, &found, &length, &body);
+  uint32_t padded = 0;
+  // The length is judged before anything is allocated for the body.
+  ErrorCode code = Stream_ReadRecordHeader(h, &found, &length, &padded);
   if (code != kErrNone) return code;
+  if (length > kSketchFileRecordLimit) return kErrDamaged;
+  uint8_t* body = nullptr;
+  if (padded > 0) code = Stream_ReadScratch(h, &body, padded);
+  if (code != kErrNone) return code;
+  if (length == 0) body = nullptr;
   if (found != tag && (alternativeTag == 0 || found != alternativeTag)) return kErrDamaged;
   // Positions and lengths are 32-bit signed in the descriptor.
   if (length > INT32_MAX) return kErrDamaged;

@@ -37,6 +37,10 @@ void SketchFile_FreeTransferBuffer();
 void SketchFile_SetReadContext(const RecContext* context);
 const RecContext* SketchFile_ReadContext();
 
+// The longest record the readers below take (a polygon of 65535 vertices
+// fits); a longer one is damage, refused before anything is allocated.
+constexpr uint32_t kSketchFileRecordLimit = 4u << 20;
+
 // Reads the next record into a live structure. Its tag must be `tag` or, when
 // nonzero, `alternativeTag`, else kErrDamaged.
 ErrorCode SketchFile_ReadConverted(RecConverter converter, int32_t addressing, uintptr_t address,

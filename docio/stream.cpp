@@ -219,6 +219,9 @@ ErrorCode ReadRaw(StreamSlot* s, void* buffer, uint32_t n) {
   ErrorCode code = kErrNone;
   if (s->kind == kStreamFile) {
     code = ReadFile(s, static_cast<uint8_t*>(buffer), n);
+  } else if (uint64_t{s->position} + n <= s->firstChunkSize) {
+    // Inside the first chunk (all of a stream over one block).
+    std::memcpy(buffer, s->first + s->position, n);
   } else {
     CopyChunks(s, s->position, static_cast<uint8_t*>(buffer), n, false);
   }
@@ -386,6 +389,44 @@ ErrorCode Stream_OpenOnBuffer(void* block, uint32_t length, StreamHandle* h) {
   *h = 0;
   if (!block && length != 0) return kErrNotPossible;
   return OpenMemoryOver(static_cast<uint8_t*>(block), length, length, h);
+}
+
+const uint8_t* Stream_PeekBytes(StreamHandle h, uint32_t n) {
+  StreamSlot* s = Stream_Slot(h);
+  if (!s || s->status != kErrNone || s->kind != kStreamMemory) return nullptr;
+  if (uint64_t{s->position} + n > s->size || uint64_t{s->position} + n > s->firstChunkSize) {
+    return nullptr;
+  }
+  return s->first + s->position;
+}
+
+ErrorCode Stream_OpenFileInMemory(const char* path, uint32_t limit, StreamHandle* h) {
+  *h = 0;
+  StreamHandle file = 0;
+  ErrorCode status = Stream_OpenFileRead(path, &file);
+  uint32_t size = 0;
+  if (status == kErrNone) status = Stream_Size(file, &size);
+  if (status != kErrNone || size > limit) {
+    if (status != kErrNone) {
+      if (file) Stream_Close(file, nullptr);
+      return status;
+    }
+    *h = file;  // too large to hold: read from the file itself
+    return kErrNone;
+  }
+  void* block = nullptr;
+  if (size > 0) status = Stream_ReadNew(file, &block, size, 0);
+  Stream_Close(file, nullptr);
+  if (status != kErrNone) return status;
+  if (!block) block = Mem_Alloc(1, 0);
+  if (!block) return kErrOutOfMemory;
+  status = OpenMemoryOver(static_cast<uint8_t*>(block), size, size, h);
+  if (status != kErrNone) {
+    Mem_Free(block);
+    return status;
+  }
+  Stream_Slot(*h)->fileForm = 1;
+  return kErrNone;
 }
 
 ErrorCode Stream_Write(StreamHandle h, const void* bytes, uint32_t n) {

@@ -59,6 +59,13 @@ ErrorCode Stream_OpenMemory(uint32_t firstChunkSize, StreamHandle* h);
 // success the stream owns the block; on failure the caller still does.
 ErrorCode Stream_OpenOnBuffer(void* block, uint32_t length, StreamHandle* h);
 
+// A file opened for reading and read at once into memory: a memory stream
+// over its bytes whose records are padded as on file, so that reading it
+// makes no further system calls. A file larger than `limit` bytes is opened
+// as a file read stream instead. The caller ends it with Stream_FreeMemory
+// (a memory stream) or Stream_Close.
+ErrorCode Stream_OpenFileInMemory(const char* path, uint32_t limit, StreamHandle* h);
+
 // Writes n bytes at the position. On failure the stream is put back where the
 // write began and the failure becomes the sticky status.
 ErrorCode Stream_Write(StreamHandle h, const void* bytes, uint32_t n);

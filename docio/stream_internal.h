@@ -36,6 +36,7 @@ struct StreamSlot {
   uint8_t writing;          // file opened for writing
   uint8_t syncOnClose;      // forced to disk before close (safe saves)
   uint8_t closed;           // memory stream after Stream_Close
+  uint8_t fileForm;         // memory stream holding a file's bytes: records are padded
 };
 
 // The slot of an open stream, or null.
@@ -43,5 +44,8 @@ StreamSlot* Stream_Slot(StreamHandle h);
 // Puts a stream back to `position` and `size` after a failed write of a
 // record, whatever its status.
 void Stream_Rollback(StreamSlot* slot, uint32_t position, uint32_t size);
+// The next n bytes of a memory stream in its first chunk, where the stream
+// stands and holds no failure; null otherwise (read them instead).
+const uint8_t* Stream_PeekBytes(StreamHandle h, uint32_t n);
 // Opens `file` (already opened for writing) as a file write stream.
 ErrorCode Stream_AdoptWriteFile(FILE* file, bool syncOnClose, StreamHandle* h);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/base/engine_requests.h"
+#include "engine/base/prefs.h"
 #include "engine/base/text_style.h"
 #include "engine/doc/doc.h"
 #include "engine/doc/doc_modified.h"
@@ -18,7 +19,6 @@
 #include "engine/pending/custom_tools.h"
 #include "engine/pending/edit_commands.h"
 #include "engine/pending/labels.h"
-#include "engine/pending/prefs_file.h"
 #include "engine/pending/properties_sheet.h"
 #include "engine/pending/relabel.h"
 #include "engine/sketch/selection.h"

@@ -3,6 +3,7 @@
 // the Paste row.
 #include <cstring>
 
+#include "engine/base/prefs.h"
 #include "engine/commands/merge.h"
 #include "engine/commands/split.h"
 #include "engine/commands/xform_command.h"
@@ -16,7 +17,6 @@
 #include "engine/pending/captions.h"
 #include "engine/pending/clipboard_construction.h"
 #include "engine/pending/coordinates.h"
-#include "engine/pending/prefs_file.h"
 #include "engine/sketch/undo.h"
 #include "interact/anim.h"
 #include "interact/cmd_exec.h"

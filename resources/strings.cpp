@@ -26,7 +26,7 @@ const ResourceString kProgramStrings[] = {
     {1369, "Shift+"},
     {1370, "Del"},
     {1377, "Φάκελος εργαλείων/"},  // the tool folder beside the current folder
-    {1378, "Προτιμήσεις του Trivarium.dat"},  // the preferences file
+    {1378, "Προτιμήσεις του Trivarium.dat"},  // the preferences file's name
     {1383, " "},  // prefix of the help folder's address (a space: file:///)
     {1388, "Εμπλουτισμένο μετα-αρχείο (*.emf)"},  // save filter
     {1389, "Μετα-αρχείο των Windows (*.wmf)"},  // save filter
@@ -584,6 +584,8 @@ const ResourceString kProgramStrings[] = {
     {StrId(9, 129), "Οι αλλαγές των εργαλείων στο Φάκελο εργαλείων δεν θα αποθηκευτούν κατά την έξοδο.\n\nΓια αποθήκευσή τους, ανοίξτε το έγγραφο και τροποποιήστε το απευθείας ή αντιγράψτε το τροποποιημένο εργαλείο μέσα σε ένα ανοικτό έγγραφο με τις Επιλογές εγγράφου."},
     {StrId(9, 130), "Αποτύπωση δεδομένων πίνακα"},
     {StrId(9, 131), "Οι στήλες αυτού του πίνακα δεν περιέχουν αριθμούς που μπορούν να αποτυπωθούν."},
+    {StrId(9, 132), "Προτιμήσεις"},
+    {StrId(9, 133), "Το αρχείο προτιμήσεων είναι κατεστραμμένο και δεν ήταν δυνατό να διαβαστεί. Το Trivarium θα χρησιμοποιήσει τις προεπιλεγμένες προτιμήσεις."},
     // Group 11: object descriptions, by construction type and the special items.
     {StrId(11, 0), "^A|g δεν εξαρτάται από άλλα αντικείμενα."},
     {StrId(11, 1), "^A|g είναι το μέσο ^B|h.^#"},

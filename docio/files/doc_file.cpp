@@ -24,6 +24,9 @@ constexpr int16_t kWindowMinimum = 50;
 // A menu record is the bytes of a menu description.
 constexpr uint32_t kMenuRecordLimit = 1u << 24;
 constexpr uint32_t kPrologueLimit = 4096;
+// Documents up to this size are read into memory at once, larger ones from
+// the file as they go.
+constexpr uint32_t kDocInMemoryLimit = 256u << 20;
 
 // Items of string group 9.
 enum : int32_t {
@@ -366,7 +369,9 @@ ErrorCode ReadPageItem(StreamHandle h, DocContainer* c, HostDoc* host, const Rec
 ErrorCode ReadBody(StreamHandle h, DocContainer* c, HostDoc* host, int32_t toolsOnly,
                    int32_t* openAsCopy, char** message) {
   HeaderInfo info{};
+  SketchFile_SetReportItem(0);
   ErrorCode status = ReadHeader(h, c, &info);
+  SketchFile_Report(h, 0, kTagDocHeader, status);
   if (status == kErrOlderFormat) {
     // Older formats are imported by their own reader; not read here.
     return toolsOnly ? status : kErrOtherVersion;
@@ -386,7 +391,9 @@ ErrorCode ReadBody(StreamHandle h, DocContainer* c, HostDoc* host, int32_t tools
     StepProgress(h, progress);
     int32_t kind = 0, version = 0, action = 0;
     char* text = nullptr;
+    SketchFile_SetReportItem(i + 1);
     const ErrorCode prologue = DocRec_ReadItemPrologue(h, &kind, &version, &action, &text);
+    SketchFile_Report(h, 0, kTagItemPrologue, prologue);
     if (prologue >= worstPrologue && (text || prologue != worstPrologue)) {
       worstPrologue = prologue;
       if (text) {
@@ -432,6 +439,7 @@ ErrorCode ReadBody(StreamHandle h, DocContainer* c, HostDoc* host, int32_t tools
         item = DocFile_SkipToItemEnd(h);
         break;
     }
+    if (kind != kDocItemPage) SketchFile_Report(h, 0, 0, item);  // a page reports its own
     if (Rec_KeepWorstStatus(&status, item)) break;
     uint32_t tag = 0, length = 0;
     uint8_t* body = nullptr;
@@ -452,6 +460,9 @@ ErrorCode ReadBody(StreamHandle h, DocContainer* c, HostDoc* host, int32_t tools
       c->currentPage = Doc_GetPage(c, info.currentPage);
     }
     if (Doc_PageCount(c) == 0 && info.tools > 0) return kErrNoPages;
+    // A document without a page to show does not open: its pages were
+    // skipped (a newer version), or it has none.
+    if (Doc_PageCount(c) == 0) return status != kErrNone ? kErrOtherVersion : kErrNoPages;
     if (status != kErrNone) {
       *openAsCopy = 1;
       if (!*message && read == 0) status = kErrOtherVersion;
@@ -505,12 +516,13 @@ ErrorCode DocFile_OpenFile(const char* path, DocContainer** out, int32_t* openAs
   *openAsCopy = 0;
   *message = nullptr;
   StreamHandle h = 0;
-  ErrorCode status = Stream_OpenFileRead(path, &h);
-  if (status != kErrNone) {
-    if (h) Stream_Close(h, nullptr);
-    return status;
-  }
+  ErrorCode status = Stream_OpenFileInMemory(path, kDocInMemoryLimit, &h);
+  if (status != kErrNone) return status;
   status = DocFile_Read(h, out, openAsCopy, hostDocument, message, toolsOnly);
-  Stream_Close(h, nullptr);
+  if (Stream_Kind(h) == kStreamMemory) {
+    Stream_FreeMemory(h);
+  } else {
+    Stream_Close(h, nullptr);
+  }
   return status;
 }

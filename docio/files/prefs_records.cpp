@@ -6,6 +6,7 @@
 namespace {
 
 constexpr uint32_t kColourRecordBytes = 6;
+constexpr uint32_t kDocRecordLimit = 64;
 
 }  // namespace
 
@@ -54,9 +55,10 @@ ErrorCode Prefs_ReadDocRecord(StreamHandle h, DisplayPrefs* p) {
   if (next == 0) return Stream_Status(h) != kErrNone ? Stream_Status(h) : kErrEndOfStream;
   if (next < kTagDocPrefFirst || next > kTagDocPrefLast) return kErrInvalidArgument;
   uint32_t tag = 0, length = 0;
-  uint8_t* body = nullptr;
-  ErrorCode status = Stream_ReadRecord(h, &tag, &length, &body);
-  if (status != kErrNone) return status;
+  uint8_t body[kDocRecordLimit] = {};
+  ErrorCode status = Stream_ReadRecordInto(h, &tag, &length, body, kDocRecordLimit);
+  if (Rec_IsFatalStatus(status)) return status;
+  if (length > kDocRecordLimit) return kErrNone;  // no record of this range is that long
   const bool word = length == 2;
   const int32_t value = word ? static_cast<int16_t>(Codec_GetU16(body)) : 0;
   switch (tag) {

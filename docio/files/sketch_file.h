@@ -108,3 +108,23 @@ ErrorCode SketchFile_WriteSketch(StreamHandle h, Sketch* sketch, int32_t isPage,
 ErrorCode SketchFile_Read(StreamHandle h, Sketch** out, DocContainer* container,
                           HostDoc* hostDocument, int32_t olderFormat, const RecContext* context,
                           ProgressState* progress, int32_t* sourceEncoding);
+
+// ---- what a read met
+
+// One status a reader met on its way, for tools that show every warning
+// and not only the worst: where (page or tool item from 1, object number
+// from 1 or 0 between objects, the record's tag when one is known, the
+// stream position) and the status.
+struct SketchFileReport {
+  int32_t item;
+  int32_t object;
+  uint32_t tag;
+  uint32_t position;
+  ErrorCode status;
+};
+using SketchFileReportFn = void (*)(const SketchFileReport* report, void* context);
+// Installs the sink (null: none); the document reader numbers the items.
+void SketchFile_SetReportSink(SketchFileReportFn sink, void* context);
+void SketchFile_SetReportItem(int32_t item);
+// Hands one status to the sink (nothing for 0 or without a sink).
+void SketchFile_Report(StreamHandle h, int32_t object, uint32_t tag, ErrorCode status);

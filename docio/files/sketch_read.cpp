@@ -35,6 +35,7 @@ constexpr uint32_t kParentRecordLimit = 1u << 18;
 constexpr uint32_t kStructureRecordLimit = 1u << 20;  // type and kind data, geometry
 constexpr uint32_t kStringRecordLimit = 1u << 16;
 constexpr int32_t kObjectCountLimit = 1 << 24;
+constexpr int32_t kProgressStride = 63;  // progress is stepped every 64 objects
 // The record that ends a document's item (docio/files/doc_file.h).
 constexpr uint32_t kItemEndTag = 903;
 
@@ -54,6 +55,10 @@ struct BodyReader {
   int32_t* sourceEncoding;
 };
 
+SketchFileReportFn g_reportSink = nullptr;
+void* g_reportContext = nullptr;
+int32_t g_reportItem = 0;
+
 bool Native(const BodyReader& r) {
   return r.context.itemVersion > 1;
 }
@@ -70,16 +75,14 @@ ErrorCode SkipRecord(StreamHandle h) {
 // points into the stream's scratch buffer.
 ErrorCode ReadBounded(StreamHandle h, uint32_t limit, uint32_t* tag, uint32_t* length,
                       uint8_t** body) {
+  *body = nullptr;
   uint32_t padded = 0;
-  uint32_t position = 0;
-  ErrorCode status = Stream_Tell(h, &position);
-  if (status != kErrNone) return status;
-  status = Stream_ReadRecordHeader(h, tag, length, &padded);
+  ErrorCode status = Stream_ReadRecordHeader(h, tag, length, &padded);
   if (status != kErrNone) return status;
   if (*length > limit) return kErrDamaged;
-  status = Stream_Seek(h, position, kStreamSeekSet);
-  if (status != kErrNone) return status;
-  return Stream_ReadRecord(h, tag, length, body);
+  if (padded == 0) return kErrNone;
+  // The pad byte comes along; the body is the first *length bytes.
+  return Stream_ReadScratch(h, body, padded);
 }
 
 // The end of the stream where a record was expected.
@@ -277,8 +280,8 @@ ErrorCode ReadExtraRecords(BodyReader& r, int32_t phase) {
     const uint32_t tag = Stream_PeekRecordTag(r.h);
     const bool prefs = tag >= kTagDocPrefFirst && tag <= kTagDocPrefLast;
     if (!prefs && !IsExtraRecord(tag)) break;
-    // 9000 and above are the sketch's own records; below 8000 the objects'.
     const ErrorCode code = ReadExtraRecord(r, tag, phase);
+    SketchFile_Report(r.h, 0, tag, code);
     if (Rec_KeepWorstStatus(&status, code)) return status;
   }
   if (Stream_Status(r.h) != kErrNone) Rec_KeepWorstStatus(&status, Stream_Status(r.h));
@@ -626,8 +629,10 @@ ErrorCode ReadBody(BodyReader& r, int32_t count) {
     } else {
       r.table.assign(static_cast<size_t>(count) + 1, nullptr);
       for (int32_t i = 1; i <= count; ++i) {
-        if (r.progress) Win_StepProgress(i, r.progress);
-        if (fatal(ReadObject(r, static_cast<uint32_t>(i)))) break;
+        if (r.progress && (i & kProgressStride) == 0) Win_StepProgress(i, r.progress);
+        const ErrorCode object = ReadObject(r, static_cast<uint32_t>(i));
+        SketchFile_Report(r.h, i, 0, object);
+        if (fatal(object)) break;
         if (i < count && fatal(ReadExtraRecords(r, kPhaseBetween))) break;
       }
     }
@@ -659,14 +664,50 @@ ErrorCode ReadBody(BodyReader& r, int32_t count) {
   return status;
 }
 
+// Room for the object lists of the objects the body's header announces (as
+// many as its bytes can hold), so that a large sketch does not grow its
+// pool step by step; 0 (the default) when the header cannot be seen.
+uint32_t PoolWordsFor(StreamHandle h) {
+  constexpr uint32_t kWordsPerObject = 12;
+  constexpr uint32_t kSmallestObject = 28;  // an object header record and its end record
+  constexpr uint32_t kPoolLimit = 1u << 24;
+  uint32_t position = 0, size = 0, tag = 0, length = 0, padded = 0;
+  if (Stream_Tell(h, &position) != kErrNone || Stream_Size(h, &size) != kErrNone) return 0;
+  uint8_t b[kSketchHeaderBytes];
+  const bool seen = Stream_ReadRecordHeader(h, &tag, &length, &padded) == kErrNone &&
+                    length >= kSketchHeaderBytes &&
+                    Stream_Read(h, b, kSketchHeaderBytes) == kErrNone;
+  if (Stream_Seek(h, position, kStreamSeekSet) != kErrNone || !seen) return 0;
+  const uint32_t count = Codec_GetU32(b + 24);
+  const uint32_t fits = size > position ? (size - position) / kSmallestObject : 0;
+  const uint64_t words = uint64_t{count < fits ? count : fits} * kWordsPerObject;
+  return words > kPoolLimit ? kPoolLimit : static_cast<uint32_t>(words);
+}
+
 }  // namespace
+
+void SketchFile_SetReportSink(SketchFileReportFn sink, void* context) {
+  g_reportSink = sink;
+  g_reportContext = context;
+}
+
+void SketchFile_SetReportItem(int32_t item) {
+  g_reportItem = item;
+}
+
+void SketchFile_Report(StreamHandle h, int32_t object, uint32_t tag, ErrorCode status) {
+  if (!g_reportSink || status == kErrNone) return;
+  SketchFileReport report{g_reportItem, object, tag, 0, status};
+  Stream_Tell(h, &report.position);
+  g_reportSink(&report, g_reportContext);
+}
 
 ErrorCode SketchFile_Read(StreamHandle h, Sketch** out, DocContainer* container,
                           HostDoc* hostDocument, int32_t olderFormat, const RecContext* context,
                           ProgressState* progress, int32_t* sourceEncoding) {
   *out = nullptr;
   const bool recompute = olderFormat || context->itemKind == kSketchItemPage;
-  Sketch* sketch = Sketch_Create(0, container);
+  Sketch* sketch = Sketch_Create(olderFormat ? 0 : PoolWordsFor(h), container);
   if (!sketch) return kErrOutOfMemory;
   sketch->hostDocument = hostDocument;
   Sketch* previous = nullptr;

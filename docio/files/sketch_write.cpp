@@ -24,6 +24,7 @@ namespace {
 
 constexpr int32_t kLabelRecordState = 3;  // label states from here on are stored
 constexpr double kCentimetresPerInch = 0.39370078740157477;
+constexpr int32_t kProgressStride = 63;  // progress is stepped every 64 objects
 
 // What one body's objects are written with.
 struct BodyWriter {
@@ -273,7 +274,7 @@ ErrorCode WriteBody(BodyWriter& w) {
   int32_t dropped = 0;
   for (int32_t i = 1; i <= n; ++i) {
     SketchObject* object = w.objects[static_cast<size_t>(i)];
-    if (w.progress) Win_StepProgress(i, w.progress);
+    if (w.progress && (i & kProgressStride) == 0) Win_StepProgress(i, w.progress);
     const ErrorCode code = WriteObject(w, object, i);
     if (code == kErrCannotStore) {
       object->visitStamp = 0;

@@ -85,6 +85,7 @@ const AlertRow kAlertTable[kAlertRowCount] = {
     {202, 124, 127, 0, 0},  // this step cannot be constructed: its parents are not distinct
     {150, 128, 129, 0, 1},  // tool changes in the tool folder are not saved on exit
     {413, 130, 131, 0, 0},  // the columns of this table hold no plottable numbers
+    {151, 132, 133, 0, 1},  // the preferences file is damaged; the defaults are used
 };
 
 namespace {

@@ -52,6 +52,7 @@ enum : ErrorCode {
   kErrReported = 104,            // failure already reported, or needing no message
   kErrDestinationMissing = 106,  // a move's destination does not exist now
   kErrNothingToMove = 107,       // the points are at their destinations already
+  kErrPrefsReset = 151,          // the preferences file was damaged; the defaults are used
   kErrNoTool = 200,              // the selection defines no custom tool
   kErrIncludeUndefined = 201,    // the question: include objects that do not exist now?
   kErrStepNotDistinct = 202,     // a step's parents are not distinct

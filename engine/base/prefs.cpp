@@ -1,5 +1,7 @@
 #include "engine/base/prefs.h"
 
+#include <cstring>
+
 #include "platform/colors.h"
 
 namespace {
@@ -15,6 +17,20 @@ Preferences Prefs_Defaults() {
 }  // namespace
 
 Preferences g_Prefs = Prefs_Defaults();
+
+namespace {
+
+int32_t g_defaultLineWeight = 1;
+
+}  // namespace
+
+int32_t Prefs_DefaultLineWeight() {
+  return g_defaultLineWeight;
+}
+
+void Prefs_SetDefaultLineWeight(int32_t weight) {
+  g_defaultLineWeight = weight;
+}
 
 void Prefs_SetDisplayDefaults(DisplayPrefs* display, uint32_t windowColor) {
   *display = DisplayPrefs{};
@@ -42,4 +58,18 @@ void Prefs_SetMinimalDefaults(Preferences* prefs, uint32_t windowColor) {
     prefs->defaultTextStyles[i].font = 1;
     prefs->defaultTextStyles[i].pointSize = i == 4 ? 10 : 12;
   }
+  prefs->normalSpeed = 0.6;
+  prefs->storedResolution = prefs->resolution;
+  prefs->locusSamples = 300;
+  prefs->plotSamples = 600;
+  prefs->maxSamples = 10000;
+  prefs->maxIterationSamples = 4000;
+  prefs->exportQuality = 5;
+  prefs->clipboardScale = 1;
+  std::memset(prefs->symbolFont, 0, sizeof prefs->symbolFont);
+  std::strcpy(prefs->symbolFont, "Symbol");
+  prefs->pixelsPerUnit[0] = 1.0;
+  prefs->pixelsPerUnit[1] = prefs->resolution * 0.39370078740157477;
+  prefs->pixelsPerUnit[2] = prefs->resolution;
+  prefs->startCount = 0;
 }

@@ -59,6 +59,7 @@ void Sketch_Free(Sketch* sketch) {
     object = before;
   }
   sketch->firstObject = sketch->lastObject = nullptr;
+  sketch->listedObjects = 0;
   ObjListPool_Destroy();
   sketch->pool = nullptr;
   Mem_Free(sketch->name);

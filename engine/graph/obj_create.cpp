@@ -16,7 +16,6 @@
 #include "engine/model/sketch_record.h"
 #include "engine/pending/calculator.h"
 #include "engine/pending/labels.h"
-#include "engine/pending/prefs_file.h"
 #include "engine/sketch/selection.h"
 #include "engine/sketch/undo.h"
 #include "platform/colors.h"

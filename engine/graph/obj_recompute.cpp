@@ -18,9 +18,7 @@
 
 namespace {
 
-bool ParentsExist(const SketchObject* object) {
-  uint16_t count;
-  SketchObject** parents = Obj_Parents(object, &count);
+bool ParentsExist(SketchObject* const* parents, uint16_t count) {
   for (uint16_t i = 0; i < count; ++i) {
     if (!parents[i]->exists) return false;
   }
@@ -48,11 +46,10 @@ void Obj_Recompute(SketchObject* object, ShortRect* rect, int bump) {
   if (object->givenIndex != -1) return;
   if (bump) ++object->changeCounter;
   const ConstructionType& type = ConstructionTypeTable[object->type];
-  object->exists = (type.flags & kCTypeNeedsParents) ? ParentsExist(object) : 1;
-  if (object->exists && type.compute) {
-    uint16_t count;
-    type.compute(object, Obj_Parents(object, &count));
-  }
+  uint16_t count;
+  SketchObject** parents = Obj_Parents(object, &count);
+  object->exists = (type.flags & kCTypeNeedsParents) ? ParentsExist(parents, count) : 1;
+  if (object->exists && type.compute) type.compute(object, parents);
   if (bump && LabelFollows(object)) Label_UpdatePosition(object);
   if (rect) Obj_AddBoundsToRect(rect, object);
 }
@@ -179,7 +176,9 @@ bool PushChildren(WorkArray<SketchObject*>* stack, SketchObject* o, uint32_t sta
     SketchObject* c = children[i];
     if (c->visitStamp == stamp || !Obj_IsInSketch(c)) continue;
     if (!free && !Obj_IsBefore(o, c)) continue;
-    if (!IsParentOf(o, c)) continue;
+    // A children list of an object out of the list may still hold children a
+    // merge gave to another; listed objects' lists are exact.
+    if (free && !Obj_IsInSketch(o) && !IsParentOf(o, c)) continue;
     if (!stack->Push(c)) return false;
   }
   return true;
@@ -211,14 +210,27 @@ int32_t Obj_CollectAffected(SketchObject** first, int single) {
     if (Obj_IsInSketch(o)) ok = found.Push(Collected{o->order, o});
     if (ok) ok = PushChildren(&stack, o, stamp, !one);
   }
+  // Past a sixteenth of what a scan would pass over, the change reaches a
+  // good part of the sketch, and the scan, which reads each object once and
+  // needs no sorting, costs less than the walk. What it passes over is told
+  // by the order numbers (those after the seed, in a single collection).
+  uint64_t after = sketch->listedObjects;
+  if (one && sketch->lastObject != sketch->firstObject) {
+    const double span = static_cast<double>(sketch->lastObject->order - sketch->firstObject->order);
+    after =
+        static_cast<uint64_t>(static_cast<double>(after) *
+                              static_cast<double>(sketch->lastObject->order - seed->order) / span);
+  }
+  const uint64_t scanBeyond = after / 16 > 64 ? after / 16 : 64;
   while (ok && stack.count) {
     SketchObject* o = stack.items[--stack.count];
     if (o->visitStamp == stamp) continue;
     o->visitStamp = stamp;
-    ok = found.Push(Collected{o->order, o}) && PushChildren(&stack, o, stamp, false);
+    ok = found.count < scanBeyond && found.Push(Collected{o->order, o}) &&
+         PushChildren(&stack, o, stamp, false);
   }
   if (!ok) {
-    // Out of memory: the scan needs none.
+    // Too many, or out of memory (the scan needs none).
     *first = seed;
     return Obj_CollectAffectedByScan(first, single);
   }

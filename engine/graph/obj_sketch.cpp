@@ -112,6 +112,7 @@ void Obj_InsertIntoSketch(SketchObject* object, SketchObject* after) {
     sketch->lastObject = object;
   }
   Obj_NumberInOrder(object);
+  ++sketch->listedObjects;
   Obj_AddToLayerRing(object);
   if (object->hiddenState == kHiddenByUser) ++sketch->hiddenCount;
   Doc_InvalidateGroup(kUpdateGroupObjects);
@@ -136,6 +137,7 @@ void Obj_RemoveFromSketch(SketchObject* object) {
     sketch->lastObject = prev;
   }
   object->prev = object->next = kObjUnlinked;
+  --sketch->listedObjects;
   Obj_RemoveFromLayerRing(object);
   if (object->hiddenState == kHiddenByUser) --sketch->hiddenCount;
 }

@@ -79,6 +79,7 @@ struct Sketch {
   uint32_t snapPoints;
   SketchObject* firstObject;  // construction order
   SketchObject* lastObject;
+  uint32_t listedObjects;   // how many the list holds
   SketchObject* selection;  // most recently selected; chained by next-selected
   SketchObject* layerHeads[kSketchLayerCount];
   SketchObject* layerLastSelected[kSketchLayerCount];

@@ -11,7 +11,6 @@
 #include "engine/pending/menus.h"
 #include "engine/pending/parameters.h"
 #include "engine/pending/preferences_sheet.h"
-#include "engine/pending/prefs_file.h"
 #include "platform/smooth/smooth.h"
 
 namespace {
@@ -37,8 +36,6 @@ int32_t StandIn_AcceptInit(SketchObject* object) {
 
 void EngineStub_ResetForTests() {
   Stream_FreeSlots();
-  EngineStub_PrefsFree();
-  EngineStub_PrefsResetCounts();
   Win_ForgetToolFolderScan();
   Param_StandInReset();
 }

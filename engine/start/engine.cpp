@@ -2,12 +2,12 @@
 
 #include <cstring>
 
+#include "docio/files/prefs_file.h"
 #include "docio/stream.h"
 #include "engine/base/alert.h"
 #include "engine/base/mem.h"
 #include "engine/model/object_record.h"
 #include "engine/pending/custom_tools.h"
-#include "engine/pending/prefs_file.h"
 #include "engine/pending/printing.h"
 #include "interact/cmd_exec.h"
 #include "interact/ui_items.h"
@@ -35,6 +35,19 @@ int32_t TakeMemoryReserve() {
 
 // The record layer converts type and class codes through the engine's
 // tables, so its hooks go in with the stream slots.
+// The defaults, then the preferences file; a damaged file is reported and
+// the defaults stay.
+int32_t TakePreferences() {
+  Prefs_SetDefaults(&g_Prefs, 1);
+  if (Prefs_LoadFile() == kErrPrefsReset) Alert_Show(kErrPrefsReset, 1);
+  return 1;
+}
+
+int32_t CountStart() {
+  ++g_Prefs.startCount;
+  return 1;
+}
+
 int32_t TakeStreamSlots() {
   Obj_InstallRecordHooks();
   return Stream_InitSlots();
@@ -95,8 +108,8 @@ constexpr EngineStep kSteps[] = {
     {"text script code", TakeTextScriptCode, ForgetTextScriptCode},
     {"ui symbols", TakeUiSymbols, ForgetUiSymbols},
     {"colour palette", TakeColorPalette, ReleaseColorPalette},
-    {"preferences", EngineStub_PrefsLoad, EngineStub_PrefsFree},
-    {"start counter", EngineStub_PrefsCountStart, nullptr},
+    {"preferences", TakePreferences, nullptr},
+    {"start counter", CountStart, nullptr},
     {"drawing metrics", Win_SetDrawingMetrics, nullptr},
     {"status hints", Always<Status_Init>, Status_Free},
     {"exit request", Always<Engine_ClearExitRequest>, nullptr},
@@ -140,7 +153,7 @@ void Engine_Shutdown() {
   if (!g_started) return;
   int32_t savePreferences = 0;
   if (Engine_TakeExitRequest(&savePreferences, nullptr) && savePreferences) {
-    EngineStub_PrefsSaveFile();
+    Prefs_SaveFile();
   }
   Ui_FreeRegistry();
   ReleaseHeldSteps();

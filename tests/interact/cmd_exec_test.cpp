@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/pending/prefs_file.h"
+#include "engine/base/prefs.h"
 #include "engine/sketch/mark.h"
 #include "interact/tools.h"
 #include "tests/interact/cmd_fixture.h"

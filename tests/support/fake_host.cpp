@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "docio/files/prefs_file.h"
 #include "engine/base/idle.h"
 #include "engine/base/mem.h"
 #include "engine/base/prefs.h"
@@ -133,6 +134,8 @@ void ResetEngine() {
   EngineStub_ResetForTests();
   Doc_ResetForTests();
   Prefs_SetMinimalDefaults(&g_Prefs, Win_Rgb(255, 255, 255));
+  // Tests never read or write the user's own preferences file.
+  Prefs_SetFilePath("");
   StandIn_SetObserver(nullptr);
   // Installing a default palette puts the default menu colours back.
   Win_SetColorPalette(Win_NewDefaultPalette());

@@ -3,12 +3,15 @@
 #include <cstring>
 #include <filesystem>
 
+#include <sys/resource.h>
+
 #include "docio/files/doc_styles.h"
 #include "engine/kinds/picture.h"
 #include "engine/kinds/picture_data.h"
 #include "engine/kinds/point.h"
 #include "tests/docio/docio_fixture.h"
 #include "tests/docio/files/doc_file_fixture.h"
+#include "tests/engine/base/mem_fixture.h"
 #include "tests/platform/gdi/dib_builder.h"
 
 namespace {
@@ -151,6 +154,19 @@ TEST_F(DocFileTest, EveryKindRoundTripsByteForByte) {
     if (anchor) Obj_Recompute(pic, nullptr, 1);
   }
   b->selectable = 0;
+  // A free polygon (as a tool or an image leaves one): its vertex arrays
+  // are sized from its geometry record when read.
+  {
+    const CreationDescriptor d{kTypeFree, 0, 0, kKindPolygon, 1, kClassPolygonInterior, 0};
+    ObjCreationStatus status = -1;
+    SketchObject* poly = Obj_CreateFromDescriptor(&d, reinterpret_cast<void*>(uintptr_t{4}), 0, 0,
+                                                  nullptr, &status, 0);
+    ASSERT_NE(poly, nullptr);
+    auto* p = reinterpret_cast<PolygonObject*>(poly);
+    const double xy[4][2] = {{0, 0}, {40, 0}, {40, 30}, {0, 30.5}};
+    for (int i = 0; i < 4; ++i) p->vertices[i] = {xy[i][0], xy[i][1]};
+    poly->exists = 1;
+  }
   page->name = static_cast<char*>(Mem_Alloc(8, 0));
   std::strcpy(page->name, "Page 1");
   page->prefs.traceFading = -7;
@@ -176,17 +192,24 @@ TEST_F(DocFileTest, EveryKindRoundTripsByteForByte) {
     EXPECT_EQ(s->prefs.traceFading, -7);
     EXPECT_EQ(s->labelCounters[kKindPoint].position, 5);
     if (!handheld) {
-      const std::vector<SketchObject*> all = Objects(s);
-      const SketchObject* pic = all[all.size() - 1];
-      ASSERT_EQ(pic->kind, kKindPicture);
-      const PictureBlock* block = Picture_Dib(Picture_Of(const_cast<SketchObject*>(pic)));
+      std::vector<SketchObject*> pictures, axes, polygons;
+      for (SketchObject* o : Objects(s)) {
+        if (o->kind == kKindPicture) pictures.push_back(o);
+        if (o->kind == kKindAxis) axes.push_back(o);
+        if (o->kind == kKindPolygon && o->type == kTypeFree) polygons.push_back(o);
+      }
+      ASSERT_EQ(pictures.size(), 2u);
+      const PictureBlock* block = Picture_Dib(Picture_Of(pictures[1]));
       ASSERT_NE(block, nullptr);
       EXPECT_EQ(Bytes(PictureBlock_Bytes(block), PictureBlock_Bytes(block) + block->size), dib);
-      EXPECT_EQ(all[1]->selectable, 0);
-      const auto* vertical = reinterpret_cast<const AxisObject*>(all[all.size() - 3]);
-      const auto* horizontal = reinterpret_cast<const AxisObject*>(all[all.size() - 4]);
-      EXPECT_EQ(horizontal->horizontal, 1);
-      EXPECT_EQ(vertical->horizontal, 0);
+      EXPECT_EQ(Objects(s)[1]->selectable, 0);
+      ASSERT_EQ(axes.size(), 2u);
+      EXPECT_EQ(reinterpret_cast<const AxisObject*>(axes[0])->horizontal, 1);
+      EXPECT_EQ(reinterpret_cast<const AxisObject*>(axes[1])->horizontal, 0);
+      ASSERT_EQ(polygons.size(), 1u);
+      const auto* poly = reinterpret_cast<const PolygonObject*>(polygons[0]);
+      ASSERT_EQ(poly->count, 4);
+      EXPECT_EQ(poly->vertices[3].y, 30.5);
     }
     const Bytes second = Saved(o.doc, handheld);
     EXPECT_EQ(first, second);
@@ -327,6 +350,8 @@ TEST_F(DocFileTest, DamagedDocuments) {
       {"object count huge", pageWith(0x40000000, Objects3()), kErrDamaged, 0},
       {"object header of 8 bytes", pageWith(1, PointWithHeader(Body({0, 0, 0, 1}))), kErrDamaged,
        0},
+      {"object header of 14 bytes", pageWith(1, PointWithHeader(Body({0, 0, 0, 1, 4, 1, 7}))),
+       kErrShortRecord, 1},
       {"object header of 20 bytes",
        pageWith(1, PointWithHeader(Body({0, 0, 0, 1, 4, 1, 0, 0, 0, 0}))), kErrLongRecord, 1},
       {"unknown construction type", pageWith(3, unknownType.Get()), kErrDroppedObject, 2},
@@ -366,6 +391,15 @@ TEST_F(DocFileTest, DamagedDocuments) {
     ASSERT_EQ(Doc_PageCount(o.doc), 1);
     EXPECT_EQ(Objects(Doc_GetPage(o.doc, 0)).size(), k.objects);
   }
+}
+
+// A plain string ends at its record's end when it has no NUL.
+TEST_F(DocFileTest, NameWithoutItsNul) {
+  ByteWriter name;
+  name.Record(kTagSketchName, Bytes({'a', 'b', 'c', 'd'}));
+  const Opened o = Open(Document(Page(0, name.Get())));
+  ASSERT_EQ(o.status, kErrNone);
+  EXPECT_STREQ(Doc_GetPage(o.doc, 0)->name, "abcd");
 }
 
 // A document cut at any byte opens with what was read before the cut or is
@@ -490,4 +524,288 @@ TEST_F(DocSaveTest, FailedSavesLeaveTheOldDocument) {
     EXPECT_EQ(ReadWholeFile(path), old);
     EXPECT_EQ(Entries(), std::vector<std::string>{"doc.trv"});
   }
+}
+
+// A sparse file whose records claim bodies of a gigabyte: each claim is
+// judged by what its record kind may hold before anything is allocated (or
+// stepped over unread), and the zeros after it are damage.
+TEST_F(DocSaveTest, HugeClaimsInASparseFile) {
+  constexpr uint32_t kClaim = 1u << 30;
+  struct Case {
+    const char* what;
+    uint32_t tag;
+    bool inPicture;
+    ErrorCode status;
+  } cases[] = {
+      {"object header", kTagObjectHeader, false, kErrDamaged},
+      {"sketch name", kTagSketchName, false, kErrDamaged},
+      {"unknown extra record", 8500, false, kErrDamaged},
+      {"preference record", 10002, false, kErrDamaged},
+      {"bitmap of a picture", 8002, true, kErrDamaged},
+      {"metafile of a picture", 8000, true, kErrDamaged},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ByteWriter objects;
+    if (k.inPicture) {
+      ByteWriter size;
+      size.U32(30).U32(20).U32(3).U32(2);
+      ByteWriter bounds;
+      bounds.U16(0).U16(0).U16(30).U16(20);
+      objects.Record(kTagObjectHeader, ObjectHeader(0, 16, 78))
+          .Record(kTagKindDataBase + 16, size.Get())
+          .Record(kTagGeometryBase + 16, bounds.Get())
+          .Record(kTagObjectEnd);
+    }
+    ByteWriter header;
+    header.U32(0).U32(0).U32(0).U32(0).U16(1).U16(1).U32(0).U32(k.inPicture ? 2 : 1).U32(0).U32(0);
+    ByteWriter w;
+    w.Text("TRV4").Record(kTagDocHeader, Body({4, 1, 0, 0, 0, 0, 1, 4, 0, 640, 480, 3, 0, 0}));
+    ByteWriter prologue;
+    prologue.U16(1).U16(4).U16(4).U16(1).U16(1).U16(2).U32(0);
+    for (int i = 0; i < 3; ++i) prologue.U16(0).U16(0);
+    w.Record(kTagItemPrologue, prologue.Get()).Record(kTagPageHeader, header.Get());
+    Bytes bytes = w.Get();
+    if (k.inPicture) {
+      const Bytes o = objects.Get();
+      // The picture's records up to its end record, then the claim.
+      bytes.insert(bytes.end(), o.begin(), o.end() - kRecordHeaderSize);
+    }
+    ByteWriter claim;
+    claim.U32(kClaim).U32(k.tag);
+    const Bytes c = claim.Get();
+    bytes.insert(bytes.end(), c.begin(), c.end());
+    const std::string path = folder.File("sparse.trv");
+    WriteWholeFile(path, bytes);
+    std::filesystem::resize_file(path, bytes.size() + kClaim + 64);
+    DocContainer* back = nullptr;
+    int32_t copy = 0;
+    char* message = nullptr;
+    const ErrorCode status = DocFile_OpenFile(path.c_str(), &back, &copy, nullptr, &message, 0);
+    // Nothing near the claim was ever held (the peak size of the process,
+    // in kilobytes).
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss, 900 * 1024);
+    Mem_Free(message);
+    if (back) opened.push_back(back);
+    EXPECT_EQ(status, k.status);
+    std::filesystem::remove(path);
+  }
+}
+
+namespace {
+
+// A page item with the prologue's version, oldest reader version and
+// actions, and a message for each situation.
+Bytes PrologueDocument(uint16_t version, uint16_t oldest, uint16_t a1, uint16_t a2, uint16_t a3) {
+  ByteWriter w;
+  w.Text("TRV4").Record(kTagDocHeader, Body({4, 1, 0, 0, 0, 0, 1, 4, 0, 640, 480, 3, 0, 0}));
+  ByteWriter prologue;
+  prologue.U16(1).U16(version).U16(oldest).U16(a1).U16(a2).U16(a3).U32(0);
+  for (const char* m : {"one", "two", "three"}) {
+    const size_t n = std::strlen(m);
+    prologue.U16(static_cast<uint16_t>(n)).Text(m).Raw(Bytes((n + 3) % 2 ? 2 : 1, 0));
+  }
+  w.Record(kTagItemPrologue, prologue.Get()).Raw(Page(3, Objects3())).Record(kTagItemEnd);
+  w.Record(kTagDocEnd);
+  return w.Get();
+}
+
+}  // namespace
+
+// The prologue decides: a newer item that may be read opens as a copy with
+// its third message; one that asks for a newer reader is refused (or
+// skipped) with its second; the messages of the page prologue the writer
+// writes depend on what else the document holds.
+TEST_F(DocFileTest, ItemPrologueDecisions) {
+  struct Case {
+    const char* what;
+    Bytes file;
+    ErrorCode status;
+    int32_t copy;
+    const char* message;
+    size_t objects;
+  } cases[] = {
+      {"current", PrologueDocument(4, 4, 1, 1, 2), kErrNone, 0, "", 3},
+      {"newer, readable, copy", PrologueDocument(5, 4, 1, 1, 3), kErrNone, 1, "three", 3},
+      {"newer, readable, untitled copy", PrologueDocument(5, 4, 1, 1, 2), kErrNone, 1, "three", 3},
+      {"needs a newer reader: refused", PrologueDocument(5, 5, 1, 1, 2), kErrOtherVersion, 0, "",
+       0},
+      {"needs a newer reader: skipped", PrologueDocument(5, 5, 3, 3, 2), kErrOtherVersion, 0, "",
+       0},
+      {"an action out of range", PrologueDocument(5, 4, 1, 1, 9), kErrOtherVersion, 0, "", 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const Opened o = Open(k.file);
+    EXPECT_EQ(o.status, k.status);
+    EXPECT_EQ(o.copy, k.copy);
+    EXPECT_EQ(o.message, k.message);
+    if (o.doc) EXPECT_EQ(Objects(Doc_GetPage(o.doc, 0)).size(), k.objects);
+  }
+
+  // A single page: refuse when too new; with a menu record beside it: copy.
+  auto actions = [](const Bytes& file) {
+    const size_t at = 4 + 8 + kDocHeaderBytes + 8;  // the first prologue's body
+    return std::vector<uint16_t>{Codec_GetU16(&file[at + 6]), Codec_GetU16(&file[at + 8]),
+                                 Codec_GetU16(&file[at + 10])};
+  };
+  EXPECT_EQ(actions(Saved(doc)), (std::vector<uint16_t>{1, 1, 2}));
+  ASSERT_EQ(Doc_AddExtraRecord(doc, "menu", 4), 0);
+  EXPECT_EQ(actions(Saved(doc)), (std::vector<uint16_t>{3, 3, 2}));
+}
+
+// Pages in their order with their names and the current one, menu records
+// byte for byte; the modified flag follows saves, reads and the pages' undo
+// positions; a handheld save leaves it set.
+TEST_F(DocFileTest, PagesMenusAndTheModifiedFlag) {
+  Point(1, 1);
+  ASSERT_EQ(Doc_AddNewPage(doc, nullptr, kDocCollectionPages, nullptr), 0);
+  ASSERT_EQ(Doc_AddNewPage(doc, nullptr, kDocCollectionPages, nullptr), 0);
+  Sketch_SetName(Doc_GetPage(doc, 1), "second");
+  doc->currentPage = Doc_GetPage(doc, 2);
+  ASSERT_EQ(Doc_AddExtraRecord(doc, "odd menu", 8), 0);
+  ASSERT_EQ(Doc_AddExtraRecord(doc, "m", 1), 0);
+  DocFile_SetModified(doc, 1);
+  EXPECT_EQ(DocFile_IsModified(doc), 1);
+  Bytes handheld;
+  EXPECT_EQ(Save(doc, 1, &handheld), kErrHandheldForm);
+  EXPECT_EQ(DocFile_IsModified(doc), 1);
+  const Bytes file = Saved(doc);
+  EXPECT_EQ(DocFile_IsModified(doc), 0);
+
+  const Opened o = Open(file);
+  ASSERT_EQ(o.status, kErrNone);
+  EXPECT_EQ(DocFile_IsModified(o.doc), 0);
+  ASSERT_EQ(Doc_PageCount(o.doc), 3);
+  EXPECT_EQ(Objects(Doc_GetPage(o.doc, 0)).size(), 1u);
+  EXPECT_STREQ(Doc_GetPage(o.doc, 1)->name, "second");
+  EXPECT_EQ(o.doc->currentPage, Doc_GetPage(o.doc, 2));
+  ASSERT_EQ(o.doc->collections[kDocCollectionExtras].count, 2);
+  const auto* menus =
+      static_cast<const DocExtraRecord*>(o.doc->collections[kDocCollectionExtras].items);
+  EXPECT_EQ(Bytes(menus[0].data, menus[0].data + menus[0].length),
+            Bytes({'o', 'd', 'd', ' ', 'm', 'e', 'n', 'u'}));
+  EXPECT_EQ(Bytes(menus[1].data, menus[1].data + menus[1].length), Bytes({'m'}));
+  EXPECT_EQ(Saved(o.doc), file);
+
+  // An undo step not yet saved counts as a change; a container being freed
+  // is left alone.
+  Sketch* first = Doc_GetPage(o.doc, 0);
+  first->undoSavedDone = reinterpret_cast<UndoRecord*>(first);
+  EXPECT_EQ(DocFile_IsModified(o.doc), 1);
+  first->undoSavedDone = first->undoNewestDone;
+  o.doc->closing = 1;
+  DocFile_SetModified(o.doc, 1);
+  EXPECT_EQ(o.doc->modified, 0);
+  o.doc->closing = 0;
+
+  // A document of custom tools only has no pages to open.
+  ByteWriter tools;
+  tools.Text("TRV4").Record(kTagDocHeader, Body({4, 0, 1, 0, 0, 0, 1, 4, 0, 640, 480, 3, 0, 0}));
+  ByteWriter prologue;
+  prologue.U16(2).U16(4).U16(4).U16(3).U16(3).U16(4).U32(0);
+  for (int i = 0; i < 3; ++i) prologue.U16(0).U16(0);
+  tools.Record(kTagItemPrologue, prologue.Get()).Record(kTagToolHeader, Bytes(36, 0));
+  tools.Record(kTagToolEnd).Record(kTagItemEnd).Record(kTagDocEnd);
+  EXPECT_EQ(Open(tools.Get()).status, kErrNoPages);
+}
+
+// A custom tool's body: no page records, its givens by number and its
+// comment, ending with 1003; read back, the givens are the free objects.
+TEST_F(DocFileTest, ToolBodiesRoundTrip) {
+  Sketch* tool = Sketch_Create(0, nullptr);
+  ASSERT_NE(tool, nullptr);
+  {
+    DocSketchScope scope(tool);
+    SketchObject* a = Point(1, 2);
+    SketchObject* b = Point(3, 4);
+    Make(kTypeSegment, {a, b});
+    tool->toolGivens = static_cast<SketchToolGiven*>(Mem_Alloc(2 * sizeof(SketchToolGiven), 0));
+    tool->toolGivens[0] = {b, kClassPoint};
+    tool->toolGivens[1] = {a, kClassPoint};
+    tool->toolGivenCount = 2;
+    tool->toolComment = static_cast<char*>(Mem_Alloc(6, 0));
+    std::strcpy(tool->toolComment, "notes");
+  }
+  StreamHandle h = 0;
+  ASSERT_EQ(Stream_OpenMemory(0, &h), kErrNone);
+  ASSERT_EQ(SketchFile_WriteTool(h, tool, nullptr), kErrNone);
+  uint32_t size = 0;
+  Stream_Size(h, &size);
+  Bytes bytes(size);
+  Stream_Seek(h, 0, kStreamSeekSet);
+  Stream_Read(h, bytes.data(), size);
+  // Header 1002 first, 1003 last, no label states or build string.
+  EXPECT_EQ(Codec_GetU32(&bytes[4]), kTagToolHeader);
+  EXPECT_EQ(Codec_GetU32(&bytes[size - 4]), kTagToolEnd);
+  for (size_t at = 0; at + 8 <= bytes.size();) {
+    const uint32_t tag = Codec_GetU32(&bytes[at + 4]);
+    EXPECT_TRUE(tag != kTagBuildString && tag != kTagNineteenthSequence && tag != kTagSelection);
+    at += 8 + Codec_GetU32(&bytes[at]);
+  }
+  Stream_Seek(h, 0, kStreamSeekSet);
+  const RecContext context{kSketchItemTool, 4, 4};
+  Sketch* back = nullptr;
+  int32_t encoding = 3;
+  ASSERT_EQ(SketchFile_Read(h, &back, nullptr, nullptr, 0, &context, nullptr, &encoding), kErrNone);
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->toolGivenCount, 2);
+  EXPECT_EQ(back->toolObjectCount, 3);
+  EXPECT_EQ(back->toolGivens[0].object, back->firstObject->next);  // b, then a
+  EXPECT_EQ(back->toolGivens[1].object, back->firstObject);
+  EXPECT_STREQ(back->toolComment, "notes");
+  Stream_FreeMemory(h);
+  Sketch_Free(back);
+  Sketch_Free(tool);
+}
+
+// With memory running out at any allocation, opening gives up with 100 (or
+// a warning for what it had to leave out) and leaks nothing; saving gives up
+// with 100 and leaves the document as it was.
+TEST_F(DocFileTest, OutOfMemoryAtEveryAllocation) {
+  SketchObject* a = Point(1, 2);
+  SketchObject* b = Point(3, 4);
+  SketchObject* ab = Make(kTypeSegment, {a, b});
+  Make(kTypeMidpoint, {ab});
+  Make(kTypeCircleByCentreAndPoint, {a, b});
+  Sel_Add(ab);
+  const Bytes file = Saved(doc);
+  StreamHandle h = 0;
+  const int64_t openFailures = ForEachFailingAllocation(
+      [&] {
+        void* block = Mem_Alloc(file.size(), 0);
+        std::memcpy(block, file.data(), file.size());
+        ASSERT_EQ(Stream_OpenOnBuffer(block, static_cast<uint32_t>(file.size()), &h), kErrNone);
+      },
+      [&] {
+        DocContainer* back = nullptr;
+        int32_t copy = 0;
+        char* message = nullptr;
+        const ErrorCode status = DocFile_Read(h, &back, &copy, nullptr, &message, 0);
+        Mem_Free(message);
+        Stream_FreeMemory(h);
+        Doc_FreeContainer(back);
+        return static_cast<int32_t>(status);
+      },
+      [](int32_t status) {
+        EXPECT_TRUE(status == kErrOutOfMemory || !Rec_IsFatalStatus(status)) << status;
+      },
+      false);
+  EXPECT_GT(openFailures, 5);
+  const int64_t saveFailures =
+      ForEachFailingAllocation([&] { ASSERT_EQ(Stream_OpenMemory(0, &h), kErrNone); },
+                               [&] {
+                                 const ErrorCode status = DocFile_Write(h, doc, 0);
+                                 Stream_FreeMemory(h);
+                                 return static_cast<int32_t>(status);
+                               },
+                               [&](int32_t status) {
+                                 EXPECT_TRUE(Rec_IsFatalStatus(status)) << status;
+                                 EXPECT_EQ(Objects(page).size(), 5u);
+                               },
+                               false);
+  EXPECT_GT(saveFailures, 0);
+  EXPECT_EQ(Saved(doc), file);
 }

@@ -74,6 +74,13 @@ TEST_F(DibRecordTest, SizesAndBytes) {
   EXPECT_EQ(Dib_CheckBlock(mono.data(), mono.size()), 40u + 8u + 4u);
   const Bytes fields = DibBuilder::Fields(1, 1, 16, 0xF800, 0x07E0, 0x001F).Bytes();
   EXPECT_EQ(Dib_CheckBlock(fields.data(), fields.size()), 40u + 12u + 4u);
+  // A compressed bitmap counts the bytes its image size names.
+  const Bytes rle = DibBuilder::Rle8(4, 2, {4, 1, 0, 0, 4, 2, 0, 1}).Bytes();
+  EXPECT_EQ(Dib_CheckBlock(rle.data(), rle.size()), rle.size());
+  // Trailing bytes after the image are not stored.
+  Bytes longer = rgb;
+  longer.resize(rgb.size() + 10, 9);
+  EXPECT_EQ(Dib_CheckBlock(longer.data(), longer.size()), 56u);
   // A block shorter than its header says is not stored.
   EXPECT_EQ(Dib_CheckBlock(rgb.data(), rgb.size() - 1), 0u);
   EXPECT_EQ(Dib_WriteRecord(h, rgb.data(), rgb.size() - 1), kErrNotPossible);

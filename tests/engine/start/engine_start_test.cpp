@@ -3,17 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "docio/files/prefs_file.h"
 #include "docio/stream.h"
 #include "engine/base/mem.h"
 #include "engine/base/prefs.h"
 #include "engine/pending/custom_tools.h"
-#include "engine/pending/prefs_file.h"
 #include "engine/pending/stand_in.h"
 #include "platform/colors.h"
+#include "platform/gdi/metrics.h"
 #include "platform/resource.h"
 #include "resources/string_groups.h"
 #include "tests/support/fake_host.h"
@@ -40,7 +44,6 @@ class EngineStartTest : public HostTest {
     EXPECT_FALSE(Mem_HasReserveB());
     EXPECT_EQ(Stream_SlotsExist(), 0);
     EXPECT_EQ(Win_GetColorPalette(), nullptr);
-    EXPECT_EQ(EngineStub_PrefsHeld(), 0);
     EXPECT_EQ(Win_ToolFolderScanPending(), 0);
     EXPECT_STREQ(Engine_GetUiSymbols()->ellipsis, "");
     EXPECT_EQ(Engine_TextScriptCode(), 3);
@@ -61,15 +64,14 @@ TEST_F(EngineStartTest, StartTakesEveryStepInOrderAndShutdownReleasesInReverse) 
   EXPECT_EQ(Stream_SlotsExist(), 1);
   ASSERT_NE(Win_GetColorPalette(), nullptr);
   EXPECT_EQ(Win_GetColorPalette()->count, kMenuColorCount);
-  EXPECT_EQ(EngineStub_PrefsHeld(), 1);
-  EXPECT_EQ(EngineStub_PrefsStartCount(), 1);
+  EXPECT_EQ(g_Prefs.startCount, 1);
   EXPECT_EQ(Win_ToolFolderScanPending(), 1);
   EXPECT_EQ(Engine_TextScriptCode(), 3);
   EXPECT_TRUE(host.alerts.empty());
 
   // A second start changes nothing.
   EXPECT_EQ(Engine_Start(), 1);
-  EXPECT_EQ(EngineStub_PrefsStartCount(), 1);
+  EXPECT_EQ(g_Prefs.startCount, 1);
 
   g_steps.clear();
   Engine_Shutdown();
@@ -78,7 +80,6 @@ TEST_F(EngineStartTest, StartTakesEveryStepInOrderAndShutdownReleasesInReverse) 
   EXPECT_EQ(g_steps.front(), "-" + std::to_string(n) + " tool-folder scan");
   EXPECT_EQ(g_steps.back(), "-1 memory reserve");
   ExpectNothingHeld();
-  EXPECT_EQ(EngineStub_PrefsSaveCount(), 0);
 }
 
 TEST_F(EngineStartTest, AFailingStepUndoesEveryEarlierStepAndTheNextStartSucceeds) {
@@ -138,20 +139,30 @@ TEST_F(EngineStartTest, WithoutMemoryForThePaletteTheMenusKeepTheirColours) {
 }
 
 TEST_F(EngineStartTest, QuitWritesThePreferencesAndOtherExitsDoNot) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("trv-prefs-" + std::to_string(getpid()));
+  const std::string path = (folder / "prefs.dat").string();
   struct Case {
     bool request;
     int32_t savePreferences;
-    int32_t expectedSaves;
+    bool written;
   };
-  for (const Case& c : {Case{false, 0, 0}, Case{true, 0, 0}, Case{true, 1, 1}}) {
-    EngineStub_ResetForTests();
+  for (const Case& c : {Case{false, 0, false}, Case{true, 0, false}, Case{true, 1, true}}) {
+    std::filesystem::remove_all(folder);
+    Prefs_SetFilePath(path.c_str());
     ASSERT_EQ(Engine_Start(), 1);
     if (c.request) Engine_RequestExit(c.savePreferences, 1);
     Engine_Shutdown();
-    EXPECT_EQ(EngineStub_PrefsSaveCount(), c.expectedSaves) << c.request << c.savePreferences;
+    EXPECT_EQ(std::filesystem::exists(path), c.written) << c.request << c.savePreferences;
     int32_t save, second;
     EXPECT_EQ(Engine_TakeExitRequest(&save, &second), 0);
   }
+  // The next start reads what was written: the start counter goes on.
+  ASSERT_EQ(Engine_Start(), 1);
+  EXPECT_EQ(g_Prefs.startCount, 2);
+  Engine_Shutdown();
+  Prefs_SetFilePath("");
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(EngineStartTest, TheExitRequestStaysPendingUntilClearedOrTheEngineStarts) {
@@ -199,7 +210,10 @@ TEST_F(EngineStartTest, StartFillsThePreferencesWithTheirDefaults) {
   g_Prefs.display.colors[3] = 0x123456;
   host.windowColor = Win_Rgb(0, 0, 64);
   ASSERT_EQ(Engine_Start(), 1);
-  EXPECT_EQ(g_Prefs.resolution, 100);
+  Preferences screen{};
+  Win_GetScreenDpi(&screen);
+  EXPECT_EQ(g_Prefs.resolution, screen.resolution);  // the screen's pixels per inch
+  EXPECT_EQ(g_Prefs.storedResolution, screen.resolution);
   EXPECT_EQ(g_Prefs.display.colors[3], Win_Rgb(255, 255, 0));
   EXPECT_EQ(g_Prefs.display.colors[7], host.windowColor);  // page background
   EXPECT_EQ(g_Prefs.display.colors[9], Win_Rgb(255, 255, 255));

@@ -1,0 +1,159 @@
+#include "docio/files/doc_styles.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "engine/pending/stand_in.h"
+#include "platform/gdi/font_table.h"
+#include "tests/docio/files/doc_file_fixture.h"
+
+namespace {
+
+struct Face {
+  const char* name;
+  uint8_t family;
+};
+std::vector<Face> g_faces;
+
+void Enumerate(uint8_t charSet, FontFaceSink sink, void* context) {
+  if (charSet != kGreekCharset) return;
+  for (const Face& f : g_faces) {
+    FontFace face{};
+    std::snprintf(face.face, sizeof face.face, "%s", f.name);
+    face.charSet = kGreekCharset;
+    face.pitchAndFamily = f.family;
+    face.weight = 400;
+    face.fontType = kFontTypeTrueType;
+    sink(&face, context);
+  }
+}
+
+const FontCatalog kCatalog = {Enumerate};
+constexpr uint8_t kSwiss = kVariablePitch | kFfSwiss;
+constexpr uint8_t kRoman = kVariablePitch | kFfRoman;
+
+// The records of a document's bytes (as a memory stream holds them).
+std::vector<std::pair<uint32_t, Bytes>> Records(const Bytes& file) {
+  std::vector<std::pair<uint32_t, Bytes>> out;
+  for (size_t at = 4; at + 8 <= file.size();) {
+    const uint32_t length = Codec_GetU32(&file[at]);
+    const uint32_t tag = Codec_GetU32(&file[at + 4]);
+    out.emplace_back(tag, Bytes(file.begin() + at + 8, file.begin() + at + 8 + length));
+    at += 8 + length;
+  }
+  return out;
+}
+
+std::vector<Bytes> Bodies(const Bytes& file, uint32_t tag) {
+  std::vector<Bytes> out;
+  for (const auto& r : Records(file)) {
+    if (r.first == tag) out.push_back(r.second);
+  }
+  return out;
+}
+
+class DocStylesTest : public DocFileTest {
+ protected:
+  void SetUp() override {
+    DocFileTest::SetUp();
+    PlatformStandIn_Reset();
+    Font_SetCatalog(&kCatalog);
+    Build({{"DejaVu Sans", kSwiss}, {"DejaVu Serif", kRoman}});
+  }
+  void TearDown() override {
+    DocFileTest::TearDown();
+    Font_SetCatalog(nullptr);
+    Font_FreeTable();
+    g_faces.clear();
+  }
+  // The face of a font number.
+  static std::string FaceOf(int32_t number) {
+    const FontRecord* r = Font_Record(number - 1);
+    return r ? r->face : "";
+  }
+  static void Build(std::vector<Face> faces) {
+    g_faces = std::move(faces);
+    ASSERT_EQ(Font_BuildTable(), 1);
+  }
+  // A point whose label is stored, in the style.
+  SketchObject* Labelled(double x, const char* face, int16_t size) {
+    SketchObject* p = Point(x, 0);
+    p->label.state = 3;
+    p->textStyle = TextStyle{};
+    p->textStyle.font = static_cast<int16_t>(Font_FindByName(face) + 1);
+    p->textStyle.pointSize = size;
+    return p;
+  }
+};
+
+}  // namespace
+
+// Each distinct style is stored once and named by index; each font once, by
+// reference. On another machine a missing face is replaced by one of the
+// same kind.
+TEST_F(DocStylesTest, StylesAndFontsAreStoredOnceAndFoundAgain) {
+  Labelled(1, "DejaVu Serif", 12);
+  Labelled(2, "DejaVu Serif", 12);
+  Labelled(3, "DejaVu Sans", 14);
+  const Bytes file = Saved(doc);
+  const std::vector<Bytes> fonts = Bodies(file, kTagFontRef);
+  ASSERT_EQ(fonts.size(), 2u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(fonts[0].data() + 2)), "DejaVu Serif");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(fonts[1].data() + 2)), "DejaVu Sans");
+  const std::vector<Bytes> styles = Bodies(file, kTagTextStyle);
+  ASSERT_EQ(styles.size(), 2u);
+  EXPECT_EQ(styles[0], Body({0, 12, 0, 0, 0, 0, 0, 0, 0, 0}));  // font index 0
+  EXPECT_EQ(styles[1], Body({1, 14, 0, 0, 0, 0, 0, 0, 0, 0}));
+  const std::vector<Bytes> indices = Bodies(file, kTagStyleIndex);
+  EXPECT_EQ(indices, (std::vector<Bytes>{Body({0}), Body({0}), Body({1})}));
+
+  // Opened where the serif face is missing: the other face of its kind.
+  Build({{"DejaVu Sans", kSwiss}, {"Liberation Serif", kRoman}});
+  const Opened o = Open(file);
+  ASSERT_EQ(o.status, kErrNone);
+  const std::vector<SketchObject*> all = Objects(Doc_GetPage(o.doc, 0));
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(FaceOf(all[0]->textStyle.font), "Liberation Serif");
+  EXPECT_EQ(all[0]->textStyle.pointSize, 12);
+  EXPECT_EQ(FaceOf(all[2]->textStyle.font), "DejaVu Sans");
+  EXPECT_EQ(all[2]->textStyle.pointSize, 14);
+}
+
+// The handheld form stores a short style that names the first stored font
+// as 1 (0 is the default font), and reads back to explicit plain fields.
+TEST_F(DocStylesTest, HandheldShortStyles) {
+  SketchObject* p = Labelled(1, "DejaVu Serif", 18);
+  p->textStyle.bold = kStyleOn;
+  Bytes file;
+  ASSERT_EQ(Save(doc, 1, &file), kErrHandheldForm);
+  EXPECT_TRUE(Bodies(file, kTagTextStyle).empty());
+  const std::vector<Bytes> shorts = Bodies(file, kTagShortStyle);
+  ASSERT_EQ(shorts.size(), 1u);
+  EXPECT_EQ(shorts[0], Body({1, 18, 1}));
+  const Opened o = Open(file);
+  ASSERT_EQ(o.status, kErrOlderWriter);
+  const SketchObject* back = Objects(Doc_GetPage(o.doc, 0))[0];
+  EXPECT_EQ(FaceOf(back->textStyle.font), "DejaVu Serif");
+  EXPECT_EQ(back->textStyle.pointSize, 18);
+  EXPECT_EQ(back->textStyle.bold, kStyleOn);
+  EXPECT_EQ(back->textStyle.italic, kStyleOff);
+}
+
+// Reading: a style index outside the table reads as the all-inherit style;
+// a style's font index outside the fonts reads as font index 0.
+TEST_F(DocStylesTest, IndicesOutsideTheTables) {
+  Labelled(1, "DejaVu Serif", 12);
+  Bytes file = Saved(doc);
+  // Point the object's 2008 at style 7, the style at font 5.
+  for (size_t at = 4; at + 8 <= file.size();) {
+    const uint32_t length = Codec_GetU32(&file[at]);
+    const uint32_t tag = Codec_GetU32(&file[at + 4]);
+    if (tag == kTagStyleIndex) Codec_PutU16(&file[at + 8], 7);
+    if (tag == kTagTextStyle) Codec_PutU16(&file[at + 8], 5);
+    at += 8 + length;
+  }
+  const Opened o = Open(file);
+  ASSERT_EQ(o.status, kErrNone);
+  const SketchObject* back = Objects(Doc_GetPage(o.doc, 0))[0];
+  EXPECT_EQ(TextStyle_IsEmpty(&back->textStyle), 1);
+}
