@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "docio/files/doc_file.h"
+#include "docio/files/prefs_file.h"
 #include "engine/base/engine_requests.h"
 #include "engine/doc/doc.h"
 #include "engine/doc/doc_modified.h"
@@ -124,6 +125,8 @@ bool CTrvApp::InitInstance() {
   Win_SetProgramFolder(QFile::encodeName(QCoreApplication::applicationDirPath()).constData());
   if (info.GetSwitch(QStringLiteral("t"), &value) && value != QStringLiteral("TRUE"))
     Win_SetToolFolder(QFile::encodeName(value).constData());
+  if (info.GetSwitch(QStringLiteral("pref"), &value) && value != QStringLiteral("TRUE"))
+    Prefs_SetFilePath(QFile::encodeName(QFileInfo(value).absoluteFilePath()).constData());
   if (info.GetSwitch(QStringLiteral("f"), &value) && value != QStringLiteral("TRUE")) {
     InitialFolder() = value.endsWith(QLatin1Char('/')) ? value : value + QLatin1Char('/');
   }
