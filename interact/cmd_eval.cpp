@@ -24,6 +24,7 @@
 #include "interact/commands.h"
 #include "interact/mode_bits.h"
 #include "interact/motion.h"
+#include "interact/mouse.h"
 #include "interact/stand_in_executors.h"
 #include "interact/toolbox.h"
 #include "interact/tools.h"
@@ -455,6 +456,7 @@ void Interact_Reset() {
   Mode_Reset();
   Status_Free();
   Toolbox_Reset();
+  Mouse_Reset();
   Tool_ResetType();
   ClipConstruction_Clear();
   Motion_ResetForTests();
@@ -465,9 +467,9 @@ void Interact_Reset() {
 namespace {
 
 constexpr InteractHooks kInteractHooks = {
-    Ui_InvalidateGroup, Motion_CancelModesExcept, Motion_Tick,
-    Motion_Stop,        Motion_StopMotionsOf,     Motion_SyncModeWithSketch,
-    Menu_BuildMenuBar,  Menu_ProgramDescription,  Menu_BuiltInDescription};
+    Ui_InvalidateGroup,      Motion_CancelModesExcept,  Motion_Tick,   Motion_Stop,
+    Motion_StopMotionsOf,    Motion_SyncModeWithSketch, Mouse_HitTest, Menu_BuildMenuBar,
+    Menu_ProgramDescription, Menu_BuiltInDescription};
 
 }  // namespace
 

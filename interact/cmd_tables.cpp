@@ -104,7 +104,7 @@ const CommandDescriptor CommandDescriptorTable[kCommandRowCount] = {
     {0xA738, 2, kEvalFixedWithSketch, kCmdPopupEmpty},  // 96 F Print
     {2714, 14, kEvalRules, kCmdKeepsTextEditing},  // 97 E Cut
     {2744, 14, kEvalRules, kCmdKeepsTextEditing},  // 98 E Copy
-    {0, 5, kEvalPaste, kCmdPopupEmpty | kCmdKeepsTextEditing},  // 99 E Paste (Part 6.107)
+    {0, 5, kEvalPaste, kCmdPopupEmpty | kCmdKeepsTextEditing},  // 99 E Paste (its own evaluation: what the clipboard holds)
     {2684, 14, kEvalRules, kCmdKeepsTextEditing},  // 100 E Clear
     {2812, 1, kEvalRules, 0},  // 101 C Arc On Circle
     {2854, 1, kEvalRules, 0},  // 102 C Arc Through 3 Points

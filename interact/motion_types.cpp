@@ -804,6 +804,10 @@ void Anim_ConfigureParameter(Motion* m, double lo, double hi, double amount, dou
   d.unit = UnitIndexFor(paramClass);
 }
 
+double Anim_DisplayUnitSize(int32_t paramClass) {
+  return UnitSize(paramClass, UnitIndexFor(paramClass));
+}
+
 // {init, start, setSpeed, reverse, destroy, hold, step, target, involves}
 const MotionTypeOps MotionTypeTable[kMotionTypeCount] = {
     {PathMotion_Init, PathMotion_Start, PathMotion_SetSpeed, PathMotion_Reverse, nullptr,

@@ -22,3 +22,7 @@ void Motion_SetPlainSpeed(Motion* motion, const double* speed, int32_t relative)
 // class.
 void Anim_ConfigureParameter(Motion* motion, double lo, double hi, double amount, double time,
                              int32_t continuous, int32_t once, int32_t kind, int32_t paramClass);
+// The size of the current sketch's display unit for values of the
+// parameter class, in internal units (radians for angle parameters, pixels
+// for distance parameters; 1 for other classes).
+double Anim_DisplayUnitSize(int32_t paramClass);

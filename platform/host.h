@@ -35,6 +35,9 @@ struct HostPoint {
 
 // Milliseconds of a monotonic clock; never goes back, never wraps.
 uint64_t Host_GetTickCount();
+// Blocks the interface thread for about the milliseconds without handling
+// input or painting: short animations pace their frames with it.
+void Host_Sleep(uint32_t milliseconds);
 
 // Interrupt bits of Host_PollInterrupt.
 enum : int32_t {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "platform/cp1253.h"
 #include "platform/host.h"
@@ -24,6 +25,10 @@ uint64_t Host_GetTickCount() {
   static const Clock::time_point origin = Clock::now();
   return static_cast<uint64_t>(
       std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - origin).count());
+}
+
+void Host_Sleep(uint32_t milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 int32_t Host_PollInterrupt(int32_t) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/base/objlist.h"
+#include "engine/doc/picking.h"
 #include "engine/model/xform_defaults.h"
 
 struct SketchObject;
@@ -43,7 +44,6 @@ void Xform_SetTranslationMode(int32_t mode);
 // Picking sources in the sketch while a dialog runs: the filter shows the
 // page's prompt for an object the page can use (1) or clears the hint (0);
 // accepting keeps the object and hands back the function that applies it.
-using PickApplyFn = int32_t (*)(void* record);
 int32_t Xform_PickFilter(SketchObject* object, void* block);
 PickApplyFn Xform_PickAccept(SketchObject* object, void* block);
 int32_t Xform_ApplyPick(void* block);

@@ -1,5 +1,6 @@
 // Containers and pages.
 #include "engine/doc/doc.h"
+#include "engine/doc/picking.h"
 
 #include <cstring>
 #include <new>
@@ -61,6 +62,7 @@ bool Doc_IsArrayKind(int32_t kind) {
 }  // namespace
 
 void Doc_ResetForTests() {
+  Pick_Reset();
   g_CurrentSketch = nullptr;
   g_CurrentContainer = nullptr;
   g_ActiveSketch = nullptr;

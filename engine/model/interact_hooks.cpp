@@ -34,6 +34,14 @@ void InteractHook_SyncMotionMode(Sketch* previous, Sketch* active) {
   if (g_hooks && g_hooks->syncMotionMode) g_hooks->syncMotionMode(previous, active);
 }
 
+SketchObject* InteractHook_HitTest(ShortPoint point, SketchObject** second,
+                                   int32_t withUnselectable, uint8_t* flags) {
+  if (second) *second = nullptr;
+  if (flags) *flags = 0;
+  if (!g_hooks || !g_hooks->hitTest) return nullptr;
+  return g_hooks->hitTest(point, second, withUnselectable, flags);
+}
+
 int32_t InteractHook_BuildMenuBar(const uint8_t* description, uint32_t length) {
   if (g_hooks && g_hooks->buildMenuBar) return g_hooks->buildMenuBar(description, length);
   return 4;

@@ -1,14 +1,16 @@
 // The interaction layer's services that the layers below it call: marking
 // an update group of the interface dirty, so that its commands are
-// evaluated again, ending interaction modes, building the menu bar, and
-// the motion engine's entries (a tick of the redraw task, stopping motions,
-// the motion mode of a new active sketch). The interaction layer installs its functions
-// (Interact_InstallHooks, interact/cmd_exec.h) when the engine starts and
-// when the tests reset it; until then the calls do nothing, as nothing
-// shows commands, runs modes or moves yet.
+// evaluated again, ending interaction modes, building the menu bar, the
+// motion engine's entries (a tick of the redraw task, stopping motions, the
+// motion mode of a new active sketch) and the mouse's hit test. The interaction layer installs
+// its functions (Interact_InstallHooks, interact/cmd_exec.h) when the engine
+// starts and when the tests reset it; until then the calls do nothing, as
+// nothing shows commands, runs modes or moves yet.
 #pragma once
 
 #include <cstdint>
+
+#include "engine/base/geom.h"
 
 struct Sketch;
 struct SketchObject;
@@ -21,6 +23,9 @@ struct InteractHooks {
   void (*stopMotionsOf)(SketchObject* object, int32_t others,
                         int32_t parameters);                 // Motion_StopMotionsOf
   void (*syncMotionMode)(Sketch* previous, Sketch* active);  // Motion_SyncModeWithSketch
+  // Mouse_HitTest: the topmost object at the point (with its hit flags).
+  SketchObject* (*hitTest)(ShortPoint point, SketchObject** second, int32_t withUnselectable,
+                           uint8_t* flags);
   // The menu builder: Menu_BuildMenuBar, Menu_ProgramDescription and
   // Menu_BuiltInDescription (platform/menus/menu_build.h).
   int32_t (*buildMenuBar)(const uint8_t* description, uint32_t length);
@@ -35,6 +40,9 @@ void InteractHook_Install(const InteractHooks* hooks);
 void InteractHook_InvalidateGroup(int32_t group);
 // Ends every interaction mode whose bit is not in the mask.
 void InteractHook_CancelModesExcept(int32_t mask);
+// The mouse's hit test of the current sketch; null without the hooks.
+SketchObject* InteractHook_HitTest(ShortPoint point, SketchObject** second,
+                                   int32_t withUnselectable, uint8_t* flags);
 
 // One motion or drag frame of the current sketch; nonzero while more are
 // due (0 without the hooks).

@@ -8,7 +8,6 @@
 #include "engine/model/kind_records.h"
 #include "engine/model/kind_table.h"
 #include "engine/model/object.h"
-#include "engine/pending/mark_animation.h"
 
 int32_t Obj_KindFromFileCode(uint32_t code) {
   return code < static_cast<uint32_t>(kKindCount) ? static_cast<int32_t>(code) : kKindUnknown;
@@ -27,6 +26,14 @@ int32_t Obj_ValueOf(const SketchObject* object, double* value) {
 int32_t Obj_IsIntersectable(SketchObject* object) {
   const KindPredicateFn test = ObjectKindTable[object->kind].intersectable;
   return test ? test(object) : 0;
+}
+
+void ViewBuf_DerivedLayer(int32_t* layer, int32_t drawnAsPoints) {
+  if (*layer == 11) {
+    *layer = drawnAsPoints ? 10 : 6;
+  } else if (*layer == 6) {
+    *layer = 3;
+  }
 }
 
 int32_t Obj_GetLayer(SketchObject* object) {

@@ -112,6 +112,9 @@ int32_t Obj_IsIntersectable(SketchObject* object);
 // Drawing layer of the object; derived layers come from the locus's kind
 // data or the iteration image's source.
 int32_t Obj_GetLayer(SketchObject* object);
+// The layer of a locus or iteration image from its source's layer: 11
+// becomes 10 when drawn as points, else 6; 6 becomes 3; others stay.
+void ViewBuf_DerivedLayer(int32_t* layer, int32_t drawnAsPoints);
 
 // Shared slot implementations, one overload per slot signature.
 int32_t Obj_MethodTrue(SketchObject* object);

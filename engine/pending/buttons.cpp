@@ -31,3 +31,19 @@ void Button_AcquireRun(SketchObject* button) {
 void Button_ReleaseRun(SketchObject* button) {
   StandIn_Note("Button_ReleaseRun", button, 0);
 }
+
+int32_t Button_HitPressArea(SketchObject* button, ShortPoint point) {
+  return StandIn_Note("Button_HitPressArea", button, point.x);
+}
+
+void Button_SetPressedLook(SketchObject* button, int32_t on) {
+  StandIn_Note("Button_SetPressedLook", button, on);
+}
+
+int32_t Button_IsPressedLook(SketchObject* button) {
+  return StandIn_Note("Button_IsPressedLook", button, 0);
+}
+
+int32_t Button_IsRunning(SketchObject* button) {
+  return StandIn_Note("Button_IsRunning", button, 0);
+}

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+
+#include "engine/base/geom.h"
 struct SketchObject;
 struct ViewContext;
 struct RecordTransfer;
@@ -36,3 +38,11 @@ int32_t Cmd_CreateActionButton(int32_t kind);
 // A motion started by a button holds one run reference on it while it runs.
 void Button_AcquireRun(SketchObject* button);
 void Button_ReleaseRun(SketchObject* button);
+
+// What the mouse asks of action buttons: the press area and the pressed look
+// (no button has a press area to hit yet).
+int32_t Button_HitPressArea(SketchObject* button, ShortPoint point);
+void Button_SetPressedLook(SketchObject* button, int32_t on);
+int32_t Button_IsPressedLook(SketchObject* button);
+// 1 while the button's action runs.
+int32_t Button_IsRunning(SketchObject* button);

@@ -167,3 +167,11 @@ int32_t Calc_ExpressionText(SketchObject*, char* buffer, int32_t capacity) {
   if (buffer && capacity > 0) buffer[0] = 0;
   return 0;
 }
+
+int32_t Param_IsParameter(SketchObject* object) {
+  return StandIn_Note("Param_IsParameter", object, 0);
+}
+
+void Param_StepSelected(int32_t up) {
+  StandIn_Note("Param_StepSelected", nullptr, up);
+}

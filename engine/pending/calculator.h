@@ -45,3 +45,8 @@ int32_t Calc_EvaluateTypedTokens(const uint16_t* tokens, int32_t count, double* 
 // cut to capacity - 1 and terminated; answers its full length. The stand-in
 // has no expressions: the empty text.
 int32_t Calc_ExpressionText(SketchObject* object, char* buffer, int32_t capacity);
+
+// Parameters and the '+'/'-' keys: whether an object is a parameter, and a
+// step of the selected parameters up (1) or down (0).
+int32_t Param_IsParameter(SketchObject* object);
+void Param_StepSelected(int32_t up);

@@ -95,3 +95,60 @@ void CapEdit_ApplyStyle(const TextStyle* style, int32_t step, int32_t shift) {
 }
 void Render_DrawTextBox(ViewContext*, SketchObject*) {}
 void Render_DrawTextBoxSelected(ViewContext*, SketchObject*) {}
+
+int32_t CapEdit_HitFrame(TextEditor* editor, ShortPoint point) {
+  return StandIn_Note("CapEdit_HitFrame", editor, point.x, kCapEditInside);
+}
+
+int32_t CapEdit_Begin(SketchObject* object, ShortPoint point) {
+  return StandIn_Note("CapEdit_Begin", object, point.x);
+}
+
+void TextEd_TrackMouse(TextEditor* editor, ShortPoint point, int32_t extend) {
+  (void)point;
+  StandIn_Note("TextEd_TrackMouse", editor, extend);
+}
+
+void TextEd_DragWrapWidth(TextEditor* editor, ShortPoint point) {
+  StandIn_Note("TextEd_DragWrapWidth", editor, point.x);
+}
+
+void TextEd_InsertText(TextEditor* editor, const char* text, int32_t length) {
+  StandIn_Note("TextEd_InsertText", editor, length > 0 ? static_cast<uint8_t>(text[0]) : 0);
+}
+
+void TextEd_HandleKey(TextEditor* editor, int32_t key, int32_t shift) {
+  (void)shift;
+  StandIn_Note("TextEd_HandleKey", editor, key);
+}
+
+void CapEdit_ScrollToCaret(TextEditor* editor) {
+  StandIn_Note("CapEdit_ScrollToCaret", editor, 0);
+}
+
+int32_t Caption_HitWidthHandle(SketchObject* object, ShortPoint point) {
+  return StandIn_Note("Caption_HitWidthHandle", object, point.x);
+}
+
+int32_t Caption_BeginWidthDrag(SketchObject* object, ShortPoint point) {
+  return StandIn_Note("Caption_BeginWidthDrag", object, point.x);
+}
+
+void Caption_DragWidth(ShortPoint point) {
+  StandIn_Note("Caption_DragWidth", nullptr, point.x);
+}
+
+void Caption_EndWidthDrag() {
+  StandIn_Note("Caption_EndWidthDrag", nullptr, 0);
+}
+
+SketchObject* Caption_CreateTextAt(ShortPoint at, int32_t width, int32_t height) {
+  (void)at;
+  (void)height;
+  StandIn_Note("Caption_CreateTextAt", nullptr, width);
+  return nullptr;
+}
+
+void Caption_ConfirmSplitText(SketchObject* object) {
+  StandIn_Note("Caption_ConfirmSplitText", object, 0);
+}

@@ -74,3 +74,30 @@ void TextEd_Destroy(Sketch* sketch, int32_t reason);
 void CapEdit_GetCurrentStyle(TextStyle* style);
 // Applies the style to the edited text or to the selected objects.
 void CapEdit_ApplyStyle(const TextStyle* style, int32_t step, int32_t shift);
+
+// What the mouse asks of captions and the in-place editor: width handles,
+// creating a caption at a point, starting and driving the editor. There are
+// no width handles to hit and no caption is made yet.
+// Where a point lies against the editor's frame.
+enum : int32_t {
+  kCapEditOutside = 0,
+  kCapEditInside = 1,
+  kCapEditCorner = 2,
+};
+int32_t CapEdit_HitFrame(TextEditor* editor, ShortPoint point);
+// Starts editing the text box with the press at the point; 1 when started.
+int32_t CapEdit_Begin(SketchObject* object, ShortPoint point);
+void TextEd_TrackMouse(TextEditor* editor, ShortPoint point, int32_t extend);
+void TextEd_DragWrapWidth(TextEditor* editor, ShortPoint point);
+// One typed character; a key action with Shift.
+void TextEd_InsertText(TextEditor* editor, const char* text, int32_t length);
+void TextEd_HandleKey(TextEditor* editor, int32_t key, int32_t shift);
+void CapEdit_ScrollToCaret(TextEditor* editor);
+int32_t Caption_HitWidthHandle(SketchObject* object, ShortPoint point);
+int32_t Caption_BeginWidthDrag(SketchObject* object, ShortPoint point);
+void Caption_DragWidth(ShortPoint point);
+void Caption_EndWidthDrag();
+// A new caption at the point (width 0: automatic), its editor open; null when none.
+SketchObject* Caption_CreateTextAt(ShortPoint at, int32_t width, int32_t height);
+// Asks whether to split the merged text.
+void Caption_ConfirmSplitText(SketchObject* object);

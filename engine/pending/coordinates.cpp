@@ -75,3 +75,12 @@ void Render_DrawGridSelected(ViewContext*, SketchObject*) {}
 int32_t Grid_SnapPoint(SketchObject* system, double, double, double*, double*) {
   return StandIn_Note("Grid_SnapPoint", system, 0);
 }
+
+SketchObject* Straight_GetAxisSystem(SketchObject* axis) {
+  StandIn_Note("Straight_GetAxisSystem", axis, 0);
+  return nullptr;
+}
+
+int32_t Grid_HasFixedUnit(SketchObject* system) {
+  return StandIn_Note("Grid_HasFixedUnit", system, 0);
+}

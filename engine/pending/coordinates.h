@@ -52,3 +52,8 @@ int32_t Grid_SetFormCommand(int32_t form);
 // The nearest grid point of the system to (x, y) in sketch pixels: 1 with
 // *gx, *gy; 0 when the system has no grid (always, until grids exist).
 int32_t Grid_SnapPoint(SketchObject* system, double x, double y, double* gx, double* gy);
+
+// The coordinate system an axis belongs to (null: an axis of fixed unit
+// length), and whether a system's unit is fixed.
+SketchObject* Straight_GetAxisSystem(SketchObject* axis);
+int32_t Grid_HasFixedUnit(SketchObject* system);

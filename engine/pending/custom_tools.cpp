@@ -20,3 +20,7 @@ void Script_SyncGivenMatching() {
 int32_t Script_IsStepping() {
   return StandIn_Note("Script_IsStepping", nullptr, 0);
 }
+
+int32_t ToolSel_HasCurrentTool() {
+  return StandIn_Note("ToolSel_HasCurrentTool", nullptr, 0);
+}

@@ -28,3 +28,7 @@ void Script_SetViewTitle(Sketch* sketch, int32_t zero);
 void Script_SyncGivenMatching();
 // 1 while a custom tool is being applied step by step.
 int32_t Script_IsStepping();
+
+// 1 when a custom tool is chosen that the toolbox's custom-tool entry can
+// apply; none is chosen until custom tools exist.
+int32_t ToolSel_HasCurrentTool();

@@ -46,3 +46,11 @@ int32_t Table_HasRemovableEntry(SketchObject* table) {
 }
 void Render_DrawTable(ViewContext*, SketchObject*) {}
 void Render_DrawTableSelected(ViewContext*, SketchObject*) {}
+
+void Table_AddEntry(SketchObject* table) {
+  StandIn_Note("Table_AddEntry", table, 0);
+}
+
+void Table_RemoveLastEntry(SketchObject* table) {
+  StandIn_Note("Table_RemoveLastEntry", table, 0);
+}

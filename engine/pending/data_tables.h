@@ -37,3 +37,7 @@ int32_t Table_RemoveDataCommand(int32_t argument);
 int32_t Table_PlotDataCommand(int32_t argument);
 // 1 when the table has an entry that can be removed.
 int32_t Table_HasRemovableEntry(SketchObject* table);
+
+// A tabulation table's rows from the keyboard and a double click.
+void Table_AddEntry(SketchObject* table);
+void Table_RemoveLastEntry(SketchObject* table);

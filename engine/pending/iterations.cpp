@@ -43,3 +43,7 @@ int32_t Iter_IterateCommand(int32_t argument) {
 int32_t Iter_IsSingleMapPointImage(SketchObject* object) {
   return StandIn_Note("Iter_IsSingleMapPointImage", object, 0);
 }
+
+int32_t Iter_AdjustSelected(int32_t what, int32_t step) {
+  return StandIn_Note("Iter_AdjustSelected", nullptr, what * 16 + step);
+}

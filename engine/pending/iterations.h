@@ -31,3 +31,7 @@ int32_t IterImage_Init(SketchObject* object, void* context);
 int32_t Iter_IterateCommand(int32_t argument);
 // 1 when the object is an iteration image of points under a single map.
 int32_t Iter_IsSingleMapPointImage(SketchObject* object);
+
+// The '!' and '+'/'-' keys: new random values (what 2) or a depth step (what
+// 0, step +1 or -1) for the iterations behind the selection; 1 when it applied.
+int32_t Iter_AdjustSelected(int32_t what, int32_t step);

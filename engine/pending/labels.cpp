@@ -215,3 +215,15 @@ int32_t Label_StreamSequenceStates(RecordTransfer* t) {
   map[kHandheldNineteenthEntry] = kNineteenthSequence;
   return StreamCounters(t, map, kHandheldSequenceEntries);
 }
+
+void Label_BeginDrag(SketchObject* object, ShortPoint point) {
+  StandIn_Note("Label_BeginDrag", object, point.x);
+}
+
+void Label_DragTo(ShortPoint point) {
+  StandIn_Note("Label_DragTo", nullptr, point.x);
+}
+
+void Label_EndDrag() {
+  StandIn_Note("Label_EndDrag", nullptr, 0);
+}

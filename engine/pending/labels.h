@@ -57,6 +57,11 @@ const char* Label_GetText(SketchObject* object, int32_t level, int32_t* length);
 int32_t Label_FormatTypeAndLabel(SketchObject* object, int32_t caseForm, int32_t level,
                                  char* buffer, int32_t capacity, int32_t terminate);
 
+// Moving a label with the mouse; labels are not placed by the user yet.
+void Label_BeginDrag(SketchObject* object, ShortPoint point);
+void Label_DragTo(ShortPoint point);
+void Label_EndDrag();
+
 // What the document files ask of object labels, until the label module
 // exists. Converters of the label record (2005) and of the label-sequence
 // states (2400 + kind, 2399; the handheld form's 1200).

@@ -69,3 +69,27 @@ int32_t Locus_ConstructCommand(int32_t argument) {
 int32_t Locus_RangeFollowsDriver(SketchObject* locus) {
   return StandIn_Note("Locus_RangeFollowsDriver", locus, 0);
 }
+
+int32_t Locus_IsPath(SketchObject* object) {
+  return StandIn_Note("Locus_IsPath", object, 0);
+}
+
+int32_t Locus_HitDomainEnd(SketchObject* object, ShortPoint point) {
+  return StandIn_Note("Locus_HitDomainEnd", object, point.x);
+}
+
+int32_t Locus_BeginDomainDrag(SketchObject* object, ShortPoint point) {
+  return StandIn_Note("Locus_BeginDomainDrag", object, point.x);
+}
+
+void Locus_DragDomainTo(ShortPoint point) {
+  StandIn_Note("Locus_DragDomainTo", nullptr, point.x);
+}
+
+void Locus_EndDomainDrag() {
+  StandIn_Note("Locus_EndDomainDrag", nullptr, 0);
+}
+
+void Locus_ScaleSampleCount(SketchObject* object, int32_t more) {
+  StandIn_Note("Locus_ScaleSampleCount", object, more);
+}

@@ -43,3 +43,13 @@ int32_t Locus_ConstructCommand(int32_t argument);
 // 1 when the locus's range follows its driver point (range modes other than
 // 0 and 1); without loci, no range follows.
 int32_t Locus_RangeFollowsDriver(SketchObject* locus);
+
+// What the mouse asks of loci and plots: whether one is a path, and the drag
+// of a plot's domain ends (no locus has a domain end to hit yet).
+int32_t Locus_IsPath(SketchObject* object);
+int32_t Locus_HitDomainEnd(SketchObject* object, ShortPoint point);
+int32_t Locus_BeginDomainDrag(SketchObject* object, ShortPoint point);
+void Locus_DragDomainTo(ShortPoint point);
+void Locus_EndDomainDrag();
+// '+' and '-': more or fewer samples.
+void Locus_ScaleSampleCount(SketchObject* object, int32_t more);

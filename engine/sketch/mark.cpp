@@ -8,7 +8,6 @@
 #include "engine/model/sketch_record.h"
 #include "engine/pending/coordinates.h"
 #include "engine/pending/custom_tools.h"
-#include "engine/pending/mark_animation.h"
 
 // clang-format off
 const MarkSlotRow MarkSlotTable[21] = {
@@ -37,6 +36,8 @@ const MarkSlotRow MarkSlotTable[21] = {
 // clang-format on
 
 namespace {
+
+MarkAnimator g_animator = nullptr;
 
 constexpr uint32_t kFamilyFlags = kMarkFlagAngleFamily | kMarkFlagRatioFamily;
 
@@ -291,7 +292,13 @@ void Mark_Animate(int32_t slot) {
     const SketchMarkSlot& s = sketch->marks[i];
     objects[count++] = s.state == kMarkSet ? s.object : nullptr;
   }
-  ViewBuf_AnimateMark(slot, objects, count);
+  if (g_animator) g_animator(slot, objects, count);
+}
+
+MarkAnimator Mark_InstallAnimator(MarkAnimator animator) {
+  const MarkAnimator previous = g_animator;
+  g_animator = animator;
+  return previous;
 }
 
 void Mark_OnObjectEvent(SketchObject* object, int32_t event) {

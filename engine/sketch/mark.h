@@ -77,7 +77,15 @@ SketchObject* Mark_SetObject(int32_t slot);
 
 void Mark_UpdateGroupState(int32_t slot);
 void Mark_ClearRivalGroups(int32_t slot);
+// Plays the flash of the group that slot ends, with the group's objects
+// (null where a slot is not set) through the installed animator.
 void Mark_Animate(int32_t slot);
+
+// The flash is drawn by the document layer, which installs it when the
+// engine starts (and the tests' reset); until then marking flashes nothing.
+// Answers the animator it replaces.
+using MarkAnimator = void (*)(int32_t slot, SketchObject* const* objects, int32_t count);
+MarkAnimator Mark_InstallAnimator(MarkAnimator animator);
 
 // Event 0 destroyed, 1 and 2 removed by undo or redo, 3 inserted.
 void Mark_OnObjectEvent(SketchObject* object, int32_t event);

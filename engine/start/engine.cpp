@@ -6,9 +6,11 @@
 #include "docio/stream.h"
 #include "engine/base/alert.h"
 #include "engine/base/mem.h"
+#include "engine/doc/mark_animation.h"
 #include "engine/model/object_record.h"
 #include "engine/pending/custom_tools.h"
 #include "engine/pending/printing.h"
+#include "engine/sketch/mark.h"
 #include "interact/cmd_exec.h"
 #include "interact/ui_items.h"
 #include "platform/colors.h"
@@ -132,8 +134,10 @@ void ReleaseHeldSteps() {
 
 int32_t Engine_Start() {
   if (g_started) return 1;
-  // The layers below the interaction layer reach it through these.
+  // The layers below the interaction layer reach it through these, and
+  // the marks reach the document layer's flash.
   Interact_InstallHooks();
+  Mark_InstallAnimator(ViewBuf_AnimateMark);
   for (int32_t i = 0; i < kStepCount; ++i) {
     const int32_t number = i + 1;
     const bool taken = number != g_failStep && kSteps[i].take() != 0;

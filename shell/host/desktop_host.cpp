@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QUrl>
 
 #include <cstring>
@@ -22,9 +23,10 @@
 #include "engine/doc/doc.h"
 #include "engine/doc/sketch.h"
 #include "engine/model/current_sketch.h"
-#include "engine/pending/mouse.h"
 #include "interact/cmd_state.h"
+#include "interact/keys.h"
 #include "interact/mode_bits.h"
+#include "interact/mouse.h"
 #include "interact/ui_items.h"
 #include "platform/host.h"
 #include "platform/qt_text_qt.h"
@@ -162,6 +164,10 @@ uint64_t Host_GetTickCount() {
     return t;
   }();
   return static_cast<uint64_t>(clock.elapsed());
+}
+
+void Host_Sleep(uint32_t milliseconds) {
+  QThread::msleep(milliseconds);
 }
 
 int32_t Host_PollInterrupt(int32_t) {

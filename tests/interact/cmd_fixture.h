@@ -11,6 +11,7 @@
 #include "interact/cmd_exec.h"
 #include "interact/cmd_state.h"
 #include "interact/commands.h"
+#include "interact/mode_bits.h"
 #include "interact/ui_items.h"
 #include "tests/engine/graph/obj_fixture.h"
 #include "tests/support/fake_host.h"
@@ -73,8 +74,12 @@ class CommandTest : public ObjTest {
     return {item->label, item->variant, item->enabled, item->executor, item->argument};
   }
 
-  // Runs a row's command as a menu click would: evaluated first.
-  int32_t Run(int32_t row) { return Ui_ExecuteItem(items[row]); }
+  // Runs a row's command as a menu click would: a tool in use ends first
+  // (motions and text editing go on), then the item runs on its current state.
+  int32_t Run(int32_t row) {
+    Motion_CancelModesExcept(kModeMotionsRun | kModeMotionsPaused | kModeTextEditing);
+    return Ui_ExecuteItem(items[row]);
+  }
 
   fake::Host& host = fake::Fake();
   DocContainer* container = nullptr;

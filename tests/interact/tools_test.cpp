@@ -468,6 +468,28 @@ TEST_F(ToolTest, CancellingACustomToolKeepsWhatTheMatchedGivensCompleted) {
   ASSERT_NO_FATAL_FAILURE(CheckGraph());
 }
 
+// A perpendicular step applied where that perpendicular exists hidden:
+// the line is reused and shown again, recorded as shown.
+TEST_F(ToolTest, AStepThatExistsHiddenIsReusedAndShown) {
+  SketchObject* s = Make(kTypeSegment, {Point(0, 0), Point(40, 0)});
+  SketchObject* p = Point(10, 30);
+  Select({s, p, Make(kTypePerpendicular, {p, s})});
+  ASSERT_EQ(ToolSel_CreateToolFromSelection(0), 1);
+  SketchObject* q = Point(150, 130);
+  SketchObject* t = Make(kTypeSegment, {Point(100, 100), Point(200, 100)});
+  SketchObject* hidden = Make(kTypePerpendicular, {q, t});
+  ASSERT_EQ(Obj_ApplyHidden(hidden, kHiddenByUser, 0), 0);
+  const std::vector<SketchObject*> before = Objects();
+  ASSERT_EQ(Tool_SetType(kToolCustom), 1);
+  Clicks({At(120, 100), At(150, 130)});  // the segment given is picked, then the point
+  EXPECT_EQ(Objects(), before);
+  EXPECT_EQ(hidden->hiddenState, kHiddenShown);
+  EXPECT_EQ(UndoGroups(), 1);
+  EXPECT_EQ(NewestItems(), (std::vector<uint32_t>{kUndoItemShown}));
+  ASSERT_EQ(Undo_Command(0), 0);
+  EXPECT_NE(hidden->hiddenState, kHiddenShown);
+}
+
 TEST_F(ToolTest, ASelectionWithoutGivensDefinesNoTool) {
   SketchObject* s = Make(kTypeSegment, {Point(0, 0), Point(40, 0)});
   Select({s});
@@ -627,6 +649,37 @@ TEST_F(ToolTest, PastingKeepsTheStructureAndStepsAwayEachTime) {
   }
   EXPECT_EQ(Undo_Command(0), 0);
   EXPECT_EQ(Objects().size(), 8u);
+}
+
+// Into another page the copies are centred in its window, then 20 pixels
+// further each time; scrolling the window far enough starts again.
+TEST_F(ToolTest, PastingIntoAnotherPageCentresTheCopies) {
+  SketchObject* s = Make(kTypeSegment, {Point(0, 0), Point(40, 0)});
+  Select({s});
+  ASSERT_EQ(Doc_AddNewPage(container, nullptr, kDocCollectionPages, nullptr), 0);
+  Sketch* other = Doc_GetPage(container, 1);
+  other->visibleRect = {0, 0, 400, 300};
+  ASSERT_EQ(EditCmd_Copy(0), 1);
+  uint32_t size = 0;
+  ShortRect bounds;
+  Mem_Free(ClipConstruction_Get(&size, &bounds));
+  // Where the first endpoint lands for a window and a count.
+  auto expected = [&](const ShortRect& v, int count) {
+    return (v.left + v.right) / 2.0 - (bounds.left + bounds.right) / 2.0 + 20.0 * count;
+  };
+  DocSketchScope scope(other);
+  std::vector<double> xs;
+  for (int paste = 0; paste < 3; ++paste) {
+    SketchObject* last = other->lastObject;
+    ASSERT_EQ(EditCmd_Paste(0), 1);
+    ASSERT_NE(other->lastObject, last);
+    xs.push_back(X(Parents(other->lastObject)[0]));
+  }
+  for (int paste = 0; paste < 3; ++paste)
+    EXPECT_DOUBLE_EQ(xs[paste], expected({0, 0, 400, 300}, paste));
+  other->visibleRect = {150, 0, 550, 300};  // the window's key moves on
+  ASSERT_EQ(EditCmd_Paste(0), 1);
+  EXPECT_DOUBLE_EQ(X(Parents(other->lastObject)[0]), expected(other->visibleRect, 0));
 }
 
 TEST_F(ToolTest, PastingMakesAllOrNothing) {

@@ -12,6 +12,7 @@
 #include "engine/pending/captions.h"
 #include "engine/pending/stand_in.h"
 #include "interact/mode_bits.h"
+#include "interact/mouse.h"
 #include "resources/string_groups.h"
 #include "tests/interact/cmd_fixture.h"
 
@@ -20,7 +21,6 @@ namespace {
 // Which stand-ins ran, and scripted answers for some.
 struct Seen {
   std::vector<std::string> names;
-  int32_t tracking = 0;
   int32_t editorHasSelection = 0;
 };
 Seen g_seen;
@@ -28,7 +28,6 @@ Seen g_seen;
 int32_t Observe(const char* name, const void*, int32_t, int32_t answer) {
   g_seen.names.emplace_back(name);
   const std::string n = name;
-  if (n == "Mouse_GetTrackingState") return g_seen.tracking;
   if (n == "TextEd_HasSelection") return g_seen.editorHasSelection;
   return answer;
 }
@@ -228,7 +227,7 @@ TEST_F(UiItemsTest, WhileADragIsTrackedOnlyRowsThatAllowItRun) {
   SketchObject* p = Point(0, 0);
   Select({p});
   Ui_FlushUpdates();
-  g_seen.tracking = 1;
+  Mouse_SetTrackingState(kTrackArrowPress);
   EXPECT_EQ(Ui_ExecuteItem(del), 0);
   EXPECT_EQ(Objects().size(), 1u);
   EXPECT_EQ(Ui_ExecuteItem(trace), 1);

@@ -8,13 +8,16 @@
 #include "engine/base/mem.h"
 #include "engine/base/prefs.h"
 #include "engine/doc/doc.h"
+#include "engine/doc/mark_animation.h"
 #include "engine/model/interact_hooks.h"
 #include "engine/pending/buttons.h"
 #include "engine/pending/custom_tools.h"
 #include "engine/pending/stand_in.h"
+#include "engine/sketch/mark.h"
 #include "engine/start/engine.h"
 #include "interact/cmd_exec.h"
 #include "interact/mode_bits.h"
+#include "interact/mouse.h"
 #include "interact/ui_items.h"
 #include "platform/colors.h"
 #include "platform/cp1253.h"
@@ -144,6 +147,7 @@ void ResetEngine() {
   Win_SetDecimalSeparator('.');
   Interact_Reset();
   Interact_InstallHooks();
+  Mark_InstallAnimator(ViewBuf_AnimateMark);
   Ui_TestObserveInvalidations(SeeInvalidation);
   Mode_TestObserveCancels(SeeModeCancel);
   Text_ResetForTests();
@@ -181,7 +185,8 @@ void ScriptedCancel(int32_t mask) {
 }
 
 constexpr InteractHooks kScriptedMotionHooks = {ScriptedInvalidate, ScriptedCancel, ScriptedTick,
-                                                ScriptedStop,       ScriptedStopOf, ScriptedSync};
+                                                ScriptedStop,       ScriptedStopOf, ScriptedSync,
+                                                Mouse_HitTest};
 
 }  // namespace
 
@@ -239,6 +244,11 @@ using fake::Text;
 
 uint64_t Host_GetTickCount() {
   return g_host.now;
+}
+
+void Host_Sleep(uint32_t milliseconds) {
+  Called("Host_Sleep");
+  g_host.now += milliseconds;
 }
 
 int32_t Host_PollInterrupt(int32_t bits) {

@@ -152,7 +152,8 @@ struct PaletteSync {
 };
 
 struct Host {
-  // ---- the clock: moves only through AdvanceClock (or by setting now).
+  // ---- the clock: moves only through AdvanceClock, Host_Sleep (by the time
+  // asked) or by setting now.
   uint64_t now = 0;
 
   // ---- scripts, consumed front first; when a queue is empty the default

@@ -553,6 +553,7 @@ TEST_F(DocTest, MenuBarPrefersTheDocumentsOwnDescription) {
                                nullptr,
                                nullptr,
                                nullptr,
+                               nullptr,
                                MenuBuilds::Build,
                                MenuBuilds::Program,
                                MenuBuilds::BuiltIn};

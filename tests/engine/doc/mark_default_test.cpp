@@ -3,7 +3,6 @@
 // mirror nearest the window centre and the coordinate system.
 #include "engine/doc/mark_defaults.h"
 #include "engine/pending/coordinates.h"
-#include "engine/pending/mark_animation.h"
 #include "tests/engine/sketch/mark_test_util.h"
 
 namespace {

@@ -2,7 +2,6 @@
 // the families that exclude each other, bit marks and their counts, and the
 // calls into the animation and the transformation commands.
 #include "engine/commands/xform_command.h"
-#include "engine/pending/mark_animation.h"
 #include "tests/engine/sketch/mark_test_util.h"
 
 namespace {

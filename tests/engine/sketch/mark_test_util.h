@@ -1,6 +1,6 @@
 // A current, active sketch with helpers that make objects of the classes
 // the mark slots ask for, and a recorder of the marks' calls into modules
-// that are not written yet.
+// that are not written yet and of their flashes.
 #pragma once
 
 #include <string>
@@ -8,7 +8,6 @@
 
 #include "engine/model/current_sketch.h"
 #include "engine/pending/custom_tools.h"
-#include "engine/pending/mark_animation.h"
 #include "engine/pending/stand_in.h"
 #include "engine/sketch/mark.h"
 #include "tests/engine/graph/obj_fixture.h"
@@ -28,6 +27,7 @@ class MarkTest : public ObjTest {
     calls().clear();
     script26Answer() = -1;
     StandIn_SetObserver(Observe);
+    Mark_InstallAnimator(RecordFlash);
   }
   void TearDown() override {
     StandIn_SetObserver(nullptr);
@@ -48,12 +48,13 @@ class MarkTest : public ObjTest {
     static std::vector<SketchObject*> objects;
     return objects;
   }
+  // The flash is recorded instead of played.
+  static void RecordFlash(int32_t slot, SketchObject* const* objects, int32_t count) {
+    calls().push_back({"ViewBuf_AnimateMark", objects, slot * 16 + count});
+    flashed().assign(objects, objects + count);
+  }
   static int32_t Observe(const char* name, const void* object, int32_t value, int32_t answer) {
     calls().push_back({name, object, value});
-    if (std::string(name) == "ViewBuf_AnimateMark") {
-      auto* objects = static_cast<SketchObject* const*>(object);
-      flashed().assign(objects, objects + (value & 15));
-    }
     if (std::string(name) == "Script_OnObjectEvent" && script26Answer() >= 0) {
       return script26Answer();
     }
