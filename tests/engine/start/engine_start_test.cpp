@@ -34,6 +34,9 @@ class EngineStartTest : public HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
+    // Tests of running out of memory give the emergency reserve back without
+    // an engine; a start's steps must be seen taking it themselves.
+    Mem_FreeReserve();
     g_steps.clear();
     Engine_TestObserveSteps(Observe);
   }
