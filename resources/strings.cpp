@@ -6,13 +6,30 @@
 // Sorted by number; the tests check it. One text per line, however long.
 // clang-format off
 const ResourceString kProgramStrings[] = {
+    {129, "\nΈγγραφο\nTrivarium\nΈγγραφα του Trivarium (*.trv)\n.trv\nΈγγραφο.Trivarium\nΈγγραφο του Trivarium"},  // document strings of the template
+    {213, "Κεί&μενο"},  // the Text submenu of the Display menu
+    {214, "Αύ&ξηση μεγέθους\tAlt+>"},  // its first item
+    {215, "&Μείωση μεγέθους\tAlt+<"},  // its second item
     {216, "Η μνήμη είναι πολύ λίγη. Αποθηκεύστε την εργασία σας και είτε κλείστε κάποια παράθυρα ή επανεκκινήστε το Trivarium."},  // the views' buffers cannot be had
     {217, "Λίγη μνήμη"},  // its caption
     {1357, "Symbol"},  // face of the math symbol font before one is chosen
     {1358, "Arial"},   // the preferred default font
     {1359, "System"},  // the default font without Arial
     {1360, "Πληκτρολογήστε μία τιμή μεταξύ %d και %d."},  // an integer field out of its range
+    {1361, "Αρχεία του Trivarium (*.trv, *.tr4)"},  // open filter
+    {1362, "Όλα τα αρχεία (*.*)"},  // open filter
+    {1363, "Έγγραφο για φορητές συσκευές (*.tr4)"},  // save filter: handheld
+    {1364, "Έγγραφο HTML/JavaTrivarium(*.htm)"},  // save filter: web page
+    {1366, "Ctrl+"},
+    {1367, "Shift+Ctrl+"},
+    {1368, "Alt+"},
+    {1369, "Shift+"},
+    {1370, "Del"},
+    {1377, "Φάκελος εργαλείων/"},  // the tool folder beside the current folder
     {1378, "Προτιμήσεις του Trivarium.dat"},  // the preferences file's name
+    {1383, " "},  // prefix of the help folder's address (a space: file:///)
+    {1388, "Εμπλουτισμένο μετα-αρχείο (*.emf)"},  // save filter
+    {1389, "Μετα-αρχείο των Windows (*.wmf)"},  // save filter
     {1390, "Εργαλείο #%i"},  // proposed name of a new tool
     {1426, "·10"},  // before the raised exponent of an axis label
     // Group 0: type names of the object classes, singular then plural, in
@@ -366,6 +383,18 @@ const ResourceString kProgramStrings[] = {
     {StrId(1, 197), "&Αποτύπωση δεδομένων πίνακα..."},  // plot table data...
     {StrId(1, 198), "Ετικέτα ^A|c..."},  // label ^A...
     {StrId(1, 199), "Ετικέτα..."},  // label...
+    // Group 2: menu titles.
+    {StrId(2, 0), "&Αρχείο"},
+    {StrId(2, 1), "&Επεξεργασία"},
+    {StrId(2, 2), "&Προβολή"},
+    {StrId(2, 3), "&Κατασκευή"},
+    {StrId(2, 4), "&Μετασχηματισμός"},
+    {StrId(2, 5), "&Μέτρηση"},
+    {StrId(2, 6), "&Γράφημα"},
+    {StrId(2, 8), "Κουμπιά &ενεργειών"},
+    {StrId(2, 9), "Μορ&φή πλέγματος"},
+    {StrId(2, 13), "Πάχος &γραμμής"},
+    {StrId(2, 19), "&Χρώμα"},
     // Group 3: assorted interface words.
     {StrId(3, 0), " MIL     P     QOS  H NZR `T][8            =  AUD          G     B Kf      ?         t W    F    XCV8    E  p/   "},  // shortcut character of each command row
     {StrId(3, 1), "κατασκευής"},  // name of an unnamed tool
@@ -398,6 +427,16 @@ const ResourceString kProgramStrings[] = {
     {StrId(3, 30), "..."},  // ellipsis
     {StrId(3, 31), "π"},  // pi
     {StrId(3, 48), "|"},  // type-name case separator
+    // Group 5: the pages of the About window, each two items.
+    {StrId(5, 0), "Trivarium\n"},
+    {StrId(5, 1), "Δυναμική γεωμετρία\nΈκδοση 4.07 (0598)"},
+    {StrId(5, 2), "Κατασκευές που κρατούν\n"},
+    {StrId(5, 3), "τις σχέσεις τους\nόταν σύρετε τα αντικείμενά τους"},
+    {StrId(5, 4), "Σημεία, ευθείες, κύκλοι,\n"},
+    {StrId(5, 5), "τόξα, πολύγωνα\nκαι οι μετασχηματισμοί τους"},
+    {StrId(5, 6), "Πατήστε ένα πλήκτρο\n"},
+    {StrId(5, 7), "ή κάντε κλικ\nγια να κλείσει το παράθυρο"},
+    {StrId(5, 9), "Έκδοση 4.07"},  // the version line
     // Group 7: value words and unit names.
     {StrId(7, 1), "μέτρο "},  // before a measurement's name
     {StrId(7, 2), "μη ορισμένο"},  // undefined value

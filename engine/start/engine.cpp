@@ -21,6 +21,7 @@
 #include "platform/host.h"
 #include "platform/status_hint.h"
 #include "platform/strings.h"
+#include "platform/tool_folder.h"
 #include "text/desc.h"
 #include "text/labels.h"
 #include "text/text_port.h"
@@ -97,7 +98,7 @@ int32_t Always() {
 }
 
 void ReleaseToolFolder() {
-  EngineStub_StopToolFolderScan();
+  Win_StopToolFolderScan();
   EngineStub_ToolMenuFreeFolderList();
 }
 
@@ -139,7 +140,7 @@ constexpr EngineStep kSteps[] = {
     {"exit request", Always<Engine_ClearExitRequest>, nullptr},
     {"print layout", Always<EngineStub_PrintResetLayout>, nullptr},
     {"type-name forms", Desc_InitTypeNameForms, nullptr},
-    {"tool-folder scan", Always<EngineStub_StartToolFolderScan>, ReleaseToolFolder},
+    {"tool-folder scan", Always<Win_StartToolFolderScan>, ReleaseToolFolder},
 };
 constexpr int32_t kStepCount = static_cast<int32_t>(sizeof kSteps / sizeof kSteps[0]);
 
