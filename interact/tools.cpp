@@ -3,6 +3,7 @@
 // discarding the application.
 #include "interact/tools.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -34,6 +35,7 @@
 #include "interact/ui_items.h"
 #include "platform/status_hint.h"
 #include "platform/strings.h"
+#include "text/fmt.h"
 
 namespace {
 
@@ -230,6 +232,118 @@ void Tool_RecomputePreview() {
   Sketch_AddDirtyRect(&rect);
 }
 
+// ------------------------------------------------------------ prompts
+
+constexpr int32_t kPromptGroup = 15;  // the tools' given prompts
+constexpr int32_t kPromptTextSize = 256;
+
+// Items of the prompt group.
+enum : int32_t {
+  kPromptMatchGiven = 0,  // custom tools: "^B. ... ^A|h..."
+  kPromptConstruct = 1,   // built-in tools: "... ^A|c..."
+  kPromptFromPoint = 2,
+  kPromptFromIntersection = 3,
+  kPromptFromPointOn = 4,
+  kPromptOnObject = 5,
+  kPromptAtIntersection = 6,
+  kPromptAtPointOn = 7,
+  kPromptPointAtPoint = 8,
+  kPromptPointAtIntersection = 9,
+  kPromptPointOn = 10,
+};
+
+HintProvider g_promptProvider;
+
+// The number of the given being matched, counted from 1 separately among
+// the auto-matched givens and the others; 0 when it is no given.
+int32_t GivenNumber(const Sketch* tool, int32_t index) {
+  int32_t autoMatched = 0, others = 0;
+  for (int32_t k = 0; k < tool->toolGivenCount; ++k) {
+    const SketchObject* given = tool->toolGivens[k].object;
+    const int32_t number = given->label.autoMatched ? ++autoMatched : ++others;
+    if (given->givenIndex == index) return number;
+  }
+  return 0;
+}
+
+void PromptText(char** out, const HintProvider*) {
+  *out = nullptr;
+  const ToolPrompt& prompt = g_tool.prompt;
+  if (prompt.item < 0) return;
+  char pattern[kPromptTextSize];
+  if (!Win_LoadGroupStringN(kPromptGroup, prompt.item, pattern, kPromptTextSize)) return;
+  auto* text = static_cast<char*>(Mem_Alloc(kPromptTextSize, 0));
+  if (!text) return;
+  char number[16] = "";
+  TemplateArg args[2] = {{kArgTypeAndLabel, {.object = prompt.object}, 1},
+                         {kArgText, {.text = number}, 0}};
+  if (prompt.item == kPromptConstruct) {
+    args[0] = {kArgTypeName, {.number = prompt.objectClass}, 0};
+  } else if (!prompt.object) {
+    args[0] = {kArgText, {.text = ""}, 0};
+  }
+  if (prompt.item == kPromptMatchGiven && InUse() && !BuiltIn()) {
+    // The given is named as it stands in its own sketch.
+    Sketch* tool = g_tool.mapping.source;
+    std::snprintf(number, sizeof number, "%d",
+                  static_cast<int>(GivenNumber(tool, g_tool.givenIndex)));
+    DocSketchScope scope(tool);
+    Fmt_ExpandTemplate(pattern, text, args, 2, kPromptTextSize);
+  } else {
+    Fmt_ExpandTemplate(pattern, text, args, 2, kPromptTextSize);
+  }
+  *out = text;
+}
+
+// The prompt for what the pointer designates now; installed only when its
+// item, class or object changed.
+void ShowPrompt() {
+  if (!InUse() || g_tool.givenIndex < 0) return;
+  const bool pointTool = g_tool.toolType == kToolPoint;
+  const bool onPoint =
+      g_tool.hover == kHoverObject && g_tool.hoverObject && g_tool.hoverObject->kind == kKindPoint;
+  int32_t item = -1;
+  SketchObject* object = g_tool.hoverObject;
+  switch (g_tool.placement) {
+    case kPlacePoint:
+      if (g_tool.hover == kHoverObject)
+        item = onPoint && pointTool ? kPromptPointAtPoint : kPromptOnObject;
+      if (g_tool.hover == kHoverIntersection)
+        item = pointTool ? kPromptPointAtIntersection : kPromptAtIntersection;
+      if (g_tool.hover == kHoverOnPath) item = pointTool ? kPromptPointOn : kPromptAtPointOn;
+      break;
+    case kPlacePathFirst:
+    case kPlacePathBuilding:
+      if (g_tool.hover == kHoverObject) item = onPoint ? kPromptFromPoint : kPromptOnObject;
+      if (g_tool.hover == kHoverIntersection) item = kPromptFromIntersection;
+      if (g_tool.hover == kHoverOnPath) item = kPromptFromPointOn;
+      break;
+    default:
+      if (g_tool.hover == kHoverObject) item = kPromptOnObject;
+      break;
+  }
+  if (item < 0) {
+    item = BuiltIn() ? kPromptConstruct : kPromptMatchGiven;
+    object = BuiltIn() ? nullptr : g_tool.mapping.source->toolObjects[g_tool.givenIndex];
+  }
+  ToolPrompt& prompt = g_tool.prompt;
+  if (prompt.item == item && prompt.objectClass == g_tool.givenClass && prompt.object == object &&
+      Status_InstalledProvider() == &g_promptProvider)
+    return;
+  prompt.item = item;
+  prompt.objectClass = g_tool.givenClass;
+  prompt.object = object;
+  g_promptProvider.text = PromptText;
+  g_promptProvider.key = ++prompt.changes;
+  Status_SetHint(&g_promptProvider, 0);
+}
+
+void ClearPrompt() {
+  g_tool.prompt.item = -1;
+  g_tool.prompt.object = nullptr;
+  if (Status_InstalledProvider() == &g_promptProvider) Status_ClearHint(0);
+}
+
 // Matches the current given and makes the steps that follow it in the
 // creation chain, as a preview when asked. 0, or the error of a step.
 ErrorCode Tool_MatchGiven(SketchObject* object, int32_t existing, int32_t shown, int32_t preview) {
@@ -378,6 +492,7 @@ int32_t GivenOfClassUnder(SketchObject* object) {
 }
 
 ErrorCode Tool_NextGiven() {
+  ClearPrompt();
   if (BuiltIn()) {
     if (g_tool.givenClass != 0) return kErrPlacingDone;
     g_tool.givenIndex = 0;
@@ -844,6 +959,7 @@ void Tool_Track(ShortPoint point, int32_t) {
   g_tool.lastPointer = point;
   MoveGhost();
   Tool_RecomputePreview();
+  ShowPrompt();
 }
 
 void Tool_TrackPointerNow() {
@@ -936,6 +1052,7 @@ void Tool_End(int32_t cancel, int32_t resetMouse, int32_t selectDefault) {
     Script_FreeMapping(&g_tool.mapping);
   }
   if (resetMouse) Mouse_SetTrackingState(0);
+  ClearPrompt();
   Mode_Clear(kModeToolInUse);
   g_tool.givenIndex = -1;
   g_tool.givenClass = 0;

@@ -52,6 +52,16 @@ constexpr int16_t kToolNoPointer = static_cast<int16_t>(0x8000);
 constexpr int32_t kToolCustomInUse = 13;  // tool type of a custom tool being applied
 
 // One per program (in-memory only).
+// The status-line prompt of the given being matched: an item of the tools'
+// prompt strings, the class to build (built-in tools) and the object the
+// prompt names. changes counts installations (the hint provider's key).
+struct ToolPrompt {
+  uint32_t changes;
+  int32_t item;  // -1: none
+  int32_t objectClass;
+  SketchObject* object;
+};
+
 struct ToolUseState {
   int32_t toolType;
   Sketch* customTool;  // while toolType is kToolCustomInUse
@@ -79,6 +89,7 @@ struct ToolUseState {
   int32_t firstGiven;
   int32_t matchedNow;
   int32_t lastWasPoint;  // the previous given was placed as a point
+  ToolPrompt prompt;     // the status-line prompt last installed
 };
 
 // The state, for the dispatcher's cursor and the tests.

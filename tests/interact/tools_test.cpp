@@ -31,6 +31,7 @@
 #include "interact/tool_mapping.h"
 #include "interact/toolbox.h"
 #include "interact/tools.h"
+#include "platform/status_hint.h"
 #include "tests/interact/cmd_fixture.h"
 #include "tests/platform/gdi/dib_builder.h"
 
@@ -806,6 +807,54 @@ TEST_F(ToolTest, PastingKeepsTheStructureAndStepsAwayEachTime) {
   }
   EXPECT_EQ(Undo_Command(0), 0);
   EXPECT_EQ(Objects().size(), 8u);
+}
+
+// The status line prompts for what the pointer designates, installed again
+// only when that changes, and goes with the tool.
+TEST_F(ToolTest, ThePromptFollowsWhatThePointerDesignates) {
+  SketchObject* a = Point(0, 0);
+  SketchObject* b = Point(40, 0);
+  SketchObject* s = Make(kTypeSegment, {a, b});
+  SketchObject* circle = Make(kTypeCircleByCentreAndPoint, {Point(100, 0), Point(130, 0)});
+  const ToolPrompt& prompt = Tool_UseState()->prompt;
+  struct {
+    int32_t tool;
+    ShortPoint at;
+    int32_t item;
+    SketchObject* object;
+  } cases[] = {
+      {kToolSegment, {200, 200}, 1, nullptr},  // empty: what the tool builds
+      {kToolSegment, {0, 0}, 2, a},            // a segment from this point
+      {kToolSegment, {20, 0}, 5, s},           // this segment itself
+      {kToolSegment, {100, 30}, 4, circle},    // from a point on this path
+      {kToolPoint, {0, 0}, 8, a},
+      {kToolPoint, {20, 0}, 10, s},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(Tool_SetType(c.tool), 1);
+    Tool_Track(c.at, 0);
+    EXPECT_EQ(prompt.item, c.item);
+    EXPECT_EQ(prompt.object, c.object);
+    EXPECT_NE(Status_InstalledProvider(), nullptr);
+    const char* text = nullptr;
+    Status_GetHintText(&text);  // builds the prompt's text
+    const uint32_t changes = prompt.changes;
+    Tool_TrackPointerNow();
+    EXPECT_EQ(prompt.changes, changes);  // the same prompt is not installed again
+  }
+  Tool_End(1, 1, 0);
+  EXPECT_EQ(Status_InstalledProvider(), nullptr);
+
+  // A custom tool names the given being matched, as it stands in the tool.
+  Select({a, b, s});
+  ASSERT_EQ(ToolSel_CreateToolFromSelection(0), 1);
+  Sketch* tool = CurrentTool();
+  ASSERT_EQ(Tool_SetType(kToolCustom), 1);
+  Tool_Track(At(200, 200), 0);
+  EXPECT_EQ(prompt.item, 0);
+  EXPECT_EQ(prompt.object, tool->toolObjects[Tool_UseState()->givenIndex]);
+  const char* text = nullptr;
+  Status_GetHintText(&text);
 }
 
 // A picture copied and pasted keeps its image and its size.
