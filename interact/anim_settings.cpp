@@ -1,7 +1,9 @@
 #include "interact/anim_settings.h"
 
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
+#include <string>
 #include <utility>
 
 #include "engine/base/geom_packed.h"
@@ -11,6 +13,10 @@
 #include "interact/anim.h"
 #include "interact/motion.h"
 #include "interact/motion_types.h"
+#include "platform/strings.h"
+#include "text/desc.h"
+#include "text/fmt.h"
+#include "text/labels.h"
 
 namespace {
 
@@ -416,4 +422,134 @@ int32_t Anim_ExchangeFields(AnimPage* page) {
   f[kAnimFieldCaps].value.i = caps;
   Anim_FieldStates(page);
   return 1;
+}
+
+// ---------------------------------------------------------------- descriptions
+
+namespace {
+
+constexpr int32_t kAnimWords = 17;  // the string group of these texts
+
+enum : int32_t {
+  kDescFreePoint = 60,
+  kDescOnPath = 61,
+  kDescUnitPoint = 62,
+  kDescOtherPoint = 63,
+  kDescRandomValue = 64,
+  kDescBouncingValue = 65,
+  kDescRisingValue = 66,
+  kDescFallingValue = 67,
+  kWordContinuously = 68,
+  kWordInSteps = 69,
+  kWordSlow = 72,
+  kWordTypedSpeed = 75,
+  kWordOnceOnly = 76,
+  kWordForward = 78,
+  kWordCounterClockwise = 80,
+  kWordBothWays = 82,
+  kWordRandom = 83,
+};
+
+struct DescribeContext {
+  SketchObject* target;
+  const uint32_t* s;
+  bool round;
+};
+
+std::string GroupWord(int32_t item) {
+  char buffer[256];
+  Win_LoadGroupStringN(kAnimWords, item, buffer, sizeof buffer);
+  return buffer;
+}
+
+std::string Number(double v) {
+  char buffer[64];
+  Fmt_PrintNumber(buffer, sizeof buffer, v, Fmt_PrecisionFormat(-1));
+  return buffer;
+}
+
+std::string TypeAndLabel(SketchObject* object, int32_t caseIndex) {
+  if (!object) return {};
+  char buffer[256];
+  Label_FormatTypeAndLabel(object, caseIndex, kDescLabelLevel, buffer, sizeof buffer, 1);
+  return buffer;
+}
+
+std::string Replacement(uint8_t letter, int32_t caseIndex, const DescribeContext& c) {
+  const uint32_t flags = c.s[0];
+  const uint32_t direction = DirectionOf(flags);
+  const bool once = (flags & kAnimOnceOnly) != 0;
+  const bool custom = (flags & kAnimCustomSpeed) || Anim_SpeedPresetIndex(c.s[1]) == 3;
+  const bool singleJump = direction == kAnimRandom && once;
+  const double unit = DisplayUnit(UnitBits(flags));
+  switch (letter) {
+    case 'A':
+      return TypeAndLabel(c.target, caseIndex);
+    case 'P':
+      return TypeAndLabel(Point_ParentAt(c.target, 0), caseIndex);
+    case 'a': {
+      int32_t length = 0;
+      const char* label = Label_GetText(c.target, kDescLabelLevel, &length);
+      return label ? std::string(label, static_cast<size_t>(length)) : std::string();
+    }
+    case 'L':
+      return Number(Unpack(c.s, 3) / unit);
+    case 'H':
+      return Number(Unpack(c.s, 4) / unit);
+    case 'd':
+      if (direction == kAnimBackAndForth) return GroupWord(kWordBothWays);
+      if (direction >= kAnimRandom) return GroupWord(kWordRandom);
+      return GroupWord((c.round ? kWordCounterClockwise : kWordForward) +
+                       static_cast<int32_t>(direction));
+    case 's':
+      if (singleJump) return {};
+      if (custom) return GroupWord(kWordTypedSpeed);
+      return GroupWord(kWordSlow + Anim_SpeedPresetIndex(c.s[1]));
+    case 'S':
+      return custom && !singleJump ? Number(Unpack(c.s, 1) / kTypedSpeedScale) : std::string();
+    case 'o':
+      return once && direction != kAnimBackAndForth ? GroupWord(kWordOnceOnly) : std::string();
+    case 'x':
+      return GroupWord((flags & kAnimDiscrete) ? kWordInSteps : kWordContinuously);
+    default:
+      return {};
+  }
+}
+
+int32_t DescribeCallback(uint8_t letter, int32_t caseIndex, void* context, int32_t n, char* out) {
+  const std::string text = Replacement(letter, caseIndex, *static_cast<DescribeContext*>(context));
+  if (n == 0 || !out) return static_cast<int32_t>(text.size());
+  std::memcpy(out, text.data(), static_cast<size_t>(n));
+  return n;
+}
+
+}  // namespace
+
+int32_t Anim_DescribeTarget(const AnimPage* page, int32_t oneBased, char* buffer,
+                            int32_t capacity) {
+  if (!buffer || capacity <= 0) return 0;
+  buffer[0] = 0;
+  SketchObject* target = TargetAt(page, oneBased);
+  uint32_t s[kAnimSettingsWords];
+  if (!target || !ReadRecord(SettingsList(page), oneBased - 1, s)) return 0;
+  int32_t item = kDescOtherPoint;
+  if (Param_IsParameter(target)) {
+    const uint32_t direction = DirectionOf(s[0]);
+    item = direction >= kAnimRandom         ? kDescRandomValue
+           : direction == kAnimBackAndForth ? kDescBouncingValue
+           : direction == kAnimBackward     ? kDescFallingValue
+                                            : kDescRisingValue;
+  } else if (target->kind == kKindPoint && target->type == kTypeFree) {
+    item = kDescFreePoint;
+  } else if (target->kind == kKindPoint && target->type == kTypePointOnPath) {
+    item = kDescOnPath;
+  } else if (target->kind == kKindPoint && IsUnitPoint(target)) {
+    item = kDescUnitPoint;
+  }
+  const std::string text = GroupWord(item);
+  DescribeContext context{target, s, target->type == kTypePointOnPath && OnRound(target)};
+  const int32_t written = Fmt_ExpandWithCallback(text.c_str(), static_cast<int32_t>(text.size()), 1,
+                                                 capacity - 1, buffer, DescribeCallback, &context);
+  buffer[written] = 0;
+  return written;
 }

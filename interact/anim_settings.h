@@ -134,3 +134,8 @@ int32_t Anim_SettingsOfTarget(const AnimPage* page, uint32_t* out);
 // into the shown target's record and answers 1 only when its capability
 // flags changed (the page must reload its controls).
 int32_t Anim_ExchangeFields(AnimPage* page);
+
+// The one-line description of target `oneBased` (string group 17 items 60
+// to 67 with the target, its path, direction, speed and range), cut to
+// capacity - 1 and terminated; answers its length (0 with no target).
+int32_t Anim_DescribeTarget(const AnimPage* page, int32_t oneBased, char* buffer, int32_t capacity);

@@ -702,12 +702,37 @@ const ResourceString kProgramStrings[] = {
     {StrId(14, 35), "y"},
     {StrId(14, 36), "θ"},
     {StrId(14, 37), "r"},
-    // Group 17: captions of marked items in the transform dialogs.
+    // Group 17: animation speeds, directions and motion words.
+    {StrId(17, 0), "αργά"},  // speed menu: slow
+    {StrId(17, 1), "μέτρια"},
+    {StrId(17, 2), "γρήγορα"},
+    {StrId(17, 3), "άλλη..."},  // a typed speed
     {StrId(17, 25), "<H<T'γύρω από το κέντρο '><%1>>"},  // the centre
     {StrId(17, 26), "<H<!D0><%1><%2><%3>>"},  // an angle by three points
     {StrId(17, 27), "</<%1><%2>>"},  // a ratio of two distances
     {StrId(17, 28), "</<H<%1><%3>><H<%1><%2>>>"},  // AC over AB
     {StrId(17, 29), "<H<!A3><T'  '><%2xd0><T'  '><!A3>>"},  // a plot's variable between its bounds
+    {StrId(17, 60), "^A|k τυχαία επάνω στο επίπεδο ^s^S^o."},  // descriptions of animate-button targets: a free point
+    {StrId(17, 61), "^A|k ^d ^P|k ^s^S^o."},  // a point on a path
+    {StrId(17, 62), "^A|k κατά μήκος του άξονά του ^s^S."},  // a unit point
+    {StrId(17, 63), "^A|k με προσθήκη κίνησης στα γονικά του αντικείμενα."},  // another point
+    {StrId(17, 64), "σε ^a τυχαία μεταξύ ^L και ^H^o."},  // a parameter, random
+    {StrId(17, 65), "σε ^a ^x μεταξύ ^L και ^H."},  // back and forth
+    {StrId(17, 66), "σε ^a αύξουσα ^x από ^L έως ^H^o."},  // forward
+    {StrId(17, 67), "σε ^a μειούμενη ^x από ^H έως ^L^o."},  // backward
+    {StrId(17, 68), "συνεχώς"},
+    {StrId(17, 69), "ασυνεχώς"},
+    {StrId(17, 72), "με χαμηλή ταχύτητα"},  // the speeds
+    {StrId(17, 73), "με μέτρια ταχύτητα"},
+    {StrId(17, 74), "με υψηλή ταχύτητα"},
+    {StrId(17, 75), "με ταχύτητα "},  // followed by the typed value
+    {StrId(17, 76), " (μόνο μία φορά)"},
+    {StrId(17, 78), "προς τα εμπρός"},  // directions
+    {StrId(17, 79), "προς τα πίσω"},
+    {StrId(17, 80), "αριστερόστροφα"},  // on a circle
+    {StrId(17, 81), "δεξιόστροφα"},
+    {StrId(17, 82), "αμφίδρομα"},
+    {StrId(17, 83), "τυχαία"},
     // Group 19: progress messages.
     {StrId(19, 0), "Εκτελείται παραγώγιση..."},
     {StrId(19, 1), "Εκτελείται άνοιγμα αρχείου..."},

@@ -13,6 +13,7 @@
 #include "interact/anim.h"
 #include "interact/motion.h"
 #include "tests/interact/motion_fixture.h"
+#include "tests/support/fake_host.h"
 
 namespace {
 
@@ -367,6 +368,51 @@ TEST_F(AnimSettingsTest, RefreshingTheUnitsOfTargets) {
   button->data = savedData;
   ObjList_Free(&parents);
   ObjList_Free(&data);
+}
+
+// Each target is described in one line: what moves, how, at what speed.
+TEST_F(AnimSettingsTest, TargetsAreDescribedInOneLine) {
+  SketchObject* free = Point(0, 0);
+  SketchObject* circle = Make(kTypeCircleByCentreAndPoint, {Point(300, 300), Point(400, 300)});
+  SketchObject* onCircle = Make(kTypePointOnPath, {circle}, Doubles({0.6, 0.8}));
+  SketchObject* mid = Make(kTypeMidpoint, {Make(kTypeSegment, {Point(1, 1), Point(9, 9)})});
+  const ParamAnimationRange range{0, 1, 1, 1, 1, 1, kAnimForward};
+  SketchObject* value = Parameter(kClassParameter, 0, range);
+  ASSERT_TRUE(onCircle && mid);
+  std::vector<uint32_t> onceTyped = Defaults();
+  onceTyped[0] = kAnimOnceOnly | kAnimCustomSpeed;
+  onceTyped[1] = Geom_PackFloat32(7.5);
+  std::vector<uint32_t> falling = Defaults();
+  falling[0] = kAnimDiscrete | (static_cast<uint32_t>(kAnimBackward) << kAnimDirectionShift);
+  std::vector<uint32_t> jump = Defaults();
+  jump[0] = kAnimOnceOnly | (static_cast<uint32_t>(kAnimRandom) << kAnimDirectionShift);
+  OpenPage({free, onCircle, mid, value, value, onCircle},
+           {Defaults(), onceTyped, Defaults(), Defaults(), falling, jump});
+  struct Case {
+    int32_t target;
+    const char* ending;  // UTF-8
+  };
+  for (const Case& c : {
+           Case{1, " τυχαία επάνω στο επίπεδο με μέτρια ταχύτητα."},
+           Case{2, " με ταχύτητα 2.5 (μόνο μία φορά)."},
+           Case{3, " με προσθήκη κίνησης στα γονικά του αντικείμενα."},
+           Case{4, " αύξουσα συνεχώς από 0 έως 100."},
+           Case{5, " μειούμενη ασυνεχώς από 100 έως 0."},
+           Case{6, " (μόνο μία φορά)."},
+       }) {
+    SCOPED_TRACE(c.target);
+    char buffer[200];
+    const int32_t n = Anim_DescribeTarget(&page, c.target, buffer, sizeof buffer);
+    const std::string text = fake::Utf8(std::string(buffer, static_cast<size_t>(n)));
+    const std::string ending = c.ending;
+    ASSERT_GE(text.size(), ending.size()) << text;
+    EXPECT_EQ(text.substr(text.size() - ending.size()), ending) << text;
+    if (c.target == 2) EXPECT_NE(text.find("αριστερόστροφα"), std::string::npos) << text;
+    if (c.target == 6) EXPECT_EQ(text.find("ταχύτητα"), std::string::npos) << text;
+  }
+  char small[12];
+  EXPECT_LE(Anim_DescribeTarget(&page, 1, small, sizeof small), 11);
+  EXPECT_EQ(Anim_DescribeTarget(&page, 7, small, sizeof small), 0);
 }
 
 }  // namespace
