@@ -15,6 +15,7 @@
 #include "engine/base/idle.h"
 #include "platform/render/view_context.h"
 #include "shell/framework/fw.h"
+#include "shell/toolbox/toolbox_bar.h"
 
 #include <QImage>
 #include <QTimer>
@@ -237,6 +238,8 @@ class CScribbleDoc : public fw::COleServerDoc {
   bool DoSave(const QString& path, bool replace = true) override;
   fw::CMenu* GetDefaultMenu() override;
   void OnExportHtml();
+  bool OnToolboxCommand(unsigned id);
+  void OnUpdateToolboxCommand(fw::CCmdUI* cmdUI);
 
   // --- views
   Sketch* GetCurrentPage() const;
@@ -317,6 +320,7 @@ class CMainFrame : public fw::CMDIFrameWnd {
 
   CScribbleDoc* m_currentDocument = nullptr;
   fw::CStatusBar m_statusBar;
+  CToolboxBar m_toolbox;
   bool m_created = false;
   int m_startupStage = 0;
   // The program's menu bar that descriptions are built into (owned).

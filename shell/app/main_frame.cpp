@@ -22,6 +22,7 @@
 #include "shell/app/app_classes.h"
 #include "shell/app/splash.h"
 #include "shell/host/desktop_host.h"
+#include "shell/toolbox/toolbox_bar.h"
 
 namespace trv {
 
@@ -87,6 +88,9 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
   if (!m_statusBar.Create(this)) return -1;
   const unsigned indicators[] = {ID_SEPARATOR};
   m_statusBar.SetIndicators(indicators, 1);
+  EnableDocking(CBRS_ALIGN_ANY);
+  if (!m_toolbox.CreateToolbox(this)) return -1;
+  DockControlBar(&m_toolbox, AFX_IDW_DOCKBAR_LEFT);
   if (m_hAccelTable) {
     const int n = CopyAcceleratorTable(m_hAccelTable, nullptr, 0);
     m_baseAccelerators.resize(static_cast<size_t>(n));

@@ -31,6 +31,7 @@
 #include "platform/qt_text_qt.h"
 #include "platform/render/view_buffers.h"
 #include "shell/app/app_classes.h"
+#include "shell/toolbox/toolbox_commands.h"
 
 namespace trv {
 
@@ -61,7 +62,25 @@ IMPLEMENT_DYNCREATE(CScribbleDoc, COleServerDoc)
 
 BEGIN_MESSAGE_MAP(CScribbleDoc, COleServerDoc)
 ON_COMMAND(ID_EXPORT_HTML, OnExportHtml)
+ON_COMMAND_EX_RANGE(kCmdArrowVariant0, kCmdStraightedgeTool, OnToolboxCommand)
+ON_COMMAND_EX_RANGE(kCmdTextStylePlain, kCmdTextSmaller, OnToolboxCommand)
+ON_COMMAND_EX_RANGE(kCmdFontFirst, kCmdFontLast, OnToolboxCommand)
+ON_UPDATE_COMMAND_UI_RANGE(kCmdArrowVariant0, kCmdStraightedgeTool, OnUpdateToolboxCommand)
+ON_UPDATE_COMMAND_UI_RANGE(kCmdTextStylePlain, kCmdTextSmaller, OnUpdateToolboxCommand)
+ON_UPDATE_COMMAND_UI_RANGE(kCmdFontFirst, kCmdFontLast, OnUpdateToolboxCommand)
 END_MESSAGE_MAP()
+
+bool CScribbleDoc::OnToolboxCommand(unsigned id) {
+  return ShellDoc_ToolboxCommand(id);
+}
+
+void CScribbleDoc::OnUpdateToolboxCommand(CCmdUI* cmdUI) {
+  bool enabled = false;
+  bool checked = false;
+  if (!ShellDoc_UpdateToolboxCommand(cmdUI->m_nID, &enabled, &checked)) return;
+  cmdUI->Enable(enabled);
+  cmdUI->SetCheck(checked ? 1 : 0);
+}
 
 CScribbleDoc::CScribbleDoc() {
   m_extentTimer = new QTimer;

@@ -18,6 +18,7 @@
 #include "platform/progress.h"
 #include "platform/render/view_buffers.h"
 #include "shell/app/app_classes.h"
+#include "shell/toolbox/toolbox_commands.h"
 #include "shell/host/desktop_host.h"
 
 namespace trv {
@@ -664,7 +665,10 @@ bool CTRVView::OnMouseWheel(unsigned flags, short delta, CPoint point) {
   return true;
 }
 
-void CTRVView::OnChar(unsigned, unsigned, unsigned) {}
+void CTRVView::OnChar(unsigned ch, unsigned, unsigned) {
+  DocSketchScope scope(GetCurrentPage());
+  ShellDoc_OnTypedChar(ch);
+}
 
 void CTRVView::OnEditClear() {
   DocSketchScope scope(GetCurrentPage());

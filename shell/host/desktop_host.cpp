@@ -37,6 +37,7 @@
 #include "platform/strings.h"
 #include "platform/tool_folder.h"
 #include "shell/app/app_classes.h"
+#include "shell/toolbox/toolbox_commands.h"
 
 using namespace fw;
 using trv::App;
@@ -341,7 +342,9 @@ void Host_ScheduleViewExtents() {
 
 // ------------------------------------------------ palettes and bars (none yet)
 
-void Host_SyncToolboxTool() {}
+void Host_SyncToolboxTool() {
+  ShellDoc_SyncToolFromEngine();
+}
 int32_t Host_IsToolboxVisible() {
   return 0;
 }
