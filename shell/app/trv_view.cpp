@@ -18,8 +18,8 @@
 #include "platform/progress.h"
 #include "platform/render/view_buffers.h"
 #include "shell/app/app_classes.h"
-#include "shell/toolbox/toolbox_commands.h"
 #include "shell/host/desktop_host.h"
+#include "shell/toolbox/toolbox_commands.h"
 
 namespace trv {
 
