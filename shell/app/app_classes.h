@@ -17,6 +17,8 @@
 #include "shell/framework/fw.h"
 #include "shell/toolbox/toolbox_bar.h"
 
+struct ToolboxLayout;
+
 #include <QImage>
 #include <QTimer>
 
@@ -321,6 +323,7 @@ class CMainFrame : public fw::CMDIFrameWnd {
   CScribbleDoc* m_currentDocument = nullptr;
   fw::CStatusBar m_statusBar;
   CToolboxBar m_toolbox;
+  ToolboxLayout* m_toolboxLayout = nullptr;  // installed while the frame lives (owned)
   bool m_created = false;
   int m_startupStage = 0;
   // The program's menu bar that descriptions are built into (owned).

@@ -11,6 +11,7 @@
 #include "interact/keys.h"
 #include "interact/mode_bits.h"
 #include "interact/mouse.h"
+#include "interact/toolbox.h"
 #include "interact/ui_items.h"
 #include "platform/gdi/font_table.h"
 #include "platform/gdi/gdi_raster_qt.h"
@@ -23,6 +24,7 @@
 #include "shell/app/splash.h"
 #include "shell/host/desktop_host.h"
 #include "shell/toolbox/toolbox_bar.h"
+#include "shell/toolbox/toolbox_commands.h"
 
 namespace trv {
 
@@ -96,13 +98,33 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
     m_baseAccelerators.resize(static_cast<size_t>(n));
     CopyAcceleratorTable(m_hAccelTable, m_baseAccelerators.data(), n);
   }
-  m_created = true;
   Splash_Show(this, false);
+  // The built-in toolbox layout; a program without usable tools ends.
+  m_toolboxLayout = Toolbox_CopyDefaultLayout();
+  ToolboxLayout* previous = nullptr;
+  const int32_t installed =
+      m_toolboxLayout ? Toolbox_InstallLayout(m_toolboxLayout, &previous) : kToolboxMalformed;
+  if (installed != 0 && installed != kToolboxSomeUnusable) {
+    Toolbox_FreeLayout(m_toolboxLayout);
+    m_toolboxLayout = nullptr;
+    AfxPostQuitMessage(0);
+  }
+  ToolboxShellState& tools = Toolbox_ShellState();
+  tools.currentTool = kShellToolTranslate;
+  tools.lastArrow = kShellToolTranslate;
+  tools.lastStraightedge = kShellToolSegment;
+  m_created = true;
   return 0;
 }
 
 void CMainFrame::OnDestroy() {
   Splash_Hide();
+  if (m_toolboxLayout) {
+    ToolboxLayout* previous = nullptr;
+    Toolbox_InstallLayout(nullptr, &previous);
+    Toolbox_FreeLayout(m_toolboxLayout);
+    m_toolboxLayout = nullptr;
+  }
   KillMenuTimer();
   // The documents' windows go first: their views hold engine pages.
   if (App()) App()->CloseAllDocuments(true);
@@ -112,6 +134,7 @@ void CMainFrame::OnDestroy() {
   if (m_startupStage >= 2) Engine_Shutdown();
   m_startupStage = 0;
   m_created = false;
+  Toolbox_ShellState().bar = nullptr;
   CMDIFrameWnd::OnDestroy();
 }
 

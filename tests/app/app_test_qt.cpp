@@ -5,7 +5,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -24,6 +26,8 @@
 #include "engine/doc/doc_modified.h"
 #include "engine/doc/sketch.h"
 #include "engine/model/current_sketch.h"
+#include "engine/model/object.h"
+#include "engine/model/sketch_record.h"
 #include "platform/qt_text_qt.h"
 #include "platform/strings.h"
 
@@ -36,6 +40,7 @@
 #include "shell/app/app_classes.h"
 #include "shell/app/splash.h"
 #include "shell/host/desktop_host.h"
+#include "shell/toolbox/toolbox_commands.h"
 #include "tests/support/modal_script_qt.h"
 
 namespace {
@@ -530,3 +535,77 @@ TEST_F(AppTest, AnOpenMenuKeepsTheIdleWorkGoingUntilTheProgramsLoopIsBack) {
 }
 
 }  // namespace
+
+// ------------------------------------------------ the main window end to end
+
+class EndToEndTest : public AppTest {
+ protected:
+  QWidget* ViewWidget() const { return Front()->GetActiveView()->m_hWnd; }
+  Sketch* Page() const { return Front()->GetCurrentPage(); }
+  // The kinds of the page's objects in construction order.
+  std::vector<int32_t> Kinds() const {
+    std::vector<int32_t> kinds;
+    for (SketchObject* o = Page()->firstObject; o; o = o->next) kinds.push_back(o->kind);
+    return kinds;
+  }
+  void Press(QPoint at) {
+    QTest::mousePress(ViewWidget(), Qt::LeftButton, {}, at);
+    RunUntilIdle();
+  }
+  void MoveTo(QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, at, ViewWidget()->mapToGlobal(at), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QCoreApplication::sendEvent(ViewWidget(), &move);
+    RunUntilIdle();
+  }
+  void Release(QPoint at) {
+    QTest::mouseRelease(ViewWidget(), Qt::LeftButton, {}, at);
+    RunUntilIdle();
+  }
+  void Click(QPoint at) {
+    Press(at);
+    Release(at);
+  }
+  void Drag(QPoint from, QPoint to) {
+    Press(from);
+    for (int i = 1; i <= 4; ++i) MoveTo(from + (to - from) * i / 4);
+    Release(to);
+  }
+  // The menu item whose text starts with the prefix, after its menu was
+  // brought up to date as opening it does.
+  QAction* MenuItem(const char* prefix) const {
+    const QString text = QString::fromUtf8(prefix);
+    for (QAction* top : m_app->MainFrame()->GetMenuBarWidget()->actions()) {
+      QMenu* menu = top->menu();
+      if (!menu) continue;
+      emit menu->aboutToShow();
+      for (QAction* a : menu->actions())
+        if (a->text().startsWith(text)) return a;
+    }
+    return nullptr;
+  }
+  bool Enabled(const char* prefix) const {
+    QAction* a = MenuItem(prefix);
+    return a && a->isEnabled();
+  }
+  void Choose(const char* prefix) {
+    QAction* a = MenuItem(prefix);
+    ASSERT_NE(a, nullptr) << prefix;
+    ASSERT_TRUE(a->isEnabled()) << prefix;
+    a->trigger();
+    RunUntilIdle();
+  }
+};
+
+TEST_F(EndToEndTest, ToolsMenusUndoAndRedoThroughTheMainWindow) {
+  ASSERT_NE(Front(), nullptr);
+  EXPECT_TRUE(Kinds().empty());
+  EXPECT_FALSE(Enabled("&Αναίρεση"));
+
+  // Three free points with the point tool chosen in the toolbox.
+  Command(kCmdPointTool);
+  for (QPoint at : {QPoint(100, 100), QPoint(220, 110), QPoint(160, 220)}) Click(at);
+  EXPECT_EQ(Kinds(), (std::vector<int32_t>{kKindPoint, kKindPoint, kKindPoint}));
+  EXPECT_TRUE(Enabled("&Αναίρεση"));
+  EXPECT_FALSE(Enabled("&Ακύρωση αναίρεσης"));
+}
