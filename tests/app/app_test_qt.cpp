@@ -28,6 +28,7 @@
 #include "engine/model/current_sketch.h"
 #include "engine/model/object.h"
 #include "engine/model/sketch_record.h"
+#include "engine/sketch/selection.h"
 #include "platform/qt_text_qt.h"
 #include "platform/strings.h"
 
@@ -562,9 +563,24 @@ class EndToEndTest : public AppTest {
     QTest::mouseRelease(ViewWidget(), Qt::LeftButton, {}, at);
     RunUntilIdle();
   }
-  void Click(QPoint at) {
-    Press(at);
-    Release(at);
+  void Click(QPoint at, Qt::KeyboardModifiers keys = {}) {
+    QTest::mousePress(ViewWidget(), Qt::LeftButton, keys, at);
+    RunUntilIdle();
+    QTest::mouseRelease(ViewWidget(), Qt::LeftButton, keys, at);
+    RunUntilIdle();
+  }
+  // A click on the toolbox window's button of the command.
+  void ClickToolboxButton(unsigned command) {
+    CToolBar& bar = m_app->MainFrame()->m_toolbox;
+    CRect r;
+    bar.GetItemRect(bar.CommandToIndex(command), &r);
+    const QPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    QTest::mouseClick(bar.m_hWnd, Qt::LeftButton, {}, at);
+    RunUntilIdle();
+    ASSERT_EQ(Toolbox_ShellState().currentTool, command == kCmdArrowTool
+                                                    ? Toolbox_ShellState().lastArrow
+                                                : command == kCmdPointTool ? kShellToolPoint
+                                                                           : kShellToolCompass);
   }
   void Drag(QPoint from, QPoint to) {
     Press(from);
@@ -573,16 +589,28 @@ class EndToEndTest : public AppTest {
   }
   // The menu item whose text starts with the prefix, after its menu was
   // brought up to date as opening it does.
+  // The shortcut letter's "&" is left out of the comparison (it moves as
+  // the item's text changes).
   QAction* MenuItem(const char* prefix) const {
     const QString text = QString::fromUtf8(prefix);
-    for (QAction* top : m_app->MainFrame()->GetMenuBarWidget()->actions()) {
-      QMenu* menu = top->menu();
+    const QList<QAction*> menus = m_app->MainFrame()->GetMenuBarWidget()->actions();
+    for (int m : {kEditMenu, kConstructMenu}) {
+      QMenu* menu = menus.value(m) ? menus[m]->menu() : nullptr;
       if (!menu) continue;
       emit menu->aboutToShow();
       for (QAction* a : menu->actions())
-        if (a->text().startsWith(text)) return a;
+        if (QString(a->text()).remove(QLatin1Char('&')).startsWith(text)) return a;
     }
     return nullptr;
+  }
+  static constexpr int kEditMenu = 1;
+  static constexpr int kConstructMenu = 3;
+  // The kinds of the selected objects in construction order.
+  std::vector<int32_t> SelectedKinds() const {
+    std::vector<int32_t> kinds;
+    for (SketchObject* o = Page()->firstObject; o; o = o->next)
+      if (Sel_IsSelected(o)) kinds.push_back(o->kind);
+    return kinds;
   }
   bool Enabled(const char* prefix) const {
     QAction* a = MenuItem(prefix);
@@ -598,14 +626,64 @@ class EndToEndTest : public AppTest {
 };
 
 TEST_F(EndToEndTest, ToolsMenusUndoAndRedoThroughTheMainWindow) {
+  using Kinds_ = std::vector<int32_t>;
   ASSERT_NE(Front(), nullptr);
   EXPECT_TRUE(Kinds().empty());
-  EXPECT_FALSE(Enabled("&Αναίρεση"));
+  EXPECT_FALSE(Enabled("Αναίρεση"));
+  EXPECT_FALSE(Enabled("Διαγραφή"));
 
-  // Three free points with the point tool chosen in the toolbox.
-  Command(kCmdPointTool);
-  for (QPoint at : {QPoint(100, 100), QPoint(220, 110), QPoint(160, 220)}) Click(at);
-  EXPECT_EQ(Kinds(), (std::vector<int32_t>{kKindPoint, kKindPoint, kKindPoint}));
-  EXPECT_TRUE(Enabled("&Αναίρεση"));
-  EXPECT_FALSE(Enabled("&Ακύρωση αναίρεσης"));
+  // Three free points with the point tool's button in the toolbox.
+  ClickToolboxButton(kCmdPointTool);
+  const QPoint a(100, 100), b(220, 110), c(160, 220);
+  for (QPoint at : {a, b, c}) Click(at);
+  EXPECT_EQ(Kinds(), (Kinds_{kKindPoint, kKindPoint, kKindPoint}));
+  EXPECT_TRUE(Enabled("Αναίρεση"));
+  EXPECT_FALSE(Enabled("Ακύρωση αναίρεσης"));
+
+  // A segment from a to b with the straightedge, a circle about c through a
+  // with the compass, a line through b and c.
+  Command(kCmdStraightVariant0);
+  Drag(a, b);
+  EXPECT_EQ(Kinds(), (Kinds_{kKindPoint, kKindPoint, kKindPoint, kKindStraight}));
+  ClickToolboxButton(kCmdCompassTool);
+  Drag(c, a);
+  Command(kCmdStraightVariant0 + 2);
+  Drag(b, c);
+  ASSERT_EQ(Kinds(), (Kinds_{kKindPoint, kKindPoint, kKindPoint, kKindStraight, kKindCircle,
+                             kKindStraight}));
+  EXPECT_EQ(Page()->lastObject->objClass, kClassLine);
+
+  // The new line is selected. The arrow's click on empty space clears the
+  // selection; clicks on the line and the circle (away from everything
+  // else) add them; Construct > Intersection gives their two points.
+  EXPECT_EQ(SelectedKinds(), (Kinds_{kKindStraight}));
+  ClickToolboxButton(kCmdArrowTool);
+  Click(QPoint(400, 60));
+  EXPECT_TRUE(SelectedKinds().empty());
+  EXPECT_FALSE(Enabled("Διαγραφή"));
+  Click(QPoint(130, 275));
+  EXPECT_EQ(SelectedKinds(), (Kinds_{kKindStraight}));
+  Click(QPoint(294, 220));
+  EXPECT_EQ(SelectedKinds(), (Kinds_{kKindCircle, kKindStraight}));
+  EXPECT_TRUE(Enabled("Διαγραφή"));
+  Choose("Τομών");
+  Kinds_ all{kKindPoint,  kKindPoint,    kKindPoint, kKindStraight,
+             kKindCircle, kKindStraight, kKindPoint, kKindPoint};
+  EXPECT_EQ(Kinds(), all);
+
+  // The new points are selected: Delete takes them away, Undo brings them
+  // back, Redo takes them again.
+  Choose("Διαγραφή");
+  EXPECT_EQ(Kinds().size(), 6u);
+  EXPECT_FALSE(Enabled("Ακύρωση αναίρεσης"));
+  Choose("Αναίρεση");
+  EXPECT_EQ(Kinds(), all);
+  EXPECT_TRUE(Enabled("Ακύρωση αναίρεσης"));
+  Choose("Ακύρωση αναίρεσης");
+  EXPECT_EQ(Kinds().size(), 6u);
+  EXPECT_FALSE(Enabled("Ακύρωση αναίρεσης"));
+  EXPECT_TRUE(Enabled("Αναίρεση"));
+
+  if (const char* png = std::getenv("TRV_E2E_PNG"))
+    EXPECT_TRUE(m_app->m_pMainWnd->m_hWnd->grab().save(QString::fromLocal8Bit(png)));
 }
