@@ -26,6 +26,7 @@
 #include "engine/doc/doc_modified.h"
 #include "engine/doc/sketch.h"
 #include "engine/model/current_sketch.h"
+#include "engine/model/kind_records.h"
 #include "engine/model/object.h"
 #include "engine/model/sketch_record.h"
 #include "engine/sketch/selection.h"
@@ -603,6 +604,7 @@ class EndToEndTest : public AppTest {
     }
     return nullptr;
   }
+  static constexpr int kFrameWaitMs = 5000;  // a bound, not a timing
   static constexpr int kEditMenu = 1;
   static constexpr int kConstructMenu = 3;
   // The kinds of the selected objects in construction order.
@@ -686,4 +688,62 @@ TEST_F(EndToEndTest, ToolsMenusUndoAndRedoThroughTheMainWindow) {
 
   if (const char* png = std::getenv("TRV_E2E_PNG"))
     EXPECT_TRUE(m_app->m_pMainWnd->m_hWnd->grab().save(QString::fromLocal8Bit(png)));
+}
+
+TEST_F(EndToEndTest, TheArrowDragsAPointItsDependantsFollowAndUndoPutsThemBack) {
+  auto x = [](SketchObject* o) { return reinterpret_cast<PointObject*>(o)->x; };
+  auto y = [](SketchObject* o) { return reinterpret_cast<PointObject*>(o)->y; };
+  // Points a, b, c; the segment ab and its midpoint; a circle about c
+  // through a.
+  ClickToolboxButton(kCmdPointTool);
+  const QPoint a(100, 100), b(260, 120), c(180, 240);
+  for (QPoint at : {a, b, c}) Click(at);
+  Command(kCmdStraightVariant0);
+  Drag(a, b);
+  Choose("Μέσου σημείου");
+  ClickToolboxButton(kCmdCompassTool);
+  Drag(c, a);
+  std::vector<SketchObject*> objects;
+  for (SketchObject* o = Page()->firstObject; o; o = o->next) objects.push_back(o);
+  ASSERT_EQ(objects.size(), 6u);
+  SketchObject* pa = objects[0];
+  SketchObject* pb = objects[1];
+  SketchObject* pc = objects[2];
+  SketchObject* mid = objects[4];
+  SketchObject* circle = objects[5];
+  ASSERT_EQ(mid->kind, kKindPoint);
+  ASSERT_EQ(circle->kind, kKindCircle);
+  const std::vector<SketchObject*> points = {pa, pb, pc, mid};
+  std::vector<std::pair<double, double>> before;
+  for (SketchObject* o : points) before.push_back({x(o), y(o)});
+
+  // The arrow presses on a (nothing selected) and moves in steps: a
+  // follows the pointer, the midpoint stays halfway, b and c stay.
+  ClickToolboxButton(kCmdArrowTool);
+  Click(QPoint(420, 60));
+  ASSERT_TRUE(SelectedKinds().empty());
+  Press(a);
+  for (QPoint step : {QPoint(10, 8), QPoint(30, 20), QPoint(45, -10), QPoint(70, 40)}) {
+    SCOPED_TRACE(step.x());
+    MoveTo(a + step);
+    // The drag moves the point at the sketch's next frame.
+    QTest::qWaitFor([&] { return x(pa) == before[0].first + step.x(); }, kFrameWaitMs);
+    EXPECT_DOUBLE_EQ(x(pa), before[0].first + step.x());
+    EXPECT_DOUBLE_EQ(y(pa), before[0].second + step.y());
+    EXPECT_DOUBLE_EQ(x(pb), before[1].first);
+    EXPECT_DOUBLE_EQ(x(pc), before[2].first);
+    EXPECT_DOUBLE_EQ(x(mid), (x(pa) + x(pb)) / 2);
+    EXPECT_DOUBLE_EQ(y(mid), (y(pa) + y(pb)) / 2);
+  }
+  Release(a + QPoint(70, 40));
+  EXPECT_TRUE(Enabled("Αναίρεση"));
+
+  // One Undo puts every point back.
+  Choose("Αναίρεση");
+  for (size_t i = 0; i < points.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(x(points[i]), before[i].first);
+    EXPECT_EQ(y(points[i]), before[i].second);
+  }
+  EXPECT_EQ(Kinds().size(), 6u);
 }
