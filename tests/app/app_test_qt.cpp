@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -727,13 +728,17 @@ TEST_F(EndToEndTest, TheArrowDragsAPointItsDependantsFollowAndUndoPutsThemBack) 
     SCOPED_TRACE(step.x());
     MoveTo(a + step);
     // The drag moves the point at the sketch's next frame.
-    QTest::qWaitFor([&] { return x(pa) == before[0].first + step.x(); }, kFrameWaitMs);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return x(pa) == before[0].first + step.x(); }, kFrameWaitMs));
     EXPECT_DOUBLE_EQ(x(pa), before[0].first + step.x());
     EXPECT_DOUBLE_EQ(y(pa), before[0].second + step.y());
     EXPECT_DOUBLE_EQ(x(pb), before[1].first);
     EXPECT_DOUBLE_EQ(x(pc), before[2].first);
     EXPECT_DOUBLE_EQ(x(mid), (x(pa) + x(pb)) / 2);
     EXPECT_DOUBLE_EQ(y(mid), (y(pa) + y(pb)) / 2);
+    // The circle keeps its centre on c and passes through a.
+    const CircleGeometry& g = reinterpret_cast<CircleObject*>(circle)->circle;
+    EXPECT_DOUBLE_EQ(g.cx, x(pc));
+    EXPECT_NEAR(g.radius, std::hypot(x(pa) - x(pc), y(pa) - y(pc)), 1e-9);
   }
   Release(a + QPoint(70, 40));
   EXPECT_TRUE(Enabled("Αναίρεση"));
