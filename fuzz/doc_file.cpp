@@ -39,8 +39,8 @@ ErrorCode Read(const uint8_t* data, size_t size, DocContainer** doc) {
   Mem_Free(message);
   Stream_FreeMemory(h);
   if (Rec_IsFatalStatus(status) != (*doc == nullptr)) std::abort();
-  // Every warning opens a copy; so does an item newer than this program
-  // that it could read.
+  // A document read with warnings opens as a copy; one from a newer version
+  // of the program opens as a copy without a warning.
   if (*doc && status != kErrNone && !copy) std::abort();
   return status;
 }
