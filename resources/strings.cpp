@@ -14,6 +14,7 @@ const ResourceString kProgramStrings[] = {
     {1360, "Πληκτρολογήστε μία τιμή μεταξύ %d και %d."},  // an integer field out of its range
     {1378, "Προτιμήσεις του Trivarium.dat"},  // the preferences file's name
     {1390, "Εργαλείο #%i"},  // proposed name of a new tool
+    {1426, "·10"},  // before the raised exponent of an axis label
     // Group 0: type names of the object classes, singular then plural, in
     // eleven case forms separated by "|".
     {StrId(0, 0), "Αντικείμενο|αντικείμενο|αντικειμένου|αντικείμενο|ένα αντικείμενο|ενός αντικειμένου|Το αντικείμενο|του αντικειμένου|το αντικείμενο|το αντικείμενο|στο αντικείμενο"},  // 1 object
@@ -412,6 +413,12 @@ const ResourceString kProgramStrings[] = {
     {StrId(7, 12), " ακτίνια"},  // long angle unit names
     {StrId(7, 13), "°"},
     {StrId(7, 14), "°"},
+    {StrId(7, 15), " εικ."},  // short distance unit names, after a number
+    {StrId(7, 16), " εκ."},
+    {StrId(7, 17), " ίν."},
+    {StrId(7, 18), " ακτ."},  // short angle unit names
+    {StrId(7, 19), "°"},
+    {StrId(7, 20), "°"},
     // Group 9: alert captions and messages.
     {StrId(9, 0), "Μνήμη"},
     {StrId(9, 1), "Η διαθέσιμη μνήμη δεν επαρκεί για την ολοκλήρωση αυτής της λειτουργίας."},
@@ -547,6 +554,23 @@ const ResourceString kProgramStrings[] = {
     {StrId(9, 131), "Οι στήλες αυτού του πίνακα δεν περιέχουν αριθμούς που μπορούν να αποτυπωθούν."},
     {StrId(9, 132), "Προτιμήσεις"},
     {StrId(9, 133), "Το αρχείο προτιμήσεων είναι κατεστραμμένο και δεν ήταν δυνατό να διαβαστεί. Το Trivarium θα χρησιμοποιήσει τις προεπιλεγμένες προτιμήσεις."},
+    // Group 10: the alphabets of the automatic label sequences (action
+    // buttons, iteration rules and images and pictures have none).
+    {StrId(10, 0), "λ"},  // text boxes, parameters
+    {StrId(10, 1), "ΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩ"},  // points
+    {StrId(10, 2), "θικλμνξοπρστυφχψωαβγδεζη"},  // straight objects
+    {StrId(10, 3), "κ"},  // circles
+    {StrId(10, 4), "Π"},  // polygon interiors
+    {StrId(10, 5), "Κ"},  // circle interiors
+    {StrId(10, 6), "Γ"},  // loci and plots
+    {StrId(10, 7), "μ"},  // measurements and calculations
+    {StrId(10, 8), "Σ"},  // coordinate systems
+    {StrId(10, 9), "xy"},  // axes
+    {StrId(10, 11), "fghqrstuvw"},  // functions
+    {StrId(10, 12), "τ"},  // arcs
+    {StrId(10, 13), "Τ"},  // arc interiors
+    {StrId(10, 17), "Α"},  // tables
+    {StrId(10, 18), "#%d"},  // numbered placeholders
     // Group 11: object descriptions, by construction type and the special items.
     {StrId(11, 0), "^A|g δεν εξαρτάται από άλλα αντικείμενα."},
     {StrId(11, 1), "^A|g είναι το μέσο ^B|h.^#"},
@@ -678,11 +702,16 @@ const ResourceString kProgramStrings[] = {
     {StrId(14, 35), "y"},
     {StrId(14, 36), "θ"},
     {StrId(14, 37), "r"},
-    // Group 17: animation speeds, directions and motion words.
+    // Group 17: animation speeds, captions of marked items in the transform dialogs, directions and motion words.
     {StrId(17, 0), "αργά"},  // speed menu: slow
     {StrId(17, 1), "μέτρια"},
     {StrId(17, 2), "γρήγορα"},
     {StrId(17, 3), "άλλη..."},  // a typed speed
+    {StrId(17, 25), "<H<T'γύρω από το κέντρο '><%1>>"},  // the centre
+    {StrId(17, 26), "<H<!D0><%1><%2><%3>>"},  // an angle by three points
+    {StrId(17, 27), "</<%1><%2>>"},  // a ratio of two distances
+    {StrId(17, 28), "</<H<%1><%3>><H<%1><%2>>>"},  // AC over AB
+    {StrId(17, 29), "<H<!A3><T'  '><%2xd0><T'  '><!A3>>"},  // a plot's variable between its bounds
     {StrId(17, 60), "^A|k τυχαία επάνω στο επίπεδο ^s^S^o."},  // descriptions of animate-button targets: a free point
     {StrId(17, 61), "^A|k ^d ^P|k ^s^S^o."},  // a point on a path
     {StrId(17, 62), "^A|k κατά μήκος του άξονά του ^s^S."},  // a unit point

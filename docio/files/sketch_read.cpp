@@ -20,12 +20,12 @@
 #include "engine/model/kind_table.h"
 #include "engine/model/object.h"
 #include "engine/model/object_record.h"
-#include "engine/pending/labels.h"
 #include "engine/sketch/mark.h"
 #include "engine/sketch/selection.h"
 #include "platform/host.h"
 #include "platform/progress.h"
 #include "text/charset.h"
+#include "text/labels.h"
 
 namespace {
 

@@ -6,7 +6,9 @@
 #include "docio/stream.h"
 #include "engine/base/alert.h"
 #include "engine/base/mem.h"
+#include "engine/doc/doc_modified.h"
 #include "engine/doc/mark_animation.h"
+#include "engine/model/current_sketch.h"
 #include "engine/model/object_record.h"
 #include "engine/pending/custom_tools.h"
 #include "engine/pending/printing.h"
@@ -14,11 +16,14 @@
 #include "interact/cmd_exec.h"
 #include "interact/ui_items.h"
 #include "platform/colors.h"
+#include "platform/gdi/draw_port.h"
 #include "platform/gdi/metrics.h"
 #include "platform/host.h"
 #include "platform/status_hint.h"
 #include "platform/strings.h"
 #include "text/desc.h"
+#include "text/labels.h"
+#include "text/text_port.h"
 
 namespace {
 
@@ -96,6 +101,23 @@ void ReleaseToolFolder() {
   EngineStub_ToolMenuFreeFolderList();
 }
 
+void MarkCurrentDocumentModified() {
+  DocFile_SetModified(g_CurrentContainer, 1);
+}
+
+// Formatted text measures and draws on device contexts from here on, and
+// label changes mark the document modified.
+void InstallDrawingPort() {
+  TextPort_Install(Port_Ops());
+  Label_InstallModifiedHook(MarkCurrentDocumentModified);
+}
+
+void ReleaseDrawingPort() {
+  TextPort_Install(nullptr);
+  Label_InstallModifiedHook(nullptr);
+  Port_ReleaseCaches();
+}
+
 struct EngineStep {
   const char* name;
   int32_t (*take)();
@@ -112,6 +134,7 @@ constexpr EngineStep kSteps[] = {
     {"preferences", TakePreferences, nullptr},
     {"start counter", CountStart, nullptr},
     {"drawing metrics", Win_SetDrawingMetrics, nullptr},
+    {"drawing port", Always<InstallDrawingPort>, ReleaseDrawingPort},
     {"status hints", Always<Status_Init>, Status_Free},
     {"exit request", Always<Engine_ClearExitRequest>, nullptr},
     {"print layout", Always<EngineStub_PrintResetLayout>, nullptr},

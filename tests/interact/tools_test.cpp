@@ -20,7 +20,9 @@
 #include "docio/record.h"
 #include "docio/stream.h"
 #include "engine/base/rand.h"
+#include "engine/commands/picture_paste.h"
 #include "engine/doc/tool_list.h"
+#include "engine/kinds/picture_data.h"
 #include "engine/pending/clipboard_construction.h"
 #include "engine/pending/edit_commands.h"
 #include "interact/mode_bits.h"
@@ -30,6 +32,7 @@
 #include "interact/toolbox.h"
 #include "interact/tools.h"
 #include "tests/interact/cmd_fixture.h"
+#include "tests/platform/gdi/dib_builder.h"
 
 namespace {
 
@@ -336,6 +339,54 @@ TEST_F(ToolTest, NewToolFromTwoPointsAndASegmentAppliesOnNewPoints) {
   Tool_End(1, 1, 0);
   EXPECT_EQ(Undo_Command(0), 0);
   EXPECT_EQ(Objects().size(), 5u);
+}
+
+// A point on a path among the steps keeps its share of its path: a point a
+// quarter along the tool's segment lands a quarter along the new one, and
+// what is built on it follows.
+TEST_F(ToolTest, APointOnAPathAmongTheStepsKeepsItsPlaceOnThePath) {
+  SketchObject* a = Point(0, 0);
+  SketchObject* b = Point(40, 0);
+  SketchObject* s = Make(kTypeSegment, {a, b});
+  ASSERT_EQ(Tool_SetType(kToolPoint), 1);
+  std::vector<SketchObject*> on = Clicks({At(10, 0)});
+  ASSERT_EQ(on.size(), 1u);
+  ASSERT_EQ(on[0]->type, kTypePointOnPath);
+  SketchObject* q = Make(kTypeSegment, {a, on[0]});
+  SketchObject* m = Make(kTypeMidpoint, {q});
+  Select({a, b, s, on[0], q, m});
+  ASSERT_EQ(ToolSel_CreateToolFromSelection(0), 1);
+  Sketch* tool = CurrentTool();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_EQ(tool->toolGivenCount, 2);
+
+  // Applied on two new points, then on the reversed pair.
+  const struct {
+    ShortPoint first, second;
+    double x, y;
+  } cases[] = {
+      {{100, 100}, {180, 100}, 120, 100},
+      {{300, 300}, {300, 220}, 300, 280},
+  };
+  for (const auto& c : cases) {
+    const std::vector<SketchObject*> before = Objects();
+    ASSERT_EQ(Tool_SetType(kToolCustom), 1);
+    Clicks({c.first, c.second});
+    const std::vector<SketchObject*> made = Added(before);
+    ASSERT_EQ(made.size(), 6u);
+    SketchObject* point = made[3];
+    ASSERT_EQ(point->type, kTypePointOnPath);
+    EXPECT_NEAR(X(point), c.x, 1e-9);
+    EXPECT_NEAR(Y(point), c.y, 1e-9);
+    ASSERT_EQ(made[5]->type, kTypeMidpoint);
+    const std::vector<SketchObject*> ends = Parents(made[4]);
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_EQ(ends[1], point);
+    EXPECT_NEAR(X(made[5]), (X(ends[0]) + c.x) / 2, 1e-9);
+    EXPECT_NEAR(Y(made[5]), (Y(ends[0]) + c.y) / 2, 1e-9);
+    for (SketchObject* o : made) EXPECT_EQ(o->toolPreview, 0);
+  }
+  ASSERT_NO_FATAL_FAILURE(CheckGraph());
 }
 
 // Both givens matched to one point: the segment step cannot be made; the
@@ -755,6 +806,30 @@ TEST_F(ToolTest, PastingKeepsTheStructureAndStepsAwayEachTime) {
   }
   EXPECT_EQ(Undo_Command(0), 0);
   EXPECT_EQ(Objects().size(), 8u);
+}
+
+// A picture copied and pasted keeps its image and its size.
+TEST_F(ToolTest, APastedPictureKeepsItsImage) {
+  const std::vector<uint8_t> dib = DibBuilder::Info(64, 48, 24).Bytes();
+  PictureImage image = {nullptr, PictureBlock_New(dib.data(), dib.size()), 0, 0};
+  Sel_Clear();
+  SketchObject* picture = Picture_PasteImage(&image);
+  ASSERT_NE(picture, nullptr);
+  ASSERT_EQ(picture->type, kTypeFree);
+  Select({picture});
+  Refresh();
+  ASSERT_EQ(EditCmd_Copy(0), 1);
+  const std::vector<SketchObject*> before = Objects();
+  EXPECT_EQ(EditCmd_Paste(0), 1);
+  const std::vector<SketchObject*> made = Added(before);
+  ASSERT_EQ(made.size(), 1u);
+  ASSERT_EQ(made[0]->kind, kKindPicture);
+  const auto* copy = Obj_KindRecord<PictureObject>(made[0]);
+  EXPECT_NE(copy->dib, nullptr);
+  EXPECT_NE(copy->dib, Obj_KindRecord<PictureObject>(picture)->dib);  // its own image
+  EXPECT_EQ(copy->naturalWidth, 64);
+  EXPECT_EQ(copy->naturalHeight, 48);
+  ASSERT_NO_FATAL_FAILURE(CheckGraph());
 }
 
 // Into another page the copies are centred in its window, then 20 pixels

@@ -112,6 +112,8 @@ void ResetEngine() {
   Engine_TestFailStep(0);
   Mem_TestFailReset();
   Engine_Shutdown();
+  // A test that took the reserve by hand leaves none to the next.
+  Mem_FreeReserve();
   Engine_TestObserveSteps(nullptr);
   Engine_ClearExitRequest();
   Engine_ForgetUiSymbols();
