@@ -8,6 +8,7 @@
 #include "dialogs/menu_button_qt.h"
 #include "dialogs/smart_edit_qt.h"
 #include "engine/base/geom_packed.h"
+#include "engine/pending/parameters.h"
 #include "interact/motion.h"
 #include "tests/dialogs/dialog_fixture_qt.h"
 #include "tests/engine/sketch/mark_test_util.h"
@@ -33,6 +34,7 @@ class AnimPageTest : public MarkTest {
     desktop.Stop();
     ObjList_Free(&targets);
     ObjList_Free(&settings);
+    Param_StandInReset();
     MarkTest::TearDown();
   }
   // A page over default records of the targets.
@@ -186,6 +188,40 @@ TEST_F(AnimPageTest, RandomOnceOnlyHidesTheSpeed) {
             kAnimOnceOnly | (static_cast<uint32_t>(kAnimRandom) << kAnimDirectionShift));
   EXPECT_TRUE(description.contains(QString::fromUtf8("μόνο μία φορά")))
       << description.toStdString();
+}
+
+// A parameter: the value box instead of the speed; continuous or in steps
+// swaps the "units per" texts; a range typed as 5 to 5 is stored 5 to 6.
+TEST_F(AnimPageTest, AParametersValueBoxFollowsHowItChanges) {
+  SketchObject* value = Point(0, 0);
+  value->objClass = kClassParameter;
+  const ParamAnimationRange range{0, 10, 1, 1, 1, 1, kAnimForward};
+  Param_StandInDefine(value, 0, &range);
+  Open({value});
+  uint32_t record[kAnimSettingsWords];
+  Anim_SettingsFromParameter(record, value);
+  for (int32_t w = 0; w < kAnimSettingsWords; ++w) ObjList_SetWord(settings, w, record[w]);
+  PropAnimationPage page(&model, 4);
+  CTRVPropSheet sheet(QString::fromUtf8("Ιδιότητες"), false, &model, false, nullptr);
+  sheet.AddPageWithId(&page, 183);
+  DriveModal([&]() { return sheet.DoModal(); },
+             [&](CTRVDialog*) {
+               for (unsigned shown : {1324u, 1310u, 1311u, 1312u, 1313u, 1314u, 1315u, 1325u, 1316u,
+                                      1317u, 1318u, 1319u, 1330u})
+                 EXPECT_TRUE(Shows(page, shown)) << shown;
+               for (unsigned hidden : {1320u, 1322u, 1327u, 1309u, 1326u, 1328u})
+                 EXPECT_FALSE(Shows(page, hidden)) << hidden;
+               EXPECT_EQ(page.IsDlgButtonChecked(kAnimCtlContinuous), 1);
+               ClickControl(&page, kAnimCtlDiscrete);
+               EXPECT_TRUE(Shows(page, 1327));
+               EXPECT_FALSE(Shows(page, 1314));
+               Type(page, kAnimCtlRangeFrom, "5");
+               Type(page, kAnimCtlRangeTo, "5");
+               ClickControl(&sheet, IDOK);
+             });
+  EXPECT_NE(Word(0, 0) & kAnimDiscrete, 0u);
+  EXPECT_EQ(Geom_UnpackFloat32(Word(0, 3)), 5.0);
+  EXPECT_EQ(Geom_UnpackFloat32(Word(0, 4)), 6.0);
 }
 
 }  // namespace
