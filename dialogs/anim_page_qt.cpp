@@ -6,9 +6,11 @@
 #include "platform/strings.h"
 #include "resources/dialog_templates.h"
 
+#include <QLabel>
 #include <QListWidget>
 
 #include <iterator>
+#include <utility>
 
 using namespace fw;
 
@@ -120,6 +122,11 @@ QWidget* PropAnimationPage::CreateControl(const DlgControl& c, QWidget* parent) 
 bool PropAnimationPage::OnInitDialog() {
   if (m_page->fields[kAnimFieldSelected].value.i == 0 && m_page->fields[kAnimFieldSelected].p1 > 0)
     m_page->fields[kAnimFieldSelected].value.i = 1;
+  // The labels' mnemonics show underlined, as their controls' buddies.
+  for (const auto& [label, control] : {std::pair{1329u, 1330u}, std::pair{1321u, 1322u}}) {
+    if (auto* l = qobject_cast<QLabel*>(GetDlgItemWidget(label)))
+      l->setBuddy(GetDlgItemWidget(control));
+  }
   FillTargets();
   return TRVPropPage::OnInitDialog();
 }
