@@ -110,16 +110,24 @@ bool CMenuButton::PreTranslateMessage(MSG* msg) {
   return true;
 }
 
+void MenuButton_DrawFace(QPainter* painter, QAbstractButton* button, bool enabled,
+                         const QString& caption) {
+  QStyleOptionButton option;
+  option.initFrom(button);
+  option.rect = button->rect();
+  if (!enabled) option.state &= ~QStyle::State_Enabled;
+  if (button->isDown()) option.state |= QStyle::State_Sunken;
+  button->style()->drawControl(QStyle::CE_PushButtonBevel, &option, painter, button);
+  // The caption from 20 pixels in.
+  const QRect textRect = button->rect().adjusted(20, 2, -2, 0);
+  button->style()->drawItemText(painter, textRect,
+                                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
+                                button->palette(), enabled, caption, QPalette::ButtonText);
+}
+
 void CMenuButton::paintEvent(QPaintEvent*) {
   QStylePainter p(this);
-  QStyleOptionButton option;
-  initStyleOption(&option);
-  option.text.clear();
-  p.drawControl(QStyle::CE_PushButtonBevel, option);
-  // The caption from 20 pixels in, the arrow at the right.
-  const QRect textRect = rect().adjusted(20, 2, -2, 0);
-  p.drawItemText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, palette(),
-                 isEnabled(), text(), QPalette::ButtonText);
+  MenuButton_DrawFace(&p, this, isEnabled(), text());
   if (!m_bArrowShown) return;
   const int right = width() < 22 ? width() + (22 - width()) / 2 : width();
   const int top = (height() - 14) / 2;

@@ -8,6 +8,7 @@
 
 #include "dialogs/trv_dialog_qt.h"
 
+#include <QPainter>
 #include <QPushButton>
 #include <QStringList>
 
@@ -35,6 +36,12 @@ class CMenuButton : public QPushButton, public DlgMessageFilter {
   CTRVDialog* m_dialog;
   unsigned m_id;
 };
+
+// A menu button's face: the button's bevel and the caption from 20 pixels
+// in (greyed when disabled). The colour buttons of other windows draw theirs
+// with it too.
+void MenuButton_DrawFace(QPainter* painter, QAbstractButton* button, bool enabled,
+                         const QString& caption);
 
 // The offset of the command a menu button without items sends.
 constexpr unsigned kMenuButtonCommandOffset = 2000;

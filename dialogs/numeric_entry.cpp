@@ -87,3 +87,15 @@ int32_t NumEntry_IsExpression(const std::string& text) {
   }
   return 0;
 }
+
+void NumEntry_EnterSymbolMode(std::string* allowed) {
+  for (char& c : *allowed) {
+    if (c == '^') c = kNumEntryWedge;
+  }
+}
+
+char NumEntry_TypedChar(int32_t symbolMode, char typed) {
+  if (symbolMode && typed == '^') return kNumEntryWedge;
+  if (typed == '.') return Win_DecimalSeparator();
+  return typed;
+}

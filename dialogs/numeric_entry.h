@@ -27,6 +27,12 @@ int32_t NumEntry_Evaluate(int32_t symbolMode, const std::string& text, double* v
 // decimal separator (not rounded; "0" when nothing is left) when the
 // allowed set has no separator.
 std::string NumEntry_FormatValue(double value, const std::string& allowed);
+// Symbol mode: the entry's font is of the symbol character set, which
+// shows the power sign as the wedge. Entering it puts the wedge in the
+// allowed set in place of "^"; the typed character a key stands for ("^"
+// becomes the wedge in symbol mode, "." the decimal separator).
+void NumEntry_EnterSymbolMode(std::string* allowed);
+char NumEntry_TypedChar(int32_t symbolMode, char typed);
 // Whether the text is an expression rather than a plain number: any
 // character other than digits, the decimal separator, "p" and a leading
 // minus.

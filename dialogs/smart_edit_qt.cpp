@@ -2,12 +2,14 @@
 
 #include "dialogs/bound_exchange.h"
 #include "dialogs/numeric_entry.h"
+#include "platform/gdi/gdi_types.h"
 #include "platform/host.h"
 #include "platform/qt_text_qt.h"
 #include "platform/resource.h"
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMetaObject>
 
 using namespace fw;
@@ -45,11 +47,11 @@ SmartEdit::SmartEdit(CTRVDialog* dialog, unsigned id, QWidget* parent, const cha
 void SmartEdit::OnUpdateText() {
   if (m_filtering) return;
   m_dirty = true;
-  std::string typed = Cp1253_FromQString(text());
+  std::string typed = EngineText();
   if (NumEntry_Filter(m_allowed, &typed) > 0) {
     MessageBeep(0xFFFFFFFF);
     m_filtering = true;
-    setText(Cp1253_ToQString(typed));
+    ShowEngineText(typed);
     setCursorPosition(static_cast<int>(QLineEdit::text().size()));
     m_filtering = false;
   }
@@ -61,23 +63,77 @@ void SmartEdit::OnUpdateText() {
   }
 }
 
+// The wedge of the symbol font shows as the logical-and sign on screen.
+constexpr char16_t kWedgeOnScreen = 0x2227;
+
+std::string SmartEdit::EngineText() const {
+  QString shown = text();
+  std::string out;
+  out.reserve(static_cast<size_t>(shown.size()));
+  for (const QChar ch : shown) {
+    if (m_symbolMode && ch.unicode() == kWedgeOnScreen)
+      out.push_back(kNumEntryWedge);
+    else
+      out += Cp1253_FromQString(QString(ch));
+  }
+  return out;
+}
+
+void SmartEdit::ShowEngineText(const std::string& bytes) {
+  QString shown;
+  for (const char c : bytes) {
+    if (m_symbolMode && c == kNumEntryWedge)
+      shown.append(QChar(kWedgeOnScreen));
+    else
+      shown.append(Cp1253_ToQString(std::string_view(&c, 1)));
+  }
+  setText(shown);
+}
+
+void SmartEdit::OnSetFontMessage(int32_t charSet) {
+  const bool symbol = charSet == kSymbolCharset;
+  if (symbol && !m_symbolMode) NumEntry_EnterSymbolMode(&m_allowed);
+  m_symbolMode = symbol;
+}
+
+void SmartEdit::SubclassWithFont(const QFont& font, int32_t charSet) {
+  if (charSet == kSymbolCharset && NumEntry_PiLetter() != 'p') return;
+  setFont(font);
+  OnSetFontMessage(charSet);
+}
+
+void SmartEdit::keyPressEvent(QKeyEvent* e) {
+  const QString typed = e->text();
+  if (typed.size() == 1 && (typed[0] == u'^' || typed[0] == u'.')) {
+    const char c = NumEntry_TypedChar(m_symbolMode, static_cast<char>(typed[0].unicode()));
+    const QString insertion = m_symbolMode && c == kNumEntryWedge
+                                  ? QString(QChar(kWedgeOnScreen))
+                                  : Cp1253_ToQString(std::string_view(&c, 1));
+    if (insertion != typed) {
+      insert(insertion);
+      return;
+    }
+  }
+  QLineEdit::keyPressEvent(e);
+}
+
 void SmartEdit::SetValue(double value) {
   m_value = value;
   const std::string shown = NumEntry_FormatValue(value, m_allowed);
-  setText(Cp1253_ToQString(shown));
+  ShowEngineText(shown);
   m_dirty = false;
 }
 
 bool SmartEdit::HasValidText() const {
   double v = 0;
-  return NumEntry_Evaluate(m_symbolMode, Cp1253_FromQString(text()), &v) != 0;
+  return NumEntry_Evaluate(m_symbolMode, EngineText(), &v) != 0;
 }
 
 bool SmartEdit::GetValue(double* out, CDataExchange* dx) {
   *out = m_value;
   if (!m_dirty) return true;
   double v = 0;
-  if (NumEntry_Evaluate(m_symbolMode, Cp1253_FromQString(text()), &v)) {
+  if (NumEntry_Evaluate(m_symbolMode, EngineText(), &v)) {
     *out = v;
     return true;
   }
@@ -142,12 +198,12 @@ bool SmartEdit::PreTranslateMessage(MSG* msg) {
       return true;
     }
     if (msg->wParam == VK_RETURN) {
-      const std::string before = Cp1253_FromQString(text());
+      const std::string before = EngineText();
       double v = 0;
       if (NumEntry_Evaluate(m_symbolMode, before, &v)) {
         SetValue(v);
         // An expression shows its value first; a second Enter goes on.
-        if (Cp1253_FromQString(text()) != before && NumEntry_IsExpression(before)) return true;
+        if (EngineText() != before && NumEntry_IsExpression(before)) return true;
       }
       return false;
     }

@@ -34,13 +34,24 @@ class SmartEdit : public QLineEdit, public DlgMessageFilter {
   unsigned Id() const { return m_id; }
 
   bool PreTranslateMessage(fw::MSG* msg) override;
+  // A font given to the control (its character set): a symbol font shows
+  // the power sign as the wedge, which then stands for "^".
+  void OnSetFontMessage(int32_t charSet);
+  // Gives the control a font, except a symbol font while the pi letter is a
+  // letter of the code page (the dialog's own font shows it then).
+  void SubclassWithFont(const QFont& font, int32_t charSet);
+  bool IsSymbolMode() const { return m_symbolMode; }
+  // The text as the engine reads it (1253, the wedge as its symbol code).
+  std::string EngineText() const;
 
  protected:
   void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void OnUpdateText();
+  void ShowEngineText(const std::string& text);
 
   CTRVDialog* m_dialog;
   unsigned m_id;

@@ -5,6 +5,8 @@
 #include "dialogs/menu_button_qt.h"
 #include "dialogs/smart_edit_qt.h"
 #include "platform/cp1253.h"
+#include "platform/gdi/gdi_qt_font_qt.h"
+#include "platform/gdi/gdi_types.h"
 #include "platform/qt_text_qt.h"
 #include "platform/resource.h"
 #include "text/fmt.h"
@@ -169,9 +171,10 @@ void CTRVDialog::Init(const DlgTemplate* tmpl) {
       m_font.setFamily(QString::fromUtf8(m_template->face));
     if (m_template->pointSize > 0) m_font.setPointSize(m_template->pointSize);
   }
-  // The numeric fields' font: 12 pixels of the dialog's face, which shows
-  // the pi letter and the power sign itself.
-  m_symbolFont = m_font;
+  // The numeric fields' font: 12 pixels of the mathematical symbol face.
+  // The entries refuse it while the pi letter is a Greek letter of the
+  // code page, which the dialog's own font shows.
+  m_symbolFont = QFont(GdiQtFont_SymbolFamily());
   m_symbolFont.setPixelSize(12);
   const QFontMetrics fm(m_font);
   m_baseUnits = Dlg_BaseUnits(
@@ -310,7 +313,7 @@ QWidget* CTRVDialog::CreateControl(const DlgControl& c, QWidget* parent) {
     case kDlgEdit: {
       if (std::find(m_numericIds.begin(), m_numericIds.end(), id) != m_numericIds.end()) {
         auto* numeric = new SmartEdit(this, id, parent);
-        numeric->setFont(m_symbolFont);
+        numeric->SubclassWithFont(m_symbolFont, kSymbolCharset);
         return numeric;
       }
       auto* edit = new DlgLineEdit(this, id, parent);

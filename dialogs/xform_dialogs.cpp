@@ -2,10 +2,7 @@
 
 #include <cstring>
 
-#include "engine/model/object.h"
-#include "engine/sketch/mark.h"
 #include "platform/strings.h"
-#include "text/desc.h"
 
 // clang-format off
 const XformShowRow kTranslateShowTable[kTranslateShowRows] = {
@@ -69,60 +66,6 @@ void XformDlg_TranslateStates(const XformParamBlock* block,
       c.shown = 1;
       c.enabled = (row.flags & 2) ? 1 : 0;
     }
-  }
-}
-
-namespace {
-
-// The type name of the object in a marked slot whose group is complete.
-std::string SlotName(int32_t slot) {
-  if (!Mark_IsGroupComplete(slot)) return std::string();
-  SketchObject* object = Mark_SetObject(slot);
-  if (object == nullptr) return std::string();
-  char name[128];
-  Desc_GetTypeName(object->objClass, 0, 0, name, sizeof name);
-  return name;
-}
-
-std::string Joined(std::initializer_list<int32_t> slots, const char* between) {
-  std::string out;
-  for (const int32_t slot : slots) {
-    const std::string name = SlotName(slot);
-    if (name.empty()) return std::string();  // every slot of the group, or none
-    if (!out.empty()) out += between;
-    out += name;
-  }
-  return out;
-}
-
-}  // namespace
-
-std::string XformDlg_MarkedItemText(int32_t kind) {
-  switch (kind) {
-    case kXformItemVectorEnd:
-      return SlotName(3);
-    case kXformItemVectorStart:
-      return SlotName(4);
-    case kXformItemAngle: {
-      std::string measure = SlotName(kMarkAngleMeasure);
-      if (!measure.empty()) return measure;
-      return Joined({8, 7, 6}, ", ");
-    }
-    case kXformItemRatio: {
-      std::string measure = SlotName(kMarkRatioMeasure);
-      if (!measure.empty()) return measure;
-      std::string two = Joined({13, 12}, " / ");
-      if (!two.empty()) return two;
-      return Joined({17, 16, 15}, " / ");
-    }
-    case kXformItemDistance1:
-      return SlotName(kMarkDistance1);
-    case kXformItemDistance2:
-      return SlotName(kMarkDistance2);
-    case kXformItemCentre:
-      return SlotName(kMarkCentre);
-    default:
-      return std::string();
   }
 }
 

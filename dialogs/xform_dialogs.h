@@ -35,7 +35,8 @@ int32_t XformDlg_TranslateState(const XformParamBlock* block);
 void XformDlg_TranslateStates(const XformParamBlock* block,
                               XformControlState out[kTranslateShowRows]);
 
-// Kinds of marked items shown by the dialogs.
+// Kinds of marked items shown by the dialogs (the caption kinds of
+// Xform_MarkedItemCaption).
 enum : int32_t {
   kXformItemVectorEnd = 1,
   kXformItemVectorStart = 2,
@@ -45,10 +46,6 @@ enum : int32_t {
   kXformItemDistance2 = 6,
   kXformItemCentre = 7,
 };
-// The text that names a marked item of the current sketch (1253): the
-// type names of its objects, until objects carry labels; empty when nothing
-// of that kind is marked (or its group is incomplete).
-std::string XformDlg_MarkedItemText(int32_t kind);
 // String group 7 item `item + unit` (the unit names).
 std::string XformDlg_UnitText(int32_t item, int32_t unit);
 

@@ -2,6 +2,7 @@
 
 #include "dialogs/smart_edit_qt.h"
 #include "dialogs/xform_dialogs.h"
+#include "engine/commands/xform_command.h"
 #include "engine/model/current_sketch.h"
 #include "engine/model/sketch_record.h"
 #include "engine/sketch/mark.h"
@@ -52,30 +53,6 @@ int32_t DistanceUnit() {
 
 // ---------------------------------------------------------------------------
 
-bool CMarkupDisplay::SetCaption(const QString& caption) {
-  m_caption = caption;
-  update();
-  return !m_caption.isEmpty();
-}
-
-void CMarkupDisplay::paintEvent(QPaintEvent*) {
-  if (m_caption.isEmpty()) return;
-  QPainter p(this);
-  const QRect area = rect().adjusted(2, 2, -2, -2);
-  QFont font = this->font();
-  QRect need;
-  for (int step = 0; step < 5; ++step) {
-    need = QFontMetrics(font).boundingRect(m_caption);
-    if (need.width() < area.width() && need.height() < area.height()) break;
-    if (step < 4) font.setPointSizeF(font.pointSizeF() * 0.8);
-  }
-  p.setFont(font);
-  p.setPen(isEnabled() ? palette().color(QPalette::WindowText)
-                       : palette().color(QPalette::Disabled, QPalette::WindowText));
-  p.setClipRect(area);
-  p.drawText(area, Qt::AlignCenter, m_caption);
-}
-
 // ---------------------------------------------------------------------------
 
 IMPLEMENT_DYNAMIC(CXformDialog, CTRVDialog)
@@ -103,7 +80,7 @@ CMarkupDisplay* CXformDialog::Display(unsigned id) const {
 
 bool CXformDialog::SetDisplay(unsigned id, int32_t kind) {
   CMarkupDisplay* d = Display(id);
-  return d && d->SetCaption(Cp1253_ToQString(XformDlg_MarkedItemText(kind)));
+  return d && d->SetMarkup(Xform_MarkedItemCaption(kind, nullptr));
 }
 
 bool CXformDialog::IsRadioId(unsigned id) const {
@@ -326,3 +303,17 @@ int32_t XformDialog_Run(int32_t kind, void* record, HostApplyCallback apply, int
   dialog->SetHelpId(helpTopic);
   return dialog->DoModal() == IDOK ? 1 : 0;
 }
+
+namespace {
+constexpr bool SameKind(int32_t item, int32_t caption) {
+  return item == caption;
+}
+}  // namespace
+static_assert(SameKind(kXformItemVectorEnd, kXformCaptionVectorHead) &&
+                  SameKind(kXformItemVectorStart, kXformCaptionVectorTail) &&
+                  SameKind(kXformItemAngle, kXformCaptionAngle) &&
+                  SameKind(kXformItemRatio, kXformCaptionRatio) &&
+                  SameKind(kXformItemDistance1, kXformCaptionDistance1) &&
+                  SameKind(kXformItemDistance2, kXformCaptionDistance2) &&
+                  SameKind(kXformItemCentre, kXformCaptionCentre),
+              "the dialogs' item kinds are the caption kinds");

@@ -6,26 +6,9 @@
 // dialog kinds 0, 1 and 2 to XformDialog_Run.
 #pragma once
 
+#include "dialogs/markup_display_qt.h"
 #include "dialogs/trv_dialog_qt.h"
 #include "engine/model/xform_defaults.h"
-
-#include <QAbstractButton>
-
-// A display of a marked item: its text centred, made smaller (at most four
-// steps) until it fits.
-class CMarkupDisplay : public QAbstractButton {
- public:
-  explicit CMarkupDisplay(QWidget* parent) : QAbstractButton(parent) {}
-  // Answers whether a caption is set (an empty text shows nothing).
-  bool SetCaption(const QString& caption);
-  const QString& Caption() const { return m_caption; }
-
- protected:
-  void paintEvent(QPaintEvent* e) override;
-
- private:
-  QString m_caption;
-};
 
 class CXformDialog : public CTRVDialog {
   DECLARE_DYNAMIC(CXformDialog)
@@ -39,7 +22,8 @@ class CXformDialog : public CTRVDialog {
   // controls of the new choice.
   void OnOptionRadio();
   CMarkupDisplay* Display(unsigned id) const;
-  // The display's caption of a marked item; answers whether it has one.
+  // The display's caption of a marked item (kXformItem*); answers whether
+  // it has one.
   bool SetDisplay(unsigned id, int32_t kind);
 
  protected:

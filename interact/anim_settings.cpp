@@ -9,7 +9,6 @@
 #include "engine/base/geom_packed.h"
 #include "engine/kinds/point.h"
 #include "engine/model/object.h"
-#include "engine/pending/labels.h"
 #include "engine/pending/parameters.h"
 #include "interact/anim.h"
 #include "interact/motion.h"
@@ -17,6 +16,7 @@
 #include "platform/strings.h"
 #include "text/desc.h"
 #include "text/fmt.h"
+#include "text/labels.h"
 
 namespace {
 

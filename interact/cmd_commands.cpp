@@ -18,7 +18,6 @@
 #include "engine/pending/captions.h"
 #include "engine/pending/custom_tools.h"
 #include "engine/pending/edit_commands.h"
-#include "engine/pending/labels.h"
 #include "engine/pending/properties_sheet.h"
 #include "engine/pending/relabel.h"
 #include "engine/sketch/selection.h"
@@ -32,6 +31,7 @@
 #include "platform/host.h"
 #include "platform/render/view_buffers.h"
 #include "platform/strings.h"
+#include "text/labels.h"
 
 namespace {
 
@@ -152,7 +152,7 @@ int32_t Cmd_ChangeSpeed(int32_t argument) {
 int32_t Cmd_ShowHideLabels(int32_t show) {
   if (!g_CurrentSketch) return 0;
   for (SketchObject* o = g_CurrentSketch->selection; o; o = o->nextSelected) {
-    if (CarriesLabel(o)) Label_SetShown(o, show & 1);
+    if (CarriesLabel(o)) Label_SetShown(o, show & 1, nullptr, 1);
   }
   Ui_InvalidateGroup(1);
   Ui_InvalidateGroup(14);
@@ -299,7 +299,7 @@ int32_t Cmd_LabelSelection(int32_t) {
     Relabel_LabelSelection();
   } else {
     SketchObject* o = sketch->selection;
-    if (CarriesLabel(o) && !Label_IsShown(o)) Label_SetShown(o, 1);
+    if (CarriesLabel(o) && !Label_IsShown(o)) Label_SetShown(o, 1, nullptr, 1);
     PropSheet_Run(o, kLabelPage);
   }
   Ui_InvalidateGroup(1);

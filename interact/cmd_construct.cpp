@@ -15,13 +15,13 @@
 #include "engine/model/kind_records.h"
 #include "engine/model/obj_class.h"
 #include "engine/model/path_class.h"
-#include "engine/pending/labels.h"
 #include "engine/sketch/mark.h"
 #include "engine/sketch/selection.h"
 #include "engine/sketch/sketch_internal.h"
 #include "engine/sketch/undo.h"
 #include "interact/cmd_exec.h"
 #include "interact/commands.h"
+#include "text/labels.h"
 
 // clang-format off
 const uint8_t CmdConstruct_Programs[kConstructProgramSize] = {

@@ -30,6 +30,7 @@
 #include "interact/tools.h"
 #include "interact/ui_items.h"
 #include "platform/host.h"
+#include "platform/menus/menu_build.h"
 #include "platform/services.h"
 #include "platform/status_hint.h"
 
@@ -466,8 +467,9 @@ void Interact_Reset() {
 namespace {
 
 constexpr InteractHooks kInteractHooks = {
-    Ui_InvalidateGroup,   Motion_CancelModesExcept,  Motion_Tick,  Motion_Stop,
-    Motion_StopMotionsOf, Motion_SyncModeWithSketch, Mouse_HitTest};
+    Ui_InvalidateGroup,      Motion_CancelModesExcept,  Motion_Tick,   Motion_Stop,
+    Motion_StopMotionsOf,    Motion_SyncModeWithSketch, Mouse_HitTest, Menu_BuildMenuBar,
+    Menu_ProgramDescription, Menu_BuiltInDescription};
 
 }  // namespace
 

@@ -22,7 +22,6 @@
 #include "engine/pending/custom_tools.h"
 #include "engine/pending/data_tables.h"
 #include "engine/pending/iterations.h"
-#include "engine/pending/labels.h"
 #include "engine/pending/loci.h"
 #include "engine/pending/param_colors.h"
 #include "engine/pending/properties_sheet.h"
@@ -37,6 +36,7 @@
 #include "platform/status_hint.h"
 #include "platform/strings.h"
 #include "text/fmt.h"
+#include "text/labels.h"
 
 SelectionStats g_SelectionStats = {};
 

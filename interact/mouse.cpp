@@ -23,7 +23,6 @@
 #include "engine/pending/coordinates.h"
 #include "engine/pending/data_tables.h"
 #include "engine/pending/graph_commands.h"
-#include "engine/pending/labels.h"
 #include "engine/pending/loci.h"
 #include "engine/pending/menus.h"
 #include "engine/pending/properties_sheet.h"
@@ -43,6 +42,7 @@
 #include "platform/render/view_buffers.h"
 #include "platform/services.h"
 #include "platform/status_hint.h"
+#include "text/labels.h"
 
 namespace {
 
@@ -390,13 +390,13 @@ void TextToolPress(uint8_t modifiers, ShortPoint point, bool isDouble) {
     KindPredicateFn carries = Sketch_Kind(hit).hasLabel;
     if (carries && carries(hit) && layout == kLayoutLabel) {
       if (!isDouble) {
-        Label_SetShown(hit, Label_IsShown(hit) ? 0 : 1);
+        Label_SetShown(hit, Label_IsShown(hit) ? 0 : 1, nullptr, 1);
         if (Sel_IsSelected(hit)) {
           Ui_InvalidateGroup(1);
           Ui_InvalidateGroup(14);
         }
       } else {
-        Label_SetShown(hit, 1);
+        Label_SetShown(hit, 1, nullptr, 1);
         g.buttonDown = false;
         PropSheet_Run(hit, 1);
       }

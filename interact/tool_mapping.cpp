@@ -5,9 +5,11 @@
 #include <cstring>
 
 #include "docio/files/sketch_file.h"
+#include "docio/record_transfer.h"
 #include "docio/status.h"
 #include "docio/stream.h"
 #include "engine/base/mem.h"
+#include "engine/commands/picture_paste.h"
 #include "engine/doc/sketch.h"
 #include "engine/graph/obj_create.h"
 #include "engine/graph/obj_destroy.h"
@@ -20,11 +22,11 @@
 #include "engine/model/kind_table.h"
 #include "engine/model/obj_class.h"
 #include "engine/model/path_class.h"
-#include "engine/pending/labels.h"
 #include "engine/sketch/dirty_area.h"
 #include "engine/sketch/selection.h"
 #include "engine/sketch/undo.h"
 #include "interact/tool_codes.h"
+#include "text/labels.h"
 
 // clang-format off
 const PathKindRow PathKindTable[kPathKindCount] = {
@@ -44,6 +46,12 @@ constexpr int32_t kLabelStateFixed = 5;  // above: the given's label text passes
 
 bool Exact(const Sketch* sketch) {
   return sketch->activity == kSketchActivityToolBuild2 || sketch->activity == kSketchActivityPaste;
+}
+
+// Segments, rays and lines measure places along their defining points alike.
+bool StraightPath(const PathClass* path) {
+  return path == &PathClassTable[kPathSegment] || path == &PathClassTable[kPathRay] ||
+         path == &PathClassTable[kPathLine];
 }
 
 int32_t ToolPathKind(int32_t objectClass) {
@@ -221,6 +229,44 @@ bool SetUserLabel(SketchObject* object, const char* text) {
 
 // ------------------------------------------------------------ one step
 
+// The source's variable kind data (polygon vertices and the like) as a
+// memory image for the new object's init, read in the source's own pool.
+// kErrNone with no image when the kind keeps none.
+ErrorCode CopyKindImage(const ToolMapping* mapping, SketchObject* source, uint8_t** image) {
+  *image = nullptr;
+  const RecordConverterFn convert = ObjectKindTable[source->kind].variableRecord;
+  if (!convert) return kErrNone;
+  ObjListPool* pool =
+      mapping->source && mapping->source != g_CurrentSketch ? mapping->source->pool : nullptr;
+  ObjListPool* previous = pool ? ObjListPool_Select(pool) : nullptr;
+  RecordTransfer t{};
+  t.mode = kRecModeSizeQuery;
+  t.source = Rec_MakeObjectSide(kRecAddrObject, reinterpret_cast<uintptr_t>(source));
+  t.destination = Rec_MakeSide(kRecSideImage);
+  ErrorCode status = convert(&t);
+  const int32_t size = t.destination.length;
+  if (!Rec_IsFatalStatus(status) && size >= 0) {
+    *image = static_cast<uint8_t*>(Mem_Alloc(static_cast<size_t>(size) + 8, kMemZero));
+    if (!*image) {
+      status = kErrOutOfMemory;
+    } else {
+      t.mode = kRecModeTransfer;
+      t.source = Rec_MakeObjectSide(kRecAddrObject, reinterpret_cast<uintptr_t>(source));
+      t.destination = Rec_MakeBytesSide(kRecSideImage, *image, size, nullptr);
+      status = convert(&t);
+    }
+  } else if (!Rec_IsFatalStatus(status)) {
+    status = kErrDamaged;
+  }
+  if (pool) ObjListPool_Select(previous);
+  if (Rec_IsFatalStatus(status)) {
+    Mem_Free(*image);
+    *image = nullptr;
+    return status;
+  }
+  return kErrNone;
+}
+
 ErrorCode Script_InstantiateObject(ToolMapping* mapping, SketchObject* source, SketchObject** out) {
   *out = nullptr;
   Sketch* target = g_CurrentSketch;
@@ -233,6 +279,7 @@ ErrorCode Script_InstantiateObject(ToolMapping* mapping, SketchObject* source, S
   ObjList data = 0;
   bool firstReversed = false;
   bool principalReversed = false;
+  SketchObject* sourcePath = nullptr;  // the source's first parent, in its own sketch
   const int32_t principal = ConstructionTypeTable[source->type].sourceParent;
   uint16_t count = 0;
   uintptr_t* items = nullptr;
@@ -248,7 +295,10 @@ ErrorCode Script_InstantiateObject(ToolMapping* mapping, SketchObject* source, S
         return kErrStepNotDistinct;  // a parent outside the replay: nothing to build on
       }
       const bool reversed = (mapping->entries[index].flags & kMatchReversed) != 0;
-      if (i == 0) firstReversed = reversed;
+      if (i == 0) {
+        firstReversed = reversed;
+        sourcePath = mapped[0];
+      }
       if (i == principal) principalReversed = reversed;
       mapped[i] = made;
     }
@@ -258,12 +308,20 @@ ErrorCode Script_InstantiateObject(ToolMapping* mapping, SketchObject* source, S
     }
     bool ok = ObjList_New(count, 0, &parents) != 0;
     for (uint16_t i = 0; ok && i < count; ++i) ok = ObjList_Append(&parents, mapped[i]) != 0;
-    if (ok && source->type == kTypePointOnPath && (building || applying)) {
-      // The tool's own point on a path has no place of its own: applying a
-      // tool places it at the start of the new path.
-      const PathClass* path = building ? nullptr : Point_PathClassOf(mapped[0]);
+    if (ok && source->type == kTypePointOnPath && applying) {
+      // The tool keeps its point's place on its own path; the new point
+      // takes the same place on the new path when the two paths measure
+      // places alike, else it starts at the start of its path.
+      const PathClass* path = Point_PathClassOf(mapped[0]);
+      const PathClass* toolPath = sourcePath ? Point_PathClassOf(sourcePath) : nullptr;
+      uintptr_t* words = nullptr;
+      uint16_t n = 0;
+      ok = !source->data || Script_SourceListItems(mapping, source->data, &words, &n) != 0;
+      const bool same = path && n == path->storedWords &&
+                        (toolPath == path || (StraightPath(path) && StraightPath(toolPath)));
       for (int32_t w = 0; ok && path && w < path->storedWords; ++w)
-        ok = ObjList_AppendWord(&data, 0) != 0;
+        ok = ObjList_AppendWord(&data, same ? static_cast<uint32_t>(words[w]) : 0) != 0;
+      Mem_Free(words);
     } else if (ok && source->data) {
       uintptr_t* words = nullptr;
       uint16_t n = 0;
@@ -295,10 +353,23 @@ ErrorCode Script_InstantiateObject(ToolMapping* mapping, SketchObject* source, S
     }
     labelBlock = &label;
   }
+  uint8_t* kindImage = nullptr;
+  const ErrorCode copied = CopyKindImage(mapping, source, &kindImage);
+  if (copied != kErrNone) {
+    ObjList_Free(&parents);
+    ObjList_Free(&data);
+    if (labelBlock) Label_FreeBlock(labelBlock);
+    return copied;
+  }
   ObjCreationStatus status = kCreationNew;
   SketchObject* object =
-      Obj_CreateFromDescriptor(&d, nullptr, parents, data, labelBlock, &status, building ? 0 : 1);
+      Obj_CreateFromDescriptor(&d, kindImage, parents, data, labelBlock, &status, building ? 0 : 1);
+  Mem_Free(kindImage);
   if (!object) return kErrOutOfMemory;
+  // A picture keeps its image when it is free or copied exactly.
+  if (status == kCreationNew && object->kind == kKindPicture &&
+      (exact || source->type == kTypeFree))
+    Picture_CopyImage(object, source);
   // A reversed match passes on to objects built along the same parent.
   const uint16_t extra = principalReversed ? kMatchReversed : 0;
   if (status == kCreationNew) {
@@ -354,12 +425,23 @@ ErrorCode Script_InstantiateGiven(ToolMapping* mapping, int32_t index, SketchObj
     if (!CopyLabel(given->label, &label)) return kErrOutOfMemory;
     labelBlock = &label;
   }
+  // An exact copy takes the given's variable kind data; a placeholder is
+  // made from nothing.
+  uint8_t* kindImage = nullptr;
+  const ErrorCode copied =
+      exact && d.kind == given->kind ? CopyKindImage(mapping, given, &kindImage) : kErrNone;
+  if (copied != kErrNone) {
+    if (labelBlock) Label_FreeBlock(labelBlock);
+    return copied;
+  }
   ObjCreationStatus status = kCreationNew;
   SketchObject* object =
-      Obj_CreateFromDescriptor(&d, nullptr, 0, 0, labelBlock, &status, /*findDuplicates=*/0);
+      Obj_CreateFromDescriptor(&d, kindImage, 0, 0, labelBlock, &status, /*findDuplicates=*/0);
+  Mem_Free(kindImage);
   if (!object) return kErrOutOfMemory;
   if (exact) {
     TakeState(given, object);
+    if (object->kind == kKindPicture) Picture_CopyImage(object, given);
   } else {
     object->objClass = givenClass;
     object->exists = 0;

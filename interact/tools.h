@@ -17,8 +17,8 @@
 #include <cstdint>
 
 #include "engine/base/geom.h"
-#include "engine/pending/labels.h"
 #include "interact/tool_mapping.h"
+#include "text/labels.h"
 
 struct Sketch;
 struct SketchObject;

@@ -9,12 +9,12 @@
 #include "engine/graph/obj_sketch.h"
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
-#include "engine/pending/menus.h"
 #include "engine/sketch/undo.h"
 #include "interact/cmd_state.h"
 #include "interact/commands.h"
 #include "interact/ui_items.h"
 #include "platform/host.h"
+#include "platform/menus/menu_build.h"
 #include "platform/strings.h"
 #include "text/fmt.h"
 

@@ -236,3 +236,45 @@ enum : int32_t {
 void Host_SetMenuItem(HostMenu* menu, int32_t position, const char* text, int32_t state);
 // The enabled state of the Text Style command, for the font menu.
 void Host_SetTextStyleMenuState(int32_t enabled);
+
+// ------------------------------------------------------------ menu building
+
+// Item kinds of the menu-building functions.
+enum : int32_t {
+  kHostMenuSeparator = 0,
+  kHostMenuCommand = 1,
+  kHostMenuPopup = 2,
+};
+// The program's menu bar that descriptions are built into (the base menu
+// bar is loaded on first use); null without a desktop.
+HostMenu* Host_GetProgramMenu();
+int32_t Host_GetMenuItemCount(HostMenu* menu);
+// The kind of the item at the position (-1 when there is none); its text
+// (at most size - 1 bytes) and, for a popup item, its menu.
+int32_t Host_GetMenuItem(HostMenu* menu, int32_t position, char* text, int32_t size,
+                         HostMenu** popup);
+HostMenu* Host_CreatePopupMenu();
+// Inserts an item before the position (-1: at the end); a popup item takes
+// the popup. 1 when inserted.
+int32_t Host_InsertMenuItem(HostMenu* menu, int32_t position, int32_t kind, uint32_t commandId,
+                            HostMenu* popup, const char* text);
+// Removes the item; a popup item's menu survives (Host_DestroyMenu).
+void Host_RemoveMenuItem(HostMenu* menu, int32_t position);
+void Host_DestroyMenu(HostMenu* menu);
+
+// Accelerator flags (as the frame's table keeps them).
+enum : uint8_t {
+  kHostAccelVirtKey = 0x01,
+  kHostAccelShift = 0x04,
+  kHostAccelControl = 0x08,
+  kHostAccelAlt = 0x10,
+};
+struct HostAccel {
+  uint8_t flags;
+  uint16_t key;  // a virtual key with kHostAccelVirtKey, else a character
+  uint16_t command;
+};
+// The frame's accelerators become its own table with these entries merged
+// over it (an entry of the same key and flags takes the entry's place).
+void Host_SetMenuAccelerators(const HostAccel* entries, int32_t count);
+void Host_DrawMenuBar();

@@ -6,14 +6,32 @@
 // Sorted by number; the tests check it. One text per line, however long.
 // clang-format off
 const ResourceString kProgramStrings[] = {
+    {129, "\nΈγγραφο\nTrivarium\nΈγγραφα του Trivarium (*.trv)\n.trv\nΈγγραφο.Trivarium\nΈγγραφο του Trivarium"},  // document strings of the template
+    {213, "Κεί&μενο"},  // the Text submenu of the Display menu
+    {214, "Αύ&ξηση μεγέθους\tAlt+>"},  // its first item
+    {215, "&Μείωση μεγέθους\tAlt+<"},  // its second item
     {216, "Η μνήμη είναι πολύ λίγη. Αποθηκεύστε την εργασία σας και είτε κλείστε κάποια παράθυρα ή επανεκκινήστε το Trivarium."},  // the views' buffers cannot be had
     {217, "Λίγη μνήμη"},  // its caption
     {1357, "Symbol"},  // face of the math symbol font before one is chosen
     {1358, "Arial"},   // the preferred default font
     {1359, "System"},  // the default font without Arial
     {1360, "Πληκτρολογήστε μία τιμή μεταξύ %d και %d."},  // an integer field out of its range
+    {1361, "Αρχεία του Trivarium (*.trv, *.tr4)"},  // open filter
+    {1362, "Όλα τα αρχεία (*.*)"},  // open filter
+    {1363, "Έγγραφο για φορητές συσκευές (*.tr4)"},  // save filter: handheld
+    {1364, "Έγγραφο HTML/JavaTrivarium(*.htm)"},  // save filter: web page
+    {1366, "Ctrl+"},
+    {1367, "Shift+Ctrl+"},
+    {1368, "Alt+"},
+    {1369, "Shift+"},
+    {1370, "Del"},
+    {1377, "Φάκελος εργαλείων/"},  // the tool folder beside the current folder
     {1378, "Προτιμήσεις του Trivarium.dat"},  // the preferences file's name
+    {1383, " "},  // prefix of the help folder's address (a space: file:///)
+    {1388, "Εμπλουτισμένο μετα-αρχείο (*.emf)"},  // save filter
+    {1389, "Μετα-αρχείο των Windows (*.wmf)"},  // save filter
     {1390, "Εργαλείο #%i"},  // proposed name of a new tool
+    {1426, "·10"},  // before the raised exponent of an axis label
     // Group 0: type names of the object classes, singular then plural, in
     // eleven case forms separated by "|".
     {StrId(0, 0), "Αντικείμενο|αντικείμενο|αντικειμένου|αντικείμενο|ένα αντικείμενο|ενός αντικειμένου|Το αντικείμενο|του αντικειμένου|το αντικείμενο|το αντικείμενο|στο αντικείμενο"},  // 1 object
@@ -365,6 +383,18 @@ const ResourceString kProgramStrings[] = {
     {StrId(1, 197), "&Αποτύπωση δεδομένων πίνακα..."},  // plot table data...
     {StrId(1, 198), "Ετικέτα ^A|c..."},  // label ^A...
     {StrId(1, 199), "Ετικέτα..."},  // label...
+    // Group 2: menu titles.
+    {StrId(2, 0), "&Αρχείο"},
+    {StrId(2, 1), "&Επεξεργασία"},
+    {StrId(2, 2), "&Προβολή"},
+    {StrId(2, 3), "&Κατασκευή"},
+    {StrId(2, 4), "&Μετασχηματισμός"},
+    {StrId(2, 5), "&Μέτρηση"},
+    {StrId(2, 6), "&Γράφημα"},
+    {StrId(2, 8), "Κουμπιά &ενεργειών"},
+    {StrId(2, 9), "Μορ&φή πλέγματος"},
+    {StrId(2, 13), "Πάχος &γραμμής"},
+    {StrId(2, 19), "&Χρώμα"},
     // Group 3: assorted interface words.
     {StrId(3, 0), " MIL     P     QOS  H NZR `T][8            =  AUD          G     B Kf      ?         t W    F    XCV8    E  p/   "},  // shortcut character of each command row
     {StrId(3, 1), "κατασκευής"},  // name of an unnamed tool
@@ -397,6 +427,16 @@ const ResourceString kProgramStrings[] = {
     {StrId(3, 30), "..."},  // ellipsis
     {StrId(3, 31), "π"},  // pi
     {StrId(3, 48), "|"},  // type-name case separator
+    // Group 5: the pages of the About window, each two items.
+    {StrId(5, 0), "Trivarium\n"},
+    {StrId(5, 1), "Δυναμική γεωμετρία\nΈκδοση 4.07 (0598)"},
+    {StrId(5, 2), "Κατασκευές που κρατούν\n"},
+    {StrId(5, 3), "τις σχέσεις τους\nόταν σύρετε τα αντικείμενά τους"},
+    {StrId(5, 4), "Σημεία, ευθείες, κύκλοι,\n"},
+    {StrId(5, 5), "τόξα, πολύγωνα\nκαι οι μετασχηματισμοί τους"},
+    {StrId(5, 6), "Πατήστε ένα πλήκτρο\n"},
+    {StrId(5, 7), "ή κάντε κλικ\nγια να κλείσει το παράθυρο"},
+    {StrId(5, 9), "Έκδοση 4.07"},  // the version line
     // Group 7: value words and unit names.
     {StrId(7, 1), "μέτρο "},  // before a measurement's name
     {StrId(7, 2), "μη ορισμένο"},  // undefined value
@@ -412,6 +452,12 @@ const ResourceString kProgramStrings[] = {
     {StrId(7, 12), " ακτίνια"},  // long angle unit names
     {StrId(7, 13), "°"},
     {StrId(7, 14), "°"},
+    {StrId(7, 15), " εικ."},  // short distance unit names, after a number
+    {StrId(7, 16), " εκ."},
+    {StrId(7, 17), " ίν."},
+    {StrId(7, 18), " ακτ."},  // short angle unit names
+    {StrId(7, 19), "°"},
+    {StrId(7, 20), "°"},
     // Group 9: alert captions and messages.
     {StrId(9, 0), "Μνήμη"},
     {StrId(9, 1), "Η διαθέσιμη μνήμη δεν επαρκεί για την ολοκλήρωση αυτής της λειτουργίας."},
@@ -547,6 +593,23 @@ const ResourceString kProgramStrings[] = {
     {StrId(9, 131), "Οι στήλες αυτού του πίνακα δεν περιέχουν αριθμούς που μπορούν να αποτυπωθούν."},
     {StrId(9, 132), "Προτιμήσεις"},
     {StrId(9, 133), "Το αρχείο προτιμήσεων είναι κατεστραμμένο και δεν ήταν δυνατό να διαβαστεί. Το Trivarium θα χρησιμοποιήσει τις προεπιλεγμένες προτιμήσεις."},
+    // Group 10: the alphabets of the automatic label sequences (action
+    // buttons, iteration rules and images and pictures have none).
+    {StrId(10, 0), "λ"},  // text boxes, parameters
+    {StrId(10, 1), "ΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩ"},  // points
+    {StrId(10, 2), "θικλμνξοπρστυφχψωαβγδεζη"},  // straight objects
+    {StrId(10, 3), "κ"},  // circles
+    {StrId(10, 4), "Π"},  // polygon interiors
+    {StrId(10, 5), "Κ"},  // circle interiors
+    {StrId(10, 6), "Γ"},  // loci and plots
+    {StrId(10, 7), "μ"},  // measurements and calculations
+    {StrId(10, 8), "Σ"},  // coordinate systems
+    {StrId(10, 9), "xy"},  // axes
+    {StrId(10, 11), "fghqrstuvw"},  // functions
+    {StrId(10, 12), "τ"},  // arcs
+    {StrId(10, 13), "Τ"},  // arc interiors
+    {StrId(10, 17), "Α"},  // tables
+    {StrId(10, 18), "#%d"},  // numbered placeholders
     // Group 11: object descriptions, by construction type and the special items.
     {StrId(11, 0), "^A|g δεν εξαρτάται από άλλα αντικείμενα."},
     {StrId(11, 1), "^A|g είναι το μέσο ^B|h.^#"},
@@ -678,11 +741,16 @@ const ResourceString kProgramStrings[] = {
     {StrId(14, 35), "y"},
     {StrId(14, 36), "θ"},
     {StrId(14, 37), "r"},
-    // Group 17: animation speeds, directions and motion words.
+    // Group 17: animation speeds, captions of marked items in the transform dialogs, directions and motion words.
     {StrId(17, 0), "αργά"},  // speed menu: slow
     {StrId(17, 1), "μέτρια"},
     {StrId(17, 2), "γρήγορα"},
     {StrId(17, 3), "άλλη..."},  // a typed speed
+    {StrId(17, 25), "<H<T'γύρω από το κέντρο '><%1>>"},  // the centre
+    {StrId(17, 26), "<H<!D0><%1><%2><%3>>"},  // an angle by three points
+    {StrId(17, 27), "</<%1><%2>>"},  // a ratio of two distances
+    {StrId(17, 28), "</<H<%1><%3>><H<%1><%2>>>"},  // AC over AB
+    {StrId(17, 29), "<H<!A3><T'  '><%2xd0><T'  '><!A3>>"},  // a plot's variable between its bounds
     {StrId(17, 60), "^A|k τυχαία επάνω στο επίπεδο ^s^S^o."},  // descriptions of animate-button targets: a free point
     {StrId(17, 61), "^A|k ^d ^P|k ^s^S^o."},  // a point on a path
     {StrId(17, 62), "^A|k κατά μήκος του άξονά του ^s^S."},  // a unit point

@@ -6,8 +6,6 @@
 #include <cstring>
 #include <thread>
 
-#include "engine/pending/buttons.h"
-#include "engine/pending/custom_tools.h"
 #include "platform/cp1253.h"
 #include "platform/host.h"
 #include "platform/resource.h"
@@ -144,6 +142,25 @@ int32_t Host_SyncTextPaletteItem(UiItem*, int32_t, int32_t, int32_t, int32_t, in
 // No menus without a window.
 void Host_SetMenuItem(HostMenu*, int32_t, const char*, int32_t) {}
 void Host_SetTextStyleMenuState(int32_t) {}
+HostMenu* Host_GetProgramMenu() {
+  return nullptr;
+}
+int32_t Host_GetMenuItemCount(HostMenu*) {
+  return 0;
+}
+int32_t Host_GetMenuItem(HostMenu*, int32_t, char*, int32_t, HostMenu**) {
+  return -1;
+}
+HostMenu* Host_CreatePopupMenu() {
+  return nullptr;
+}
+int32_t Host_InsertMenuItem(HostMenu*, int32_t, int32_t, uint32_t, HostMenu*, const char*) {
+  return 0;
+}
+void Host_RemoveMenuItem(HostMenu*, int32_t) {}
+void Host_DestroyMenu(HostMenu*) {}
+void Host_SetMenuAccelerators(const HostAccel*, int32_t) {}
+void Host_DrawMenuBar() {}
 
 void Host_SetStatusText(const char*) {}
 void Host_ShowStatusHint(const char*) {}
@@ -188,12 +205,3 @@ void Host_UpdateScriptSteps(int32_t, int32_t) {}
 
 void Host_CmdCloseWindow() {}
 void Host_CmdArcInterior() {}
-
-// No buttons yet: no button acts, no tool list.
-void Button_Perform(SketchObject*) {}
-int32_t Button_GetId(SketchObject*) {
-  return 0;
-}
-void Button_PollRunning() {}
-void Toolbox_DropCustomToolEntry() {}
-void Script_SetViewTitle(Sketch*, int32_t) {}

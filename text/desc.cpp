@@ -14,9 +14,9 @@
 #include "engine/model/object.h"
 #include "engine/model/sketch_record.h"
 #include "engine/pending/calculator.h"
-#include "engine/pending/labels.h"
 #include "platform/strings.h"
 #include "text/fmt.h"
+#include "text/labels.h"
 
 namespace {
 

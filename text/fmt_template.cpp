@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "engine/base/ui_symbols.h"
-#include "engine/pending/labels.h"
 #include "platform/strings.h"
 #include "text/desc.h"
 #include "text/fmt.h"
+#include "text/labels.h"
 
 namespace {
 

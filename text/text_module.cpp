@@ -1,9 +1,12 @@
 #include "text/text_module.h"
 
 #include "engine/pending/printing.h"
+#include "platform/gdi/draw_port.h"
 #include "platform/gdi/metrics.h"
 #include "text/desc.h"
 #include "text/fmt.h"
+#include "text/labels.h"
+#include "text/markup_objects.h"
 #include "text/markup_para.h"
 #include "text/text_port.h"
 
@@ -15,4 +18,7 @@ void Text_ResetForTests() {
   Win_SetDrawingMetrics();  // the screen values
   Desc_ResetForTests();
   Fmt_ResetForTests();
+  Label_ResetForTests();
+  Port_ResetForTests();
+  g_MarkupInlineLevel = 0;
 }

@@ -91,7 +91,7 @@ void FixedFitChars(const char*, int32_t count, DrawPort*, int32_t width, int32_t
 }
 
 int32_t FixedSymbolWidth(DrawPort* port, int32_t code, int32_t size) {
-  if (code == kSymbolCircledDot || code == kSymbolPerpendicular) return size;
+  if (code == kSymbolCircledDot || code == kSymbolTriangle) return size;
   if (code == kSymbolParallel) return 7 * size / 8;
   return Advance(StylePixels(&port->style));
 }

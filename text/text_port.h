@@ -20,53 +20,7 @@
 
 #include "engine/base/geom.h"
 #include "engine/base/text_style.h"
-
-struct DrawPort {
-  void* holder;  // a view context, or any record whose first field is the device context
-  TextStyle style;
-  int16_t x;  // pen: the left end of the baseline of what is drawn next
-  int16_t y;  // y grows downward
-};
-
-// Glyph codes drawn with lines rather than taken from the symbol font.
-enum : int32_t {
-  kSymbolCircledDot = 256,
-  kSymbolParallel = 257,
-  kSymbolPerpendicular = 258,
-};
-
-struct TextPortOps {
-  // Levels.
-  void (*push)(DrawPort* port);
-  void (*pop)(DrawPort* port);
-  void (*beginDrawing)(DrawPort* port);
-  void (*endDrawing)(DrawPort* port);
-  void (*selectStyleFont)(DrawPort* port);
-  // Measuring.
-  void (*getFontMetrics)(DrawPort* port, int32_t* ascent, int32_t* descent, int32_t* leading);
-  void (*textWidth)(DrawPort* port, const char* bytes, int32_t count, int32_t* width);
-  // Characters left of `width`: those that fit wholly, plus the next when
-  // more than half of it fits (*cut 0), else *cut 1.
-  void (*fitChars)(const char* bytes, int32_t count, DrawPort* port, int32_t width, int32_t* fitted,
-                   int32_t* cut);
-  int32_t (*symbolWidth)(DrawPort* port, int32_t code, int32_t size);
-  void (*measureBigBrackets)(DrawPort* port, char left, char right, int32_t height,
-                             int32_t* leftWidth, int32_t* rightWidth, int32_t* ascent,
-                             int32_t* descent);
-  // Drawing.
-  void (*drawTextRun)(DrawPort* port, const char* bytes, int32_t count, int32_t ascent,
-                      int32_t descent);
-  void (*drawSymbol)(DrawPort* port, int32_t code, int32_t size);
-  void (*drawBigBrackets)(DrawPort* port, char left, char right, int32_t height, int32_t distance);
-  void (*pushColorPen)(DrawPort* port);
-  void (*popColorPen)(DrawPort* port);
-  void (*fillRect)(DrawPort* port, const ShortRect* rect);
-  void (*invertRect)(DrawPort* port, const ShortRect* rect);
-  void (*selectPen)(DrawPort* port, int32_t width, int32_t minimumWidth);
-  void (*moveTo)(DrawPort* port, int32_t x, int32_t y);
-  void (*lineTo)(DrawPort* port, int32_t x, int32_t y);
-  void (*drawDecorationArc)(DrawPort* port, const ShortRect* box);
-};
+#include "platform/gdi/draw_port.h"
 
 // Installs the operations (null: the port of fixed metrics) and answers the
 // previous ones.

@@ -15,6 +15,7 @@
 #include "docio/files/sketch_file.h"
 #include "engine/base/mem.h"
 #include "engine/doc/doc.h"
+#include "engine/doc/tool_list.h"
 #include "engine/model/current_sketch.h"
 #include "engine/model/object.h"
 #include "engine/start/engine.h"
@@ -75,13 +76,21 @@ void PrintReport(const SketchFileReport* r, void*) {
   std::printf(", at byte %u: %s\n", r->position, StatusWord(r->status));
 }
 
-void PrintPage(int32_t index, Sketch* page) {
+// A page, or a tool (with its givens by number) when `tool` is set.
+void PrintPage(int32_t index, Sketch* page, bool tool = false) {
   DocSketchScope scope(page);
   int32_t count = 0;
   for (SketchObject* o = page->firstObject; o; o = o->next) o->visitStamp = ++count;
   const std::string name = page->name ? Cp1253_ToUtf8String(page->name) : "";
-  std::printf("page %d \"%s\": id 0x%04X, %d objects\n", index + 1, name.c_str(), page->pageId,
-              count);
+  if (tool) {
+    std::printf("tool %d \"%s\": %d objects, givens", index + 1, name.c_str(), count);
+    for (int32_t i = 0; i < page->toolGivenCount; ++i)
+      std::printf(" %u", page->toolGivens[i].object->visitStamp);
+    std::printf("\n");
+  } else {
+    std::printf("page %d \"%s\": id 0x%04X, %d objects\n", index + 1, name.c_str(), page->pageId,
+                count);
+  }
   for (SketchObject* o = page->firstObject; o; o = o->next) {
     std::printf("  %4u type %2d kind %2d class %2d%s%s", o->visitStamp, o->type, o->kind,
                 o->objClass, o->exists ? "" : " (does not exist)",
@@ -114,6 +123,10 @@ int Inspect(const char* path) {
               doc->collections[kDocCollectionExtras].count, doc->windowWidth, doc->windowHeight,
               doc->flags);
   for (int32_t i = 0; i < Doc_PageCount(doc); ++i) PrintPage(i, Doc_GetPage(doc, i));
+  const auto* tools = static_cast<const ToolList*>(doc->collections[kDocCollectionTools].items);
+  for (int32_t i = 0; i < Script_ToolCount(tools); ++i) {
+    if (tools->entries[i].tool) PrintPage(i, tools->entries[i].tool, true);
+  }
   Doc_FreeContainer(doc);
   return status == kErrNone ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include "docio/safe_save.h"
 #include "engine/base/mem.h"
 #include "engine/doc/doc.h"
+#include "engine/doc/tool_list.h"
 #include "engine/model/interact_hooks.h"
 #include "platform/host.h"
 #include "platform/progress.h"
@@ -77,6 +78,18 @@ ErrorCode WriteItemEnd(StreamHandle h) {
 
 int32_t MenuCount(DocContainer* c) {
   return c->collections[kDocCollectionExtras].count;
+}
+
+ToolList* Tools(DocContainer* c) {
+  return static_cast<ToolList*>(c->collections[kDocCollectionTools].items);
+}
+
+// Tools that can be written: an unavailable one has no sketch to store.
+int32_t StoredToolCount(DocContainer* c) {
+  ToolList* list = Tools(c);
+  int32_t n = 0;
+  for (int32_t i = 0; i < Script_ToolCount(list); ++i) n += list->entries[i].tool ? 1 : 0;
+  return n;
 }
 
 struct HeaderInfo {
@@ -194,7 +207,7 @@ ErrorCode DocFile_WriteHeader(StreamHandle h, DocContainer* c, int32_t handheld)
   const int32_t version = handheld ? kDocHandheldVersion : kDocVersion;
   Codec_PutU16(b, static_cast<uint16_t>(version));
   Codec_PutU16(b + 2, static_cast<uint16_t>(c ? Doc_PageCount(c) : 1));
-  Codec_PutU16(b + 4, 0);
+  Codec_PutU16(b + 4, static_cast<uint16_t>(c && !handheld ? StoredToolCount(c) : 0));
   Codec_PutU16(b + 6, static_cast<uint16_t>(c && !handheld ? MenuCount(c) : 0));
   // Nothing writes reserved items, so none are announced.
   Codec_PutU16(b + 8, 0);
@@ -212,7 +225,8 @@ ErrorCode DocFile_WriteHeader(StreamHandle h, DocContainer* c, int32_t handheld)
 
 ErrorCode DocFile_WritePageItem(StreamHandle h, DocContainer* c, int32_t index, int32_t handheld,
                                 ProgressState* progress) {
-  const bool single = Doc_PageCount(c) == 1 && (handheld || MenuCount(c) == 0);
+  const bool single =
+      Doc_PageCount(c) == 1 && (handheld || (MenuCount(c) == 0 && StoredToolCount(c) == 0));
   const int32_t a = single ? kItemActionRefuse : kItemActionCopy;
   const int32_t actions[3] = {a, a, kItemActionCopyUntitled};
   const GroupText newer = Message(kMsgPageNewer);
@@ -226,6 +240,25 @@ ErrorCode DocFile_WritePageItem(StreamHandle h, DocContainer* c, int32_t index, 
     return status;
   }
   Rec_KeepWorstStatus(&status, WriteItemEnd(h));
+  return status;
+}
+
+ErrorCode DocFile_WriteToolItem(StreamHandle h, DocContainer* c, int32_t index,
+                                ProgressState* progress) {
+  ToolList* list = Tools(c);
+  Sketch* tool = nullptr;
+  if (Script_AcquireTool(list, index, &tool) != kErrNone) return kErrNone;
+  const int32_t actions[3] = {kItemActionCopy, kItemActionCopy, kItemActionMessage};
+  const GroupText newer = Message(kMsgToolNewer);
+  const GroupText mayFail = Message(kMsgToolMayFail);
+  const char* const messages[3] = {"", newer.text, mayFail.text};
+  ErrorCode status = DocRec_WriteItemPrologue(h, kDocItemTool, kItemVersion[kDocItemTool],
+                                              kItemVersion[kDocItemTool], actions, messages);
+  if (!Rec_IsFatalStatus(status)) {
+    if (!Rec_KeepWorstStatus(&status, SketchFile_WriteTool(h, tool, progress)))
+      Rec_KeepWorstStatus(&status, WriteItemEnd(h));
+  }
+  Script_ReleaseTool(list, index);
   return status;
 }
 
@@ -259,6 +292,9 @@ ErrorCode DocFile_Write(StreamHandle h, DocContainer* c, int32_t handheld) {
     Rec_KeepWorstStatus(&status, DocFile_WritePageItem(h, c, i, handheld, progress));
   }
   if (!handheld) {
+    for (int32_t i = 0; i < Script_ToolCount(Tools(c)) && !Rec_IsFatalStatus(status); ++i) {
+      Rec_KeepWorstStatus(&status, DocFile_WriteToolItem(h, c, i, progress));
+    }
     for (int32_t i = 0; i < MenuCount(c) && !Rec_IsFatalStatus(status); ++i) {
       Rec_KeepWorstStatus(&status, DocFile_WriteMenuItem(h, c, i));
     }
@@ -266,7 +302,13 @@ ErrorCode DocFile_Write(StreamHandle h, DocContainer* c, int32_t handheld) {
   if (!Rec_IsFatalStatus(status)) {
     Rec_KeepWorstStatus(&status, Stream_WriteRecord(h, 0, kTagDocEnd, nullptr));
   }
-  if (status == kErrNone) DocFile_SetModified(c, 0);
+  if (status == kErrNone) {
+    // The tools' changes are saved only once the whole file is: a save that
+    // fails leaves them marked.
+    for (int32_t i = 0; i < Script_ToolCount(Tools(c)); ++i)
+      Script_ClearToolFlags(Tools(c), i, kToolChanged | kToolChangedLabels);
+    DocFile_SetModified(c, 0);
+  }
   Win_EndProgress(progress);
   return status;
 }
@@ -366,6 +408,32 @@ ErrorCode ReadPageItem(StreamHandle h, DocContainer* c, HostDoc* host, const Rec
   return status;
 }
 
+// A tool body appended to the container's tool list; an item older than the
+// tools this program reads is passed over with 11.
+ErrorCode ReadToolItem(StreamHandle h, DocContainer* c, HostDoc* host, const RecContext& context,
+                       ProgressState* progress, int32_t* encoding, int32_t* read) {
+  if (context.itemVersion < kItemVersion[kDocItemTool]) {
+    const ErrorCode skip = DocFile_SkipToItemEnd(h);
+    return skip == kErrNone ? kErrSkippedItem : skip;
+  }
+  Sketch* tool = nullptr;
+  const ErrorCode status =
+      SketchFile_Read(h, &tool, nullptr, host, 0, &context, progress, encoding);
+  if (!tool) return status;
+  if (!tool->toolObjects) {
+    // Cut short before its givens: a tool that cannot be applied is left out.
+    Sketch_Free(tool);
+    return status != kErrNone ? status : kErrSkippedItem;
+  }
+  ToolListEntry entry = {tool, 0, 0, 0};
+  if (Doc_InsertItem(c, &entry, kDocCollectionTools, host) != 0) {
+    Sketch_Free(tool);
+    return kErrOutOfMemory;
+  }
+  ++*read;
+  return status;
+}
+
 ErrorCode ReadBody(StreamHandle h, DocContainer* c, HostDoc* host, int32_t toolsOnly,
                    int32_t* openAsCopy, char** message) {
   HeaderInfo info{};
@@ -425,11 +493,7 @@ ErrorCode ReadBody(StreamHandle h, DocContainer* c, HostDoc* host, int32_t tools
         }
         break;
       case kDocItemTool:
-        // Custom tools are not kept by this program yet: the item is passed
-        // over and the document opens as a copy, so it is never saved
-        // without them.
-        item = DocFile_SkipToItemEnd(h);
-        if (item == kErrNone) item = kErrSkippedItem;
+        item = ReadToolItem(h, c, host, context, progress, &encoding, &read);
         break;
       case kDocItemMenus:
         item = toolsOnly ? DocFile_SkipToItemEnd(h) : ReadMenuItem(h, c);

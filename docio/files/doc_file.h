@@ -102,6 +102,9 @@ ErrorCode DocFile_OpenFile(const char* path, DocContainer** out, int32_t* openAs
 ErrorCode DocFile_WriteHeader(StreamHandle h, DocContainer* container, int32_t handheld);
 ErrorCode DocFile_WritePageItem(StreamHandle h, DocContainer* container, int32_t index,
                                 int32_t handheld, ProgressState* progress);
+// Tool n of the container's tool list; an unavailable tool writes nothing.
+ErrorCode DocFile_WriteToolItem(StreamHandle h, DocContainer* container, int32_t index,
+                                ProgressState* progress);
 ErrorCode DocFile_WriteMenuItem(StreamHandle h, DocContainer* container, int32_t index);
 ErrorCode DocRec_WriteItemPrologue(StreamHandle h, int32_t kind, int32_t version, int32_t oldest,
                                    const int32_t actions[3], const char* const messages[3]);

@@ -208,9 +208,12 @@ ErrorCode DocRec_ReadStyles(StreamHandle h) {
       TextStyle_Put(&entry.style, f, static_cast<int16_t>(Codec_GetU16(body + 2 * f)));
     }
     int32_t fontIndex = entry.style.font;
-    if (fontIndex < 0 || fontIndex >= static_cast<int32_t>(g_tables.fonts.size())) fontIndex = 0;
+    // A font that has no reference read takes the default font, as in the
+    // short form.
+    const bool known = fontIndex >= 0 && fontIndex < static_cast<int32_t>(g_tables.fonts.size());
+    if (!known) fontIndex = 0;
     entry.fontIndex = static_cast<int16_t>(fontIndex);
-    entry.style.font = static_cast<int16_t>(SketchFile_IndexToFont(fontIndex));
+    entry.style.font = static_cast<int16_t>(known ? SketchFile_IndexToFont(fontIndex) : 1);
     entry.style.scriptLevel = 0;
     g_tables.styles.push_back(entry);
   }

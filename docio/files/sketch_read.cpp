@@ -20,12 +20,12 @@
 #include "engine/model/kind_table.h"
 #include "engine/model/object.h"
 #include "engine/model/object_record.h"
-#include "engine/pending/labels.h"
 #include "engine/sketch/mark.h"
 #include "engine/sketch/selection.h"
 #include "platform/host.h"
 #include "platform/progress.h"
 #include "text/charset.h"
+#include "text/labels.h"
 
 namespace {
 
@@ -595,7 +595,10 @@ ErrorCode ReadToolGivens(BodyReader& r) {
   s->toolGivens = static_cast<SketchToolGiven*>(Mem_Alloc(sizeof(SketchToolGiven) * free, 0));
   if (!s->toolObjects || !s->toolGivens) return kErrOutOfMemory;
   int32_t i = 0;
-  for (SketchObject* o = s->firstObject; o; o = o->next, ++i) s->toolObjects[i] = o;
+  for (SketchObject* o = s->firstObject; o; o = o->next, ++i) {
+    s->toolObjects[i] = o;
+    o->givenIndex = i;
+  }
   s->toolObjectCount = objects;
   int32_t givens = 0;
   for (uint32_t k = 0; k < count && 4 + 4 * uint64_t{k} + 4 <= length; ++k) {
@@ -734,7 +737,8 @@ ErrorCode SketchFile_Read(StreamHandle h, Sketch** out, DocContainer* container,
   }
   if (!Rec_IsFatalStatus(status) && recompute) Sketch_RecomputeAll(0);
   SketchFile_SetReadContext(&savedContext);
-  sketch->activity = activity;
+  // A tool read back is a built tool, as New Tool leaves one.
+  sketch->activity = r.isPage || olderFormat ? activity : kSketchActivityBuiltTool;
   if (Rec_IsFatalStatus(status)) {
     Sel_Clear();
     Doc_SetCurrentSketch(previous == sketch ? nullptr : previous, nullptr);

@@ -17,8 +17,8 @@
 #include "engine/model/kind_table.h"
 #include "engine/model/object.h"
 #include "engine/model/object_record.h"
-#include "engine/pending/labels.h"
 #include "platform/progress.h"
+#include "text/labels.h"
 
 namespace {
 

@@ -42,6 +42,7 @@ enum : ErrorCode {
   kErrOtherVersion = 34,  // document of a version that cannot be read
   kErrDamaged = 35,       // bad tag, bad length or bad reference
   kErrTooOld = 37,        // older format too old to import
+  kErrOldScript = 38,     // a script file of the earlier major version
   kErrNoPages = 40,
   kErrOutOfMemory = 100,
   kErrNothingToUndo = 101,       // nothing to undo or redo

@@ -13,12 +13,14 @@
 #include "engine/model/graph_walk.h"
 #include "engine/model/interact_hooks.h"
 #include "engine/model/kind_records.h"
+#include "engine/model/kind_table.h"
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
 #include "engine/model/path_class.h"
 #include "engine/sketch/mark.h"
 #include "engine/sketch/selection.h"
 #include "engine/sketch/undo.h"
+#include "text/labels.h"
 
 namespace {
 
@@ -170,6 +172,14 @@ int32_t ProcessEntry(MergeLists* lists, int32_t index) {
       if (error) return error;
     }
     if (const int32_t error = SaveParents(lists, s)) return error;
+  }
+  // A named point merged onto an unnamed one passes its naming on: the
+  // survivor takes a label of its own.
+  const KindPredicateFn followsGeometry = ObjectKindTable[x->kind].hasLabel;
+  if (y && followsGeometry && followsGeometry(x) && x->label.state > kLabelStateNumbered &&
+      y->label.state <= kLabelStateNumbered) {
+    int32_t length = 0;
+    Label_GetText(y, kLabelStateComposed, &length);
   }
   return Merge_ReplayPair(0, pair, 1);
 }

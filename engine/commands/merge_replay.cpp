@@ -19,6 +19,7 @@
 #include "engine/sketch/mark.h"
 #include "engine/sketch/selection.h"
 #include "engine/sketch/undo.h"
+#include "text/labels.h"
 
 namespace {
 
@@ -89,6 +90,7 @@ int32_t ReplayPairs(int undo, const uint8_t* pairs, uint32_t n, const uint8_t* s
   SketchObject* focus = undo ? first.merged : first.replacement;
   if (focus) {
     Poly_ReclassifyDependants(focus);
+    Label_PropagateToDependants(focus);
     Merge_RecomputeDependants(focus);
   }
   auto selectable = [](SketchObject* o) {
@@ -244,7 +246,10 @@ ErrorCode Merge_ReplayPair(int undo, const MergePair& pair, bool numbered) {
     }
   }
   Merge_RepairObjectOrder(x, undo, numbered);
-  if (y && Obj_IsInSketch(y)) Poly_ReclassifyDependants(y);
+  if (y && Obj_IsInSketch(y)) {
+    Poly_ReclassifyDependants(y);
+    Label_PropagateToDependants(y);
+  }
   return 0;
 }
 

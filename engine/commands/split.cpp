@@ -26,6 +26,7 @@
 #include "engine/model/object.h"
 #include "engine/sketch/selection.h"
 #include "engine/sketch/undo.h"
+#include "text/labels.h"
 
 namespace {
 
@@ -79,32 +80,85 @@ void RecomputeAround(SketchObject* point, const uint8_t* pairs, uint32_t n) {
   }
 }
 
-// Pairs {child, new parent}, one per entry of the children list (a child
-// naming the point twice is listed twice), handed out from the end; the
-// first keeps the point. The copies are made detached. 0 or 100 (every copy
-// made so far is destroyed).
-int32_t MakeCopies(SketchObject* point, uint8_t* pairs, uint16_t n) {
-  for (uint16_t j = 0; j < n; ++j) {
-    SketchObject* child = static_cast<SketchObject*>(ObjList_At(point->children, n - 1u - j));
-    SketchObject* parent = point;
-    if (j > 0) {
-      ObjCreationStatus status;
-      parent = Obj_Create(kTypeFree, nullptr, 0, 0, 0, 0, &status);
-      if (!parent) {
-        for (uint16_t k = 1; k < j; ++k) {
-          SketchObject *c, *copy;
-          ReadPair(pairs + k * kPairSize, &c, &copy);
-          DestroyCopy(copy);
-        }
-        return kErrOutOfMemory;
-      }
-      parent->label.shown = point->label.shown;
-      parent->layerPrev = point;
-    }
-    std::memcpy(pairs + j * kPairSize, &child, sizeof(void*));
-    std::memcpy(pairs + j * kPairSize + sizeof(void*), &parent, sizeof(void*));
+// The copies of the pairs, each once: a group's pairs lie together.
+template <typename Fn>
+void ForEachCopy(SketchObject* point, const uint8_t* pairs, uint32_t n, Fn fn) {
+  SketchObject* previous = point;
+  for (uint32_t i = 0; i < n; ++i) {
+    SketchObject *child, *copy;
+    ReadPair(pairs + i * kPairSize, &child, &copy);
+    if (copy != point && copy != previous) fn(copy);
+    previous = copy;
   }
-  return 0;
+}
+
+// Pairs {child, new parent}, one per entry of the children list (a child
+// naming the point twice is listed twice), group by group: the labelled
+// groups from the most recent label down, then each unlabelled reference
+// from the end of the list. The first group keeps the point; each further
+// one gets a new, detached free point. 0, or 100 with every copy made so
+// far destroyed.
+int32_t MakeCopies(SketchObject* point, uint8_t* pairs, uint16_t n, uint32_t base) {
+  Sketch* sketch = g_CurrentSketch;
+  const uint32_t top = sketch->visitCounter;
+  const uint32_t handedOut = ++sketch->visitCounter;
+  uint16_t written = 0;
+  bool first = true;
+  auto copyFor = [&](SketchObject** parent) {
+    if (first) {
+      first = false;
+      *parent = point;
+      return true;
+    }
+    ObjCreationStatus status;
+    *parent = Obj_Create(kTypeFree, nullptr, 0, 0, 0, 0, &status);
+    if (!*parent) return false;
+    (*parent)->layerPrev = point;
+    if (point->label.shown) Label_SetShown(*parent, 1, nullptr, 0);
+    return true;
+  };
+  auto put = [&](SketchObject* child, SketchObject* parent) {
+    std::memcpy(pairs + written * kPairSize, &child, sizeof(void*));
+    std::memcpy(pairs + written * kPairSize + sizeof(void*), &parent, sizeof(void*));
+    ++written;
+  };
+  auto entry = [&](uint16_t i) {
+    return static_cast<SketchObject*>(ObjList_At(point->children, i));
+  };
+  bool failed = false;
+  for (uint32_t label = top; label > base && !failed; --label) {
+    SketchObject* parent = nullptr;
+    for (uint16_t i = 0; i < n; ++i) {
+      SketchObject* child = entry(i);
+      if (child->visitStamp != label) continue;
+      if (!parent && !copyFor(&parent)) {
+        failed = true;
+        break;
+      }
+      put(child, parent);
+    }
+    for (uint16_t i = 0; i < n; ++i) {
+      if (entry(i)->visitStamp == label) entry(i)->visitStamp = handedOut;
+    }
+  }
+  for (uint16_t i = n; i-- > 0 && !failed;) {
+    SketchObject* child = entry(i);
+    if (child->visitStamp > base) continue;
+    SketchObject* parent = nullptr;
+    if (!copyFor(&parent)) {
+      failed = true;
+      break;
+    }
+    put(child, parent);
+    // The child's other references come before this one in the list and
+    // are handed out on their own; this one is done.
+    if (ObjList_IndexOf(point->children, child) == static_cast<int32_t>(i)) {
+      child->visitStamp = handedOut;
+    }
+  }
+  if (!failed) return 0;
+  ForEachCopy(point, pairs, written, [](SketchObject* copy) { DestroyCopy(copy); });
+  return kErrOutOfMemory;
 }
 
 // The k-th of n points (k = 0 the point) goes counter-clockwise on the screen
@@ -127,8 +181,13 @@ void SpreadOnCircle(SketchObject* point, const uint8_t* pairs, uint16_t n) {
 
 int32_t Split_Point(SketchObject* point) {
   uint16_t n = 0;
-  if (IsFreePoint(point)) ObjList_GetCount(point->children, &n);
-  if (n < 2) {
+  int32_t groups = 0;
+  uint32_t base = 0;
+  if (IsFreePoint(point)) {
+    ObjList_GetCount(point->children, &n);
+    Split_FindGroups(point, &groups, &base);
+  }
+  if (groups < 2) {
     Alert_Show(kAlertCannotSplit, 0);
     return kSplitRefused;
   }
@@ -140,7 +199,7 @@ int32_t Split_Point(SketchObject* point) {
   uint8_t* item = cursor;
   Undo_PutItemHeader(&cursor, kUndoItemSplitPoint, static_cast<uint32_t>(body));
   uint8_t* pairs = cursor + kHeadSize;
-  if (MakeCopies(point, pairs, n)) {
+  if (MakeCopies(point, pairs, n, base)) {
     Mem_Free(record);
     return kErrOutOfMemory;
   }
@@ -159,10 +218,11 @@ int32_t Split_Point(SketchObject* point) {
 
 int32_t Split_Command(int32_t argument) {
   if (argument != 0 && argument != 1) return 0;
-  // The newest selected point: it may be selected with its parents.
+  // The points go first; the first of them is split (it may be selected
+  // with its parents).
+  Merge_SelectPointsFirst();
   SketchObject* point = g_CurrentSketch ? g_CurrentSketch->selection : nullptr;
-  while (point && !Obj_ClassIsA(point->objClass, kClassPoint)) point = point->nextSelected;
-  if (!point) return kSplitRefused;
+  if (!point || !Obj_ClassIsA(point->objClass, kClassPoint)) return kSplitRefused;
   InteractHook_StopMotionsOf(point, 0, 0);
   return argument ? Split_FromParents(point) : Split_Point(point);
 }
@@ -177,13 +237,25 @@ int32_t Split_ReplayPointItem(int undo, const uint8_t* item) {
   ++g_CurrentSketch->constructionChanges;
   if (!undo) {
     // Grow every list first so that nothing fails half way through.
-    for (uint32_t i = 0; i < n; ++i) {
+    for (uint32_t i = 0; i < n;) {
       SketchObject *child, *copy;
       ReadPair(pairs + i * kPairSize, &child, &copy);
+      // A copy's pairs lie together: room for all of them at once.
+      uint32_t run = 1;
+      for (SketchObject *c, *next; i + run < n; ++run) {
+        ReadPair(pairs + (i + run) * kPairSize, &c, &next);
+        if (next != copy) break;
+      }
+      i += run;
       if (copy == point) continue;
       uint16_t had = 0;
       ObjList_GetCount(copy->children, &had);
-      if (!ObjList_Append(&copy->children, nullptr)) return kErrOutOfMemory;
+      for (uint32_t k = 0; k < run; ++k) {
+        if (!ObjList_Append(&copy->children, nullptr)) {
+          ObjList_SetCount(copy->children, had);
+          return kErrOutOfMemory;
+        }
+      }
       ObjList_SetCount(copy->children, had);
     }
     for (uint32_t i = 0; i < n; ++i) {
@@ -198,6 +270,7 @@ int32_t Split_ReplayPointItem(int undo, const uint8_t* item) {
       ObjList_Remove(point->children, child, 1);
       ObjList_Append(&copy->children, child);  // room made above
     }
+    ForEachCopy(point, pairs, n, [](SketchObject* copy) { Label_PropagateToDependants(copy); });
   } else {
     for (uint32_t j = n; j-- > 0;) {
       SketchObject *child, *copy;
@@ -211,6 +284,7 @@ int32_t Split_ReplayPointItem(int undo, const uint8_t* item) {
       ObjList_GetCount(copy->children, &left);
       if (left == 0 && Obj_IsInSketch(copy)) Undo_DetachObject(copy, 2);
     }
+    Label_PropagateToDependants(point);
   }
   // Swap the point's place with the stored one.
   auto* mutableBody = const_cast<uint8_t*>(body);
@@ -234,10 +308,9 @@ void Split_FreeCopiesItem(const uint8_t* item, int redoSide) {
   SketchObject* point = Merge_ReadObject(body);
   const uint32_t n = static_cast<uint32_t>((length - kHeadSize) / kPairSize);
   const uint8_t* pairs = body + kHeadSize;
-  for (uint32_t i = 0; i < n; ++i) {
-    SketchObject *child, *copy;
-    ReadPair(pairs + i * kPairSize, &child, &copy);
-    // Each copy stands in one pair only, and is out of the sketch here.
-    if (copy != point && !Obj_IsInSketch(copy)) DestroyCopy(copy);
-  }
+  // A copy stands in the pairs of its group, which lie together; undone, it
+  // is out of the sketch.
+  ForEachCopy(point, pairs, n, [](SketchObject* copy) {
+    if (!Obj_IsInSketch(copy)) DestroyCopy(copy);
+  });
 }

@@ -1,5 +1,8 @@
-// Splitting a free point: each further reference its children make to it
-// gets a new free point of its own, spread with the point on a small circle.
+// Splitting a free point: its children fall into groups that must keep one
+// point together (an axis pair with its coordinate system, an iteration rule
+// with what it names); each further group, and each further reference an
+// ungrouped child makes, gets a new free point of its own, spread with the
+// point on a small circle.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +14,8 @@ constexpr int32_t kAlertCannotSplit = 110;
 constexpr int32_t kUndoLabelSplitPoint = 6;
 
 // Splits the free point, recorded for undo; the selection becomes the
-// point. 0, kSplitRefused (not a free point, or fewer than two references
-// from its children: alert 110), or 100 when out of memory (nothing
-// changed).
+// point. 0, kSplitRefused (not a free point, or its children form fewer
+// than two groups: alert 110), or 100 when out of memory (nothing changed).
 int32_t Split_Point(SketchObject* point);
 // The split command over the first selected object: 0 split point, 1 split
 // from parents; other arguments do nothing.
@@ -24,6 +26,27 @@ constexpr int32_t kUndoLabelSplitFromParents = 7;
 // recorded for undo. 0, kSplitRefused (a free point or not a point), or 100
 // when out of memory (nothing changed).
 int32_t Split_FromParents(SketchObject* point);
+
+// ------------------------------------------------------------ groups
+//
+// While a split is weighed or carried out, a child's visit stamp holds the
+// label of its group; labels are stamps above *base, the sketch's stamp when
+// the run began.
+
+// Labels the point's children that bind their parents (iteration rules,
+// axes, coordinate systems) by group; *groups counts the groups, every
+// child without a label counting as one of its own.
+void Split_FindGroups(SketchObject* point, int32_t* groups, uint32_t* base);
+// Gives an axis or unit point the label and passes it on to what must stay
+// with it: a unit point's axes, an axis's coordinate systems and their other
+// axes, and to both their first parents and unit-point parents.
+void Split_LabelAxisGroup(SketchObject* object, uint32_t label);
+// Relabels everything carrying `from` that is reached through parents and
+// children from the object as `to`.
+void Split_Relabel(SketchObject* object, uint32_t from, uint32_t to);
+// Moves the selected points to the front of the selection chain (each
+// placed before the current head), dropping nothing.
+void Merge_SelectPointsFirst();
 
 // The Merge/Split command's state: which of its four forms the selection
 // offers. 1 when enabled, with the label item (string group 1), the variant,

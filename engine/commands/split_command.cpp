@@ -43,6 +43,20 @@ bool PassesOn(const SketchObject* o) {
   return o->kind == kKindTextBox || o->kind == kKindMeasurement || o->kind == kKindCalculation;
 }
 
+// A constrained point whose parents are held by one of its groups (an
+// axis through it, say) cannot be split from them.
+bool ParentInAGroup(SketchObject* point) {
+  int32_t groups = 0;
+  uint32_t base = 0;
+  Split_FindGroups(point, &groups, &base);
+  uint16_t n = 0;
+  SketchObject** parents = Obj_Parents(point, &n);
+  for (uint16_t i = 0; i < n; ++i) {
+    if (parents[i]->visitStamp > base) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int Merge_EvaluateCommand(int32_t* label, int32_t* variant, int32_t* executor, int32_t* argument) {
@@ -54,10 +68,14 @@ int Merge_EvaluateCommand(int32_t* label, int32_t* variant, int32_t* executor, i
     if (count == 1) {
       uint16_t children = 0;
       ObjList_GetCount(r->children, &children);
+      int32_t groups = 0;
+      uint32_t base = 0;
       if (IsFree(r) && children >= 2) {
+        Split_FindGroups(r, &groups, &base);
+        if (groups < 2) return 0;
         return Set(label, variant, executor, argument, kLabelSplitPoint, 0, kExecutorSplit, 0);
       }
-      if (IsSplittable(r)) {
+      if (IsSplittable(r) && !ParentInAGroup(r)) {
         return Set(label, variant, executor, argument, kLabelSplitFromParents, 5, kExecutorSplit,
                    1);
       }

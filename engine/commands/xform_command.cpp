@@ -26,12 +26,12 @@
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
 #include "engine/pending/coordinates.h"
-#include "engine/pending/labels.h"
 #include "engine/sketch/mark.h"
 #include "engine/sketch/selection.h"
 #include "engine/sketch/undo.h"
 #include "platform/host.h"
 #include "platform/status_hint.h"
+#include "text/labels.h"
 
 namespace {
 

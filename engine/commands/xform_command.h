@@ -47,3 +47,36 @@ void Xform_SetTranslationMode(int32_t mode);
 int32_t Xform_PickFilter(SketchObject* object, void* block);
 PickApplyFn Xform_PickAccept(SketchObject* object, void* block);
 int32_t Xform_ApplyPick(void* block);
+
+// ------------------------------------------------------------ captions
+
+// What the dialogs that show captions of marked items pass: the object a
+// caption speaks of (kind 8: the plot) and a label (kind 9).
+struct XformCaptionRecord {
+  SketchObject* object;
+  const char* label;
+};
+struct MarkupNode;
+// What Xform_MarkedItemCaption captions.
+enum : int32_t {
+  kXformCaptionTablePair = 0,
+  kXformCaptionVectorHead = 1,
+  kXformCaptionVectorTail = 2,
+  kXformCaptionAngle = 3,
+  kXformCaptionRatio = 4,
+  kXformCaptionDistance1 = 5,
+  kXformCaptionDistance2 = 6,
+  kXformCaptionCentre = 7,
+  kXformCaptionDomain = 8,
+  kXformCaptionLabelSample = 9,
+  kXformCaptionCount = 10,
+};
+// A new tree captioning a marked item, or null when nothing of that kind is
+// marked: 1 and 2 the ends of the marked vector, 3 the marked angle, 4 the
+// marked ratio, 5 and 6 the first and second marked distance, 7 the marked
+// centre, 8 the domain caption of the record's plot (its variable between
+// its bounds), 9 the Label Multiple example, 0 a table's plotted pair.
+MarkupNode* Xform_MarkedItemCaption(int32_t kind, const XformCaptionRecord* record);
+// The caption of a mark slot whose group is complete: a measurement's name,
+// else the object's label; null otherwise.
+MarkupNode* Xform_MarkCaption(int32_t slot);

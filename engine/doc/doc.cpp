@@ -10,10 +10,10 @@
 #include "engine/base/rand.h"
 #include "engine/doc/doc_modified.h"
 #include "engine/doc/tool_list.h"
+#include "engine/model/interact_hooks.h"
 #include "engine/model/object.h"
 #include "engine/pending/buttons.h"
 #include "engine/pending/custom_tools.h"
-#include "engine/pending/menus.h"
 #include "platform/host.h"
 #include "platform/render/view_buffers.h"
 #include "platform/services.h"
@@ -374,7 +374,7 @@ int32_t Doc_SelectMenuBar(DocContainer* container, int force) {
   if (container && container->collections[kDocCollectionExtras].count > 0) {
     const DocExtraRecord& own = Doc_Extras(container)[0];
     if (own.data) {
-      status = Menu_BuildMenuBar(own.data, own.length);
+      status = InteractHook_BuildMenuBar(own.data, own.length);
       if (status <= 2) {
         s_menuBarIsOwn = 1;
         return status;
@@ -383,15 +383,15 @@ int32_t Doc_SelectMenuBar(DocContainer* container, int force) {
   }
   if (!force && !s_menuBarIsOwn) return status;
   uint32_t length = 0;
-  if (const uint8_t* program = Menu_ProgramDescription(&length)) {
-    status = Menu_BuildMenuBar(program, length);
+  if (const uint8_t* program = InteractHook_ProgramMenu(&length)) {
+    status = InteractHook_BuildMenuBar(program, length);
     if (status <= 2) {
       s_menuBarIsOwn = 0;
       return status;
     }
   }
-  const uint8_t* builtIn = Menu_BuiltInDescription(&length);
-  status = Menu_BuildMenuBar(builtIn, length);
+  const uint8_t* builtIn = InteractHook_BuiltInMenu(&length);
+  status = InteractHook_BuildMenuBar(builtIn, length);
   s_menuBarIsOwn = 0;
   return status;
 }

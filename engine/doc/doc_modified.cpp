@@ -1,6 +1,7 @@
 #include "engine/doc/doc_modified.h"
 
 #include "engine/doc/doc.h"
+#include "engine/doc/tool_list.h"
 #include "engine/model/interact_hooks.h"
 
 namespace {
@@ -22,6 +23,11 @@ int32_t DocFile_IsModified(const DocContainer* container) {
   for (int32_t i = 0; i < Doc_PageCount(self); ++i) {
     const Sketch* page = Doc_GetPage(self, i);
     if (page && page->undoNewestDone != page->undoSavedDone) return 1;
+  }
+  const auto* tools =
+      static_cast<const ToolList*>(container->collections[kDocCollectionTools].items);
+  for (int32_t i = 0; i < Script_ToolCount(tools); ++i) {
+    if (Script_TestToolFlags(tools, i, kToolChanged | kToolChangedLabels)) return 1;
   }
   return 0;
 }

@@ -6,9 +6,9 @@
 #include "engine/model/interact_hooks.h"
 #include "engine/model/kind_table.h"
 #include "engine/model/object.h"
-#include "engine/pending/labels.h"
 #include "engine/sketch/dirty_area.h"
 #include "engine/sketch/sketch_internal.h"
+#include "text/labels.h"
 
 namespace {
 
@@ -130,7 +130,7 @@ SketchObject* Pick_SetHotObject(SketchObject* object) {
   SketchObject* previous = g.hot.object;
   if (object == previous) return previous;
   if (previous && Obj_IsInSketch(previous)) {
-    if (g.hot.labelShown) Label_SetShown(previous, 0);
+    if (g.hot.labelShown) Label_SetShown(previous, 0, nullptr, 1);
     Sketch_InvalidateObject(previous);
     Obj_SetHidden(previous, g.hot.hiddenState, 0);
     if (g.hot.bitSet) previous->colourState &= ~kColourStateHighlighted;
@@ -142,7 +142,7 @@ SketchObject* Pick_SetHotObject(SketchObject* object) {
   KindPredicateFn followsGeometry = Sketch_Kind(object).hasLabel;
   if (object->label.state >= kLabelStateNamed && !Label_IsShown(object) && followsGeometry &&
       followsGeometry(object)) {
-    Label_SetShown(object, 1);
+    Label_SetShown(object, 1, nullptr, 1);
     g.hot.labelShown = true;
   }
   Obj_SetHidden(object, kHiddenShown, 0);

@@ -16,12 +16,12 @@
 #include "engine/model/object.h"
 #include "engine/pending/captions.h"
 #include "engine/pending/custom_tools.h"
-#include "engine/pending/labels.h"
 #include "engine/pending/printing.h"
 #include "engine/sketch/sketch_internal.h"
 #include "engine/sketch/undo.h"
 #include "platform/host.h"
 #include "platform/render/view_buffers.h"
+#include "text/labels.h"
 
 Sketch* Sketch_Create(uint32_t poolWords, DocContainer* owner) {
   void* block = Mem_Alloc(sizeof(Sketch), kMemZero | kMemNoReserve);

@@ -31,7 +31,6 @@ SketchRedrawTask* Redraw_TaskRecord(IdleTask* task) {
 }  // namespace
 
 int32_t Sketch_RedrawStep(IdleTask* task, int32_t finishing) {
-  (void)finishing;
   SketchRedrawTask* redraw = nullptr;
   if (task) {
     redraw = Redraw_TaskRecord(task);
@@ -39,7 +38,9 @@ int32_t Sketch_RedrawStep(IdleTask* task, int32_t finishing) {
     redraw = &g_CurrentSketch->redraw;
   }
   if (!redraw) return 0;
-  if (!Win_DeadlinePassed(redraw->redrawDeadline)) return 1;
+  // A task asked to finish takes its last step at once and ends, even while
+  // motions or fading would keep it running.
+  if (!finishing && !Win_DeadlinePassed(redraw->redrawDeadline)) return 1;
 
   Sketch* sketch = redraw->sketch;
   DocSketchScope scope(sketch);
@@ -68,7 +69,7 @@ int32_t Sketch_RedrawStep(IdleTask* task, int32_t finishing) {
     keepRunning = 1;
   }
   ViewBuf_RedrawDirty(sketch != g_ActiveSketch ? 1 : 0);
-  return keepRunning;
+  return finishing ? 0 : keepRunning;
 }
 
 void Sketch_StartRedrawTask(Sketch* sketch) {

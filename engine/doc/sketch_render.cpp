@@ -4,12 +4,12 @@
 #include "engine/doc/sketch.h"
 #include "engine/model/object.h"
 #include "engine/pending/captions.h"
-#include "engine/pending/labels.h"
 #include "engine/pending/metafile_export.h"
 #include "engine/sketch/sketch_internal.h"
 #include "platform/host.h"
 #include "platform/render/render_state.h"
 #include "platform/render/view_buffers.h"
+#include "text/labels.h"
 
 namespace {
 
@@ -41,7 +41,9 @@ void Render_WalkRing(Sketch* sketch, int32_t layer, Visit visit) {
 }
 
 void Render_DrawLabelOf(ViewContext* context, SketchObject* object) {
-  if (Sketch_OwnLabelShown(object)) Label_Draw(context, object);
+  if (!Sketch_OwnLabelShown(object)) return;
+  const KindDrawFn drawer = Sketch_LabelDrawer();
+  (drawer ? drawer : Label_Draw)(context, object);
 }
 
 }  // namespace

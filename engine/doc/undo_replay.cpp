@@ -15,7 +15,6 @@
 #include "engine/model/kind_table.h"
 #include "engine/model/object.h"
 #include "engine/pending/captions.h"
-#include "engine/pending/labels.h"
 #include "engine/pending/object_states.h"
 #include "engine/sketch/mark.h"
 #include "engine/sketch/selection.h"
@@ -23,6 +22,7 @@
 #include "engine/sketch/undo.h"
 #include "platform/host.h"
 #include "platform/render/view_buffers.h"
+#include "text/labels.h"
 
 namespace {
 

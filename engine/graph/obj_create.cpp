@@ -15,10 +15,10 @@
 #include "engine/model/obj_class.h"
 #include "engine/model/sketch_record.h"
 #include "engine/pending/calculator.h"
-#include "engine/pending/labels.h"
 #include "engine/sketch/selection.h"
 #include "engine/sketch/undo.h"
 #include "platform/colors.h"
+#include "text/labels.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include "engine/model/object.h"
 #include "engine/model/sketch_record.h"
 #include "engine/pending/buttons.h"
-#include "engine/pending/labels.h"
 #include "engine/sketch/dirty_area.h"
 #include "engine/sketch/mark.h"
 #include "engine/sketch/selection.h"
 #include "engine/sketch/sketch_internal.h"
 #include "engine/sketch/undo.h"
+#include "text/labels.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "engine/model/kind_table.h"
 #include "engine/model/object.h"
 #include "engine/model/sketch_record.h"
-#include "engine/pending/labels.h"
 #include "engine/sketch/dirty_area.h"
 #include "engine/sketch/sketch_internal.h"
+#include "text/labels.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "engine/model/path_class.h"
 #include "engine/model/sketch_record.h"
 #include "engine/pending/coordinates.h"
-#include "engine/pending/labels.h"
 #include "engine/sketch/mark.h"
+#include "text/labels.h"
 
 namespace {
 

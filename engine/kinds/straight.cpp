@@ -10,7 +10,6 @@
 #include "docio/codec.h"
 #include "docio/record_transfer.h"
 #include "engine/base/geom_angle.h"
-#include "engine/base/mem.h"
 #include "engine/base/objlist.h"
 #include "engine/base/prefs.h"
 #include "engine/kinds/xform.h"
@@ -19,6 +18,7 @@
 #include "engine/model/obj_class.h"
 #include "engine/model/object_record.h"
 #include "engine/model/sketch_record.h"
+#include "text/labels.h"
 
 namespace {
 
@@ -30,7 +30,6 @@ constexpr double kAxisHalfSpan = 100;
 constexpr double kBisectorSideSquared = 9000;
 constexpr double kBisectorStraightAngle = 0.01;
 // Label states from this one on hold a label the user typed.
-constexpr int32_t kLabelStateUserTyped = 7;
 
 // Construction types whose objects the axis code looks at.
 
@@ -139,16 +138,6 @@ SketchObject* WrittenObject(RecordTransfer* t) {
   }
   if (t->mode != kRecModeTransfer || t->destination.kind != kRecSideObject) return nullptr;
   return static_cast<SketchObject*>(Rec_FieldPointer(&t->destination, nullptr));
-}
-
-// Sets a label of one character the user has not overridden.
-void SetShortLabel(SketchObject* object, char c) {
-  LabelBlock& label = object->label;
-  if (label.length > 0) Mem_Free(label.text.heapText);
-  label.length = 0;
-  label.text.inlineText[0] = c;
-  label.text.inlineText[1] = 0;
-  label.subscriptPos = 0;
 }
 
 }  // namespace
@@ -422,8 +411,10 @@ int32_t Axis_Init(SketchObject* object, void* context) {
   if (!object) return 1;  // nothing is kept of the context
   auto* axis = Obj_KindRecord<AxisObject>(object);
   if (context) axis->horizontal = *static_cast<const int32_t*>(context) != 0 ? 1 : 0;
-  if (object->label.state < kLabelStateUserTyped)
-    SetShortLabel(object, axis->horizontal ? 'x' : 'y');
+  // An axis is named for its direction unless the user named it.
+  if (object->label.state < kLabelStateUserTyped) {
+    Label_SetUserText(object, axis->horizontal ? "x" : "y", 0);
+  }
   return 1;
 }
 

@@ -41,3 +41,20 @@ SketchObject* InteractHook_HitTest(ShortPoint point, SketchObject** second,
   if (!g_hooks || !g_hooks->hitTest) return nullptr;
   return g_hooks->hitTest(point, second, withUnselectable, flags);
 }
+
+int32_t InteractHook_BuildMenuBar(const uint8_t* description, uint32_t length) {
+  if (g_hooks && g_hooks->buildMenuBar) return g_hooks->buildMenuBar(description, length);
+  return 4;
+}
+
+const uint8_t* InteractHook_ProgramMenu(uint32_t* length) {
+  *length = 0;
+  if (g_hooks && g_hooks->programMenu) return g_hooks->programMenu(length);
+  return nullptr;
+}
+
+const uint8_t* InteractHook_BuiltInMenu(uint32_t* length) {
+  *length = 0;
+  if (g_hooks && g_hooks->builtInMenu) return g_hooks->builtInMenu(length);
+  return nullptr;
+}

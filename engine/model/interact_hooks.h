@@ -1,8 +1,8 @@
 // The interaction layer's services that the layers below it call: marking
 // an update group of the interface dirty, so that its commands are
-// evaluated again, ending interaction modes, the motion engine's entries
-// (a tick of the redraw task, stopping motions, the motion mode of a new
-// active sketch) and the mouse's hit test. The interaction layer installs
+// evaluated again, ending interaction modes, building the menu bar, the
+// motion engine's entries (a tick of the redraw task, stopping motions, the
+// motion mode of a new active sketch) and the mouse's hit test. The interaction layer installs
 // its functions (Interact_InstallHooks, interact/cmd_exec.h) when the engine
 // starts and when the tests reset it; until then the calls do nothing, as
 // nothing shows commands, runs modes or moves yet.
@@ -26,6 +26,11 @@ struct InteractHooks {
   // Mouse_HitTest: the topmost object at the point (with its hit flags).
   SketchObject* (*hitTest)(ShortPoint point, SketchObject** second, int32_t withUnselectable,
                            uint8_t* flags);
+  // The menu builder: Menu_BuildMenuBar, Menu_ProgramDescription and
+  // Menu_BuiltInDescription (platform/menus/menu_build.h).
+  int32_t (*buildMenuBar)(const uint8_t* description, uint32_t length);
+  const uint8_t* (*programMenu)(uint32_t* length);
+  const uint8_t* (*builtInMenu)(uint32_t* length);
 };
 
 // Installs the hooks (null: none); the record must outlive its use.
@@ -49,3 +54,8 @@ void InteractHook_StopMotions(int32_t flags);
 void InteractHook_StopMotionsOf(SketchObject* object, int32_t others, int32_t parameters);
 // Carries the running and paused mode bits over to the new active sketch.
 void InteractHook_SyncMotionMode(Sketch* previous, Sketch* active);
+// Builds the menu bar from a description (4, malformed, without a builder).
+int32_t InteractHook_BuildMenuBar(const uint8_t* description, uint32_t length);
+// The program-wide and the built-in menu descriptions (null when none).
+const uint8_t* InteractHook_ProgramMenu(uint32_t* length);
+const uint8_t* InteractHook_BuiltInMenu(uint32_t* length);

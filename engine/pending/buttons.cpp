@@ -47,3 +47,9 @@ int32_t Button_IsPressedLook(SketchObject* button) {
 int32_t Button_IsRunning(SketchObject* button) {
   return StandIn_Note("Button_IsRunning", button, 0);
 }
+
+int32_t Button_DefaultLabel(SketchObject* button, char* text, int32_t capacity, int32_t*) {
+  StandIn_Note("Button_DefaultLabel", button, 0);
+  if (capacity > 0) text[0] = 0;
+  return 0;
+}

@@ -46,3 +46,9 @@ void Button_SetPressedLook(SketchObject* button, int32_t on);
 int32_t Button_IsPressedLook(SketchObject* button);
 // 1 while the button's action runs.
 int32_t Button_IsRunning(SketchObject* button);
+
+// The default caption of an action button from its action kind into text
+// (capacity bytes, terminated); *labelState may be updated. Answers the
+// length. Buttons are not written yet: the caption is empty.
+int32_t Button_DefaultLabel(SketchObject* button, char* text, int32_t capacity,
+                            int32_t* labelState);

@@ -9,14 +9,11 @@ struct SketchObject;
 int32_t Script_OnObjectEvent(SketchObject* object, int32_t event);
 // Step-by-step application of a custom tool (Script_StopStepping).
 void EngineStub_ScriptStopStepping();
-// The tool-folder scan (Win_StartToolFolderScan: an idle task of priority 2)
-// and the tool-folder documents it finds (ToolMenu_FreeFolderList).
-void EngineStub_StartToolFolderScan();
-void EngineStub_StopToolFolderScan();
+// The tool-folder documents the scan finds (platform/tool_folder.h): each is
+// read for its tools (ToolMenu_LoadFolderDocument, the path and the name it
+// shows), and all are freed at engine exit (ToolMenu_FreeFolderList).
+void ToolMenu_LoadFolderDocument(const char* path, const char* name);
 void EngineStub_ToolMenuFreeFolderList();
-int32_t EngineStub_ToolFolderScanPending();
-// Forgets the scan without touching the idle list (test isolation only).
-void EngineStub_ForgetToolFolderScan();
 
 struct Sketch;
 // Defined by the host until the toolbox and the script view take them: the

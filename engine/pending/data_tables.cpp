@@ -54,3 +54,8 @@ void Table_AddEntry(SketchObject* table) {
 void Table_RemoveLastEntry(SketchObject* table) {
   StandIn_Note("Table_RemoveLastEntry", table, 0);
 }
+
+MarkupNode* Table_PlotPairCaption(const void* dialogRecord) {
+  StandIn_Note("Table_PlotPairCaption", dialogRecord, 0);
+  return nullptr;
+}

@@ -41,3 +41,8 @@ int32_t Table_HasRemovableEntry(SketchObject* table);
 // A tabulation table's rows from the keyboard and a double click.
 void Table_AddEntry(SketchObject* table);
 void Table_RemoveLastEntry(SketchObject* table);
+
+// The caption of a table's plotted pair in the transform dialogs; tables are
+// not written yet: none.
+struct MarkupNode;
+MarkupNode* Table_PlotPairCaption(const void* dialogRecord);

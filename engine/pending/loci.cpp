@@ -93,3 +93,7 @@ void Locus_EndDomainDrag() {
 void Locus_ScaleSampleCount(SketchObject* object, int32_t more) {
   StandIn_Note("Locus_ScaleSampleCount", object, more);
 }
+
+int32_t Locus_FormatPlotEquation(char*, int32_t, SketchObject* curve) {
+  return StandIn_Note("Locus_FormatPlotEquation", curve, 0);
+}

@@ -53,3 +53,7 @@ void Locus_DragDomainTo(ShortPoint point);
 void Locus_EndDomainDrag();
 // '+' and '-': more or fewer samples.
 void Locus_ScaleSampleCount(SketchObject* object, int32_t more);
+
+// Appends a plot's equation text to the terminated text in buffer (capacity
+// bytes); answers the characters appended. Plots are not written yet: none.
+int32_t Locus_FormatPlotEquation(char* buffer, int32_t capacity, SketchObject* curve);

@@ -2,6 +2,7 @@
 
 #include "engine/model/object.h"
 #include "engine/pending/stand_in.h"
+#include "text/markup.h"
 
 void Measure_Compute(SketchObject* object, SketchObject**) {
   object->exists = 0;
@@ -15,4 +16,9 @@ int32_t Measure_TransferKindData(RecordTransfer*) {
 }
 const ValueTextTable* Measure_ValueTextProvider(SketchObject*) {
   return nullptr;
+}
+
+MarkupNode* Measure_NameMarkup(SketchObject* object, MarkupNode* parent) {
+  StandIn_Note("Measure_NameMarkup", object, 0);
+  return Markup_NewNode(kMarkupEmpty, parent, 0);
 }

@@ -1,5 +1,7 @@
 #include "engine/pending/stand_in.h"
 
+#include "platform/tool_folder.h"
+
 #include <cstring>
 
 #include "docio/stream.h"
@@ -34,7 +36,7 @@ int32_t StandIn_AcceptInit(SketchObject* object) {
 
 void EngineStub_ResetForTests() {
   Stream_FreeSlots();
-  EngineStub_ForgetToolFolderScan();
+  Win_ForgetToolFolderScan();
   Param_StandInReset();
 }
 

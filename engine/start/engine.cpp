@@ -6,7 +6,9 @@
 #include "docio/stream.h"
 #include "engine/base/alert.h"
 #include "engine/base/mem.h"
+#include "engine/doc/doc_modified.h"
 #include "engine/doc/mark_animation.h"
+#include "engine/model/current_sketch.h"
 #include "engine/model/object_record.h"
 #include "engine/pending/custom_tools.h"
 #include "engine/pending/printing.h"
@@ -14,11 +16,15 @@
 #include "interact/cmd_exec.h"
 #include "interact/ui_items.h"
 #include "platform/colors.h"
+#include "platform/gdi/draw_port.h"
 #include "platform/gdi/metrics.h"
 #include "platform/host.h"
 #include "platform/status_hint.h"
 #include "platform/strings.h"
+#include "platform/tool_folder.h"
 #include "text/desc.h"
+#include "text/labels.h"
+#include "text/text_port.h"
 
 namespace {
 
@@ -92,8 +98,25 @@ int32_t Always() {
 }
 
 void ReleaseToolFolder() {
-  EngineStub_StopToolFolderScan();
+  Win_StopToolFolderScan();
   EngineStub_ToolMenuFreeFolderList();
+}
+
+void MarkCurrentDocumentModified() {
+  DocFile_SetModified(g_CurrentContainer, 1);
+}
+
+// Formatted text measures and draws on device contexts from here on, and
+// label changes mark the document modified.
+void InstallDrawingPort() {
+  TextPort_Install(Port_Ops());
+  Label_InstallModifiedHook(MarkCurrentDocumentModified);
+}
+
+void ReleaseDrawingPort() {
+  TextPort_Install(nullptr);
+  Label_InstallModifiedHook(nullptr);
+  Port_ReleaseCaches();
 }
 
 struct EngineStep {
@@ -112,11 +135,12 @@ constexpr EngineStep kSteps[] = {
     {"preferences", TakePreferences, nullptr},
     {"start counter", CountStart, nullptr},
     {"drawing metrics", Win_SetDrawingMetrics, nullptr},
+    {"drawing port", Always<InstallDrawingPort>, ReleaseDrawingPort},
     {"status hints", Always<Status_Init>, Status_Free},
     {"exit request", Always<Engine_ClearExitRequest>, nullptr},
     {"print layout", Always<EngineStub_PrintResetLayout>, nullptr},
     {"type-name forms", Desc_InitTypeNameForms, nullptr},
-    {"tool-folder scan", Always<EngineStub_StartToolFolderScan>, ReleaseToolFolder},
+    {"tool-folder scan", Always<Win_StartToolFolderScan>, ReleaseToolFolder},
 };
 constexpr int32_t kStepCount = static_cast<int32_t>(sizeof kSteps / sizeof kSteps[0]);
 

@@ -16,11 +16,11 @@
 #include "engine/pending/coordinates.h"
 #include "engine/pending/data_tables.h"
 #include "engine/pending/iterations.h"
-#include "engine/pending/labels.h"
 #include "engine/pending/loci.h"
 #include "engine/pending/measurements.h"
 #include "engine/pending/printing.h"
 #include "platform/render/renderers.h"
+#include "text/labels.h"
 
 const ObjectKind ObjectKindTable[kKindCount] = {
     // kKindTextBox: text box

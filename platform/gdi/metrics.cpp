@@ -6,8 +6,8 @@
 #include <locale>
 
 #include "engine/base/prefs.h"
-#include "engine/pending/drawing_port.h"
 #include "engine/pending/menus.h"
+#include "platform/gdi/draw_port.h"
 #include "platform/gdi/draw_targets.h"
 #include "platform/gdi/platform_hooks.h"
 #include "platform/services.h"
@@ -264,7 +264,7 @@ int32_t Win_StartPlatform() {
 
 void Win_StopPlatform() {
   g_PlatformHooks.smoothStop();
-  PlatformStandIn_PortReleaseCaches();
+  Port_ReleaseCaches();
   DeleteFonts(&g_keptNumberFont, &g_keptSmallFont);
   DeleteFonts(&g_numberFont, &g_smallFont);
   g_labelMeasured = false;

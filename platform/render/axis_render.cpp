@@ -6,10 +6,10 @@
 
 #include "engine/base/codes.h"
 #include "engine/model/kind_records.h"
-#include "engine/pending/tick_labels.h"
 #include "platform/gdi/metrics.h"
 #include "platform/render/render_state.h"
 #include "platform/render/renderers.h"
+#include "platform/render/tick_labels.h"
 
 namespace {
 

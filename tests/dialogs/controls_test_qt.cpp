@@ -7,10 +7,14 @@
 #include "dialogs/smart_edit_qt.h"
 
 #include "dialogs/dlg_hooks.h"
+#include "dialogs/numeric_entry.h"
 #include "engine/base/idle.h"
+#include "platform/gdi/gdi_types.h"
 #include "tests/dialogs/dialog_fixture_qt.h"
 
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPushButton>
 #include <QTest>
 
 #include <iterator>
@@ -112,6 +116,54 @@ TEST_F(ControlsTest, TheNumericEntryFiltersEvaluatesAndReportsOnce) {
   EXPECT_EQ(dialog.saved, 2.0);
 }
 
+// In a symbol font the typed power sign shows as the wedge and reads as a
+// power; a symbol font is refused while the pi letter is a letter of the
+// code page (the dialog's font shows it then).
+TEST_F(ControlsTest, TheSymbolFontModeShowsThePowerSignAsTheWedge) {
+  ControlsDialog dialog;
+  struct Seen {
+    bool dialogFont = false, refused = false, symbol = false;
+    QString plain, typed, pasted;
+    std::string engine;
+    double value = 0;
+    bool valid = false;
+  } seen;
+  DriveModal([&]() { return dialog.DoModal(); },
+             [&](CTRVDialog*) {
+               SmartEdit* e = dialog.Entry();
+               // The dialog handed its symbol font over; the entry kept the
+               // dialog's font, which shows the Greek pi letter.
+               seen.dialogFont = e->font() == dialog.DialogFont() && !e->IsSymbolMode();
+               const QFont before = e->font();
+               e->SubclassWithFont(QFont(QStringLiteral("Symbol")), kSymbolCharset);
+               seen.refused = e->font() == before && !e->IsSymbolMode();
+               e->setFocus();
+               e->selectAll();
+               QTest::keyClicks(e, QStringLiteral("2^3"));
+               seen.plain = e->text();
+               e->OnSetFontMessage(kSymbolCharset);
+               seen.symbol = e->IsSymbolMode();
+               e->selectAll();
+               QTest::keyClicks(e, QStringLiteral("2^3"));
+               seen.typed = e->text();
+               seen.engine = e->EngineText();
+               seen.valid = e->GetValue(&seen.value, nullptr);
+               e->setText(QStringLiteral("2^3"));
+               seen.pasted = e->text();
+               e->SetValue(1);
+               ClickControl(&dialog, IDCANCEL);
+             });
+  EXPECT_TRUE(seen.dialogFont);
+  EXPECT_TRUE(seen.refused);
+  EXPECT_EQ(seen.plain, QStringLiteral("2^3"));
+  EXPECT_TRUE(seen.symbol);
+  EXPECT_EQ(seen.typed, QString::fromUtf8("2∧3"));
+  EXPECT_EQ(seen.engine, std::string("2") + kNumEntryWedge + "3");
+  EXPECT_TRUE(seen.valid);
+  EXPECT_DOUBLE_EQ(seen.value, 8);
+  EXPECT_EQ(seen.pasted, QStringLiteral("23"));
+}
+
 TEST_F(ControlsTest, EscapeInAnEntryThatLeavesGoesToTheMainWindow) {
   ControlsDialog dialog;
   bool open = false;
@@ -171,6 +223,29 @@ TEST_F(ControlsTest, AMenuButtonSendsItsCommandOrShowsItsMenu) {
   EXPECT_EQ(desktop.modal->popups[0].items, 5);
   EXPECT_EQ(dialog.commands[1], 7304u);
   EXPECT_EQ(mnemonic, QChar(u'Χ').unicode());
+}
+
+// The face the colour buttons share: the caption starts 20 pixels in.
+TEST_F(ControlsTest, AMenuButtonsFaceDrawsItsCaptionFromTwentyPixels) {
+  QPushButton button;
+  button.resize(120, 24);
+  QPalette pal = button.palette();
+  pal.setColor(QPalette::ButtonText, Qt::black);
+  button.setPalette(pal);
+  QImage image(button.size(), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter p(&image);
+    MenuButton_DrawFace(&p, &button, true, QStringLiteral("WWWW"));
+  }
+  int leftmost = image.width();
+  for (int y = 6; y < 18; ++y) {
+    for (int x = 4; x < 110; ++x) {
+      if (qGray(image.pixel(x, y)) < 80) leftmost = std::min(leftmost, x);
+    }
+  }
+  EXPECT_GE(leftmost, 20);
+  EXPECT_LT(leftmost, 26);
 }
 
 TEST_F(ControlsTest, APlainFieldThatIsNotANumberFailsTheExchange) {

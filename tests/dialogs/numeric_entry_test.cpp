@@ -49,6 +49,23 @@ TEST_F(NumericEntryTest, TwoPOverThreeIsTwoThirdsOfPi) {
   EXPECT_EQ(NumEntry_Evaluate(0, "", &v), 0);
 }
 
+TEST_F(NumericEntryTest, SymbolModeTypesTheWedgeForThePowerSign) {
+  std::string allowed = NumEntry_DefaultAllowed();
+  NumEntry_EnterSymbolMode(&allowed);
+  EXPECT_EQ(allowed.find('^'), std::string::npos);
+  EXPECT_NE(allowed.find(kNumEntryWedge), std::string::npos);
+  EXPECT_EQ(NumEntry_TypedChar(1, '^'), kNumEntryWedge);
+  EXPECT_EQ(NumEntry_TypedChar(0, '^'), '^');
+  EXPECT_EQ(NumEntry_TypedChar(1, '2'), '2');
+  // A power sign that arrives as text (pasted) is not in the set any more.
+  std::string pasted = "2^3";
+  EXPECT_EQ(NumEntry_Filter(allowed, &pasted), 1);
+  EXPECT_EQ(pasted, "23");
+  // Only in symbol mode does the wedge read as the power sign.
+  double v = 0;
+  EXPECT_EQ(NumEntry_Evaluate(0, std::string("2") + kNumEntryWedge + "3", &v), 0);
+}
+
 TEST_F(NumericEntryTest, WithoutTheSeparatorValuesAreCutNotRounded) {
   const std::string digits = "0123456789-";
   EXPECT_EQ(NumEntry_FormatValue(2.9, digits), "2");

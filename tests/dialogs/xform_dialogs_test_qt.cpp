@@ -10,9 +10,11 @@
 #include "dialogs/engine_dialogs_qt.h"
 #include "dialogs/smart_edit_qt.h"
 #include "engine/commands/xform_command.h"
+#include "platform/gdi/draw_port.h"
 #include "platform/qt_text_qt.h"
 #include "tests/dialogs/dialog_fixture_qt.h"
 #include "tests/engine/sketch/mark_test_util.h"
+#include "text/text_port.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -28,15 +30,19 @@ enum : int32_t { kTranslate = 0, kRotate = 1, kDilate = 2 };
 
 class XformDialogTest : public MarkTest {
  protected:
+  const TextPortOps* previousPort = nullptr;
   void SetUp() override {
     MarkTest::SetUp();
     fake::Reset();
     sketch->prefs.angleUnit = 1;     // degrees
     sketch->prefs.distanceUnit = 0;  // pixels
+    previousPort = TextPort_Install(Port_Ops());
     desktop.Start();
   }
   void TearDown() override {
     desktop.Stop();
+    TextPort_Install(previousPort);
+    Port_ResetForTests();
     MarkTest::TearDown();
   }
 
@@ -111,7 +117,8 @@ TEST_F(XformDialogTest, RotateWithATypedAngleMakesTheImage) {
   Sel_Add(p);
   const std::vector<SketchObject*> before = Objects();
   size_t previewed = 0;
-  QString unit;
+  QString unit, centre;
+  int centreInk = 0;
   const int shown = RunCommand(kRotate, [&](CTRVDialog* d) {
     // The block's 90 degrees, in the sketch's unit.
     EXPECT_EQ(d->GetDlgItemText(1032), QStringLiteral("90.0"));
@@ -121,11 +128,22 @@ TEST_F(XformDialogTest, RotateWithATypedAngleMakesTheImage) {
     Type(d, 1032, "45");
     // Every change previews the image, dimmed.
     previewed = Added(before).size();
+    CMarkupDisplay* display = static_cast<CXformDialog*>(d)->Display(1035);
+    centre = display->Caption();
+    const QImage drawn = display->Render();
+    for (int y = 0; y < drawn.height(); ++y) {
+      for (int x = 0; x < drawn.width(); ++x) centreInk += qGray(drawn.pixel(x, y)) < 128;
+    }
     SavePngOnRequest(d->m_hWnd, "TRV_ROTATE_PNG");
     ClickControl(d, IDOK);
   });
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(previewed, 1u);
+  // The marked centre is named by its label in the display's caption.
+  EXPECT_TRUE(centre.contains(QString::fromUtf8("κέντρο")) &&
+              centre.contains(QString::fromUtf8("Α")))
+      << centre.toStdString();
+  EXPECT_GT(centreInk, 20);
   EXPECT_EQ(unit, QString::fromUtf8("μοίρες"));
   const std::vector<SketchObject*> added = Added(before);
   ASSERT_EQ(added.size(), 1u);
@@ -298,8 +316,9 @@ TEST_F(XformDialogTest, TranslateByTheMarkedVectorShowsItsEnds) {
   });
   EXPECT_TRUE(seen.markedUsable);
   EXPECT_TRUE(seen.fromShown && seen.toShown && seen.polarHidden);
-  EXPECT_EQ(seen.start, QString::fromUtf8("Σημείο"));
-  EXPECT_EQ(seen.end, QString::fromUtf8("Σημείο"));
+  // The displays show the ends' labels (the head was labelled first).
+  EXPECT_EQ(seen.start, QString::fromUtf8("<T1xΒ>"));
+  EXPECT_EQ(seen.end, QString::fromUtf8("<T1xΑ>"));
   const std::vector<SketchObject*> added = Added(before);
   ASSERT_EQ(added.size(), 1u);
   EXPECT_EQ(added[0]->type, kTypeTranslateByVector);

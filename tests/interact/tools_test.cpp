@@ -14,9 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "docio/codec.h"
+#include "docio/files/doc_file.h"
+#include "docio/files/sketch_file.h"
+#include "docio/record.h"
 #include "docio/stream.h"
 #include "engine/base/rand.h"
+#include "engine/commands/picture_paste.h"
 #include "engine/doc/tool_list.h"
+#include "engine/kinds/picture_data.h"
 #include "engine/pending/clipboard_construction.h"
 #include "engine/pending/edit_commands.h"
 #include "interact/mode_bits.h"
@@ -26,6 +32,7 @@
 #include "interact/toolbox.h"
 #include "interact/tools.h"
 #include "tests/interact/cmd_fixture.h"
+#include "tests/platform/gdi/dib_builder.h"
 
 namespace {
 
@@ -334,8 +341,158 @@ TEST_F(ToolTest, NewToolFromTwoPointsAndASegmentAppliesOnNewPoints) {
   EXPECT_EQ(Objects().size(), 5u);
 }
 
+// A point on a path among the steps keeps its share of its path: a point a
+// quarter along the tool's segment lands a quarter along the new one, and
+// what is built on it follows.
+TEST_F(ToolTest, APointOnAPathAmongTheStepsKeepsItsPlaceOnThePath) {
+  SketchObject* a = Point(0, 0);
+  SketchObject* b = Point(40, 0);
+  SketchObject* s = Make(kTypeSegment, {a, b});
+  ASSERT_EQ(Tool_SetType(kToolPoint), 1);
+  std::vector<SketchObject*> on = Clicks({At(10, 0)});
+  ASSERT_EQ(on.size(), 1u);
+  ASSERT_EQ(on[0]->type, kTypePointOnPath);
+  SketchObject* q = Make(kTypeSegment, {a, on[0]});
+  SketchObject* m = Make(kTypeMidpoint, {q});
+  Select({a, b, s, on[0], q, m});
+  ASSERT_EQ(ToolSel_CreateToolFromSelection(0), 1);
+  Sketch* tool = CurrentTool();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_EQ(tool->toolGivenCount, 2);
+
+  // Applied on two new points, then on the reversed pair.
+  const struct {
+    ShortPoint first, second;
+    double x, y;
+  } cases[] = {
+      {{100, 100}, {180, 100}, 120, 100},
+      {{300, 300}, {300, 220}, 300, 280},
+  };
+  for (const auto& c : cases) {
+    const std::vector<SketchObject*> before = Objects();
+    ASSERT_EQ(Tool_SetType(kToolCustom), 1);
+    Clicks({c.first, c.second});
+    const std::vector<SketchObject*> made = Added(before);
+    ASSERT_EQ(made.size(), 6u);
+    SketchObject* point = made[3];
+    ASSERT_EQ(point->type, kTypePointOnPath);
+    EXPECT_NEAR(X(point), c.x, 1e-9);
+    EXPECT_NEAR(Y(point), c.y, 1e-9);
+    ASSERT_EQ(made[5]->type, kTypeMidpoint);
+    const std::vector<SketchObject*> ends = Parents(made[4]);
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_EQ(ends[1], point);
+    EXPECT_NEAR(X(made[5]), (X(ends[0]) + c.x) / 2, 1e-9);
+    EXPECT_NEAR(Y(made[5]), (Y(ends[0]) + c.y) / 2, 1e-9);
+    for (SketchObject* o : made) EXPECT_EQ(o->toolPreview, 0);
+  }
+  ASSERT_NO_FATAL_FAILURE(CheckGraph());
+}
+
 // Both givens matched to one point: the segment step cannot be made; the
 // application is discarded with alert 202 and the tool stays selected.
+// A tool made by New Tool is saved with its document (after the pages, as
+// a tool item that a newer reader may only skip) and reopens usable: the
+// same givens and steps, applied again to the same result; saving the
+// reopened document gives the same bytes. Reading for tools only keeps the
+// tool and no page.
+TEST_F(ToolTest, ANewToolIsSavedWithItsDocumentAndReopensUsable) {
+  auto save = [](DocContainer* c) {
+    StreamHandle h = 0;
+    EXPECT_EQ(Stream_OpenMemory(0, &h), kErrNone);
+    EXPECT_EQ(DocFile_Write(h, c, 0), kErrNone);
+    Stream_Close(h, nullptr);
+    uint32_t length = 0;
+    auto* block = static_cast<uint8_t*>(Stream_TakeMemory(h, &length));
+    std::vector<uint8_t> bytes(block, block + length);
+    Mem_Free(block);
+    return bytes;
+  };
+  auto open = [](std::vector<uint8_t> bytes, int32_t toolsOnly, DocContainer** out) {
+    StreamHandle h = 0;
+    void* block = Mem_Alloc(static_cast<uint32_t>(bytes.size()), 0);
+    std::memcpy(block, bytes.data(), bytes.size());
+    EXPECT_EQ(Stream_OpenOnBuffer(block, static_cast<uint32_t>(bytes.size()), &h), kErrNone);
+    int32_t copy = 0;
+    char* message = nullptr;
+    const ErrorCode status = DocFile_Read(h, out, &copy, nullptr, &message, toolsOnly);
+    EXPECT_EQ(copy, 0);
+    EXPECT_EQ(message, nullptr);
+    Mem_Free(message);
+    Stream_FreeMemory(h);
+    return status;
+  };
+  SketchObject* a = Point(0, 0);
+  SketchObject* b = Point(40, 0);
+  SketchObject* s = Make(kTypeSegment, {a, b});
+  Select({a, b, s, Make(kTypeMidpoint, {s})});
+  ASSERT_EQ(ToolSel_CreateToolFromSelection(0), 1);
+  Script_SetToolFlags(Tools(), 0, kToolChanged);
+  EXPECT_EQ(DocFile_IsModified(container), 1);
+  container->windowWidth = 640;  // as the desktop sizes a document window
+  container->windowHeight = 480;
+  const std::vector<uint8_t> file = save(container);
+  EXPECT_EQ(DocFile_IsModified(container), 0);
+
+  // Header: one page, one tool. The page may be skipped by a newer reader
+  // now that a tool is beside it; the tool item follows the page.
+  constexpr size_t kHeader = 4 + 8;
+  EXPECT_EQ(Codec_GetU16(&file[kHeader + 2]), 1);
+  EXPECT_EQ(Codec_GetU16(&file[kHeader + 4]), 1);
+  const size_t pagePrologue = kHeader + kDocHeaderBytes + 8;
+  EXPECT_EQ(Codec_GetU16(&file[pagePrologue + 6]), 3);
+  EXPECT_EQ(Codec_GetU16(&file[pagePrologue + 8]), 3);
+  size_t at = kHeader + kDocHeaderBytes;
+  while (at + 8 <= file.size() && !(Codec_GetU32(&file[at + 4]) == kTagItemPrologue &&
+                                    Codec_GetU16(&file[at + 8]) == kDocItemTool)) {
+    at += 8 + Codec_GetU32(&file[at]);
+  }
+  ASSERT_LT(at + 8 + 12, file.size()) << "no tool item";
+  const uint8_t* tool = &file[at + 8];
+  EXPECT_EQ(
+      (std::vector<uint16_t>{Codec_GetU16(tool + 2), Codec_GetU16(tool + 4), Codec_GetU16(tool + 6),
+                             Codec_GetU16(tool + 8), Codec_GetU16(tool + 10)}),
+      (std::vector<uint16_t>{4, 4, 3, 3, 4}));
+  EXPECT_EQ(Codec_GetU32(&file[at + 8 + Codec_GetU32(&file[at]) + 4]), kTagToolHeader);
+
+  DocContainer* back = nullptr;
+  ASSERT_EQ(open(file, 0, &back), kErrNone);
+  ASSERT_NE(back, nullptr);
+  auto* list = static_cast<ToolList*>(back->collections[kDocCollectionTools].items);
+  ASSERT_EQ(Script_ToolCount(list), 1);
+  Sketch* read = list->entries[0].tool;
+  ASSERT_NE(read, nullptr);
+  ASSERT_EQ(read->toolGivenCount, 2);
+  ASSERT_EQ(read->toolObjectCount, 4);
+  EXPECT_EQ(read->toolGivens[0].objectClass, kClassPoint);
+  EXPECT_EQ(read->toolObjects[2]->type, kTypeSegment);
+  EXPECT_EQ(read->toolObjects[3]->type, kTypeMidpoint);
+  EXPECT_EQ(DocFile_IsModified(back), 0);
+  EXPECT_EQ(save(back), file);
+
+  // The tool read back applies as the one it was saved from.
+  ASSERT_EQ(ToolSel_SetCurrentTool(list, 0), kErrNone);
+  SketchObject* c = Point(100, 100);
+  const std::vector<SketchObject*> before = Objects();
+  ASSERT_EQ(Tool_SetType(kToolCustom), 1);
+  Clicks({At(100, 100), At(160, 140)});
+  const std::vector<SketchObject*> made = Added(before);
+  ASSERT_EQ(made.size(), 3u);
+  EXPECT_EQ(Parents(made[1]), (std::vector<SketchObject*>{c, made[0]}));
+  EXPECT_DOUBLE_EQ(X(made[2]), 130);
+  EXPECT_DOUBLE_EQ(Y(made[2]), 120);
+  Tool_End(1, 1, 0);
+  Doc_FreeContainer(back);
+
+  DocContainer* tools = nullptr;
+  ASSERT_EQ(open(file, 1, &tools), kErrNone);
+  ASSERT_NE(tools, nullptr);
+  EXPECT_EQ(Doc_PageCount(tools), 0);
+  EXPECT_EQ(Script_ToolCount(static_cast<ToolList*>(tools->collections[kDocCollectionTools].items)),
+            1);
+  Doc_FreeContainer(tools);
+}
+
 TEST_F(ToolTest, GivensMatchedToOnePointMakeNoStep) {
   SketchObject* a = Point(0, 0);
   SketchObject* b = Point(40, 0);
@@ -649,6 +806,30 @@ TEST_F(ToolTest, PastingKeepsTheStructureAndStepsAwayEachTime) {
   }
   EXPECT_EQ(Undo_Command(0), 0);
   EXPECT_EQ(Objects().size(), 8u);
+}
+
+// A picture copied and pasted keeps its image and its size.
+TEST_F(ToolTest, APastedPictureKeepsItsImage) {
+  const std::vector<uint8_t> dib = DibBuilder::Info(64, 48, 24).Bytes();
+  PictureImage image = {nullptr, PictureBlock_New(dib.data(), dib.size()), 0, 0};
+  Sel_Clear();
+  SketchObject* picture = Picture_PasteImage(&image);
+  ASSERT_NE(picture, nullptr);
+  ASSERT_EQ(picture->type, kTypeFree);
+  Select({picture});
+  Refresh();
+  ASSERT_EQ(EditCmd_Copy(0), 1);
+  const std::vector<SketchObject*> before = Objects();
+  EXPECT_EQ(EditCmd_Paste(0), 1);
+  const std::vector<SketchObject*> made = Added(before);
+  ASSERT_EQ(made.size(), 1u);
+  ASSERT_EQ(made[0]->kind, kKindPicture);
+  const auto* copy = Obj_KindRecord<PictureObject>(made[0]);
+  EXPECT_NE(copy->dib, nullptr);
+  EXPECT_NE(copy->dib, Obj_KindRecord<PictureObject>(picture)->dib);  // its own image
+  EXPECT_EQ(copy->naturalWidth, 64);
+  EXPECT_EQ(copy->naturalHeight, 48);
+  ASSERT_NO_FATAL_FAILURE(CheckGraph());
 }
 
 // Into another page the copies are centred in its window, then 20 pixels

@@ -78,7 +78,6 @@ TEST_F(UiItemsTest, ANewItemIsRelabelledAtItsFirstEvaluationOnly) {
   EXPECT_TRUE(u[0].relabelled);
   EXPECT_EQ(fake::Utf8(u[0].text), "Κάθε&της ευθείας");
   EXPECT_EQ(u[0].state, kHostMenuGrayed);
-  EXPECT_TRUE(Saw("Menu_ShortcutLabel"));
   // Evaluated again without a change: the desktop hears nothing.
   Ui_InvalidateGroup(1);
   Ui_FlushUpdates();

@@ -21,6 +21,7 @@
 #include "interact/ui_items.h"
 #include "platform/colors.h"
 #include "platform/cp1253.h"
+#include "platform/menus/menu_build.h"
 #include "platform/progress.h"
 #include "platform/services.h"
 #include "text/text_module.h"
@@ -100,7 +101,23 @@ Host& Fake() {
   return g_host;
 }
 
+std::vector<std::string> MenuTitles(const HostMenu* menu) {
+  std::vector<std::string> out;
+  if (menu)
+    for (const HostMenu::Item& item : menu->items) out.push_back(Utf8(item.text));
+  return out;
+}
+
+HostMenu* SubMenu(const HostMenu* menu, const std::string& utf8Title) {
+  if (menu)
+    for (const HostMenu::Item& item : menu->items)
+      if (item.kind == kHostMenuPopup && Utf8(item.text) == utf8Title) return item.popup;
+  return nullptr;
+}
+
 void Reset() {
+  // The menus the builder knew go with the fake's desktop.
+  Menu_ForgetBuild();
   g_host = Host();
   g_strings.clear();
   g_data.clear();
@@ -112,6 +129,8 @@ void ResetEngine() {
   Engine_TestFailStep(0);
   Mem_TestFailReset();
   Engine_Shutdown();
+  // A test that took the reserve by hand leaves none to the next.
+  Mem_FreeReserve();
   Engine_TestObserveSteps(nullptr);
   Engine_ClearExitRequest();
   Engine_ForgetUiSymbols();
@@ -476,6 +495,85 @@ int32_t Host_SyncTextPaletteItem(UiItem* item, int32_t label, int32_t labelType,
 void Host_SetMenuItem(HostMenu* menu, int32_t position, const char* text, int32_t state) {
   Called("Host_SetMenuItem");
   g_host.menuItemUpdates.push_back({menu, position, text != nullptr, Text(text), state});
+  if (menu && position >= 0 && position < static_cast<int32_t>(menu->items.size())) {
+    HostMenu::Item& item = menu->items[static_cast<size_t>(position)];
+    if (text) item.text = text;
+    item.state = state;
+  }
+}
+
+HostMenu* Host_GetProgramMenu() {
+  Called("Host_GetProgramMenu");
+  if (g_host.noProgramMenu) return nullptr;
+  if (!g_host.programMenu) {
+    g_host.programMenu = std::make_unique<HostMenu>();
+    for (const char* title : {"&Αρχείο", "&Επεξεργασία", "&Προβολή", "&Παράθυρο", "&Βοήθεια"}) {
+      g_host.menus.push_back(std::make_unique<HostMenu>());
+      HostMenu* popup = g_host.menus.back().get();
+      const bool placeholder = g_host.programMenu->items.size() < 3;
+      if (placeholder) popup->items.push_back({kHostMenuSeparator, 0, nullptr, "", 0});
+      g_host.programMenu->items.push_back({kHostMenuPopup, 0, popup, fake::Cp1253(title), 0});
+    }
+  }
+  return g_host.programMenu.get();
+}
+
+int32_t Host_GetMenuItemCount(HostMenu* menu) {
+  return menu ? static_cast<int32_t>(menu->items.size()) : 0;
+}
+
+int32_t Host_GetMenuItem(HostMenu* menu, int32_t position, char* text, int32_t size,
+                         HostMenu** popup) {
+  if (!menu || position < 0 || position >= static_cast<int32_t>(menu->items.size())) return -1;
+  const HostMenu::Item& item = menu->items[static_cast<size_t>(position)];
+  if (size > 0) {
+    const size_t n = std::min(item.text.size(), static_cast<size_t>(size - 1));
+    std::memcpy(text, item.text.data(), n);
+    text[n] = 0;
+  }
+  if (popup) *popup = item.popup;
+  return item.kind;
+}
+
+HostMenu* Host_CreatePopupMenu() {
+  Called("Host_CreatePopupMenu");
+  g_host.menus.push_back(std::make_unique<HostMenu>());
+  return g_host.menus.back().get();
+}
+
+int32_t Host_InsertMenuItem(HostMenu* menu, int32_t position, int32_t kind, uint32_t commandId,
+                            HostMenu* popup, const char* text) {
+  if (!menu) return 0;
+  const size_t at = position < 0 || position > static_cast<int32_t>(menu->items.size())
+                        ? menu->items.size()
+                        : static_cast<size_t>(position);
+  menu->items.insert(menu->items.begin() + static_cast<std::ptrdiff_t>(at),
+                     {kind, commandId, popup, text ? text : "", 0});
+  return 1;
+}
+
+void Host_RemoveMenuItem(HostMenu* menu, int32_t position) {
+  if (!menu || position < 0 || position >= static_cast<int32_t>(menu->items.size())) return;
+  menu->items.erase(menu->items.begin() + position);
+}
+
+void Host_DestroyMenu(HostMenu* menu) {
+  Called("Host_DestroyMenu");
+  for (auto& m : g_host.menus) {
+    if (m.get() == menu) {
+      m.reset();
+      return;
+    }
+  }
+}
+
+void Host_SetMenuAccelerators(const HostAccel* entries, int32_t count) {
+  Called("Host_SetMenuAccelerators");
+  g_host.accelerators.assign(entries, entries + count);
+}
+
+void Host_DrawMenuBar() {
+  ++g_host.menuBarRedraws;
 }
 
 void Host_SetTextStyleMenuState(int32_t enabled) {

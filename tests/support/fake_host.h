@@ -43,8 +43,18 @@ struct HostDoc {
 struct HostWindow {
   int32_t id = 0;
 };
+// A menu of the fake desktop: its items by position, as the menu builder
+// and the item updates leave them.
 struct HostMenu {
   int32_t id = 0;
+  struct Item {
+    int32_t kind;  // kHostMenuSeparator, kHostMenuCommand, kHostMenuPopup
+    uint32_t commandId;
+    HostMenu* popup;
+    std::string text;  // 1253
+    int32_t state;     // kHostMenu* bits of the last update
+  };
+  std::vector<Item> items;
 };
 struct HostProgressWindow {
   std::string message;  // 1253 bytes
@@ -223,6 +233,15 @@ struct Host {
   std::vector<int32_t> motionStops;                    // scripted Motion_Stop flags
   std::vector<Sketch*> viewTitles;                     // Script_SetViewTitle
 
+  // ---- menus: the program's menu bar (the base bar: File, Edit and
+  // Display with a separator each, Window, Help), made on first use unless
+  // noProgramMenu; popups made by the builder, live until destroyed.
+  bool noProgramMenu = false;
+  std::unique_ptr<HostMenu> programMenu;
+  std::vector<std::unique_ptr<HostMenu>> menus;
+  std::vector<HostAccel> accelerators;  // the last Host_SetMenuAccelerators
+  int32_t menuBarRedraws = 0;
+
   // ---- resources: overrides on top of the program's module.
   std::map<uint32_t, std::optional<std::string>> stringOverrides;  // UTF-8; none removes
   std::map<uint32_t, std::optional<std::vector<uint8_t>>> dataOverrides;
@@ -254,6 +273,10 @@ void RemoveResourceData(uint32_t id);
 // Conversions for comparing recorded texts.
 std::string Utf8(const std::string& cp1253);
 std::string Cp1253(const std::string& utf8);
+
+// The titles of the menu bar's items (UTF-8), and the menu under a title.
+std::vector<std::string> MenuTitles(const HostMenu* menu);
+HostMenu* SubMenu(const HostMenu* menu, const std::string& utf8Title);
 
 // Whether the group was invalidated since the last reset.
 bool GroupInvalidated(int32_t group);

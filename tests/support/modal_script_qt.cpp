@@ -13,6 +13,7 @@ ScriptedModal::~ScriptedModal() {
 bool ScriptedModal::AnswerDialog(fw::CDialog& dialog, int& result) {
   if (passDialogs) return false;
   dialogs.emplace_back(dialog.GetRuntimeClass()->m_lpszClassName);
+  if (onDialog) onDialog(dialog);
   if (dialogAnswers.empty()) {
     ADD_FAILURE() << "no scripted answer for dialog " << dialogs.back();
     result = fw::IDCANCEL;

@@ -69,6 +69,8 @@ class ScriptedModal : public fw::ModalResponder {
   std::vector<PrintCall> printDialogs;
   std::vector<PopupCall> popups;
   std::vector<std::string> dialogs;  // run-time class names
+  // Sees each dialog the script answers, before it is answered.
+  std::function<void(fw::CDialog& dialog)> onDialog;
 
   bool AnswerDialog(fw::CDialog& dialog, int& result) override;
   bool AnswerMessageBox(const QString& text, const QString& caption, unsigned type,

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "engine/doc/sketch.h"
-#include "engine/pending/labels.h"
 #include "engine/pending/metafile_export.h"
 #include "engine/pending/stand_in.h"
 #include "platform/gdi/gdi_recording.h"
 #include "platform/render/render_state.h"
+#include "text/labels.h"
 
 namespace {
 
@@ -29,12 +29,14 @@ RecordingDraw::RecordingDraw() {
 void RecordingDraw::Install() {
   g_recorder = this;
   Sketch_SetKindTable(kinds);
+  Sketch_SetLabelDrawer(DrawLabel);
   StandIn_SetObserver(Observe);
 }
 
 RecordingDraw::~RecordingDraw() {
   StandIn_SetObserver(nullptr);
   Sketch_SetKindTable(nullptr);
+  Sketch_SetLabelDrawer(nullptr);
   g_recorder = nullptr;
   if (context_) {
     Gdi_DeleteDC(context_->traceDc);
@@ -75,7 +77,7 @@ std::vector<std::string> RecordingDraw::Drawing() const {
                                                                   {"look", "look"},
                                                                   {"print", "print"},
                                                                   {"trace", "trace"},
-                                                                  {"Label_Draw", "label"}};
+                                                                  {"label", "label"}};
   std::vector<std::string> out;
   int32_t penLayer = 0;
   for (const Event& e : events_) {
@@ -108,6 +110,11 @@ int RecordingDraw::Count(const std::string& what) const {
 void RecordingDraw::Draw(ViewContext* context, SketchObject* object) {
   const bool trace = context && context->traceDc && context->currentDc == context->traceDc;
   g_recorder->events_.push_back({trace ? "trace" : "draw", object, 0});
+}
+
+void RecordingDraw::DrawLabel(ViewContext* context, SketchObject* object) {
+  g_recorder->events_.push_back({"label", object, 0});
+  Label_Draw(context, object);
 }
 
 void RecordingDraw::Look(ViewContext*, SketchObject* object) {

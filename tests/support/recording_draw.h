@@ -1,9 +1,9 @@
 // A recording drawing setup for draw-order tests of the sketch code: while a
 // RecordingDraw lives, the sketch code calls the draw, selected-look and print
 // slots of a copy of the kind table that log each call, and every stand-in of
-// engine/pending/ the sketch code calls logs itself to the same log (labels,
-// metafile groups, ...). A selected look logs the layer whose highlight pen
-// is selected; a draw into the trace layer of Context() logs as a trace.
+// engine/pending/ the sketch code calls logs itself to the same log (metafile
+// groups, ...); shown labels log as "label" and are drawn for real. A selected look logs the layer
+// whose highlight pen is selected; a draw into the trace layer of Context() logs as a trace.
 // Objects are named for the log by the test.
 //
 //   RecordingDraw rec;
@@ -65,6 +65,8 @@ class RecordingDraw {
 
  private:
   static void Draw(ViewContext* context, SketchObject* object);
+  // Logs "label" and draws the label for real (on the recording DCs).
+  static void DrawLabel(ViewContext* context, SketchObject* object);
   static void Look(ViewContext*, SketchObject* object);
   static void Print(ViewContext*, SketchObject* object);
   static void Destroy(SketchObject* object);

@@ -9,8 +9,8 @@
 
 #include "engine/base/mem.h"
 #include "engine/model/object.h"
-#include "engine/pending/labels.h"
 #include "tests/engine/base/mem_fixture.h"
+#include "text/labels.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include "docio/files/doc_styles.h"
+#include "engine/doc/tool_list.h"
 #include "engine/kinds/picture.h"
 #include "engine/kinds/picture_data.h"
 #include "engine/kinds/point.h"
@@ -270,6 +271,40 @@ Bytes HeaderRecordOf(size_t length) {
   return w.Get();
 }
 
+// A tool body holding `count` objects and then its givens record.
+Bytes ToolBody(uint32_t count, const Bytes& objects, const Bytes& givens) {
+  ByteWriter header;
+  header.U32(0).U16(0).U16(0).U16(0x8001).U16(0).U32(0).U16(1).U16(1).U16(0).U16(0).U32(count);
+  header.U32(0).U32(0);
+  ByteWriter w;
+  w.Record(kTagToolHeader, header.Get()).Raw(objects).Raw(givens).Record(kTagToolEnd);
+  return w.Get();
+}
+
+Bytes Givens(std::initializer_list<uint32_t> words) {
+  ByteWriter w;
+  for (uint32_t v : words) w.U32(v);
+  ByteWriter r;
+  r.Record(kTagToolGivens, w.Get());
+  return r.Get();
+}
+
+// A page document with one tool item of the version after its page.
+Bytes DocumentWithTool(const Bytes& page, const Bytes& tool, uint16_t version = 4) {
+  ByteWriter w;
+  w.Text("TRV4").Record(kTagDocHeader, Body({4, 1, 1, 0, 0, 0, 1, 4, 0, 640, 480, 3, 0, 0}));
+  ByteWriter pagePrologue;
+  pagePrologue.U16(1).U16(4).U16(4).U16(3).U16(3).U16(2).U32(0);
+  for (int i = 0; i < 3; ++i) pagePrologue.U16(0).U16(0);
+  ByteWriter toolPrologue;
+  toolPrologue.U16(2).U16(version).U16(version).U16(3).U16(3).U16(4).U32(0);
+  for (int i = 0; i < 3; ++i) toolPrologue.U16(0).U16(0);
+  w.Record(kTagItemPrologue, pagePrologue.Get()).Raw(page).Record(kTagItemEnd);
+  w.Record(kTagItemPrologue, toolPrologue.Get()).Raw(tool).Record(kTagItemEnd);
+  w.Record(kTagDocEnd);
+  return w.Get();
+}
+
 }  // namespace
 
 // Damaged and hostile documents open with the right warning (as a copy, with
@@ -390,6 +425,55 @@ TEST_F(DocFileTest, DamagedDocuments) {
     EXPECT_EQ(DocFile_IsModified(o.doc), k.status != kErrNone);
     ASSERT_EQ(Doc_PageCount(o.doc), 1);
     EXPECT_EQ(Objects(Doc_GetPage(o.doc, 0)).size(), k.objects);
+  }
+
+  // Tool items beside a clean page: a damaged tool refuses the document; a
+  // tool older than this program reads, or one cut short, is left out and
+  // the document opens as a copy.
+  const Bytes page3 = Page(3, Objects3());
+  const Bytes cleanTool = ToolBody(3, Objects3(), Givens({2, 2, 1}));
+  Bytes cutTool = DocumentWithTool(page3, cleanTool);
+  cutTool.resize(cutTool.size() - 8 * 3 - 10);  // inside the givens record
+  struct ToolCase {
+    const char* what;
+    Bytes file;
+    ErrorCode status;
+    int32_t tools;
+  } toolCases[] = {
+      {"clean tool", DocumentWithTool(page3, cleanTool), kErrNone, 1},
+      {"tool item of version 3", DocumentWithTool(page3, cleanTool, 3), kErrSkippedItem, 0},
+      {"tool without its givens", DocumentWithTool(page3, ToolBody(3, Objects3(), {})), kErrDamaged,
+       0},
+      {"tool without objects", DocumentWithTool(page3, ToolBody(0, {}, Givens({0}))), kErrDamaged,
+       0},
+      {"tool givens fewer than its free points",
+       DocumentWithTool(page3, ToolBody(3, Objects3(), Givens({1, 1}))), kErrDamaged, 0},
+      {"tool given of no object",
+       DocumentWithTool(page3, ToolBody(3, Objects3(), Givens({2, 1, 9}))), kErrDamaged, 0},
+      {"tool givens count beyond the record",
+       DocumentWithTool(page3, ToolBody(3, Objects3(), Givens({5, 1, 2}))), kErrDamaged, 0},
+      {"tool given repeated",
+       DocumentWithTool(page3, ToolBody(3, Objects3(), Givens({3, 1, 2, 1}))), kErrDamaged, 0},
+      {"tool cut short", cutTool, kErrDroppedObject, 0},
+  };
+  for (const ToolCase& k : toolCases) {
+    SCOPED_TRACE(k.what);
+    const Opened o = Open(k.file);
+    EXPECT_EQ(o.status, k.status);
+    if (Rec_IsFatalStatus(k.status)) {
+      EXPECT_EQ(o.doc, nullptr);
+      continue;
+    }
+    ASSERT_NE(o.doc, nullptr);
+    EXPECT_EQ(o.copy, k.status != kErrNone);
+    ASSERT_EQ(Doc_PageCount(o.doc), 1);
+    EXPECT_EQ(Objects(Doc_GetPage(o.doc, 0)).size(), 3u);
+    const auto* list = static_cast<const ToolList*>(o.doc->collections[kDocCollectionTools].items);
+    ASSERT_EQ(Script_ToolCount(list), k.tools);
+    if (k.tools) {
+      EXPECT_EQ(list->entries[0].tool->toolGivenCount, 2);
+      EXPECT_EQ(list->entries[0].tool->toolGivens[0].object, list->entries[0].tool->toolObjects[1]);
+    }
   }
 }
 
@@ -707,8 +791,8 @@ TEST_F(DocFileTest, PagesMenusAndTheModifiedFlag) {
   ByteWriter prologue;
   prologue.U16(2).U16(4).U16(4).U16(3).U16(3).U16(4).U32(0);
   for (int i = 0; i < 3; ++i) prologue.U16(0).U16(0);
-  tools.Record(kTagItemPrologue, prologue.Get()).Record(kTagToolHeader, Bytes(36, 0));
-  tools.Record(kTagToolEnd).Record(kTagItemEnd).Record(kTagDocEnd);
+  tools.Record(kTagItemPrologue, prologue.Get()).Raw(ToolBody(3, Objects3(), Givens({2, 1, 2})));
+  tools.Record(kTagItemEnd).Record(kTagDocEnd);
   EXPECT_EQ(Open(tools.Get()).status, kErrNoPages);
 }
 

@@ -91,6 +91,80 @@ TEST_F(SplitTest, EveryChildGetsAPointOfItsOwn) {
   EXPECT_EQ(Y(a), 0);
 }
 
+// An axis pair with its coordinate system on a point keeps that point when
+// the point is split; a segment from it gets the new one. Undone, all come
+// back to the point.
+TEST_F(SplitTest, AnAxisPairStaysTogether) {
+  SketchObject* origin = Point(100, 200);
+  SketchObject* unit = Point(150, 170);
+  int32_t horizontal = 1;
+  status = -1;
+  SketchObject* x =
+      Obj_Create(kTypeAxisFromPoints, &horizontal, List({origin, unit}), 0, 1, 0, &status);
+  horizontal = 0;
+  SketchObject* y =
+      Obj_Create(kTypeAxisFromPoints, &horizontal, List({origin, unit}), 0, 1, 0, &status);
+  ASSERT_TRUE(x && y);
+  SketchObject* system = Make(kTypeCoordSystem, {x, y});
+  ASSERT_NE(system, nullptr);
+  SketchObject* segment = Make(kTypeSegment, {origin, Point(300, 300)});
+  int32_t groups = 0;
+  uint32_t base = 0;
+  Split_FindGroups(origin, &groups, &base);
+  EXPECT_EQ(groups, 2);
+  EXPECT_GT(x->visitStamp, base);
+  EXPECT_EQ(x->visitStamp, y->visitStamp);
+  EXPECT_EQ(system->visitStamp, x->visitStamp);
+  EXPECT_LE(segment->visitStamp, base);
+
+  ASSERT_EQ(Split_Point(origin), 0);
+  CheckGraph();
+  EXPECT_EQ(FirstParent(x), FirstParent(y));
+  EXPECT_NE(FirstParent(x), FirstParent(segment));
+  ASSERT_EQ(Objects().size(), 8u);
+  ASSERT_EQ(Undo_Replay(1), 0);
+  CheckGraph();
+  for (SketchObject* o : {x, y, segment}) EXPECT_EQ(FirstParent(o), origin);
+  ASSERT_EQ(Undo_Replay(0), 0);
+  EXPECT_EQ(FirstParent(x), FirstParent(y));
+}
+
+// The axes alone make one group: nothing to split.
+TEST_F(SplitTest, OneGroupIsNotSplit) {
+  SketchObject* origin = Point(100, 200);
+  SketchObject* unit = Point(150, 170);
+  int32_t horizontal = 1;
+  SketchObject* x =
+      Obj_Create(kTypeAxisFromPoints, &horizontal, List({origin, unit}), 0, 1, 0, &status);
+  horizontal = 0;
+  SketchObject* y =
+      Obj_Create(kTypeAxisFromPoints, &horizontal, List({origin, unit}), 0, 1, 0, &status);
+  ASSERT_TRUE(x && y);
+  EXPECT_EQ(Split_Point(origin), kSplitRefused);
+  EXPECT_EQ(FirstParent(x), origin);
+  EXPECT_EQ(FirstParent(y), origin);
+}
+
+// The split command takes the first selected point, however the selection
+// was made: points move to the front of the chain.
+TEST_F(SplitTest, PointsGoFirstInTheSelection) {
+  SketchObject* a = Point(0, 0);
+  SketchObject* b = Point(10, 0);
+  SketchObject* ab = Make(kTypeSegment, {a, b});
+  Sel_Clear();
+  Sel_Add(a);
+  Sel_Add(ab);
+  Sel_Add(b);
+  Sel_Add(Make(kTypeSegment, {b, Point(5, 5)}));
+  Merge_SelectPointsFirst();
+  const std::vector<SketchObject*> chain = Selection();
+  ASSERT_EQ(chain.size(), 4u);
+  EXPECT_EQ(chain[0], a);  // each point met goes before the head
+  EXPECT_EQ(chain[1], b);
+  EXPECT_FALSE(Obj_ClassIsA(chain[2]->objClass, kClassPoint));
+  EXPECT_FALSE(Obj_ClassIsA(chain[3]->objClass, kClassPoint));
+}
+
 // Nothing to split: a point with one child, a point with none, and a point
 // that is not free. Nothing changes and nothing is recorded.
 TEST_F(SplitTest, RefusedSplitsChangeNothing) {

@@ -6,9 +6,10 @@
 #include "engine/base/objlist.h"
 #include "engine/doc/doc.h"
 #include "engine/doc/tool_list.h"
+#include "engine/model/interact_hooks.h"
 #include "engine/pending/custom_tools.h"
-#include "engine/pending/menus.h"
 #include "engine/sketch/undo.h"
+#include "interact/cmd_exec.h"
 #include "tests/engine/doc/sketch_test_util.h"
 #include "tests/support/recording_draw.h"
 
@@ -514,20 +515,62 @@ TEST_F(DocTest, UntitledNamesCountOnAcrossDocumentsAndSkipTakenOnes) {
 
 // Menu bars.
 
+// The menu builder as the document sees it through the interaction hooks:
+// every build is recorded; the answers are scripted.
+struct MenuBuilds {
+  static std::vector<const void*>& Built() {
+    static std::vector<const void*> built;
+    return built;
+  }
+  static int32_t& Answer() {
+    static int32_t answer = 0;
+    return answer;
+  }
+  static bool& HasProgramMenu() {
+    static bool has = false;
+    return has;
+  }
+  static int32_t Build(const uint8_t* description, uint32_t) {
+    Built().push_back(description);
+    return Answer();
+  }
+  static const uint8_t* Program(uint32_t* length) {
+    static const uint8_t program[2] = {1, 0};
+    *length = HasProgramMenu() ? 2 : 0;
+    return HasProgramMenu() ? program : nullptr;
+  }
+  static const uint8_t* BuiltIn(uint32_t* length) {
+    static const uint8_t builtIn[2] = {0, 0};
+    *length = 2;
+    return builtIn;
+  }
+};
+
 TEST_F(DocTest, MenuBarPrefersTheDocumentsOwnDescription) {
-  RecordingDraw rec;
+  const InteractHooks hooks = {nullptr,
+                               nullptr,
+                               nullptr,
+                               nullptr,
+                               nullptr,
+                               nullptr,
+                               nullptr,
+                               MenuBuilds::Build,
+                               MenuBuilds::Program,
+                               MenuBuilds::BuiltIn};
+  InteractHook_Install(&hooks);
+  MenuBuilds::Built().clear();
+  MenuBuilds::Answer() = 0;
+  MenuBuilds::HasProgramMenu() = false;
   uint32_t length = 0;
-  const uint8_t* builtIn = Menu_BuiltInDescription(&length);
+  const uint8_t* builtIn = MenuBuilds::BuiltIn(&length);
   DocContainer* plain = NewContainer(1);
   DocContainer* own = NewContainer(1);
   ASSERT_EQ(Doc_AddExtraRecord(own, "own menu", 8), 0);
   const uint8_t* ownData =
       static_cast<DocExtraRecord*>(own->collections[kDocCollectionExtras].items)[0].data;
   auto built = [&] {
-    std::vector<const void*> out;
-    for (const auto& e : rec.Events())
-      if (e.what == "Menu_BuildMenuBar") out.push_back(e.subject);
-    rec.Clear();
+    std::vector<const void*> out = MenuBuilds::Built();
+    MenuBuilds::Built().clear();
     return out;
   };
 
@@ -543,14 +586,15 @@ TEST_F(DocTest, MenuBarPrefersTheDocumentsOwnDescription) {
   EXPECT_TRUE(built().empty());
 
   // A description that fails to build gives way to the next one.
-  rec.Answer("Menu_ProgramDescription", 1);
-  rec.Answer("Menu_BuildMenuBar", 3);
+  MenuBuilds::HasProgramMenu() = true;
+  MenuBuilds::Answer() = 3;
   EXPECT_EQ(Doc_SelectMenuBar(own, 1), 3);
   const std::vector<const void*> tried = built();
   ASSERT_EQ(tried.size(), 3u);
   EXPECT_EQ(tried[0], ownData);
   EXPECT_NE(tried[1], builtIn);  // the program-wide description
   EXPECT_EQ(tried[2], builtIn);
+  Interact_InstallHooks();
 }
 
 }  // namespace

@@ -83,6 +83,21 @@ TEST_F(SketchStateTest, BackgroundPagesWaitTheAdaptiveDelay) {
   }
 }
 
+TEST_F(SketchStateTest, AFinishedRedrawTaskEndsWhileItWouldKeepRunning) {
+  Sketch_StartRedrawTask(s);
+  s->prefs.traceFading = 11;
+  s->traceBounds = {0, 0, 10, 10};
+  host.motionTickAnswers = {1, 1, 1, 1};
+  fake::AdvanceClock(20);
+  EXPECT_EQ(Sketch_RedrawStep(&s->redraw.task, 0), 1);  // fading and moving: keeps on
+  // Not due, yet finishing: the last step runs now and the task ends.
+  const uint32_t steps = s->redraw.steps;
+  Idle_FinishTask(&s->redraw.task);
+  EXPECT_EQ(s->redraw.steps, steps + 1);
+  EXPECT_EQ(Idle_IsListed(&s->redraw.task), 0);
+  s->traceBounds = kShortRectEmpty;
+}
+
 TEST_F(SketchStateTest, RedrawStepKeepsRunningForFadingCaretsAndButtons) {
   Sketch_StartRedrawTask(s);
   ASSERT_EQ(Idle_IsListed(&s->redraw.task), 1);

@@ -1,4 +1,5 @@
 #include "engine/start/engine.h"
+#include "platform/tool_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,9 @@ class EngineStartTest : public HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
+    // Tests of running out of memory give the emergency reserve back without
+    // an engine; a start's steps must be seen taking it themselves.
+    Mem_FreeReserve();
     g_steps.clear();
     Engine_TestObserveSteps(Observe);
   }
@@ -43,7 +47,7 @@ class EngineStartTest : public HostTest {
     EXPECT_FALSE(Mem_HasReserveB());
     EXPECT_EQ(Stream_SlotsExist(), 0);
     EXPECT_EQ(Win_GetColorPalette(), nullptr);
-    EXPECT_EQ(EngineStub_ToolFolderScanPending(), 0);
+    EXPECT_EQ(Win_ToolFolderScanPending(), 0);
     EXPECT_STREQ(Engine_GetUiSymbols()->ellipsis, "");
     EXPECT_EQ(Engine_TextScriptCode(), 3);
     EXPECT_EQ(Engine_IsStarted(), 0);
@@ -64,7 +68,7 @@ TEST_F(EngineStartTest, StartTakesEveryStepInOrderAndShutdownReleasesInReverse) 
   ASSERT_NE(Win_GetColorPalette(), nullptr);
   EXPECT_EQ(Win_GetColorPalette()->count, kMenuColorCount);
   EXPECT_EQ(g_Prefs.startCount, 1);
-  EXPECT_EQ(EngineStub_ToolFolderScanPending(), 1);
+  EXPECT_EQ(Win_ToolFolderScanPending(), 1);
   EXPECT_EQ(Engine_TextScriptCode(), 3);
   EXPECT_TRUE(host.alerts.empty());
 

@@ -1,36 +1,37 @@
 // Axes on the recording backend: the line across the view, ticks at every
-// k-th step from the origin, labels at every m-th (none at the origin), and
-// only the line in the trace layer.
+// k-th step from the origin, labels at every m-th (none at the origin), the
+// label texts in plain and power-of-ten form, and only the line in the
+// trace layer.
 #include <string>
 #include <vector>
 
 #include "engine/base/codes.h"
-#include "engine/pending/stand_in.h"
 #include "platform/render/axis_render.h"
 #include "platform/render/renderers.h"
+#include "platform/render/tick_labels.h"
 #include "tests/platform/render/render_fixture.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
-std::vector<int32_t> g_labels;
-
-int32_t NoteLabel(const char* name, const void*, int32_t value, int32_t answer) {
-  if (std::string(name).find("TickLabel") != std::string::npos) g_labels.push_back(value);
-  return answer;
-}
-
 class AxisRenderTest : public RenderTest {
  protected:
-  void SetUp() override {
-    RenderTest::SetUp();
-    g_labels.clear();
-    StandIn_SetObserver(NoteLabel);
+  // The texts drawn, in order.
+  Lines Labels() const {
+    Lines texts;
+    for (const std::string& line : Drawn()) {
+      if (line.rfind("DrawText(\"", 0) != 0) continue;
+      texts.push_back(line.substr(10, line.find('"', 10) - 10));
+    }
+    return texts;
   }
-  void TearDown() override {
-    StandIn_SetObserver(nullptr);
-    RenderTest::TearDown();
+  Lines Shapes() const {
+    Lines shapes;
+    for (const std::string& line : Drawn()) {
+      if (line.rfind("DrawText(", 0) != 0) shapes.push_back(line);
+    }
+    return shapes;
   }
 
   SketchObject* Axis(int32_t horizontal, double ox, double oy, double step, int32_t perTick,
@@ -63,7 +64,7 @@ TEST_F(AxisRenderTest, VerticalAxisTicksAndLabels) {
   GdiBalance balance(dc);
   Render_DrawAxis(&context, axis);
   EXPECT_TRUE(balance.Check());
-  const Lines drawn = Drawn();
+  const Lines drawn = Shapes();
   ASSERT_FALSE(drawn.empty());
   EXPECT_EQ(drawn[0], "Polyline(100,0 100,460) pen=SOLID/0/808080 rop=COPYPEN");
   const int32_t t = Win_Metric(kMetricTickLength);
@@ -74,8 +75,9 @@ TEST_F(AxisRenderTest, VerticalAxisTicksAndLabels) {
                     " rop=COPYPEN");
   }
   EXPECT_EQ(Lines(drawn.begin() + 1, drawn.end()), ticks);
-  // Steps counted from the origin upward: 5 at y = 20 down to -6 at y = 460.
-  EXPECT_EQ(g_labels, (std::vector<int32_t>{4, 2, -2, -4, -6}));
+  // Steps counted from the origin upward: 5 at y = 20 down to -6 at y = 460;
+  // a step is one unit.
+  EXPECT_EQ(Labels(), (Lines{"4", "2", "-2", "-4", "-6"}));
 }
 
 TEST_F(AxisRenderTest, LayoutFromTheOrigin) {
@@ -142,9 +144,67 @@ TEST_F(AxisRenderTest, TracedAxisLeavesOnlyItsLine) {
   SketchObject* axis = Axis(1, 300, 100, 25, 1, 1);
   Clear();
   Render_DrawAxis(&context, axis);
-  EXPECT_EQ(Drawn(), (Lines{"Polyline(-2,100 642,100) pen=SOLID/0/808080 rop=COPYPEN"}));
-  EXPECT_TRUE(g_labels.empty());
+  EXPECT_EQ(Drawn(),
+            (Lines{"Polyline(-2,100 642,100) pen=SOLID/0/808080 rop=COPYPEN"}));  // no labels
   context.traceDc = nullptr;
+}
+
+TEST_F(AxisRenderTest, TickValuesInPlainAndPowerOfTenForm) {
+  const struct {
+    double value;
+    const char* mantissa;
+    const char* exponent;
+  } cases[] = {
+      {0.5, "0.5", ""},
+      {20, "20", ""},
+      {-2.25, "-2.25", ""},
+      {0, "0", ""},
+      {12345678,
+       "1.234568\xB7"
+       "10",
+       "7"},
+      {2.5e-7,
+       "2.5\xB7"
+       "10",
+       "-7"},
+      {-3e12,
+       "-3\xB7"
+       "10",
+       "12"},
+  };
+  for (const auto& c : cases) {
+    char mantissa[kTickTextSize];
+    char exponent[kTickTextSize];
+    Render_FormatTickValue(mantissa, exponent, c.value);
+    EXPECT_STREQ(mantissa, c.mantissa) << c.value;
+    EXPECT_STREQ(exponent, c.exponent) << c.value;
+  }
+}
+
+// A label stands left of a vertical axis's tick, centred on it, and is
+// balanced; a polar system's labels lose their sign.
+TEST_F(AxisRenderTest, LabelsStandBesideTheirTicks) {
+  SketchObject* axis = Axis(0, 100, 220, 40, 1, 1);
+  GdiBalance balance(dc);
+  Clear();
+  Render_DrawVerticalTickLabel(&context, axis, -2, 95, 300, 1);
+  EXPECT_TRUE(balance.Check());
+  int32_t w = 0, h = 0, e = 0;
+  Render_MeasureTickLabel(&context, "2", "", &w, &h, &e);
+  ASSERT_GT(w, 0);
+  EXPECT_EQ(e, 0);
+  const int32_t left = 95 - Win_Metric(kMetricTickLabelGap) - w;
+  const std::string prefix =
+      "DrawText(\"2\"," + std::to_string(left) + "," + std::to_string(300 - h / 2) + ",";
+  ASSERT_EQ(Labels(), (Lines{"2"}));
+  EXPECT_EQ(Drawn().back().rfind(prefix, 0), 0u) << Drawn().back();
+  // A large value draws its raised exponent beside the mantissa.
+  Clear();
+  AxisObject* a = Obj_KindRecord<AxisObject>(axis);
+  a->unitLength = 1e-6;
+  Render_DrawHorizontalTickLabel(&context, axis, 1, 300, 120, 0);
+  EXPECT_TRUE(balance.Check());
+  EXPECT_EQ(Labels().size(), 2u);
 }
 
 }  // namespace

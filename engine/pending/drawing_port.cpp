@@ -1,3 +1,0 @@
-#include "engine/pending/drawing_port.h"
-
-void PlatformStandIn_PortReleaseCaches() {}

@@ -1,0 +1,239 @@
+// The main frame: the engine's and the platform's start and stop, the
+// engine's menu items, their prompts, keys and the close box.
+#include <QApplication>
+#include <QMenuBar>
+
+#include "engine/base/alert.h"
+#include "engine/base/rand.h"
+#include "engine/model/current_sketch.h"
+#include "engine/start/engine.h"
+#include "interact/cmd_state.h"
+#include "interact/keys.h"
+#include "interact/mode_bits.h"
+#include "interact/mouse.h"
+#include "interact/ui_items.h"
+#include "platform/gdi/font_table.h"
+#include "platform/gdi/gdi_raster_qt.h"
+#include "platform/gdi/metrics.h"
+#include "platform/host.h"
+#include "platform/menus/menu_build.h"
+#include "platform/services.h"
+#include "platform/strings.h"
+#include "shell/app/app_classes.h"
+#include "shell/app/splash.h"
+#include "shell/host/desktop_host.h"
+
+namespace trv {
+
+using namespace fw;
+
+namespace {
+
+constexpr int32_t kMenuCodeExit = 15;
+constexpr unsigned kMenuTimerMs = 20;
+
+unsigned g_menuTimer = 0;
+bool g_skipMenuTick = false;
+
+void KillMenuTimer() {
+  if (g_menuTimer) KillThreadTimer(g_menuTimer);
+  g_menuTimer = 0;
+}
+constexpr int32_t kStringGroupPrompts = 4;
+
+}  // namespace
+
+IMPLEMENT_DYNAMIC(CMainFrame, CMDIFrameWnd)
+
+BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
+ON_COMMAND_RANGE(ID_FIRST_HELP_LINK, ID_LAST_HELP_LINK, OnHelpLink)
+ON_COMMAND(ID_HELP_FINDER, OnHelpTopics)
+ON_COMMAND(ID_HELP, OnHelpTopics)
+END_MESSAGE_MAP()
+
+CMainFrame::CMainFrame() {
+  m_bAutoMenuEnable = false;
+  Rand_SetSeed(GetTickCount());
+}
+
+CMainFrame::~CMainFrame() = default;
+
+CMenu* CMainFrame::ProgramMenu() {
+  if (!m_programMenuLoaded) {
+    m_programMenu.CreateMenu();
+    if (ResourceProvider* resources = GetResourceProvider())
+      resources->LoadMenu(IDR_TRVTYPE, m_programMenu);
+    m_programMenuLoaded = true;
+  }
+  return &m_programMenu;
+}
+
+void CMainFrame::SetStatusText(const QString& text) {
+  if (!m_created) return;
+  m_statusBar.SetPaneText(0, text, true);
+}
+
+int CMainFrame::OnCreate(CREATESTRUCT* cs) {
+  if (CMDIFrameWnd::OnCreate(cs) == -1) return -1;
+  GdiRaster_UseDesktopScreen();
+  if (!Font_BuildTable()) return -1;
+  m_startupStage = 1;
+  if (!Engine_Start()) return -1;
+  m_startupStage = 2;
+  if (!Win_StartPlatform()) return -1;
+  m_startupStage = 3;
+  Host_InstallDialogHooks(true);
+  Font_PickSymbolFont(nullptr);
+  if (!m_statusBar.Create(this)) return -1;
+  const unsigned indicators[] = {ID_SEPARATOR};
+  m_statusBar.SetIndicators(indicators, 1);
+  if (m_hAccelTable) {
+    const int n = CopyAcceleratorTable(m_hAccelTable, nullptr, 0);
+    m_baseAccelerators.resize(static_cast<size_t>(n));
+    CopyAcceleratorTable(m_hAccelTable, m_baseAccelerators.data(), n);
+  }
+  m_created = true;
+  Splash_Show(this, false);
+  return 0;
+}
+
+void CMainFrame::OnDestroy() {
+  Splash_Hide();
+  KillMenuTimer();
+  // The documents' windows go first: their views hold engine pages.
+  if (App()) App()->CloseAllDocuments(true);
+  Menu_ForgetBuild();
+  Host_InstallDialogHooks(false);
+  if (m_startupStage >= 3) Win_StopPlatform();
+  if (m_startupStage >= 2) Engine_Shutdown();
+  m_startupStage = 0;
+  m_created = false;
+  CMDIFrameWnd::OnDestroy();
+}
+
+bool CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const unsigned id = static_cast<unsigned>(wParam & 0xFFFF);
+  const unsigned code = static_cast<unsigned>(wParam >> 16);
+  if ((code == 0 || code == 1) && id >= kUiCommandIdBase && id < kUiCommandIdBase + kUiMaxItems) {
+    Host_RunUiItemCommand(static_cast<int32_t>(id - kUiCommandIdBase));
+    return true;
+  }
+  return CMDIFrameWnd::OnCommand(wParam, lParam);
+}
+
+void CMainFrame::GetMessageString(unsigned id, QString& message) const {
+  if (id >= kUiCommandIdBase && id < kUiCommandIdBase + kUiMaxItems) {
+    const int32_t row = Ui_ItemCommandRow(static_cast<int32_t>(id - kUiCommandIdBase));
+    char text[kGroupStringSize];
+    Win_LoadGroupString(kStringGroupPrompts, row, text);
+    message = Text(text);
+    return;
+  }
+  if (id >= ID_FIRST_HELP_LINK && id <= ID_LAST_HELP_LINK) {
+    message.clear();
+    return;
+  }
+  CMDIFrameWnd::GetMessageString(id, message);
+}
+
+// While a menu is open its own loop runs: the engine's idle work (running
+// motions) goes on through this 20 ms timer; a pump that took longer than
+// a tick skips the next one.
+void MainFrame_MenuTimerProc(unsigned, uint32_t tick) {
+  if (g_skipMenuTick) {
+    g_skipMenuTick = false;
+    return;
+  }
+  if (!Host_IdleHeld()) Host_IdleUpdate(0);
+  if (GetTickCount() - tick > kMenuTimerMs) g_skipMenuTick = true;
+}
+
+bool MainFrame_MenuTimerRunning() {
+  return g_menuTimer != 0;
+}
+
+void CMainFrame::OnInitMenu(CMenu* menu) {
+  const bool toolInUse = (Mode_Bits() & kModeToolInUse) != 0;
+  Motion_CancelModesExcept(14);
+  if (g_ActiveSketch) {
+    if (toolInUse && m_currentDocument) m_currentDocument->InvalidateViews(true, true, false);
+    DocSketchScope scope(g_ActiveSketch);
+    if (GetAsyncKeyState(VK_SHIFT) < 0) CmdState_SetShiftState(1);
+    Ui_FlushUpdates();
+    KillMenuTimer();
+    g_menuTimer = SetThreadTimer(kMenuTimerMs, MainFrame_MenuTimerProc);
+  }
+  CMDIFrameWnd::OnInitMenu(menu);
+}
+
+bool CMainFrame::PreTranslateMessage(MSG* msg) {
+  Win_ResetFpuControlWord();
+  // The menu loop is over once the program's own loop is back.
+  if (g_menuTimer && GetAsyncKeyState(VK_LBUTTON) >= 0) KillMenuTimer();
+  if ((msg->message == WM_MBUTTONDOWN || msg->message == WM_NCMBUTTONDOWN) &&
+      Host_IsToolboxVisible()) {
+    Key_HandleAction(3, 1);
+    return true;
+  }
+  if (msg->message == WM_KEYDOWN && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0 &&
+      msg->wParam != VK_CONTROL) {
+    uint32_t id = 0;
+    if (Menu_FindCtrlShortcut(static_cast<int32_t>(msg->wParam), &id)) {
+      SendCommand(id);
+      return true;
+    }
+  }
+  if (msg->message == WM_SYSCHAR && GetKeyState(VK_MENU) < 0 && GetKeyState(VK_CONTROL) >= 0) {
+    uint32_t id = 0;
+    if (Menu_FindAltShortcut(static_cast<int32_t>(msg->wParam), &id)) {
+      SendCommand(id);
+      return true;
+    }
+  }
+  if (msg->message == WM_SYSKEYDOWN && Host_TranslateKey(static_cast<int32_t>(msg->wParam)))
+    return true;
+  if (msg->message == WM_KEYDOWN) {
+    QWidget* focus = QApplication::focusWidget();
+    const bool edit = focus && (focus->inherits("QLineEdit") || focus->inherits("QTextEdit") ||
+                                focus->inherits("QPlainTextEdit"));
+    if (!edit && Host_TranslateKey(static_cast<int32_t>(msg->wParam))) return true;
+  }
+  return CMDIFrameWnd::PreTranslateMessage(msg);
+}
+
+void CMainFrame::OnSysCommand(unsigned id, LPARAM lParam) {
+  if ((id & 0xFFF0) == SC_CLOSE) {
+    int32_t row = 0, item = 0;
+    if (CmdState_CommandOfMenuSlot(kMenuCodeExit, &row) && Ui_FindItemOfCommand(row, &item)) {
+      Host_RunUiItemCommand(item);
+    } else if (!App() || !App()->m_menuBuilt) {
+      // No document has built the program's menus yet: the plain close.
+      CMDIFrameWnd::OnSysCommand(id, lParam);
+    }
+    return;
+  }
+  CMDIFrameWnd::OnSysCommand(id, lParam);
+}
+
+void CMainFrame::OnActivateApp(bool active, unsigned threadId) {
+  CMDIFrameWnd::OnActivateApp(active, threadId);
+  if (!active) {
+    Motion_CancelModesExcept(14);
+    if (Mouse_GetTrackingState() && g_ActiveSketch) {
+      DocSketchScope scope(g_ActiveSketch);
+      Mouse_ButtonUp(0, ShortPoint{0, 0});
+    }
+  }
+}
+
+void CMainFrame::OnHelpTopics() {
+  Host_ShowHelpTopic(1);
+}
+
+void CMainFrame::OnHelpLink(unsigned id) {
+  char link[kGroupStringSize];
+  Win_LoadGroupString(22, static_cast<int32_t>(2 * (id - ID_FIRST_HELP_LINK) + 1), link);
+  if (const int32_t status = Host_OpenLink(link)) Alert_Show(status, 1);
+}
+
+}  // namespace trv

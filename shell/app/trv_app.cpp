@@ -1,0 +1,257 @@
+// The application: command line, profile, the document template, the main
+// frame, the first document, and idle work.
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "docio/files/doc_file.h"
+#include "docio/files/prefs_file.h"
+#include "engine/base/engine_requests.h"
+#include "engine/doc/doc.h"
+#include "engine/doc/doc_modified.h"
+#include "engine/model/current_sketch.h"
+#include "interact/keys.h"
+#include "interact/mouse.h"
+#include "interact/ui_items.h"
+#include "platform/qt_text_qt.h"
+#include "platform/resource.h"
+#include "platform/tool_folder.h"
+#include "shell/app/app_classes.h"
+#include "shell/app/splash.h"
+#include "shell/host/desktop_host.h"
+
+namespace trv {
+
+using namespace fw;
+
+namespace {
+
+CTrvApp* g_app = nullptr;
+constexpr uint32_t kExtentRefreshMs = 8;
+
+}  // namespace
+
+CTrvApp* App() {
+  return g_app;
+}
+
+QString& InitialFolder() {
+  static QString folder;
+  return folder;
+}
+
+QString& HtmlFolder() {
+  static QString folder;
+  return folder;
+}
+
+QString Text(const char* cp1253) {
+  return Cp1253_ToQString(cp1253);
+}
+
+QString StringOf(uint32_t id) {
+  char text[1024];
+  Res_LoadString(id, text, sizeof text);
+  return Text(text);
+}
+
+// ------------------------------------------------------------ command line
+
+void CAppCommandLineInfo::ParseParam(const QString& param, bool isFlag, bool isLast) {
+  if (isFlag) {
+    m_switches[param] = QStringLiteral("TRUE");
+    m_pending = param;
+    CCommandLineInfo::ParseParam(param, isFlag, isLast);
+    return;
+  }
+  if (!m_pending.isEmpty()) {
+    const QString pending = m_pending;
+    m_switches[pending] = param;
+    m_pending.clear();
+    if (pending == QStringLiteral("t") || pending == QStringLiteral("pref") ||
+        pending == QStringLiteral("f")) {
+      ParseLast(isLast);
+      return;
+    }
+  }
+  CCommandLineInfo::ParseParam(param, isFlag, isLast);
+}
+
+bool CAppCommandLineInfo::GetSwitch(const QString& name, QString* value) const {
+  const auto it = m_switches.find(name);
+  if (it == m_switches.end()) return false;
+  if (value) *value = it->second;
+  return true;
+}
+
+// -------------------------------------------------------------- application
+
+BEGIN_MESSAGE_MAP(CTrvApp, CWinApp)
+ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+ON_COMMAND(ID_FILE_NEW, CWinApp::OnFileNew)
+ON_COMMAND(ID_FILE_OPEN, CWinApp::OnFileOpen)
+END_MESSAGE_MAP()
+
+CTrvApp::CTrvApp() : CWinApp(QStringLiteral("Trivarium")) {
+  g_app = this;
+}
+
+CTrvApp::~CTrvApp() {
+  if (g_app == this) g_app = nullptr;
+}
+
+std::vector<CScribbleDoc*> CTrvApp::Documents() const {
+  std::vector<CScribbleDoc*> out;
+  if (!m_template) return out;
+  for (POSITION pos = m_template->GetFirstDocPosition(); pos != 0;) {
+    if (auto* doc = dynamic_cast<CScribbleDoc*>(m_template->GetNextDoc(pos))) out.push_back(doc);
+  }
+  return out;
+}
+
+bool CTrvApp::InitInstance() {
+  CWinApp::InitInstance();
+  SetResourceProvider(&m_resources);
+  CAppCommandLineInfo info;
+  ParseCommandLine(info);
+  QString value;
+  if (info.GetSwitch(QStringLiteral("ma"), nullptr)) {
+    m_nCmdShow = SW_SHOWMAXIMIZED;
+  } else if (m_nCmdShow == SW_SHOWMAXIMIZED) {
+    m_maximiseDocuments = true;
+  }
+  if (info.GetSwitch(QStringLiteral("md"), nullptr)) m_maximiseDocuments = true;
+  Win_SetProgramFolder(QFile::encodeName(QCoreApplication::applicationDirPath()).constData());
+  if (info.GetSwitch(QStringLiteral("t"), &value) && value != QStringLiteral("TRUE"))
+    Win_SetToolFolder(QFile::encodeName(value).constData());
+  if (info.GetSwitch(QStringLiteral("pref"), &value) && value != QStringLiteral("TRUE"))
+    Prefs_SetFilePath(QFile::encodeName(QFileInfo(value).absoluteFilePath()).constData());
+  if (info.GetSwitch(QStringLiteral("f"), &value) && value != QStringLiteral("TRUE")) {
+    InitialFolder() = value.endsWith(QLatin1Char('/')) ? value : value + QLatin1Char('/');
+  }
+  if (m_singleInstance && !FindRunningInstance(info)) return false;
+  SetRegistryKey(QStringLiteral("Vexano"));
+  LoadStdProfileSettings(4);
+  m_template = new CTRVDocTemplate;
+  if (!m_pDocManager) m_pDocManager = new CTrvDocManager;
+  AddDocTemplate(m_template);
+  Splash_Enable(m_showSplash && info.m_bShowSplash);
+  auto* main = new CMainFrame;
+  m_pMainWnd = main;
+  if (!main->LoadFrame(IDR_MAINFRAME)) {
+    m_pMainWnd = nullptr;
+    delete main;
+    return false;
+  }
+  main->DragAcceptFiles(true);
+  if (!info.m_bRunEmbedded && !info.m_bRunAutomated) {
+    if (!ProcessShellCommand(info)) return false;
+    if (m_startHook) m_startHook(*this);
+    main->ShowWindow(m_nCmdShow);
+    main->UpdateWindow();
+    m_startupFinished = true;
+  }
+  return true;
+}
+
+bool CTrvApp::FindRunningInstance(const CCommandLineInfo& info) {
+  const QString name = QStringLiteral("TRV4MainWin");
+  QString path = info.m_strFileName;
+  if (!path.isEmpty()) path = QFileInfo(path).absoluteFilePath();
+  switch (CSingleInstance::HandOver(name, path)) {
+    case CSingleInstance::Answer::Ok:
+      return false;  // the running copy took over
+    case CSingleInstance::Answer::Busy:
+      // It shows a modal window: a second copy only when the user wants one.
+      if (AfxMessageBox(QString::fromUtf8("Θέλετε πραγματικά να τρέξετε ένα δεύτερο αντίγραφο "
+                                          "του Trivarium;"),
+                        MB_YESNO) != IDYES)
+        return false;
+      return true;
+    default:
+      break;
+  }
+  StartInstanceServer(name);
+  return true;
+}
+
+int CTrvApp::ExitInstance() {
+  return CWinApp::ExitInstance();
+}
+
+bool CTrvApp::OnIdle(long count) {
+  if (CWinApp::OnIdle(count)) return true;
+  int32_t savePreferences = 0, second = 0;
+  if (Engine_TakeExitRequest(&savePreferences, &second)) {
+    Engine_ClearExitRequest();
+    OnAppExit();
+    return false;
+  }
+  TrackHover();
+  const uint32_t now = GetTickCount();
+  const bool allow = now >= m_nextExtentRefresh;
+  int32_t r = Host_IdleUpdate(allow ? 1 : 0);
+  if (allow) m_nextExtentRefresh = now + kExtentRefreshMs;
+  if (r) return true;
+  return Host_IdleUpdate(1) != 0;
+}
+
+// While the pointer rests over a view of the front document, the engine
+// hears where it is (hover feedback follows objects that move under it).
+void CTrvApp::TrackHover() {
+  if (!g_ActiveSketch || !g_ActiveSketch->hostDocument) return;
+  CScribbleDoc* doc = CScribbleDoc::FromHost(g_ActiveSketch->hostDocument);
+  CPoint screen(QCursor::pos());
+  auto* view = dynamic_cast<CTRVView*>(CWnd::WindowFromPoint(screen));
+  if (!view || view->GetDoc() != doc) {
+    m_lastHoverFrame = g_ActiveSketch->redraw.steps;
+    return;
+  }
+  int32_t modifiers = GetAsyncKeyState(VK_SHIFT) < 0 ? 3 : 0;
+  if (GetAsyncKeyState(VK_MENU) < 0) modifiers += 0x10;
+  CPoint client = screen;
+  view->ScreenToClient(&client);
+  {
+    DocSketchScope scope(g_ActiveSketch);
+    Mouse_Move(modifiers, view->DeviceToSketch(client), 0);
+  }
+  view->SetToolCursor();
+}
+
+bool CTrvApp::PreTranslateMessage(MSG* msg) {
+  if (Splash_CloseOnInput(msg)) return true;
+  if (m_menuBuilt && (msg->message == WM_KEYDOWN || msg->message == WM_COMMAND) && g_ActiveSketch) {
+    DocSketchScope scope(g_ActiveSketch);
+    Ui_FlushUpdates();
+  }
+  return CWinApp::PreTranslateMessage(msg);
+}
+
+CDocument* CTrvApp::OpenDocumentFile(const QString& path) {
+  CDocument* result = CWinApp::OpenDocumentFile(path);
+  auto* doc = dynamic_cast<CScribbleDoc*>(result);
+  if (doc && doc->m_openedAsCopy) {
+    const QFileInfo info(path);
+    QString base = info.path() + QLatin1Char('/') + info.completeBaseName();
+    std::string name = Cp1253_FromQString(base);
+    name.resize(260, '\0');
+    Doc_MakeCopyName(name.data(), 260);
+    doc->SetPathName(Text(name.c_str()), true);
+    doc->m_writable = false;
+    if (doc->Container()) DocFile_SetModified(doc->Container(), 1);
+    doc->SetModifiedFlag(true);
+  }
+  return result;
+}
+
+QString CTrvApp::LoadFrameworkString(unsigned id) const {
+  return CWinApp::LoadFrameworkString(id);
+}
+
+void CTrvApp::OnAppAbout() {
+  Splash_Show(m_pMainWnd, true);
+}
+
+}  // namespace trv

@@ -1,0 +1,655 @@
+// The host services over the desktop: the engine's requests reach the
+// application's documents, views, frames and menus here.
+#include "shell/host/desktop_host.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <QUrl>
+
+#include <cstring>
+
+#include "dialogs/alert_box_qt.h"
+#include "dialogs/dlg_geometry.h"
+#include "dialogs/dlg_hooks.h"
+#include "dialogs/engine_dialogs_qt.h"
+#include "dialogs/progress_window_qt.h"
+#include "engine/base/alert.h"
+#include "engine/base/geom.h"
+#include "engine/doc/doc.h"
+#include "engine/doc/sketch.h"
+#include "engine/model/current_sketch.h"
+#include "interact/cmd_state.h"
+#include "interact/keys.h"
+#include "interact/mode_bits.h"
+#include "interact/mouse.h"
+#include "interact/ui_items.h"
+#include "platform/host.h"
+#include "platform/qt_text_qt.h"
+#include "platform/render/view_buffers.h"
+#include "platform/resource.h"
+#include "platform/services.h"
+#include "platform/status_hint.h"
+#include "platform/strings.h"
+#include "platform/tool_folder.h"
+#include "shell/app/app_classes.h"
+
+using namespace fw;
+using trv::App;
+using trv::CMainFrame;
+using trv::CScribbleDoc;
+using trv::CTRVView;
+
+namespace {
+
+int32_t g_idleGuard = 0;
+bool (*g_openUrl)(const QUrl& url) = nullptr;
+int32_t g_idleHold = 0;
+IdleTask g_statusHintTask = {};
+std::string g_lastHint;
+
+CMainFrame* Main() {
+  return App() ? App()->MainFrame() : nullptr;
+}
+
+CScribbleDoc* DocOf(HostDoc* doc) {
+  return CScribbleDoc::FromHost(doc);
+}
+
+CScribbleDoc* DocOfSketch(Sketch* sketch) {
+  return sketch && sketch->hostDocument ? DocOf(sketch->hostDocument) : nullptr;
+}
+
+QMenu* MenuOf(HostMenu* menu) {
+  return reinterpret_cast<QMenu*>(menu);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the pump
+
+int32_t Host_IdleHeld() {
+  return g_idleHold;
+}
+
+int32_t Host_IdleUpdate(int32_t allowExtentRefresh) {
+  if (g_idleGuard) return 1;
+  g_idleGuard = 1;
+  int32_t result = 0;
+  {
+    DocSketchScope scope(g_ActiveSketch);
+    const bool shift = GetAsyncKeyState(VK_SHIFT) < 0;
+    if (CmdState_IsShiftDown() && !shift) CmdState_SetShiftState(0);
+    if (!CmdState_IsShiftDown() && shift) CmdState_SetShiftState(1);
+    if (App() && App()->m_menuBuilt) {
+      if (!g_idleHold) result = Sketch_RunIdleStep();
+      if (g_ActiveSketch) {
+        ViewBuf_RedrawDirty(1);
+        CScribbleDoc* doc = DocOfSketch(g_ActiveSketch);
+        if (allowExtentRefresh && doc && !doc->m_repaintRequested &&
+            doc->m_motionFrameAtLastPaint < g_ActiveSketch->redraw.steps)
+          Sketch_RefreshExtents(0);
+      }
+    }
+  }
+  g_idleGuard = 0;
+  return result;
+}
+
+int32_t Host_TranslateKey(int32_t vk) {
+  const bool alt = GetKeyState(VK_MENU) < 0;
+  if (GetKeyState(VK_CONTROL) < 0) return 0;
+  int32_t key = 0;
+  switch (vk) {
+    case VK_BACK:
+      key = alt ? 0 : 6;
+      break;
+    case VK_RETURN:
+      key = alt ? 0 : 8;
+      break;
+    case VK_ESCAPE:
+      key = alt ? 0 : 1;
+      break;
+    case VK_END:
+      key = alt ? 0 : 11;
+      break;
+    case VK_HOME:
+      key = alt ? 0 : 10;
+      break;
+    case VK_LEFT:
+      key = alt ? 12 : 2;
+      break;
+    case VK_UP:
+      key = alt ? 14 : 4;
+      break;
+    case VK_RIGHT:
+      key = alt ? 13 : 3;
+      break;
+    case VK_DOWN:
+      key = alt ? 15 : 5;
+      break;
+    case VK_DELETE:
+      key = alt ? 0 : 7;
+      break;
+    default:
+      break;
+  }
+  if (!key) return 0;
+  DocSketchScope scope(g_ActiveSketch);
+  return Key_HandleAction(key, GetAsyncKeyState(VK_SHIFT) < 0 ? 1 : 0) ? 1 : 0;
+}
+
+void Host_RunUiItemCommand(int32_t item) {
+  Ui_FlushUpdates();
+  int32_t enabled = 0;
+  if (!Ui_GetItemState(item, nullptr, nullptr, &enabled, nullptr) || !enabled) return;
+  DocSketchScope scope(g_ActiveSketch);
+  Motion_CancelModesExcept(14);
+  Ui_FlushUpdates();
+  if (Ui_GetItemState(item, nullptr, nullptr, &enabled, nullptr) && enabled) Ui_ExecuteItem(item);
+  if (g_ActiveSketch) Mouse_ForgetLastPoint();
+  ViewBuf_RedrawDirty(0);
+}
+
+// ---------------------------------------------------------- clock and input
+
+uint64_t Host_GetTickCount() {
+  static QElapsedTimer clock = [] {
+    QElapsedTimer t;
+    t.start();
+    return t;
+  }();
+  return static_cast<uint64_t>(clock.elapsed());
+}
+
+void Host_Sleep(uint32_t milliseconds) {
+  QThread::msleep(milliseconds);
+}
+
+int32_t Host_PollInterrupt(int32_t) {
+  return 0;
+}
+
+int32_t Host_ReadArrowKeys(int32_t, int16_t* dx, int16_t* dy) {
+  *dx = 0;
+  *dy = 0;
+  if (GetAsyncKeyState(VK_LEFT)) --*dx;
+  if (GetAsyncKeyState(VK_RIGHT)) ++*dx;
+  if (GetAsyncKeyState(VK_UP)) --*dy;
+  if (GetAsyncKeyState(VK_DOWN)) ++*dy;
+  return *dx || *dy ? 1 : 0;
+}
+
+int32_t Host_IsShiftDown() {
+  return GetAsyncKeyState(VK_SHIFT) < 0 ? 1 : 0;
+}
+
+void Host_Beep() {
+  QApplication::beep();
+}
+
+void Host_SetCursorShape(int32_t cursor) {
+  if (cursor == kHostCursorWait) {
+    if (!QApplication::overrideCursor()) QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else {
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+  }
+}
+
+void Host_GetCursorLogicalPoint(HostPoint* out) {
+  *out = {0, 0};
+  CScribbleDoc* doc = DocOfSketch(g_ActiveSketch);
+  CTRVView* view = doc ? doc->GetActiveView() : nullptr;
+  if (auto* under = dynamic_cast<CTRVView*>(CWnd::WindowFromPoint(CPoint(QCursor::pos())))) {
+    if (under->GetDocument() == doc) view = under;
+  }
+  if (!view) return;
+  CPoint p(QCursor::pos());
+  view->ScreenToClient(&p);
+  const ShortPoint s = view->DeviceToSketch(p);
+  *out = {s.x, s.y};
+}
+
+// ------------------------------------------------------ application, alerts
+
+const ResourceModule* Host_GetResourceModule() {
+  return Res_ProgramModule();
+}
+
+HostWindow* Host_GetMainWindow() {
+  return reinterpret_cast<HostWindow*>(static_cast<CWnd*>(Main()));
+}
+
+ColorRef Host_GetWindowColor() {
+  const QColor c = QApplication::palette().color(QPalette::Base);
+  return Win_Rgb(c.red(), c.green(), c.blue());
+}
+
+void Host_SendFrameCommand(uint32_t commandId) {
+  if (CMainFrame* main = Main()) main->SendCommand(commandId);
+}
+
+void Host_ShowAlert(const char* caption, const char* text, int32_t, int32_t helpTopic,
+                    int32_t allowIdle, int32_t okButton) {
+  const int32_t hold = g_idleHold;
+  if (!allowIdle) g_idleHold = 1;
+  AlertBox_Show(caption, text, 0, helpTopic, allowIdle, okButton);
+  g_idleHold = hold;
+}
+
+int32_t Host_AskQuestion(const char* caption, const char* text, int32_t buttons, int32_t,
+                         int32_t allowIdle) {
+  const int32_t hold = g_idleHold;
+  if (!allowIdle) g_idleHold = 1;
+  int32_t shown = kAlertOk;
+  switch (Win_QuestionBoxKind(buttons)) {
+    case kQuestionBoxOkCancel:
+      shown = kAlertOk | kAlertCancel;
+      break;
+    case kQuestionBoxYesNo:
+      shown = kAlertYes | kAlertNo;
+      break;
+    case kQuestionBoxYesNoCancel:
+      shown = kAlertYes | kAlertNo | kAlertCancel;
+      break;
+    default:
+      break;
+  }
+  const int32_t answer = AlertBox_Run(caption, text, shown, 0, allowIdle);
+  g_idleHold = hold;
+  return answer == kAlertOk || answer == kAlertYes ? 1 : 0;
+}
+
+// The dialogs that exist run; every other kind answers Cancel.
+int32_t Host_RunDialog(int32_t kind, void* record, HostApplyCallback apply, int32_t helpTopic,
+                       int32_t flags) {
+  if (!Dialogs_HasDialog(kind)) return 0;
+  return Dialogs_RunDialog(kind, record, apply, helpTopic, flags);
+}
+int32_t Host_RunCalculatorDialog(int32_t, int32_t) {
+  return 0;
+}
+int32_t Host_AskToolName(char*, size_t) {
+  return 0;
+}
+
+// ------------------------------------------------------------------- views
+
+void Host_InvalidateDocViews(HostDoc* doc, int32_t dirtyAreaOnly, int32_t flush) {
+  if (doc) DocOf(doc)->InvalidateViews(dirtyAreaOnly != 0, flush != 0, false);
+}
+
+int32_t Host_RedrawPendingRegion(HostDoc* doc, int32_t updateNow) {
+  return doc ? DocOf(doc)->RedrawPending(updateNow != 0) : 0;
+}
+
+void Host_InvalidateCurrentViews() {
+  if (CScribbleDoc* doc = DocOfSketch(g_CurrentSketch)) doc->InvalidateViews(false, true, true);
+}
+
+void Host_ScrollSketchTo(int16_t x, int16_t y) {
+  if (!g_CurrentSketch) return;
+  ShortRect& v = g_CurrentSketch->visibleRect;
+  const int16_t w = static_cast<int16_t>(v.right - v.left),
+                h = static_cast<int16_t>(v.bottom - v.top);
+  v = {x, y, static_cast<int16_t>(x + w), static_cast<int16_t>(y + h)};
+  if (CScribbleDoc* doc = DocOfSketch(g_CurrentSketch)) doc->ScrollActiveView(true);
+}
+
+void Host_FitViewsToPage(DocContainer* container) {
+  if (container && container->hostDocument) DocOf(container->hostDocument)->SizeFramesToPage();
+}
+
+int32_t Host_UpdateVisibleRect(HostDoc* doc) {
+  return doc ? DocOf(doc)->SyncVisibleRect() : 0;
+}
+
+void Host_StepTraceFade(HostDoc* doc) {
+  if (doc) DocOf(doc)->FadeTraceStep();
+}
+
+ViewContext* Host_GetViewContext(Sketch* sketch) {
+  CScribbleDoc* doc = DocOfSketch(sketch);
+  ViewContext* context = nullptr;
+  if (doc) doc->GetViewContext(&context);
+  return context;
+}
+
+int32_t Host_GetCurrentViewContext(ViewContext** out) {
+  *out = Host_GetViewContext(g_CurrentSketch);
+  return *out ? 1 : 0;
+}
+
+int32_t Host_FreeViewBuffers(Sketch* sketch, int32_t mode, ViewContext* keep) {
+  CScribbleDoc* doc = DocOfSketch(sketch);
+  return doc ? doc->ReleaseViewBuffers(mode, keep) : 0;
+}
+
+HostWindow* Host_GetSketchViewWindow(Sketch* sketch) {
+  CScribbleDoc* doc = DocOfSketch(sketch);
+  CTRVView* view = doc ? doc->GetActiveView() : nullptr;
+  return reinterpret_cast<HostWindow*>(static_cast<CWnd*>(view));
+}
+
+void Host_ScheduleViewExtents() {
+  if (CScribbleDoc* doc = DocOfSketch(g_CurrentSketch)) doc->ScheduleViewExtents();
+}
+
+// ------------------------------------------------ palettes and bars (none yet)
+
+void Host_SyncToolboxTool() {}
+int32_t Host_IsToolboxVisible() {
+  return 0;
+}
+void Host_ShowToolbox(int32_t) {}
+void Host_ShowMotionController(int32_t) {}
+int32_t Host_IsMotionControllerVisible() {
+  return 0;
+}
+void Host_RefreshMotionControl(int32_t) {}
+int32_t Host_HasMotionControllerCommand() {
+  int32_t item = 0;
+  return Ui_FindItemOfCommand(91, &item);
+}
+int32_t Host_ShowSymbolPalette(int32_t) {
+  return 0;
+}
+int32_t Host_ShowTextPalette(int32_t) {
+  return 0;
+}
+int32_t Host_IsTextPaletteVisible() {
+  return 0;
+}
+int32_t Host_SyncTextPaletteItem(UiItem*, int32_t, int32_t, int32_t, int32_t, int32_t) {
+  return 0;
+}
+
+// --------------------------------------------------------------- status bar
+
+void Host_SetStatusText(const char* text) {
+  if (CMainFrame* main = Main()) main->SetStatusText(text ? trv::Text(text) : QString());
+}
+
+void Host_ShowStatusHint(const char* text) {
+  Host_SetStatusText(text);
+}
+
+namespace {
+
+int32_t StatusHintTask(IdleTask*, int32_t) {
+  const char* text = nullptr;
+  Status_GetHintText(&text);
+  const std::string now = text ? text : "";
+  if (now != g_lastHint) {
+    g_lastHint = now;
+    Host_ShowStatusHint(now.c_str());
+  }
+  return 0;
+}
+
+}  // namespace
+
+void Host_RefreshStatusHint(int32_t now) {
+  if (now) {
+    if (g_statusHintTask.active) Idle_RemoveTask(&g_statusHintTask);
+    StatusHintTask(&g_statusHintTask, 0);
+  } else if (!g_statusHintTask.active) {
+    Idle_AddTask(&g_statusHintTask, StatusHintTask, 5);
+  }
+}
+
+// ---------------------------------------------------------------- documents
+
+void Host_ForEachOpenDocument(HostDocVisitor visit, void* data) {
+  if (!App()) return;
+  for (CScribbleDoc* doc : App()->Documents()) {
+    if (doc->Container()) visit(doc->Container(), doc->GetCurrentPage(), data);
+  }
+}
+
+int32_t Host_IsDocNameFree(const char* name) {
+  if (!App()) return 1;
+  const QString wanted = trv::Text(name);
+  for (CScribbleDoc* doc : App()->Documents()) {
+    if (doc->GetTitle().compare(wanted, Qt::CaseInsensitive) == 0 ||
+        doc->GetPathName().compare(wanted, Qt::CaseInsensitive) == 0)
+      return 0;
+  }
+  return 1;
+}
+
+int32_t Host_IsDocPathWritable() {
+  CScribbleDoc* doc = DocOfSketch(g_CurrentSketch);
+  return doc && doc->IsPathWritable() ? 1 : 0;
+}
+
+void Host_RefreshClipboardState() {}
+
+void CScribbleDoc_ClearTraceLayers(HostDoc* doc) {
+  if (doc) DocOf(doc)->ClearTraceLayers();
+}
+
+void CScribbleDoc_ShowPage(DocContainer* container, int32_t, int32_t newPage) {
+  if (container && container->hostDocument) DocOf(container->hostDocument)->ShowPage(newPage);
+}
+
+// -------------------------------------------------------------------- links
+
+namespace {
+
+constexpr int32_t kErrLinkNotOpened = 403;
+constexpr int32_t kStringGroupHelpFolder = 23;
+constexpr int32_t kHelpFolderNameItem = 3;
+
+// The help folder beside the program (its shortcuts followed), cached once
+// found; empty when it is missing.
+QString HelpFolder() {
+  static QString cached;
+  if (!cached.isEmpty()) return cached;
+  char name[kGroupStringSize];
+  Win_LoadGroupString(kStringGroupHelpFolder, kHelpFolderNameItem, name);
+  const std::string wanted = std::string(Win_ProgramFolder()) + name;
+  char resolved[kToolPathSize];
+  if (!Win_ResolvePathShortcuts(wanted.c_str(), resolved)) return QString();
+  if (!QFileInfo(QFile::decodeName(resolved)).isDir()) return QString();
+  cached = QFile::decodeName(resolved);
+  if (!cached.endsWith(QLatin1Char('/'))) cached += QLatin1Char('/');
+  return cached;
+}
+
+}  // namespace
+
+// Help pages open from the help folder, and only as local files that exist;
+// other links only for the web and mail.
+int32_t Host_OpenLink(const char* link) {
+  const QString target = trv::Text(link);
+  QUrl url;
+  if (target.startsWith(QStringLiteral("help://"), Qt::CaseInsensitive)) {
+    const QString folder = HelpFolder();
+    const QString page = target.mid(7);
+    if (folder.isEmpty() || page.contains(QStringLiteral(".."))) return kErrLinkNotOpened;
+    const QFileInfo file(folder + page);
+    if (!file.isFile()) return kErrLinkNotOpened;
+    url = QUrl::fromLocalFile(file.absoluteFilePath());
+  } else {
+    url = QUrl(target);
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QStringLiteral("file")) {
+      if (!QFileInfo(url.toLocalFile()).isFile()) return kErrLinkNotOpened;
+    } else if (scheme != QStringLiteral("http") && scheme != QStringLiteral("https") &&
+               scheme != QStringLiteral("mailto")) {
+      return kErrLinkNotOpened;
+    }
+  }
+  if (g_openUrl) return g_openUrl(url) ? 0 : kErrLinkNotOpened;
+  return QDesktopServices::openUrl(url) ? 0 : kErrLinkNotOpened;
+}
+
+void Host_ShowHelpTopic(int32_t topic) {
+  char link[kGroupStringSize];
+  Win_LoadGroupString(21, topic, link);
+  if (const int32_t status = Host_OpenLink(link)) Alert_Show(status, 1);
+}
+
+void Host_SetUrlOpenerForTests(bool (*opener)(const QUrl& url)) {
+  g_openUrl = opener;
+}
+
+// --------------------------------------------------------- progress window
+
+void Host_BeginProgress(HostProgressWindow** window, const char* message, int32_t range,
+                        int32_t cancellable) {
+  *window =
+      reinterpret_cast<HostProgressWindow*>(ProgressWindow_Begin(message, range, cancellable));
+}
+
+void Host_SetProgress(HostProgressWindow* window, int32_t position) {
+  ProgressWindow_Set(reinterpret_cast<CProgressDialog*>(window), position);
+}
+
+void Host_EndProgress(HostProgressWindow* window) {
+  ProgressWindow_End(reinterpret_cast<CProgressDialog*>(window));
+}
+
+namespace {
+
+void RedrawActiveDirty() {
+  DocSketchScope scope(g_ActiveSketch);
+  if (g_ActiveSketch) ViewBuf_RedrawDirty(1);
+}
+
+}  // namespace
+
+void Host_InstallDialogHooks(bool install) {
+  Dlg_SetIdlePump(install ? Host_IdleUpdate : nullptr);
+  Dlg_SetHelpOpener(install ? Host_ShowHelpTopic : nullptr);
+  Dlg_SetDirtyRedraw(install ? RedrawActiveDirty : nullptr);
+}
+
+// ------------------------------------------------- script view bar (none yet)
+
+HostScriptViewBar* Host_GetScriptViewBar() {
+  return nullptr;
+}
+int32_t Host_IsScriptViewVisible() {
+  return 0;
+}
+void Host_ShowScriptView(int32_t) {}
+void Host_SetScriptViewTitle(const char*) {}
+void Host_SetScriptViewContent(int32_t, const char*) {}
+char* Host_GetScriptComment() {
+  return nullptr;
+}
+void Host_RefreshScriptStatus() {}
+void Host_UpdateScriptSteps(int32_t, int32_t) {}
+
+// ------------------------------------------------------ command executors
+
+void Host_CmdCloseWindow() {
+  CMainFrame* main = Main();
+  if (!main) return;
+  if (CMDIChildWnd* child = main->MDIGetActive()) child->PostCommand(ID_FILE_CLOSE);
+}
+
+void Host_CmdArcInterior() {}
+
+// --------------------------------------------------------------- menu items
+
+void Host_SetMenuItem(HostMenu* menu, int32_t position, const char* text, int32_t state) {
+  CMenu* m = CMenu::FromHandle(MenuOf(menu));
+  if (!m || position < 0 || position >= m->GetMenuItemCount()) return;
+  if (text) m->SetMenuItemText(static_cast<unsigned>(position), trv::Text(text));
+  m->EnableMenuItem(static_cast<unsigned>(position),
+                    MF_BYPOSITION | ((state & kHostMenuGrayed) ? MF_GRAYED : MF_ENABLED));
+  m->CheckMenuItem(static_cast<unsigned>(position),
+                   MF_BYPOSITION | ((state & kHostMenuChecked) ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void Host_SetTextStyleMenuState(int32_t) {}
+
+HostMenu* Host_GetProgramMenu() {
+  CMainFrame* main = Main();
+  return main ? reinterpret_cast<HostMenu*>(main->ProgramMenu()->GetSafeHmenu()) : nullptr;
+}
+
+int32_t Host_GetMenuItemCount(HostMenu* menu) {
+  CMenu* m = CMenu::FromHandle(MenuOf(menu));
+  return m ? m->GetMenuItemCount() : 0;
+}
+
+int32_t Host_GetMenuItem(HostMenu* menu, int32_t position, char* text, int32_t size,
+                         HostMenu** popup) {
+  CMenu* m = CMenu::FromHandle(MenuOf(menu));
+  if (!m || position < 0 || position >= m->GetMenuItemCount()) return -1;
+  const unsigned pos = static_cast<unsigned>(position);
+  if (size > 0) {
+    const std::string bytes = Cp1253_FromQString(m->GetMenuString(pos, MF_BYPOSITION));
+    const size_t n = std::min(bytes.size(), static_cast<size_t>(size - 1));
+    std::memcpy(text, bytes.data(), n);
+    text[n] = 0;
+  }
+  CMenu* sub = m->GetSubMenu(position);
+  if (popup) *popup = sub ? reinterpret_cast<HostMenu*>(sub->GetSafeHmenu()) : nullptr;
+  if (sub) return kHostMenuPopup;
+  return m->GetMenuItemID(position) == 0 ? kHostMenuSeparator : kHostMenuCommand;
+}
+
+HostMenu* Host_CreatePopupMenu() {
+  CMenu menu;
+  if (!menu.CreatePopupMenu()) return nullptr;
+  return reinterpret_cast<HostMenu*>(menu.Detach());
+}
+
+int32_t Host_InsertMenuItem(HostMenu* menu, int32_t position, int32_t kind, uint32_t commandId,
+                            HostMenu* popup, const char* text) {
+  CMenu* m = CMenu::FromHandle(MenuOf(menu));
+  if (!m) return 0;
+  const unsigned pos = position < 0 ? static_cast<unsigned>(-1) : static_cast<unsigned>(position);
+  switch (kind) {
+    case kHostMenuSeparator:
+      return m->InsertMenu(pos, MF_BYPOSITION | MF_SEPARATOR) ? 1 : 0;
+    case kHostMenuPopup:
+      return m->InsertMenu(pos, MF_BYPOSITION | MF_POPUP,
+                           reinterpret_cast<uintptr_t>(MenuOf(popup)), trv::Text(text))
+                 ? 1
+                 : 0;
+    default:
+      return m->InsertMenu(pos, MF_BYPOSITION | MF_STRING, commandId, trv::Text(text)) ? 1 : 0;
+  }
+}
+
+void Host_RemoveMenuItem(HostMenu* menu, int32_t position) {
+  if (CMenu* m = CMenu::FromHandle(MenuOf(menu)))
+    m->RemoveMenu(static_cast<unsigned>(position), MF_BYPOSITION);
+}
+
+void Host_DestroyMenu(HostMenu* menu) {
+  if (CMenu* m = CMenu::FromHandle(MenuOf(menu))) m->DestroyMenu();
+}
+
+void Host_SetMenuAccelerators(const HostAccel* entries, int32_t count) {
+  CMainFrame* main = Main();
+  if (!main) return;
+  std::vector<ACCEL> table = main->m_baseAccelerators;
+  for (int32_t i = 0; i < count; ++i) {
+    const ACCEL a = {entries[i].flags, entries[i].key, entries[i].command};
+    bool replaced = false;
+    for (ACCEL& b : table) {
+      if (b.fVirt == a.fVirt && b.key == a.key) {
+        b.cmd = a.cmd;
+        replaced = true;
+      }
+    }
+    if (!replaced) table.push_back(a);
+  }
+  if (main->m_hAccelTable) DestroyAcceleratorTable(main->m_hAccelTable);
+  main->m_hAccelTable = CreateAcceleratorTable(table.data(), static_cast<int>(table.size()));
+}
+
+void Host_DrawMenuBar() {
+  if (CMainFrame* main = Main()) main->DrawMenuBar();
+}

@@ -1,0 +1,532 @@
+// The program's classes over the real desktop host, offscreen: documents
+// made, opened, saved and closed on real files in a temporary folder with
+// scripted answers, the menus, page tabs, titles and the alert box.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+
+#include "docio/files/doc_file.h"
+#include "docio/stream.h"
+#include "engine/base/alert.h"
+#include "engine/base/codes.h"
+#include "engine/doc/doc.h"
+#include "engine/doc/doc_modified.h"
+#include "engine/doc/sketch.h"
+#include "engine/model/current_sketch.h"
+#include "platform/qt_text_qt.h"
+#include "platform/strings.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include "dialogs/alert_box_qt.h"
+#include "dialogs/progress_window_qt.h"
+#include "platform/host.h"
+#include "platform/tool_folder.h"
+#include "shell/app/app_classes.h"
+#include "shell/app/splash.h"
+#include "shell/host/desktop_host.h"
+#include "tests/support/modal_script_qt.h"
+
+namespace {
+
+using namespace fw;
+using trv::CScribbleDoc;
+using trv::CTrvSplitter;
+using trv::CTRVView;
+
+// The alert box's message of a code, as the alert table gives it.
+QString AlertText(int32_t code) {
+  const AlertRow* row = Alert_Find(code);
+  char text[kGroupStringSize];
+  Win_LoadGroupString(9, row->messageItem, text);
+  return trv::Text(text);
+}
+
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_dir.isValid());
+    Start();
+  }
+  void TearDown() override { Stop(); }
+
+  void Start() {
+    // Untitled documents count from 1 in every test.
+    Doc_ResetForTests();
+    m_modal = std::make_unique<ScriptedModal>();
+    m_alerts.clear();
+    m_modal->onDialog = [this](CDialog& dialog) {
+      if (auto* alert = dynamic_cast<CAlertDialog*>(&dialog))
+        m_alerts.push_back({alert->m_alertCaption, alert->m_text});
+    };
+    m_app = std::make_unique<trv::CTrvApp>();
+    m_app->m_strProfileFile = Path("profile.ini");
+    m_app->m_singleInstance = false;
+    m_app->m_showSplash = false;
+    ASSERT_TRUE(m_app->InitInstance());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_app->m_pMainWnd->m_hWnd));
+    RunUntilIdle();
+  }
+  void Stop() {
+    if (m_app) {
+      for (CScribbleDoc* doc : m_app->Documents()) {
+        if (doc->Container()) DocFile_SetModified(doc->Container(), 0);
+        for (int32_t i = 0; doc->Container() && i < Doc_PageCount(doc->Container()); ++i) {
+          Sketch* page = Doc_GetPage(doc->Container(), i);
+          page->undoSavedDone = page->undoNewestDone;
+        }
+      }
+      if (m_app->m_pMainWnd) m_app->m_pMainWnd->DestroyWindow();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      m_app->SaveStdProfileSettings();
+      m_app.reset();
+    }
+    m_modal.reset();
+    SetResourceProvider(nullptr);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  void RunUntilIdle() {
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 500 && m_app->IsIdleScheduled(); ++i) QCoreApplication::processEvents();
+  }
+  QString Path(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }
+  CScribbleDoc* Front() const {
+    CMDIChildWnd* child = m_app->MainFrame()->MDIGetActive();
+    return child ? dynamic_cast<CScribbleDoc*>(child->GetActiveDocument()) : nullptr;
+  }
+  CTrvSplitter* SplitterOf(CScribbleDoc* doc) const {
+    CTRVView* view = doc ? doc->GetActiveView() : nullptr;
+    return view ? dynamic_cast<CTrvSplitter*>(view->GetParent()) : nullptr;
+  }
+  QString FrameTitle(CScribbleDoc* doc) const {
+    return doc->GetActiveView()->GetParentFrame()->GetWindowText();
+  }
+  QStringList MenuTitles() const {
+    QStringList out;
+    for (QAction* a : m_app->MainFrame()->GetMenuBarWidget()->actions()) out << a->text();
+    return out;
+  }
+  void Command(unsigned id) {
+    m_app->MainFrame()->SendCommand(id);
+    RunUntilIdle();
+  }
+  void SaveAs(const QString& path) {
+    m_modal->fileAnswers.push_back({IDOK, {path}, 0});
+    Command(ID_FILE_SAVE_AS);
+  }
+  CScribbleDoc* Open(const QString& path) {
+    m_modal->fileAnswers.push_back({IDOK, {path}, 0});
+    const int before = m_app->m_pDocManager->GetOpenDocumentCount();
+    Command(ID_FILE_OPEN);
+    return m_app->m_pDocManager->GetOpenDocumentCount() > before ? Front() : nullptr;
+  }
+  void Write(const char* name, const QByteArray& bytes) {
+    QFile f(Path(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  QByteArray Read(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+
+  // Answers the next alert box with its button.
+  void AnswerAlert() { m_modal->dialogAnswers.push_back(IDOK); }
+  struct AlertSeen {
+    QString caption;
+    QString text;
+  };
+
+  QTemporaryDir m_dir;
+  std::vector<AlertSeen> m_alerts;  // the alert boxes shown, in order
+  std::unique_ptr<ScriptedModal> m_modal;
+  std::unique_ptr<trv::CTrvApp> m_app;
+};
+
+TEST_F(AppTest, StartsWithANewDocumentUnderTheGreekMenus) {
+  CScribbleDoc* doc = Front();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->GetTitle(), QString::fromUtf8("Ανώνυμο1"));
+  EXPECT_TRUE(FrameTitle(doc).startsWith(QString::fromUtf8("Ανώνυμο1")));
+  EXPECT_EQ(MenuTitles(),
+            (QStringList{QString::fromUtf8("&Αρχείο"), QString::fromUtf8("&Επεξεργασία"),
+                         QString::fromUtf8("&Προβολή"), QString::fromUtf8("&Κατασκευή"),
+                         QString::fromUtf8("&Μετασχηματισμός"), QString::fromUtf8("&Μέτρηση"),
+                         QString::fromUtf8("&Γράφημα"), QString::fromUtf8("&Παράθυρο"),
+                         QString::fromUtf8("&Βοήθεια")}));
+  // One page: one tab, named by its number, the strip closed.
+  CTrvSplitter* splitter = SplitterOf(doc);
+  ASSERT_NE(splitter, nullptr);
+  ASSERT_EQ(splitter->Tabs()->GetItemCount(), 1);
+  TCITEM item;
+  item.mask = TCIF_TEXT;
+  splitter->Tabs()->GetItem(0, &item);
+  EXPECT_EQ(item.pszText, QStringLiteral("1"));
+  // File New makes the next untitled document.
+  Command(ID_FILE_NEW);
+  EXPECT_EQ(Front()->GetTitle(), QString::fromUtf8("Ανώνυμο2"));
+  EXPECT_EQ(m_app->m_pDocManager->GetOpenDocumentCount(), 2);
+}
+
+TEST_F(AppTest, SaveAsWritesTheFileAndOpeningItAgainGivesACopy) {
+  CScribbleDoc* doc = Front();
+  const QString path = Path("τρίγωνο.trv");
+  SaveAs(path);
+  ASSERT_TRUE(QFile::exists(path));
+  EXPECT_TRUE(Read(path).startsWith("TRV4"));
+  EXPECT_EQ(doc->GetPathName(), path);
+  EXPECT_EQ(doc->GetTitle(), QString::fromUtf8("τρίγωνο.trv"));
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_TRUE(doc->IsPathWritable());
+  EXPECT_TRUE(m_modal->messageBoxes.empty());
+
+  // The same file a second time: alert 6, a modified copy under a new name.
+  AnswerAlert();
+  CScribbleDoc* copy = Open(path);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, doc);
+  ASSERT_EQ(m_alerts.size(), 1u);
+  EXPECT_EQ(m_alerts[0].text, AlertText(kErrSameTitleOpen));
+  EXPECT_TRUE(copy->IsModified());
+  EXPECT_FALSE(copy->IsPathWritable());
+  EXPECT_NE(copy->GetPathName(), path);
+  EXPECT_EQ(Read(path).left(4), QByteArray("TRV4"));
+}
+
+TEST_F(AppTest, OpenReportsEachStatusOfTheStatusTable) {
+  // A document as the program writes it, then spoilt in its header record:
+  // the tag (file offset 8) and the page count (offset 14).
+  SaveAs(Path("good.trv"));
+  const QByteArray good = Read(Path("good.trv"));
+  ASSERT_GT(good.size(), 20);
+  QByteArray badTag = good;
+  badTag[8] = static_cast<char>(badTag[8] ^ 0x55);
+  QByteArray noPages = good;
+  noPages[14] = 0;
+  noPages[15] = 0;
+  Write("damaged.trv", badTag);
+  Write("damaged.txt", badTag);
+  Write("old.trs", badTag);
+  Write("nopages.trv", noPages);
+  // A damaged document of the program's own extensions reports the reader's
+  // own status.
+  int32_t readerStatus = 0;
+  {
+    StreamHandle h = 0;
+    ASSERT_EQ(Stream_OpenFileRead(QFile::encodeName(Path("damaged.trv")).constData(), &h), 0);
+    DocContainer* none = nullptr;
+    int32_t copy = 0;
+    char* message = nullptr;
+    readerStatus = DocFile_Read(h, &none, &copy, nullptr, &message, 0);
+    Stream_Close(h, nullptr);
+    ASSERT_EQ(none, nullptr);
+    ASSERT_GT(readerStatus, kErrLastWarning);
+  }
+  struct Case {
+    const char* file;
+    int32_t alert;  // 0: the framework's open failure
+  };
+  for (const Case& c :
+       {Case{"damaged.trv", readerStatus}, Case{"damaged.txt", kErrNotDocument},
+        Case{"old.trs", kErrOldScript}, Case{"nopages.trv", kErrNoPages}, Case{"missing.trv", 0}}) {
+    SCOPED_TRACE(c.file);
+    m_modal->messageBoxes.clear();
+    m_alerts.clear();
+    if (c.alert) {
+      AnswerAlert();
+    } else {
+      m_modal->messageBoxAnswers.push_back(IDOK);
+    }
+    EXPECT_EQ(Open(Path(c.file)), nullptr);
+    if (c.alert) {
+      ASSERT_EQ(m_alerts.size(), 1u);
+      EXPECT_EQ(m_alerts[0].text, AlertText(c.alert)) << m_alerts[0].text.toStdString();
+    } else {
+      ASSERT_EQ(m_modal->messageBoxes.size(), 1u);
+      EXPECT_TRUE(m_modal->messageBoxes[0].text.contains(QStringLiteral("missing.trv")))
+          << m_modal->messageBoxes[0].text.toStdString();
+    }
+    EXPECT_EQ(m_app->m_pDocManager->GetOpenDocumentCount(), 1);
+  }
+}
+
+TEST_F(AppTest, AFailedSaveLeavesTheTargetUntouched) {
+  const QString path = Path("kept.trv");
+  Write("kept.trv", QByteArray("an older file that must survive"));
+  const QByteArray before = Read(path);
+  // Every write fails (the disk is full).
+  Stream_TestFailFileOps(kFileOpWrite | kFileOpFlush | kFileOpSync, 1, -1, ENOSPC);
+  AnswerAlert();
+  SaveAs(path);
+  Stream_TestFailFileOpsReset();
+  EXPECT_EQ(m_alerts.size(), 1u);
+  EXPECT_EQ(Read(path), before);
+  EXPECT_NE(Front()->GetPathName(), path);  // path and title unchanged
+  QDir dir(m_dir.path());
+  EXPECT_EQ(dir.entryList(QDir::Files | QDir::NoDotAndDotDot).filter(QStringLiteral(".TMP")).size(),
+            0);
+}
+
+TEST_F(AppTest, RecentFilesPersistInOrder) {
+  SaveAs(Path("a.trv"));
+  Command(ID_FILE_NEW);
+  SaveAs(Path("b.trv"));
+  Stop();
+  Start();
+  ASSERT_NE(m_app->m_pRecentFileList, nullptr);
+  ASSERT_GE(m_app->m_pRecentFileList->GetCount(), 2);
+  EXPECT_EQ((*m_app->m_pRecentFileList)[0], Path("b.trv"));
+  EXPECT_EQ((*m_app->m_pRecentFileList)[1], Path("a.trv"));
+}
+
+TEST_F(AppTest, PageTabsAndWindowTitlesFollowThePages) {
+  CScribbleDoc* doc = Front();
+  DocContainer* c = doc->Container();
+  void* second = nullptr;
+  void* third = nullptr;
+  ASSERT_EQ(Doc_AddNewPage(c, &second, 1, doc->Host()), 0);
+  ASSERT_EQ(Doc_AddNewPage(c, &third, 1, doc->Host()), 0);
+  Sketch_SetName(static_cast<Sketch*>(second),
+                 Cp1253_FromQString(QString::fromUtf8("Σελίδα & Β")).c_str());
+  doc->RebuildPageTabs();
+  CTrvSplitter* splitter = SplitterOf(doc);
+  ASSERT_EQ(splitter->Tabs()->GetItemCount(), 3);
+  EXPECT_TRUE(splitter->Tabs()->IsWindowVisible());
+  TCITEM item;
+  item.mask = TCIF_TEXT;
+  splitter->Tabs()->GetItem(1, &item);
+  EXPECT_EQ(item.pszText, QString::fromUtf8("Σελίδα & Β"));
+  EXPECT_EQ(splitter->Tabs()->GetCurSel(), 0);
+
+  // The named page's title carries its name, the unnamed third its number.
+  {
+    DocSketchScope scope(doc->GetCurrentPage());
+    Doc_GoToPage(c, 1);
+  }
+  RunUntilIdle();
+  EXPECT_EQ(splitter->Tabs()->GetCurSel(), 1);
+  EXPECT_EQ(FrameTitle(doc), QString::fromUtf8("Ανώνυμο1 - Σελίδα & Β"));
+  {
+    DocSketchScope scope(doc->GetCurrentPage());
+    Doc_GoToPage(c, 2);
+  }
+  RunUntilIdle();
+  EXPECT_EQ(FrameTitle(doc), QString::fromUtf8("Ανώνυμο1 - 3"));
+}
+
+TEST_F(AppTest, AnEngineAlertShowsInTheAlertBoxWithItsGreekText) {
+  AnswerAlert();
+  Alert_Show(kErrNotDocument, 1);
+  ASSERT_EQ(m_alerts.size(), 1u);
+  EXPECT_EQ(m_modal->dialogs.back(), "CAlertDialog");
+  const QString text = m_alerts[0].text;
+  EXPECT_EQ(text, AlertText(kErrNotDocument));
+  EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("[\\x{0370}-\\x{03FF}]"))));
+  EXPECT_FALSE(m_alerts[0].caption.isEmpty());
+}
+
+TEST_F(AppTest, CloseAsksForAModifiedDocumentAndExitEndsTheProgram) {
+  CScribbleDoc* doc = Front();
+  DocFile_SetModified(doc->Container(), 1);
+  m_modal->messageBoxAnswers.push_back(IDCANCEL);
+  doc->GetActiveView()->GetParentFrame()->SendCommand(ID_FILE_CLOSE);
+  RunUntilIdle();
+  ASSERT_EQ(m_modal->messageBoxes.size(), 1u);
+  EXPECT_TRUE(m_modal->messageBoxes[0].text.contains(QString::fromUtf8("Ανώνυμο1")));
+  EXPECT_EQ(m_app->m_pDocManager->GetOpenDocumentCount(), 1);  // cancelled
+  m_modal->messageBoxAnswers.push_back(IDNO);
+  doc->GetActiveView()->GetParentFrame()->SendCommand(ID_FILE_CLOSE);
+  RunUntilIdle();
+  EXPECT_EQ(m_app->m_pDocManager->GetOpenDocumentCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<QUrl>& Opened() {
+  static std::vector<QUrl> opened;
+  return opened;
+}
+
+bool SeeUrl(const QUrl& url) {
+  Opened().push_back(url);
+  return true;
+}
+
+TEST_F(AppTest, HelpOpensLocalPagesOfTheHelpFolderOnly) {
+  Opened().clear();
+  Host_SetUrlOpenerForTests(SeeUrl);
+  const QString program = Path("program");
+  ASSERT_TRUE(QDir().mkpath(program));
+  Win_SetProgramFolder(QFile::encodeName(program).constData());
+  // No help folder yet: the topic cannot be opened, and the user is told.
+  AnswerAlert();
+  Host_ShowHelpTopic(1);
+  EXPECT_EQ(m_alerts.size(), 1u);
+  EXPECT_TRUE(Opened().empty());
+  // The help folder beside the program holds the page.
+  ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("/help")));
+  Write("program/help/trv_eisagogi.htm", QByteArray("<html></html>"));
+  m_app->MainFrame()->SendCommand(ID_HELP_FINDER);
+  ASSERT_EQ(Opened().size(), 1u);
+  EXPECT_EQ(Opened()[0], QUrl::fromLocalFile(program + QStringLiteral("/help/trv_eisagogi.htm")));
+  // Other links: the web and mail open, local files only when they exist,
+  // anything else and pages outside the folder never.
+  struct Case {
+    const char* link;
+    int32_t result;
+  };
+  for (const Case& c : {Case{"https://example.org/", 0}, Case{"mailto:a@example.org", 0},
+                        Case{"help://../profile.ini", 403}, Case{"help://missing.htm", 403},
+                        Case{"file:///nonexistent/x.htm", 403}, Case{"ftp://example.org/", 403},
+                        Case{"/usr/bin/env", 403}}) {
+    SCOPED_TRACE(c.link);
+    EXPECT_EQ(Host_OpenLink(c.link), c.result);
+  }
+  EXPECT_EQ(Opened().size(), 3u);
+  Host_SetUrlOpenerForTests(nullptr);
+  Win_SetProgramFolder("");
+}
+
+TEST(CommandLine, SwitchesTakeTheirValuesAndPassFileNamesOn) {
+  struct Case {
+    QStringList args;
+    const char* name;
+    const char* value;  // null: not given
+    const char* file;
+  };
+  const Case cases[] = {
+      {{"-t", "/opt/tools", "doc.trv"}, "t", "/opt/tools", "doc.trv"},
+      {{"-pref", "prefs.dat"}, "pref", "prefs.dat", ""},
+      // A file after a switch without a value is both its value and the file.
+      {{"-ma", "doc.trv"}, "ma", "doc.trv", "doc.trv"},
+      {{"-MA"}, "ma", nullptr, ""},
+      {{"-md"}, "md", "TRUE", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+    trv::CAppCommandLineInfo info;
+    for (int i = 0; i < c.args.size(); ++i) {
+      QString name;
+      const bool flag = IsCommandLineSwitch(c.args[i], &name);
+      info.ParseParam(flag ? name : c.args[i], flag, i + 1 == c.args.size());
+    }
+    QString value;
+    EXPECT_EQ(info.GetSwitch(QString::fromUtf8(c.name), &value), c.value != nullptr);
+    if (c.value) EXPECT_EQ(value, QString::fromUtf8(c.value));
+    EXPECT_EQ(info.m_strFileName, QString::fromUtf8(c.file));
+  }
+}
+
+TEST_F(AppTest, ALongOperationShowsTheProgressWindow) {
+  HostProgressWindow* window = nullptr;
+  Host_BeginProgress(&window,
+                     Cp1253_FromQString(QString::fromUtf8("Εκτελείται άνοιγμα αρχείου...")).c_str(),
+                     10, 1);
+  ASSERT_NE(window, nullptr);
+  auto* dialog = reinterpret_cast<CProgressDialog*>(window);
+  ASSERT_NE(dialog->GetSafeHwnd(), nullptr);
+  EXPECT_TRUE(dialog->GetSafeHwnd()->isVisible());
+  EXPECT_FALSE(m_app->MainFrame()->IsWindowEnabled());  // the main frame waits
+  Host_SetProgress(window, 7);
+  QProgressBar* bar = dialog->Bar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->value(), 7);
+  Host_EndProgress(window);
+  EXPECT_TRUE(m_app->MainFrame()->IsWindowEnabled());
+}
+
+TEST_F(AppTest, TheAboutWindowScrollsItsPagesUntilAKeyCloses) {
+  trv::Splash_Enable(true);
+  trv::Splash_SetTimesForTests(15000, 300, 1);
+  m_app->MainFrame()->SendCommand(ID_APP_ABOUT);
+  QWidget* about = trv::Splash_Window();
+  ASSERT_NE(about, nullptr);
+  EXPECT_EQ(about->objectName(), QStringLiteral("AboutWindow"));
+  EXPECT_TRUE(about->isVisible());
+  EXPECT_FALSE(trv::Splash_IsScrolling());
+  if (const char* png = std::getenv("TRV_ABOUT_PNG"))
+    about->grab().save(QString::fromLocal8Bit(png));
+  // A second About while one is open opens nothing more.
+  m_app->MainFrame()->SendCommand(ID_APP_ABOUT);
+  EXPECT_EQ(trv::Splash_Window(), about);
+  // After its still time the pages scroll, one after the other.
+  QTRY_VERIFY_WITH_TIMEOUT(trv::Splash_IsScrolling(), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(trv::Splash_PageShown() == 1, 5000);
+  // A key closes it and does not reach the program.
+  QTest::keyClick(m_app->MainFrame()->m_hWnd, Qt::Key_A);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(trv::Splash_Window(), nullptr);
+  trv::Splash_Enable(false);
+  trv::Splash_SetTimesForTests(15000, 6000, 30);
+}
+
+TEST_F(AppTest, ExportsNeverChangeTheDocumentsPathAndWriteNothingUntilTheyExist) {
+  CScribbleDoc* doc = Front();
+  const QString title = doc->GetTitle();
+  struct Case {
+    const char* file;
+    unsigned filter;  // of the save dialog
+  };
+  for (const Case& c : {Case{"page.htm", 3}, Case{"picture.emf", 4}, Case{"picture.wmf", 5}}) {
+    SCOPED_TRACE(c.file);
+    m_alerts.clear();
+    AnswerAlert();
+    m_modal->fileAnswers.push_back({IDOK, {Path(c.file)}, c.filter});
+    Command(ID_FILE_SAVE_AS);
+    // The exports are not written yet: their alert, no file, no new name.
+    ASSERT_EQ(m_alerts.size(), 1u);
+    EXPECT_EQ(m_alerts[0].text, AlertText(kErrAccessDenied));
+    EXPECT_FALSE(QFile::exists(Path(c.file)));
+    EXPECT_EQ(doc->GetTitle(), title);
+    EXPECT_EQ(doc->m_saveKind, trv::kSaveNative);
+  }
+  // The save dialog offers the program's five kinds of file.
+  ASSERT_FALSE(m_modal->fileDialogs.empty());
+  EXPECT_EQ(m_modal->fileDialogs.back().filters.size(), 5u);
+  EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).filter(QStringLiteral(".TMP")).size(), 0);
+}
+
+TEST_F(AppTest, TheViewsCursorFollowsThePointerShape) {
+  struct Case {
+    int32_t shape;
+    Qt::CursorShape cursor;
+  };
+  for (const Case& c :
+       {Case{0, Qt::ArrowCursor}, Case{3, Qt::PointingHandCursor}, Case{13, Qt::CrossCursor},
+        Case{14, Qt::OpenHandCursor}, Case{15, Qt::ClosedHandCursor}, Case{16, Qt::SizeAllCursor},
+        Case{17, Qt::ForbiddenCursor}, Case{18, Qt::ArrowCursor}, Case{-1, Qt::ArrowCursor}})
+    EXPECT_EQ(CTRVView::CursorOfShape(c.shape), c.cursor) << c.shape;
+  // The active page's view shows the shape's cursor.
+  CTRVView* view = Front()->GetActiveView();
+  view->SetToolCursor();
+  EXPECT_EQ(view->m_hWnd->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(AppTest, AnOpenMenuKeepsTheIdleWorkGoingUntilTheProgramsLoopIsBack) {
+  CMenu* bar = m_app->MainFrame()->GetMenu();
+  ASSERT_NE(bar, nullptr);
+  m_app->MainFrame()->OnInitMenu(bar);
+  EXPECT_TRUE(trv::MainFrame_MenuTimerRunning());
+  // A tick pumps (and a slow one would skip the next).
+  trv::MainFrame_MenuTimerProc(0, GetTickCount());
+  // The first key of the program's own loop ends it.
+  QTest::keyClick(m_app->MainFrame()->m_hWnd, Qt::Key_Shift);
+  RunUntilIdle();
+  EXPECT_FALSE(trv::MainFrame_MenuTimerRunning());
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+// The program with a start hook, for the screenshot test and the start-up
+// benchmark. TRV_PROBE chooses what the first new document holds (with
+// TRV_PROBE_SAVE=FILE it is written to that file and the program ends, so
+// that later runs open it as a real document):
+//   scene      a few objects at known places (the screenshot test)
+//   chain:N    a chain of N objects: free point, segment from the last
+//              midpoint, its midpoint, repeated
+//   bare       no program at all: a bare Qt main window (the baseline)
+// It prints "mapped MS" when the main window is first exposed and "idle MS"
+// once the document's view has painted and idle work has stopped, both
+// counted from TRV_PROBE_T0 (nanoseconds of the real-time clock, taken by
+// the caller before starting it; else from the process's own start). With
+// TRV_PROBE_REPORT=FILE it writes what the test checks (menu titles, page
+// tabs, the view's place) and with TRV_PROBE_SHOT=FILE.png a screenshot of
+// the screen, then quits; with TRV_PROBE_EXIT it quits once idle.
+#include <QApplication>
+#include <QFile>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTextStream>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "bench/bench_objects.h"
+#include "docio/files/doc_file.h"
+#include "engine/base/codes.h"
+#include "engine/doc/sketch.h"
+#include "engine/graph/obj_recompute.h"
+#include "engine/kinds/point.h"
+#include "engine/model/current_sketch.h"
+#include "platform/qt_text_qt.h"
+#include "platform/render/view_buffers.h"
+#include "shell/app/app_classes.h"
+
+namespace {
+
+double T0Ms() {
+  static const double t0 = [] {
+    if (const char* env = std::getenv("TRV_PROBE_T0")) return std::strtod(env, nullptr) / 1e6;
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+  }();
+  return t0;
+}
+
+double SinceStart() {
+  timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec * 1e3 + now.tv_nsec / 1e6 - T0Ms();
+}
+
+SketchObject* FreePoint(double x, double y) {
+  SketchObject* p = Bench_Make(kTypeFree, nullptr, nullptr);
+  if (p) Point_MoveTo(p, x, y, 1, nullptr, 0);
+  return p;
+}
+
+SketchObject* Made(int32_t type, SketchObject* a, SketchObject* b) {
+  SketchObject* o = Bench_Make(type, a, b);
+  if (o) Obj_Recompute(o, nullptr, 1);
+  return o;
+}
+
+// The scene the screenshot test checks: two points and their segment, a
+// circle by its centre and a point on it, and the midpoint of a segment
+// from the first point to the centre.
+void BuildScene() {
+  Sketch_SetName(g_CurrentSketch, Cp1253_FromQString(QString::fromUtf8("Σχήμα")).c_str());
+  SketchObject* a = FreePoint(80, 60);
+  SketchObject* b = FreePoint(280, 60);
+  Made(kTypeSegment, a, b);
+  SketchObject* c = FreePoint(160, 200);
+  SketchObject* d = FreePoint(220, 200);
+  Made(kTypeCircleByCentreAndPoint, c, d);
+  Made(kTypeMidpoint, Made(kTypeSegment, a, c), nullptr);
+}
+
+void BuildChain(int32_t objects) {
+  SketchObject* last = FreePoint(20, 20);
+  int32_t made = 1;
+  for (int32_t i = 0; made < objects; ++i) {
+    SketchObject* p = FreePoint(20 + (i * 37) % 700, 20 + (i * 53) % 500);
+    SketchObject* s = Made(kTypeSegment, last, p);
+    last = Made(kTypeMidpoint, s, nullptr);
+    made += 3;
+    if (!last) break;
+  }
+}
+
+void WriteReport(trv::CTrvApp& app, const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return;
+  QTextStream out(&file);
+  trv::CMainFrame* main = app.MainFrame();
+  QStringList titles;
+  if (QMenuBar* bar = main->GetMenuBarWidget()) {
+    for (QAction* action : bar->actions()) titles << action->text();
+  }
+  out << "menus\t" << titles.join(QLatin1Char('|')) << "\n";
+  std::vector<trv::CScribbleDoc*> docs = app.Documents();
+  if (!docs.empty()) {
+    trv::CTRVView* view = docs.front()->GetActiveView();
+    auto* splitter = view ? dynamic_cast<trv::CTrvSplitter*>(view->GetParent()) : nullptr;
+    if (splitter && splitter->Tabs()) {
+      fw::TCITEM item;
+      item.mask = fw::TCIF_TEXT;
+      splitter->Tabs()->GetItem(0, &item);
+      out << "tabs\t" << splitter->Tabs()->GetItemCount() << "\t" << item.pszText << "\n";
+    }
+    if (view) {
+      fw::CPoint origin(0, 0);
+      view->ClientToScreen(&origin);
+      fw::CRect client;
+      view->GetClientRect(&client);
+      out << "view\t" << origin.x << "\t" << origin.y << "\t" << client.Width() << "\t"
+          << client.Height() << "\n";
+      const ColorRef page = ViewBuf_PageBackground(docs.front()->GetCurrentPage());
+      out << "page\t" << (page & 0xFF) << "\t" << ((page >> 8) & 0xFF) << "\t"
+          << ((page >> 16) & 0xFF) << "\n";
+      out << "title\t" << view->GetParentFrame()->GetWindowText() << "\n";
+    }
+  }
+}
+
+// Watches for the main window's first exposure and for idle after paint.
+class Probe : public QObject {
+ public:
+  explicit Probe(trv::CTrvApp* app) : m_app(app) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!m_mapped && event->type() == QEvent::Expose) {
+      if (auto* window = qobject_cast<QWindow*>(watched); window && window->isExposed()) {
+        m_mapped = true;
+        std::printf("mapped %.1f\n", SinceStart());
+        std::fflush(stdout);
+        QTimer::singleShot(0, [this] { WaitIdle(); });
+      }
+    }
+    return false;
+  }
+
+ private:
+  // Idle: no event waits and the program's idle work has stopped.
+  void WaitIdle() {
+    QCoreApplication::processEvents();
+    if (m_app && m_app->IsIdleScheduled() && ++m_rounds < 100000) {
+      QTimer::singleShot(0, [this] { WaitIdle(); });
+      return;
+    }
+    std::printf("idle %.1f\n", SinceStart());
+    std::fflush(stdout);
+    if (m_app) {
+      if (const char* report = std::getenv("TRV_PROBE_REPORT"))
+        WriteReport(*m_app, QString::fromLocal8Bit(report));
+    }
+    if (const char* shot = std::getenv("TRV_PROBE_SHOT")) {
+      QApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(shot), "PNG");
+    }
+    if (std::getenv("TRV_PROBE_EXIT") || std::getenv("TRV_PROBE_SHOT")) std::_Exit(0);
+  }
+
+  trv::CTrvApp* m_app;
+  bool m_mapped = false;
+  int m_rounds = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  T0Ms();
+  const QString what =
+      QString::fromLocal8Bit(std::getenv("TRV_PROBE") ? std::getenv("TRV_PROBE") : "");
+  if (what == QStringLiteral("bare")) {
+    QApplication qapp(argc, argv);
+    Probe probe(nullptr);
+    qapp.installEventFilter(&probe);
+    QMainWindow window;
+    window.resize(800, 600);
+    window.menuBar()->addMenu(QStringLiteral("&File"));
+    window.show();
+    return qapp.exec();
+  }
+  trv::CTrvApp app;
+  app.m_singleInstance = false;
+  app.m_showSplash = false;
+  Probe probe(&app);
+  app.m_startHook = [&what, &probe](trv::CTrvApp& a) {
+    qApp->installEventFilter(&probe);
+    std::vector<trv::CScribbleDoc*> docs = a.Documents();
+    if (docs.empty()) return;
+    DocSketchScope scope(docs.front()->GetCurrentPage());
+    if (what == QStringLiteral("scene")) {
+      BuildScene();
+    } else if (what.startsWith(QStringLiteral("chain:"))) {
+      BuildChain(what.mid(6).toInt());
+    }
+    std::printf("built %.1f\n", SinceStart());
+    if (const char* save = std::getenv("TRV_PROBE_SAVE")) {
+      // Only writes the document and ends.
+      std::_Exit(DocFile_SaveFile(save, docs.front()->Container(), 0) == 0 ? 0 : 1);
+    }
+    docs.front()->RebuildPageTabs();
+    docs.front()->UpdateWindowTitles();
+    docs.front()->InvalidateViews(false, false, false);
+  };
+  return fw::AfxWinMain(app, argc, argv);
+}

@@ -1,0 +1,133 @@
+// The real program under Xvfb: started with a document file of a few
+// objects (written by the program beforehand), it
+// shows its main window; the screenshot (saved beside the test program as
+// program_screenshot.png) shows the objects where their coordinates put
+// them on a page of the page colour, under the Greek menus, with one page
+// tab named after the first page.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTextStream>
+
+#include <map>
+
+namespace {
+
+std::map<QString, QStringList> ReadReport(const QString& path) {
+  std::map<QString, QStringList> out;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return out;
+  QTextStream in(&file);
+  while (!in.atEnd()) {
+    QStringList fields = in.readLine().split(QLatin1Char('\t'));
+    const QString key = fields.takeFirst();
+    out[key] = fields;
+  }
+  return out;
+}
+
+TEST(XvfbTest, TheProgramShowsItsDocumentOnScreen) {
+  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+  if (xvfb.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps.sh test)";
+  const QString dir = QCoreApplication::applicationDirPath();
+  const QString shot = dir + QStringLiteral("/program_screenshot.png");
+  const QString report = dir + QStringLiteral("/program_screenshot.txt");
+  QFile::remove(shot);
+  QFile::remove(report);
+
+  // The document: the scene written by the program into a real file.
+  const QString document = dir + QString::fromUtf8("/σχήμα.trv");
+  QFile::remove(document);
+  {
+    QProcess writer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("TRV_PROBE"), QStringLiteral("scene"));
+    env.insert(QStringLiteral("TRV_PROBE_SAVE"), document);
+    env.insert(QStringLiteral("HOME"), dir);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir + QStringLiteral("/xvfb-config"));
+    writer.setProcessEnvironment(env);
+    writer.start(dir + QStringLiteral("/trivarium_probe"), {});
+    ASSERT_TRUE(writer.waitForFinished(60000));
+    ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+    ASSERT_TRUE(QFile::exists(document));
+  }
+
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  // The X keyboard library reads its key names with strndup past the end of
+  // a buffer it does not terminate; strict string checks would stop the
+  // program inside Qt's X connection, before any of its own code runs.
+  const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+  if (!asan.isEmpty())
+    env.insert(QStringLiteral("ASAN_OPTIONS"), asan + QStringLiteral(":strict_string_checks=0"));
+  env.insert(QStringLiteral("TRV_PROBE_SHOT"), shot);
+  env.insert(QStringLiteral("TRV_PROBE_REPORT"), report);
+  env.insert(QStringLiteral("HOME"), dir);  // the profile goes with the build
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir + QStringLiteral("/xvfb-config"));
+  program.setProcessEnvironment(env);
+  program.start(
+      xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
+             dir + QStringLiteral("/trivarium_probe"), document});
+  ASSERT_TRUE(program.waitForStarted(10000));
+  ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not settle";
+  const std::string output =
+      (program.readAllStandardOutput() + program.readAllStandardError()).toStdString();
+  EXPECT_EQ(program.exitCode(), 0) << output;
+  SCOPED_TRACE(output);
+
+  const auto r = ReadReport(report);
+  ASSERT_TRUE(r.count(QStringLiteral("menus"))) << "no report";
+  EXPECT_EQ(r.at(QStringLiteral("menus")).join(QLatin1Char('|')),
+            QString::fromUtf8("&Αρχείο|&Επεξεργασία|&Προβολή|&Κατασκευή|&Μετασχηματισμός|"
+                              "&Μέτρηση|&Γράφημα|&Παράθυρο|&Βοήθεια"));
+  ASSERT_TRUE(r.count(QStringLiteral("tabs")));
+  EXPECT_EQ(r.at(QStringLiteral("tabs")).value(0), QStringLiteral("1"));
+  EXPECT_EQ(r.at(QStringLiteral("tabs")).value(1), QString::fromUtf8("Σχήμα"));
+  EXPECT_EQ(r.at(QStringLiteral("title")).value(0), QString::fromUtf8("σχήμα.trv - Σχήμα"));
+  ASSERT_TRUE(r.count(QStringLiteral("view")));
+  ASSERT_TRUE(r.count(QStringLiteral("page")));
+  const QStringList v = r.at(QStringLiteral("view"));
+  const int vx = v.value(0).toInt(), vy = v.value(1).toInt();
+  const QStringList p = r.at(QStringLiteral("page"));
+  const QRgb page = qRgb(p.value(0).toInt(), p.value(1).toInt(), p.value(2).toInt());
+
+  QImage image(shot);
+  ASSERT_FALSE(image.isNull()) << "no screenshot";
+  image = image.convertToFormat(QImage::Format_RGB32);
+  // Something other than the page within 2 pixels of a sketch point.
+  auto drawnNear = [&](int x, int y) {
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx) {
+        const QPoint at(vx + x + dx, vy + y + dy);
+        if (image.valid(at) && (image.pixel(at) & 0xFFFFFF) != (page & 0xFFFFFF)) return true;
+      }
+    return false;
+  };
+  auto pageAt = [&](int x, int y) {
+    const QPoint at(vx + x, vy + y);
+    return image.valid(at) && (image.pixel(at) & 0xFFFFFF) == (page & 0xFFFFFF);
+  };
+  // The scene (tests/app/probe): points A (80, 60), B (280, 60) and their
+  // segment, a circle about C (160, 200) through D (220, 200), the segment
+  // AC and its midpoint at (120, 130).
+  EXPECT_TRUE(drawnNear(80, 60)) << "point A";
+  EXPECT_TRUE(drawnNear(280, 60)) << "point B";
+  EXPECT_TRUE(drawnNear(180, 60)) << "segment AB";
+  EXPECT_TRUE(drawnNear(160, 200)) << "centre C";
+  EXPECT_TRUE(drawnNear(160, 140)) << "the circle's top";
+  EXPECT_TRUE(drawnNear(100, 200)) << "the circle's left";
+  EXPECT_TRUE(drawnNear(120, 130)) << "midpoint";
+  // The page around them.
+  for (const QPoint& empty : {QPoint(180, 100), QPoint(160, 200 - 30), QPoint(400, 300),
+                              QPoint(30, 300), QPoint(330, 20)})
+    EXPECT_TRUE(pageAt(empty.x(), empty.y())) << empty.x() << "," << empty.y();
+}
+
+}  // namespace

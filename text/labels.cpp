@@ -1,0 +1,544 @@
+// Label texts: sequences and counters, assignment by rule, composition from
+// the parents, storing, subscripts, propagation and character sets.
+#include "text/labels.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/base/mem.h"
+#include "engine/model/ctype.h"
+#include "engine/model/current_sketch.h"
+#include "engine/model/kind_table.h"
+#include "engine/model/obj_class.h"
+#include "engine/model/object.h"
+#include "engine/pending/buttons.h"
+#include "engine/pending/loci.h"
+#include "engine/sketch/mark.h"
+#include "platform/strings.h"
+#include "text/charset.h"
+#include "text/desc.h"
+#include "text/fmt.h"
+#include "text/labels_internal.h"
+
+namespace {
+
+constexpr int32_t kSequenceGroup = 10;
+constexpr int32_t kSequenceMaxBytes = 40;
+constexpr size_t kInlineLabelLength = 4;
+// Converted label texts are kept below this many bytes.
+constexpr size_t kConvertedLabelLimit = 80;
+// Offsets of a new label from its anchor.
+constexpr int16_t kLabelFirstOffsetX = 8;
+constexpr int16_t kLabelFirstOffsetY = 5;
+// Polygon interiors with fewer vertices compose their label.
+constexpr int32_t kComposedPolygonVertices = 7;
+// Bit mark of the objects whose value texts must be rebuilt.
+constexpr int32_t kMarkStaleText = 23;
+
+// Sequences of calculations.
+constexpr int32_t kSequenceParameters = 0;
+constexpr int32_t kSequenceCalculations = 7;
+constexpr int32_t kSequenceFunctions = 11;
+
+int32_t g_propagating = 0;
+
+// The text of a sequence (at most 40 bytes) and its length.
+int32_t SequenceText(int32_t sequence, char* text) {
+  char item[kGroupStringSize];
+  int32_t n = Win_LoadGroupString(kSequenceGroup, sequence, item);
+  if (n < 0) n = 0;
+  if (n > kSequenceMaxBytes) n = kSequenceMaxBytes;
+  std::memcpy(text, item, static_cast<size_t>(n));
+  text[n] = 0;
+  return n;
+}
+
+bool IsTransformedImage(const SketchObject* o) {
+  return o->type >= 0 && o->type < kCTypeCount &&
+         ConstructionTypeTable[o->type].xformVariant != kXformVariantNone;
+}
+bool IsPlot(const SketchObject* o) {
+  return Obj_ClassIsA(o->objClass, kClassPlot) != 0;
+}
+bool IsDerivative(const SketchObject* o) {
+  return Obj_ClassIsA(o->objClass, kClassDerivative) != 0;
+}
+bool IsButton(const SketchObject* o) {
+  return o->kind == kKindButton;
+}
+uint32_t TypeFlags(const SketchObject* o) {
+  return o->type >= 0 && o->type < kCTypeCount ? ConstructionTypeTable[o->type].flags : 0;
+}
+
+// Sets text to at most 255 characters of source.
+int32_t CopyCut(char* text, const char* source) {
+  size_t n = source ? std::strlen(source) : 0;
+  if (n > static_cast<size_t>(kLabelMaxLength)) n = kLabelMaxLength;
+  if (n) std::memcpy(text, source, n);
+  text[n] = 0;
+  return static_cast<int32_t>(n);
+}
+
+// The placeholder format ("#%d") with its "%d" replaced by the number.
+void FillNumber(char* text, const char* format, int32_t number) {
+  const char* at = std::strstr(format, "%d");
+  if (!at) {
+    CopyCut(text, format);
+    return;
+  }
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%d", static_cast<int>(number));
+  text[0] = 0;
+  if (at > format) {
+    Fmt_AppendBounded(text, kLabelTextCapacity, format, static_cast<int32_t>(at - format));
+  }
+  Fmt_AppendBounded(text, kLabelTextCapacity, digits, 0);
+  Fmt_AppendBounded(text, kLabelTextCapacity, at + 2, 0);
+}
+
+void StoreAtState(SketchObject* object, int32_t state, const char* text, int32_t propagate) {
+  object->label.state = state;
+  Label_StoreText(object, text, propagate);
+}
+
+int32_t Layout(const SketchObject* object) {
+  return ObjectKindTable[object->kind].layoutClass;
+}
+
+}  // namespace
+
+int32_t Label_PolygonVertexCount(const SketchObject* object) {
+  uint16_t n = 0;
+  SketchObject** parents = Obj_Parents(object, &n);
+  int32_t count = n;
+  while (count > 1 && parents[count - 1] == parents[0]) --count;
+  return count;
+}
+
+bool Label_IsComposedPolygon(const SketchObject* object) {
+  return object->type == kTypePolygon &&
+         Label_PolygonVertexCount(object) < kComposedPolygonVertices;
+}
+
+// ------------------------------------------------------- sequences, counters
+
+void Label_InitCounters(LabelCounter* counters) {
+  for (int i = 0; i < kLabelCounterCount; ++i) {
+    char text[kSequenceMaxBytes + 1];
+    const int32_t n = SequenceText(i, text);
+    counters[i] = LabelCounter{0, n < 2 ? 1 : 0, 1};
+  }
+}
+
+void Label_CopyCounters(LabelCounter* to, const LabelCounter* from) {
+  std::memcpy(to, from, sizeof(LabelCounter) * kLabelCounterCount);
+}
+
+int32_t Label_SequenceOf(const SketchObject* object) {
+  if (object->kind == kKindCalculation) {
+    if (Obj_ClassIsA(object->objClass, kClassFunction)) return kSequenceFunctions;
+    if (Obj_ClassIsA(object->objClass, kClassParameter)) return kSequenceParameters;
+    return kSequenceCalculations;
+  }
+  return Obj_KindValid(object->kind) ? object->kind : kSequenceCalculations;
+}
+
+int32_t Label_NextFromSequence(int32_t sequence, char* text) {
+  text[0] = 0;
+  if (!g_CurrentSketch || sequence < 0 || sequence >= kLabelCounterCount) return 0;
+  LabelCounter& c = g_CurrentSketch->labelCounters[sequence];
+  char letters[kSequenceMaxBytes + 1];
+  const int32_t n = SequenceText(sequence, letters);
+  if (c.position < 0 || c.position >= n) c.position = 0;
+  if (n == 0 && c.round < 1) c.round = 1;
+  int32_t length = 0;
+  if (n > 0) text[length++] = letters[c.position];
+  if (c.round > 0) {
+    length += std::snprintf(text + length, static_cast<size_t>(kLabelTextCapacity - length), "[%d]",
+                            static_cast<int>(c.round));
+  }
+  text[length] = 0;
+  if (++c.position >= n) {
+    c.position = 0;
+    ++c.round;
+  }
+  return length;
+}
+
+// ------------------------------------------------------------ assignment
+
+void Label_InitOnCreate(SketchObject* object, const char*) {
+  if (Layout(object) < 5 &&
+      (object->hiddenState == kHiddenShown || object->hiddenState == kHiddenByUser)) {
+    Label_AssignByRule(object, kLabelStateNumbered, nullptr, 0, 0);
+  }
+  double noAnchor;
+  static_assert(sizeof noAnchor == sizeof kLabelNoAnchorBits);
+  std::memcpy(&noAnchor, &kLabelNoAnchorBits, sizeof noAnchor);
+  object->label.anchor = noAnchor;
+  object->label.offsetX = kLabelFirstOffsetX;
+  object->label.offsetY = kLabelFirstOffsetY;
+}
+
+void Label_AssignByRule(SketchObject* object, int32_t level, const char* given, int32_t propagate,
+                        int32_t preferSequence) {
+  if (preferSequence && !IsTransformedImage(object) && level < kLabelStateSequence) {
+    level = kLabelStateSequence;
+  }
+  if (object->label.state >= level) return;
+  char text[kLabelTextCapacity];
+  text[0] = 0;
+  int32_t state = level;
+  switch (level) {
+    case kLabelStateNumbered:
+      if (IsButton(object)) {
+        int32_t buttonState = kLabelStateNumbered;
+        Button_DefaultLabel(object, text, kLabelTextCapacity, &buttonState);
+        text[kLabelMaxLength] = 0;
+      } else if (g_CurrentSketch) {
+        char format[kGroupStringSize];
+        Win_LoadGroupString(kSequenceGroup, kLabelSequencePlaceholder, format);
+        LabelCounter& c = g_CurrentSketch->labelCounters[Label_SequenceOf(object)];
+        FillNumber(text, format, c.number++);
+      }
+      break;
+    case kLabelStateComposed:
+      if (Label_TryCompose(object, text, preferSequence)) break;
+      [[fallthrough]];
+    case kLabelStateShown:
+      if (level <= kLabelStateShown && Obj_ClassIsA(object->objClass, kClassValue)) {
+        Label_NextFromSequence(Label_SequenceOf(object), text);
+        state = kLabelStateSequence;
+        break;
+      }
+      [[fallthrough]];
+    case kLabelStateComposedOwn:
+      if ((IsTransformedImage(object) || IsPlot(object) || IsDerivative(object) ||
+           IsButton(object)) &&
+          Label_TryCompose(object, text, preferSequence)) {
+        state = kLabelStateComposedOwn;
+        break;
+      }
+      Label_NextFromSequence(Label_SequenceOf(object), text);
+      state = kLabelStateSequence;
+      break;
+    case kLabelStateSequence:
+      if (IsButton(object)) {
+        int32_t buttonState = kLabelStateSequence;
+        Button_DefaultLabel(object, text, kLabelTextCapacity, &buttonState);
+        text[kLabelMaxLength] = 0;
+      } else {
+        Label_NextFromSequence(Label_SequenceOf(object), text);
+      }
+      break;
+    case kLabelStateUserTyped:
+      CopyCut(text, given);
+      break;
+    default:
+      return;  // 5 and above 8 are never asked for
+  }
+  StoreAtState(object, state, text, propagate);
+}
+
+int32_t Label_TryCompose(SketchObject* object, char* text, int32_t preferSequence) {
+  const bool image = IsTransformedImage(object);
+  bool applies;
+  if (preferSequence) {
+    applies = image;
+  } else {
+    applies = (TypeFlags(object) & kCTypeLabelFromParents) || image || IsDerivative(object) ||
+              IsPlot(object) || IsButton(object) || Label_IsComposedPolygon(object);
+  }
+  if (!applies) return 0;
+  const int32_t saved = object->label.state;
+  object->label.state = kLabelStateBusy;
+  text[0] = 0;
+  if (IsPlot(object)) {
+    Locus_FormatPlotEquation(text, kLabelTextCapacity, object);
+    text[kLabelMaxLength] = 0;
+  } else if (IsButton(object)) {
+    int32_t buttonState = saved;
+    Button_DefaultLabel(object, text, kLabelTextCapacity, &buttonState);
+    text[kLabelMaxLength] = 0;
+  } else {
+    Label_ComposeFromParents(object, text, IsDerivative(object) ? 1 : 0);
+  }
+  object->label.state = saved;
+  return 1;
+}
+
+int32_t Label_ComposeRange(SketchObject* object, int32_t* first, int32_t* last,
+                           int32_t* composite) {
+  uint16_t n = 0;
+  SketchObject** parents = Obj_Parents(object, &n);
+  *first = (TypeFlags(object) & kCTypeLabelSkipsFirst) ? 1 : 0;
+  if (IsTransformedImage(object) || IsDerivative(object) || IsPlot(object)) {
+    *last = 0;
+  } else {
+    *last = static_cast<int32_t>(n) - 1;
+    if (object->type == kTypePolygon) {
+      while (*last > *first && parents[*last] == parents[0]) --*last;
+    }
+  }
+  if (*last > *first) {
+    *composite = 1;
+  } else if (n > 0 && *last == *first && *first < n) {
+    SketchObject* p = parents[*first];
+    const int32_t s = p->label.state;
+    if (s == kLabelStateComposed || s == kLabelStateComposedOwn) {
+      int32_t f, l, c;
+      Label_ComposeRange(p, &f, &l, &c);
+      *composite = c;
+    } else {
+      *composite = 0;
+    }
+  } else {
+    *composite = 0;
+  }
+  return *last;
+}
+
+int32_t Label_ComposeFromParents(SketchObject* object, char* text, int32_t prime) {
+  text[0] = 0;
+  int32_t first, last, composite;
+  Label_ComposeRange(object, &first, &last, &composite);
+  if (last < first) return 1;
+  const bool image = IsTransformedImage(object);
+  uint16_t n = 0;
+  SketchObject** parents = Obj_Parents(object, &n);
+  for (int32_t i = first; i <= last && i < n; ++i) {
+    SketchObject* parent = parents[i];
+    Label_AssignByRule(parent, kLabelStateComposed, nullptr, 1, image ? 1 : 0);
+    int32_t length = 0;
+    const char* label = Label_GetText(parent, 0, &length);
+    if (length > 0) Fmt_AppendBounded(text, kLabelTextCapacity, label, length);
+  }
+  const size_t length = std::strlen(text);
+  if (prime) {
+    Fmt_AppendBounded(text, kLabelTextCapacity, "'", 1);
+  } else if (image) {
+    int16_t sub = 0;
+    Label_FindSubscript(&sub, static_cast<int32_t>(length), text);
+    if (sub > 0 && length < static_cast<size_t>(kLabelMaxLength)) {
+      std::memmove(text + sub + 1, text + sub, length - static_cast<size_t>(sub) + 1);
+      text[sub] = '\'';
+    } else {
+      Fmt_AppendBounded(text, kLabelTextCapacity, "'", 1);
+    }
+  }
+  return 1;
+}
+
+// ------------------------------------------------------------------- texts
+
+const char* Label_GetText(SketchObject* object, int32_t level, int32_t* length) {
+  if (level > 0) Label_AssignByRule(object, level, nullptr, 1, 0);
+  const LabelBlock& label = object->label;
+  if (label.length > 0) {
+    *length = label.length;
+    return label.text.heapText;
+  }
+  const void* end = std::memchr(label.text.inlineText, 0, sizeof label.text.inlineText);
+  *length = end ? static_cast<int32_t>(static_cast<const char*>(end) - label.text.inlineText)
+                : static_cast<int32_t>(kInlineLabelLength);
+  return label.text.inlineText;
+}
+
+void Label_FindSubscript(int16_t* position, int32_t length, const char* text) {
+  *position = 0;
+  if (length <= 3 || text[length - 1] != ']' || text[length - 2] == '[') return;
+  int32_t depth = 0;
+  for (int32_t i = length - 2; i >= 1; --i) {
+    if (text[i] == ']') {
+      ++depth;
+    } else if (text[i] == '[') {
+      if (depth == 0) {
+        *position = static_cast<int16_t>(i);
+        return;
+      }
+      --depth;
+    }
+  }
+}
+
+ErrorCode Label_StoreText(SketchObject* object, const char* given, int32_t propagate) {
+  char text[kLabelTextCapacity];
+  const int32_t n = CopyCut(text, given);
+  int32_t oldLength = 0;
+  const char* old = Label_GetText(object, 0, &oldLength);
+  if (oldLength == n && std::memcmp(old, text, static_cast<size_t>(n)) == 0) return kErrNone;
+  LabelBlock& label = object->label;
+  int16_t sub = 0;
+  Label_FindSubscript(&sub, n, text);
+  if (label.shown) Label_Invalidate(object);
+  if (label.length > 0) Mem_Free(label.text.heapText);
+  label.length = 0;
+  std::memset(label.text.inlineText, 0, sizeof label.text.inlineText);
+  ErrorCode status = kErrNone;
+  label.subscriptPos = 0;
+  if (static_cast<size_t>(n) <= kInlineLabelLength) {
+    std::memcpy(label.text.inlineText, text, static_cast<size_t>(n));
+    label.subscriptPos = sub;
+  } else if (char* heap = static_cast<char*>(Mem_Alloc(static_cast<size_t>(n) + 1, 0))) {
+    std::memcpy(heap, text, static_cast<size_t>(n) + 1);
+    label.text.heapText = heap;
+    label.length = static_cast<int16_t>(n);
+    label.subscriptPos = sub;
+  } else {
+    status = kErrOutOfMemory;
+  }
+  // Other layout classes lay their own texts out; a text box's and a
+  // table's show no label.
+  if (Layout(object) == kLayoutLabel) {
+    Label_UpdateExtent(object);
+    if (label.shown) {
+      Label_UpdatePosition(object);
+      Label_Invalidate(object);
+    }
+  }
+  if (propagate) Label_PropagateToDependants(object);
+  return status;
+}
+
+int32_t Label_SetUserText(SketchObject* object, const char* text, int32_t invalidateFirst) {
+  if (invalidateFirst && object->label.shown) Label_Invalidate(object);
+  object->label.state = kLabelStateUserTyped;
+  Label_StoreText(object, text, 1);
+  return 0;
+}
+
+int32_t Label_FormatTypeAndLabel(SketchObject* object, int32_t caseForm, int32_t level,
+                                 char* buffer, int32_t capacity, int32_t terminate) {
+  if (!buffer) {
+    if (level > 0) Label_AssignByRule(object, level, nullptr, 1, 0);
+    return 0;
+  }
+  char name[kLabelTextCapacity];
+  Desc_GetTypeName(Sketch_GetGivenClass(object), 0, caseForm, name, sizeof name);
+  int32_t labelLength = 0;
+  const char* label = Label_GetText(object, level, &labelLength);
+  const int32_t nameLength = static_cast<int32_t>(std::strlen(name));
+  const int32_t full = nameLength + 1 + labelLength;
+  if (capacity > 0) {
+    const int32_t room = terminate ? capacity - 1 : capacity;
+    int32_t written = 0;
+    auto put = [&](const char* bytes, int32_t count) {
+      const int32_t k = count < room - written ? count : room - written;
+      if (k > 0) {
+        std::memcpy(buffer + written, bytes, static_cast<size_t>(k));
+        written += k;
+      }
+    };
+    put(name, nameLength);
+    put(" ", 1);
+    put(label, labelLength);
+    if (terminate) buffer[written] = 0;
+  }
+  return full + (terminate ? 1 : 0);
+}
+
+void Label_Free(SketchObject* object) {
+  Label_FreeBlock(&object->label);
+}
+
+void Label_FreeBlock(LabelBlock* block) {
+  if (block->length > 0) Mem_Free(block->text.heapText);
+  block->length = 0;
+  std::memset(block->text.inlineText, 0, sizeof block->text.inlineText);
+  block->subscriptPos = 0;
+  block->shown = 0;
+}
+
+const ValueTextTable* Label_ValueTextProvider(SketchObject*) {
+  return nullptr;
+}
+
+void Label_ConvertCharset(SketchObject* object, int32_t fromEncoding, int32_t toEncoding) {
+  if (object->label.state <= 0) return;
+  int32_t length = 0;
+  const char* text = Label_GetText(object, 0, &length);
+  int32_t changed = 0;
+  const size_t converted = Charset_Convert(nullptr, toEncoding, text, static_cast<size_t>(length),
+                                           fromEncoding, &changed);
+  if (!changed || converted >= kConvertedLabelLimit) return;
+  char out[kConvertedLabelLimit];
+  Charset_Convert(out, toEncoding, text, static_cast<size_t>(length), fromEncoding, &changed);
+  out[converted] = 0;
+  Label_StoreText(object, out, 0);
+}
+
+// ------------------------------------------------------------ propagation
+
+namespace {
+
+bool UsesLabels(SketchObject* object, int32_t mode) {
+  const TextObjectOps* ops = ObjectKindTable[object->kind].textOps;
+  return ops && ops->usesLabels && ops->usesLabels(object, mode);
+}
+
+bool IsLinked(const SketchObject* object) {
+  return object->prev != kObjUnlinked && object->next != kObjUnlinked;
+}
+
+}  // namespace
+
+void Label_PropagateToDependants(SketchObject* object) {
+  const bool outermost = g_propagating == 0;
+  if (outermost && IsLinked(object) && UsesLabels(object, 0)) {
+    Mark_Set(kMarkStaleText, object, 0);
+  }
+  ++g_propagating;
+  uint16_t n = 0;
+  ObjList_GetCount(object->children, &n);
+  if (object->label.state < kLabelStateComposed) {
+    for (uint16_t i = 0; i < n; ++i) {
+      auto* child = static_cast<SketchObject*>(ObjList_At(object->children, i));
+      const int32_t s = child->label.state;
+      if (s == kLabelStateComposed || s == kLabelStateComposedOwn) {
+        Label_AssignByRule(object, kLabelStateComposed, nullptr, 0, 0);
+        break;
+      }
+    }
+  }
+  const int32_t saved = object->label.state;
+  object->label.state = kLabelStateBusy;
+  for (uint16_t i = 0; i < n; ++i) {
+    auto* child = static_cast<SketchObject*>(ObjList_At(object->children, i));
+    if (!child) continue;
+    const int32_t s = child->label.state;
+    if (s == kLabelStateComposed || s == kLabelStateComposedOwn) {
+      child->label.state = kLabelStateNone;
+      Label_AssignByRule(child, kLabelStateComposed, nullptr, 1, 0);
+      child->label.state = s;
+    } else if (s == kLabelStateShown) {
+      child->label.state = kLabelStateNone;
+      Label_AssignByRule(child, kLabelStateShown, nullptr, 1, 0);
+    }
+    if (UsesLabels(child, 1)) Mark_Set(kMarkStaleText, child, 0);
+  }
+  object->label.state = saved;
+  --g_propagating;
+  if (!outermost || !g_CurrentSketch) return;
+  while (Mark_IsUsed(kMarkStaleText)) {
+    bool any = false;
+    for (SketchObject* o = g_CurrentSketch->firstObject; o; o = o->next) {
+      if (!Mark_HasBit(kMarkStaleText, o)) continue;
+      any = true;
+      const TextObjectOps* ops = ObjectKindTable[o->kind].textOps;
+      if (ops && ops->refreshValues) ops->refreshValues(o);
+      Mark_ClearFor(g_CurrentSketch, kMarkStaleText, o);
+      uint16_t k = 0;
+      ObjList_GetCount(o->children, &k);
+      for (uint16_t i = 0; i < k; ++i) {
+        auto* child = static_cast<SketchObject*>(ObjList_At(o->children, i));
+        if (child && UsesLabels(child, 2)) Mark_Set(kMarkStaleText, child, 0);
+      }
+    }
+    if (!any) break;  // marks on objects outside the sketch list
+  }
+}
+
+void Label_ResetForTests() {
+  g_propagating = 0;
+  Label_ResetDragForTests();
+}
