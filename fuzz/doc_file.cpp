@@ -64,6 +64,20 @@ std::vector<uint8_t> Write(DocContainer* doc) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = Engine_Start() != 0;
   if (!ready || size > kMaxInput) return 0;
+  {
+    // For its tools only, as the tool folder reads documents.
+    StreamHandle h = OverBytes(data, size);
+    if (!h) std::abort();
+    DocContainer* tools = nullptr;
+    int32_t copy = 0;
+    char* message = nullptr;
+    const ErrorCode status = DocFile_Read(h, &tools, &copy, nullptr, &message, 1);
+    Mem_Free(message);
+    Stream_FreeMemory(h);
+    if (Rec_IsFatalStatus(status) != (tools == nullptr)) std::abort();
+    if (tools && Doc_PageCount(tools) != 0) std::abort();
+    if (tools) Doc_FreeContainer(tools);
+  }
   DocContainer* doc = nullptr;
   Read(data, size, &doc);
   if (!doc) return 0;

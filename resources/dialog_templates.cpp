@@ -100,6 +100,40 @@ const DlgControl kDilateControls[] = {
     {2,     kDlgPushButton,    T,     93,  86,  52,  14,  "&Άκυρο"},
     {1,     kDlgDefPushButton, T,     149, 86,  54,  14,  "&Αυξομείωση"},
 };
+
+// The Animation page: the targets on top, then the fields of the selected
+// one. A point's speed box and a parameter's value box stand in the same
+// place, as do the three notes; the page shows the ones the target offers.
+const DlgControl kAnimationControls[] = {
+    // id     kind               style  x    y    cx   cy   text
+    {0xFFFF, kDlgStatic,       0,     7,   4,   258, 10,  "Προσθήκη κίνησης:"},
+    {1293,  kDlgListBox,       G | T, 7,   15,  258, 42,  ""},
+    {1329,  kDlgStatic,        0,     7,   64,  50,  10,  "&Κατεύθυνση:"},
+    {1330,  kDlgOwnerDraw,     G | T, 60,  62,  100, 14,  "Κατεύθυνση"},
+    {1133,  kDlgCheckBox,      G | T, 168, 64,  97,  10,  "Μία φορά μόνο"},
+    {1328,  kDlgStatic,        0,     7,   84,  258, 20,  "Αυτό το ανεξάρτητο σημείο κινείται ελεύθερα στο επίπεδο"},
+    {1331,  kDlgStatic,        0,     7,   84,  258, 20,  "Αυτό το μοναδιαίο σημείο κινείται κατά μήκος του άξονά του."},
+    {1332,  kDlgStatic,        0,     7,   84,  258, 20,  "Αυτό το εξαρτημένο σημείο προσθέτει κίνηση στα γονικά του αντικείμενα."},
+    {1320,  kDlgGroupBox,      0,     7,   104, 258, 30,  ""},
+    {1321,  kDlgStatic,        0,     14,  117, 50,  10,  "&Ταχύτητα:"},
+    {1322,  kDlgOwnerDraw,     G | T, 66,  115, 90,  14,  "Μη έγκυρο"},
+    {1323,  kDlgEdit,          G | T, 162, 115, 50,  13,  ""},
+    {1324,  kDlgGroupBox,      0,     7,   80,  258, 66,  "Αλλαγή τιμής"},
+    {1310,  kDlgAutoRadio,     G | T, 14,  94,  70,  10,  "Συνεχώς"},
+    {1311,  kDlgAutoRadio,     0,     14,  108, 70,  10,  "Ασυνεχώς"},
+    {1309,  kDlgStatic,        0,     14,  94,  72,  20,  "Τυχαία εντός του πεδίου"},
+    {1312,  kDlgStatic,        0,     90,  94,  28,  10,  "κατά:"},
+    {1313,  kDlgEdit,          G | T, 120, 92,  52,  13,  ""},
+    {1314,  kDlgStatic,        0,     176, 94,  84,  10,  "μονάδες ανά"},
+    {1327,  kDlgStatic,        0,     176, 94,  84,  10,  "μονάδες ανά"},
+    {1326,  kDlgStatic,        0,     90,  108, 84,  18,  "σε νέα τιμή μία φορά κάθε"},
+    {1315,  kDlgEdit,          G | T, 176, 108, 40,  13,  ""},
+    {1325,  kDlgStatic,        0,     220, 110, 30,  10,  "δευτ."},
+    {1316,  kDlgStatic,        0,     14,  130, 30,  10,  "Πεδίο:"},
+    {1317,  kDlgEdit,          G | T, 46,  128, 60,  13,  ""},
+    {1318,  kDlgStatic,        0,     112, 130, 20,  10,  "έως"},
+    {1319,  kDlgEdit,          G | T, 134, 128, 60,  13,  ""},
+};
 // clang-format on
 
 const DlgTemplate kTemplates[] = {
@@ -109,6 +143,8 @@ const DlgTemplate kTemplates[] = {
      static_cast<int32_t>(std::size(kRotateControls))},
     {kDlgTemplateDilate, 0, 210, 107, kFace, 8, "Αυξομείωση", kDilateControls,
      static_cast<int32_t>(std::size(kDilateControls))},
+    {kDlgTemplateAnimation, 0, 272, 152, kFace, 8, "Προσθήκη κίνησης", kAnimationControls,
+     static_cast<int32_t>(std::size(kAnimationControls))},
     {kDlgTemplateAlert, 0, 220, 72, kFace, 8, "", kAlertControls,
      static_cast<int32_t>(std::size(kAlertControls))},
     {kDlgTemplateProgress, 0, 200, 42, kFace, 8, "", kProgressControls,

@@ -188,20 +188,5 @@ void Host_BeginProgress(HostProgressWindow** window, const char*, int32_t, int32
 void Host_SetProgress(HostProgressWindow*, int32_t) {}
 void Host_EndProgress(HostProgressWindow*) {}
 
-HostScriptViewBar* Host_GetScriptViewBar() {
-  return nullptr;
-}
-int32_t Host_IsScriptViewVisible() {
-  return 0;
-}
-void Host_ShowScriptView(int32_t) {}
-void Host_SetScriptViewTitle(const char*) {}
-void Host_SetScriptViewContent(int32_t, const char*) {}
-char* Host_GetScriptComment() {
-  return nullptr;
-}
-void Host_RefreshScriptStatus() {}
-void Host_UpdateScriptSteps(int32_t, int32_t) {}
-
 void Host_CmdCloseWindow() {}
 void Host_CmdArcInterior() {}

@@ -533,23 +533,6 @@ void Host_InstallDialogHooks(bool install) {
   Dlg_SetDirtyRedraw(install ? RedrawActiveDirty : nullptr);
 }
 
-// ------------------------------------------------- script view bar (none yet)
-
-HostScriptViewBar* Host_GetScriptViewBar() {
-  return nullptr;
-}
-int32_t Host_IsScriptViewVisible() {
-  return 0;
-}
-void Host_ShowScriptView(int32_t) {}
-void Host_SetScriptViewTitle(const char*) {}
-void Host_SetScriptViewContent(int32_t, const char*) {}
-char* Host_GetScriptComment() {
-  return nullptr;
-}
-void Host_RefreshScriptStatus() {}
-void Host_UpdateScriptSteps(int32_t, int32_t) {}
-
 // ------------------------------------------------------ command executors
 
 void Host_CmdCloseWindow() {

@@ -27,6 +27,7 @@
 #include "engine/model/object_record.h"
 #include "engine/sketch/selection.h"
 #include "tests/support/fake_host.h"
+#include "tests/support/obj_lists.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -99,24 +100,9 @@ class DocFileTest : public HostTest {
   }
 
   static ObjList List(std::initializer_list<SketchObject*> objects) {
-    ObjList list = 0;
-    if (objects.size() == 0) return 0;
-    EXPECT_TRUE(ObjList_New(static_cast<uint32_t>(objects.size()), 0, &list));
-    for (SketchObject* o : objects) EXPECT_TRUE(ObjList_Append(&list, o));
-    return list;
+    return TestObjectList(objects);
   }
-
-  static ObjList Doubles(std::initializer_list<double> values) {
-    ObjList list = 0;
-    for (double v : values) {
-      ObjList_AppendWord(&list, 0);
-      ObjList_AppendWord(&list, 0);
-      uint16_t count;
-      ObjList_GetCount(list, &count);
-      ObjList_SetDouble(list, count - 2u, v);
-    }
-    return list;
-  }
+  static ObjList Doubles(std::initializer_list<double> values) { return TestDoubleList(values); }
 
   SketchObject* Make(int32_t type, std::initializer_list<SketchObject*> parents, ObjList data = 0) {
     ObjCreationStatus status = -1;

@@ -28,6 +28,7 @@
 #include "engine/sketch/selection.h"
 #include "engine/sketch/undo.h"
 #include "tests/engine/base/mem_fixture.h"
+#include "tests/support/obj_lists.h"
 
 class ObjTest : public MemFixture {
  protected:
@@ -45,24 +46,9 @@ class ObjTest : public MemFixture {
   }
 
   static ObjList List(std::initializer_list<SketchObject*> objects) {
-    ObjList list = 0;
-    if (objects.size() == 0) return 0;
-    EXPECT_TRUE(ObjList_New(static_cast<uint32_t>(objects.size()), 0, &list));
-    for (SketchObject* o : objects) EXPECT_TRUE(ObjList_Append(&list, o));
-    return list;
+    return TestObjectList(objects);
   }
-
-  static ObjList Doubles(std::initializer_list<double> values) {
-    ObjList list = 0;
-    for (double v : values) {
-      ObjList_AppendWord(&list, 0);
-      ObjList_AppendWord(&list, 0);
-      uint16_t count;
-      ObjList_GetCount(list, &count);
-      ObjList_SetDouble(list, count - 2u, v);
-    }
-    return list;
-  }
+  static ObjList Doubles(std::initializer_list<double> values) { return TestDoubleList(values); }
 
   // The data list of a rotation by a fixed angle (radians, counter-clockwise
   // as entered): sine (negated for the screen), cosine, shown angle, unit,
