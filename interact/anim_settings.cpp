@@ -8,6 +8,8 @@
 
 #include "engine/base/geom_packed.h"
 #include "engine/kinds/point.h"
+#include "engine/model/current_sketch.h"
+#include "engine/model/obj_class.h"
 #include "engine/model/object.h"
 #include "engine/pending/parameters.h"
 #include "interact/anim.h"
@@ -85,9 +87,13 @@ ObjList SettingsList(const AnimPage* page) {
   return static_cast<ObjList>(page->fields[kAnimFieldSettings].value.i);
 }
 
+// A circle or disc path offers turning directions, except in a tool whose
+// path given has a union class: applied, the tool may put the point on a
+// path of another kind.
 bool OnRound(const SketchObject* point) {
-  const SketchObject* path = Point_ParentAt(point, 0);
-  return path && (path->kind == kKindCircle || path->kind == kKindCircleInterior);
+  SketchObject* path = const_cast<SketchObject*>(Point_ParentAt(point, 0));
+  if (!path || (path->kind != kKindCircle && path->kind != kKindCircleInterior)) return false;
+  return Sketch_GetGivenClass(path) < kClassFirstUnion;
 }
 
 // The capability flags of the target with its record.

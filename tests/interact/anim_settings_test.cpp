@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/base/geom_packed.h"
+#include "engine/model/current_sketch.h"
+#include "engine/model/obj_class.h"
 #include "engine/pending/parameters.h"
 #include "interact/anim.h"
 #include "interact/motion.h"
@@ -238,6 +240,19 @@ TEST_F(AnimSettingsTest, TheFieldsATargetOffers) {
     OpenPage({c.target}, {c.record});
     EXPECT_EQ(Caps(), c.caps);
   }
+  // In a tool whose path given has a union class, the point on the circle
+  // offers forward and backward, not the turning directions.
+  SketchToolGiven given{circle, kClassFirstUnion};
+  g_CurrentSketch->toolGivens = &given;
+  g_CurrentSketch->toolGivenCount = 1;
+  circle->givenIndex = 0;
+  ObjList_Free(&targets);
+  ObjList_Free(&settings);
+  OpenPage({onCircle}, {Defaults()});
+  EXPECT_EQ(Caps(), B(17) | B(16) | B(15) | B(18));
+  g_CurrentSketch->toolGivens = nullptr;
+  g_CurrentSketch->toolGivenCount = 0;
+  circle->givenIndex = -1;
 }
 
 // Random with once only hides the speed; back and forth shows once only
