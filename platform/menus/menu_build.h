@@ -128,3 +128,10 @@ int32_t Menu_AppendEngineItem(HostMenu* menu, int32_t type, const char* text, in
 int32_t Menu_AppendSubmenu(HostMenu* menu, HostMenu** submenu, const char* text);
 // Appends the text with every '&' doubled (at most 255 bytes).
 int32_t Menu_AppendEscaped(HostMenu* menu, int32_t grayed, uint32_t id, const char* text);
+// The Custom Tools menu (ids from 1280) tracked at the screen point with
+// the host's track flags; the chosen entry runs on the active document,
+// showing the script view when Shift was held before or after. The chosen
+// id, 0 when nothing was chosen.
+constexpr uint32_t kMenuToolFirstId = 0x500;
+struct HostWindow;
+int32_t Menu_TrackContextMenu(int32_t x, int32_t y, int32_t flags, HostWindow* window);

@@ -4,8 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/model/current_sketch.h"
 #include "interact/cmd_state.h"
 #include "interact/commands.h"
+#include "interact/tool_menu.h"
 #include "interact/ui_items.h"
 #include "platform/host.h"
 #include "platform/menus/menu_build.h"
@@ -361,4 +363,21 @@ int32_t Menu_AppendEscaped(HostMenu* menu, int32_t grayed, uint32_t id, const ch
   if (!Host_InsertMenuItem(menu, -1, kHostMenuCommand, id, nullptr, escaped)) return 0;
   if (grayed) Host_SetMenuItem(menu, Host_GetMenuItemCount(menu) - 1, nullptr, kHostMenuGrayed);
   return 1;
+}
+
+int32_t Menu_TrackContextMenu(int32_t x, int32_t y, int32_t flags, HostWindow*) {
+  HostMenu* menu = Host_CreatePopupMenu();
+  if (!menu) return 0;
+  ToolMenuData data = {kToolMenuApply, nullptr, 0, 0};
+  uint32_t chosen = 0;
+  if (ToolMenu_Build(menu, &data, kMenuToolFirstId)) {
+    const bool shiftBefore = Host_IsShiftDown() != 0;
+    chosen = Host_TrackPopupMenu(menu, {x, y}, flags);
+    // Shift held at either end asks for the script view.
+    const bool shift = shiftBefore || Host_IsShiftDown() != 0;
+    if (chosen) ToolMenu_Choose(chosen, &data, g_ActiveContainer, shift ? 1 : 0);
+    ToolMenu_FreeMenuData(&data);
+  }
+  Host_DestroyMenu(menu);
+  return static_cast<int32_t>(chosen);
 }

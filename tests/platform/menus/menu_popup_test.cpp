@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "engine/base/codes.h"
+#include "engine/doc/tool_list.h"
+#include "interact/toolbox.h"
+#include "interact/tools.h"
 #include "platform/gdi/font_table.h"
 #include "platform/menus/menu_build.h"
 #include "tests/interact/cmd_fixture.h"
@@ -275,6 +278,33 @@ TEST_F(MenuPopupTest, ASelectedArcSwitchesTheInteriorItemThroughItsEvaluation) {
   Select({a, b, c});
   Refresh();
   EXPECT_EQ(construct->items[at].kind, kHostMenuCommand);
+}
+
+TEST_F(MenuPopupTest, TheCustomToolsMenuIsTrackedAndItsChoiceRunsOnTheActiveDocument) {
+  ASSERT_EQ(Toolbox_InstallLayout(Toolbox_CopyDefaultLayout(), nullptr), 0);
+  SketchObject* a = Point(0, 0);
+  SketchObject* b = Point(40, 10);
+  Select({a, b, Make(kTypeSegment, {a, b})});
+  // Nothing chosen: nothing made, and the menu is gone.
+  host.onTrackPopup = nullptr;
+  EXPECT_EQ(Menu_TrackContextMenu(30, 40, kHostTrackRightButton, nullptr), 0);
+  ASSERT_EQ(host.trackedPopups.size(), 1u);
+  EXPECT_EQ(host.trackedPopups[0].at.x, 30);
+  EXPECT_EQ(host.trackedPopups[0].at.y, 40);
+  EXPECT_EQ(host.trackedPopups[0].flags, kHostTrackRightButton);
+  ASSERT_FALSE(host.trackedPopups[0].items.empty());
+  const uint32_t newTool = host.trackedPopups[0].items[0].commandId;
+  EXPECT_EQ(newTool, kMenuToolFirstId);
+  // New Tool chosen: the active document gets a tool of the selection.
+  host.popupAnswers.push_back(newTool);
+  EXPECT_EQ(Menu_TrackContextMenu(30, 40, 0, nullptr), static_cast<int32_t>(newTool));
+  auto* tools = static_cast<ToolList*>(container->collections[kDocCollectionTools].items);
+  ASSERT_NE(tools, nullptr);
+  EXPECT_EQ(Script_ToolCount(tools), 1);
+  Tool_ResetType();
+  ToolboxLayout* previous = nullptr;
+  Toolbox_InstallLayout(nullptr, &previous);
+  Toolbox_FreeLayout(previous);
 }
 
 }  // namespace
