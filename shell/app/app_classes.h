@@ -164,6 +164,14 @@ class CTRVView : public fw::CView {
 
 // --------------------------------------------------------- the child frame
 
+// The page tabs: each drawn with its label as it is.
+class CPageTabCtrl : public fw::CTabCtrl {
+  DECLARE_DYNAMIC(CPageTabCtrl)
+
+ public:
+  void DrawItem(fw::DRAWITEMSTRUCT* dis) override;
+};
+
 class CTrvSplitter : public fw::CSplitterWnd {
   DECLARE_DYNAMIC(CTrvSplitter)
 
@@ -182,6 +190,12 @@ class CTrvSplitter : public fw::CSplitterWnd {
   bool CreateScrollBarCtrl(uint32_t style, unsigned id) override;
   void OnDrawSplitter(fw::CDC* dc, ESplitType type, const fw::CRect& rect) override;
   int HitTest(fw::CPoint point) const override;
+  // Dragging the divider between the tabs and the scroll bar.
+  void OnLButtonDown(unsigned flags, fw::CPoint point) override;
+  void OnMouseMove(unsigned flags, fw::CPoint point) override;
+  void OnLButtonUp(unsigned flags, fw::CPoint point) override;
+  fw::CRect DividerRect() const;
+  bool IsDraggingDivider() const { return m_draggingDivider; }
   void OnTabChange(fw::NMHDR* header, fw::LRESULT* result);
   void OnHScroll(unsigned code, unsigned pos, fw::CScrollBar* bar) override;
   void OnVScroll(unsigned code, unsigned pos, fw::CScrollBar* bar) override;
@@ -191,8 +205,10 @@ class CTrvSplitter : public fw::CSplitterWnd {
 
  private:
   void UpdateDocumentExtents();
+  int ColumnWidth() const;
   int m_tabWidth = 7;
-  fw::CTabCtrl* m_tabs = nullptr;
+  bool m_draggingDivider = false;
+  CPageTabCtrl* m_tabs = nullptr;
 };
 
 class CChildFrame : public fw::CMDIChildWnd {

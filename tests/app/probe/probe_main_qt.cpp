@@ -15,6 +15,7 @@
 // the screen, then quits; with TRV_PROBE_EXIT it quits once idle.
 #include <QApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QScreen>
@@ -112,6 +113,15 @@ void WriteReport(trv::CTrvApp& app, const QString& path) {
       item.mask = fw::TCIF_TEXT;
       splitter->Tabs()->GetItem(0, &item);
       out << "tabs\t" << splitter->Tabs()->GetItemCount() << "\t" << item.pszText << "\n";
+      // Where the strip is on the screen, how wide its first tab is and
+      // how wide the tab's name is written.
+      QWidget* strip = splitter->Tabs()->m_hWnd;
+      const QPoint at = strip->mapToGlobal(QPoint(0, 0));
+      fw::CRect tab;
+      splitter->Tabs()->GetItemRect(0, &tab);
+      out << "tabstrip\t" << (strip->isVisible() ? 1 : 0) << "\t" << at.x() << "\t" << at.y()
+          << "\t" << strip->width() << "\t" << strip->height() << "\t" << tab.right << "\t"
+          << QFontMetrics(strip->font()).horizontalAdvance(item.pszText) << "\n";
     }
     if (view) {
       fw::CPoint origin(0, 0);
