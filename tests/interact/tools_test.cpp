@@ -951,6 +951,87 @@ TEST_F(ToolTest, EachPlacementPromptsWhatAClickThereWouldDo) {
   }
 }
 
+std::string LabelOf(SketchObject* o) {
+  int32_t length = 0;
+  const char* text = Label_GetText(o, 0, &length);
+  return std::string(text, static_cast<size_t>(length));
+}
+
+// A new tool's givens keep their fixed labels; the others take the tool's
+// own point labels, skipping any that a fixed label holds.
+TEST_F(ToolTest, GivensWithoutFixedLabelsTakeFreeLabelsOfTheTool) {
+  const struct {
+    const char* typed;  // the first point's label
+    std::vector<std::string> labels;
+  } cases[] = {
+      {"Α", {"Α", "Β", "Γ"}},
+      {"Β", {"Β", "Α", "Γ"}},
+      {"Z", {"Z", "Α", "Β"}},  // no Latin letters among the points' labels
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    SketchObject* a = Point(0, 0);
+    SketchObject* b = Point(40, 0);
+    SketchObject* d = Point(40, 40);
+    Label_SetUserText(a, fake::Cp1253(c.typed).c_str(), 0);
+    Select({a, b, d, Make(kTypeSegment, {a, b}), Make(kTypeSegment, {b, d})});
+    ASSERT_EQ(ToolSel_CreateToolFromSelection(0), 1);
+    Sketch* tool = CurrentTool();
+    ASSERT_EQ(tool->toolGivenCount, 3);
+    std::vector<std::string> labels;
+    for (int32_t i = 0; i < tool->toolGivenCount; ++i)
+      labels.push_back(fake::Utf8(LabelOf(tool->toolGivens[i].object)));
+    EXPECT_EQ(labels, c.labels);
+    EXPECT_EQ(tool->toolGivens[1].object->label.state, kLabelStateSequence);
+    EXPECT_EQ(tool->toolGivens[0].object->label.state, kLabelStateUserTyped);
+  }
+}
+
+// Of several coordinate-system givens one is matched by itself when the
+// tool is used (it goes first among the givens); the tool's own labels
+// carry on after the givens'.
+TEST_F(ToolTest, OneCoordinateSystemGivenIsMatchedByItself) {
+  auto system = [&]() {
+    const CreationDescriptor d = {kTypeFree, 0, kHiddenShown, kKindCoordSys, 1, kClassCoordSys, 0};
+    ObjCreationStatus status;
+    SketchObject* o = Obj_CreateFromDescriptor(&d, nullptr, 0, 0, nullptr, &status, 0);
+    EXPECT_NE(o, nullptr);
+    if (o) o->exists = 1;
+    return o;
+  };
+  SketchObject* p = Point(0, 0);
+  SketchObject* first = system();
+  SketchObject* q = Point(40, 0);
+  SketchObject* second = system();
+  SketchObject* s = Make(kTypeSegment, {p, q});
+  const ExtractEntry entries[] = {
+      {p, kClassPoint, kExtractGiven, kHiddenShown},
+      {first, kClassCoordSys, kExtractGiven, kHiddenShown},
+      {q, kClassPoint, kExtractGiven, kHiddenShown},
+      {second, kClassCoordSys, kExtractGiven, kHiddenShown},
+      {s, kClassSegment, kExtractResult, kHiddenShown},
+  };
+  Sketch* tool = nullptr;
+  ASSERT_EQ(Script_BuildToolSketch(entries, 0, 4, 5, nullptr, &tool), kErrNone);
+  ASSERT_NE(tool, nullptr);
+  // The entries' last coordinate system is met first.
+  EXPECT_EQ(tool->toolObjects[3]->label.autoMatched, 1);
+  EXPECT_EQ(tool->toolObjects[1]->label.autoMatched, 0);
+  EXPECT_EQ(tool->toolGivens[0].object, tool->toolObjects[3]);
+  for (int32_t i : {0, 2}) EXPECT_FALSE(tool->toolObjects[i]->label.autoMatched);
+  // The points in matching order.
+  EXPECT_EQ(fake::Utf8(LabelOf(tool->toolObjects[2])), "Α");
+  EXPECT_EQ(fake::Utf8(LabelOf(tool->toolObjects[0])), "Β");
+  EXPECT_EQ(tool->toolGivens[1].object, tool->toolObjects[2]);
+  {
+    DocSketchScope scope(tool);
+    char text[kLabelTextCapacity];
+    Label_NextFromSequence(Label_SequenceOf(tool->toolObjects[0]), text);
+    EXPECT_EQ(fake::Utf8(text), "Γ");
+  }
+  Sketch_Free(tool);
+}
+
 // A picture copied and pasted keeps its image and its size.
 TEST_F(ToolTest, APastedPictureKeepsItsImage) {
   const std::vector<uint8_t> dib = DibBuilder::Info(64, 48, 24).Bytes();
