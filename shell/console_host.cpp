@@ -171,6 +171,9 @@ void Host_ShowStatusHint(const char*) {}
 void Host_RefreshStatusHint(int32_t) {}
 
 void Host_ForEachOpenDocument(HostDocVisitor, void*) {}
+void Host_GetDocumentTitle(DocContainer*, char* buffer, int32_t size) {
+  if (size > 0) buffer[0] = 0;
+}
 int32_t Host_IsDocNameFree(const char*) {
   return 1;
 }

@@ -420,6 +420,20 @@ void Host_ForEachOpenDocument(HostDocVisitor visit, void* data) {
   }
 }
 
+void Host_GetDocumentTitle(DocContainer* container, char* buffer, int32_t size) {
+  if (size <= 0) return;
+  buffer[0] = 0;
+  if (!App()) return;
+  for (CScribbleDoc* doc : App()->Documents()) {
+    if (doc->Container() != container) continue;
+    const std::string bytes = Cp1253_FromQString(doc->GetTitle());
+    const size_t n = std::min(bytes.size(), static_cast<size_t>(size - 1));
+    std::memcpy(buffer, bytes.data(), n);
+    buffer[n] = 0;
+    return;
+  }
+}
+
 int32_t Host_IsDocNameFree(const char* name) {
   if (!App()) return 1;
   const QString wanted = trv::Text(name);

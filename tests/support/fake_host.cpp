@@ -614,6 +614,16 @@ void Host_ForEachOpenDocument(HostDocVisitor visit, void* data) {
   for (const auto& [container, sketch] : documents) visit(container, sketch, data);
 }
 
+void Host_GetDocumentTitle(DocContainer* container, char* buffer, int32_t size) {
+  Called("Host_GetDocumentTitle");
+  if (size <= 0) return;
+  const auto found = g_host.documentTitles.find(container);
+  const std::string title = found == g_host.documentTitles.end() ? "" : found->second;
+  const size_t n = std::min(title.size(), static_cast<size_t>(size - 1));
+  std::memcpy(buffer, title.data(), n);
+  buffer[n] = 0;
+}
+
 int32_t Host_IsDocNameFree(const char* name) {
   Called("Host_IsDocNameFree");
   for (const std::string& open : g_host.openDocumentNames) {

@@ -176,6 +176,7 @@ struct Host {
   HostWindow* mainWindow = nullptr;
 
   // ---- documents and views the desktop would have.
+  std::map<DocContainer*, std::string> documentTitles;           // 1253, for Host_GetDocumentTitle
   std::vector<std::string> openDocumentNames;                    // 1253, for Host_IsDocNameFree
   std::vector<std::pair<DocContainer*, Sketch*>> openDocuments;  // Host_ForEachOpenDocument
   int32_t docPathWritable = 1;
