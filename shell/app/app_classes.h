@@ -20,6 +20,7 @@
 struct ToolboxLayout;
 
 #include <QImage>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -432,7 +433,10 @@ class CTrvApp : public fw::CWinApp {
 
  private:
   void TrackHover();
+  void TrackHoverAt(CTRVView* view, fw::CPoint screen, bool outside);
   uint32_t m_lastHoverFrame = 0;
+  // The view the pointer was over at the last idle pass (null: none).
+  QPointer<QWidget> m_hoverView;
   // false when this copy should end (another one took over).
   bool FindRunningInstance(const fw::CCommandLineInfo& info);
   CTRVDocTemplate* m_template = nullptr;

@@ -10,11 +10,16 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QThread>
 #include <QUrl>
 
 #include <cstring>
+#include <deque>
+#include <memory>
 
 #include "dialogs/alert_box_qt.h"
 #include "dialogs/dlg_geometry.h"
@@ -180,8 +185,111 @@ void Host_Sleep(uint32_t milliseconds) {
   QThread::msleep(milliseconds);
 }
 
-int32_t Host_PollInterrupt(int32_t) {
-  return 0;
+namespace {
+
+// Holds back the presses and releases that arrive while a long operation
+// polls for an interrupt; what the poll does not take is handed back in
+// order afterwards.
+class InterruptFilter : public QObject {
+ public:
+  struct Held {
+    QPointer<QObject> receiver;
+    std::unique_ptr<QEvent> event;
+  };
+  std::deque<Held> held;
+
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+        held.push_back({receiver, std::unique_ptr<QEvent>(event->clone())});
+        return true;
+      default:
+        return false;
+    }
+  }
+};
+
+bool IsPress(const QEvent* e) {
+  return e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick;
+}
+
+const QKeyEvent* KeyDown(const QEvent* e) {
+  return e->type() == QEvent::KeyPress ? static_cast<const QKeyEvent*>(e) : nullptr;
+}
+
+// Takes the held event at i and, once it has come (waiting a little for
+// it), the release that ends it.
+void TakeWithRelease(InterruptFilter& filter, size_t i, QEvent::Type release) {
+  filter.held.erase(filter.held.begin() + std::ptrdiff_t(i));
+  constexpr int kReleaseWaitMs = 2000;  // a bound: the user lets go
+  QElapsedTimer waited;
+  waited.start();
+  for (;;) {
+    for (size_t k = i; k < filter.held.size(); ++k) {
+      if (filter.held[k].event->type() == release) {
+        filter.held.erase(filter.held.begin() + std::ptrdiff_t(k));
+        return;
+      }
+    }
+    if (waited.elapsed() > kReleaseWaitMs) return;
+    QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers | QEventLoop::WaitForMoreEvents,
+                                    10);
+  }
+}
+
+}  // namespace
+
+int32_t Host_PollInterrupt(int32_t bits) {
+  if (!qApp) return 0;
+  InterruptFilter filter;
+  qApp->installEventFilter(&filter);
+  // Input waiting now; timers wait, so no idle work runs inside the poll.
+  QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
+  int32_t interrupted = 0;
+  if (bits & kHostInterruptClick) {
+    for (size_t i = 0; i < filter.held.size() && !interrupted; ++i) {
+      const QEvent* e = filter.held[i].event.get();
+      if (IsPress(e) && static_cast<const QMouseEvent*>(e)->button() == Qt::LeftButton) {
+        TakeWithRelease(filter, i, QEvent::MouseButtonRelease);
+        interrupted = 1;
+      }
+    }
+  }
+  if ((bits & kHostInterruptKey) && !interrupted) {
+    for (size_t i = 0; i < filter.held.size() && !interrupted;) {
+      const QKeyEvent* key = KeyDown(filter.held[i].event.get());
+      if (key && key->isAutoRepeat()) {
+        filter.held.erase(filter.held.begin() + std::ptrdiff_t(i));  // does not count
+        continue;
+      }
+      if (key) {
+        TakeWithRelease(filter, i, QEvent::KeyRelease);
+        interrupted = 1;
+      }
+      ++i;
+    }
+  }
+  if ((bits & kHostInterruptEsc) && !interrupted) {
+    // Only the first key waiting is looked at; another key stays queued.
+    for (size_t i = 0; i < filter.held.size(); ++i) {
+      const QKeyEvent* key = KeyDown(filter.held[i].event.get());
+      if (!key) continue;
+      if (key->key() == Qt::Key_Escape) {
+        TakeWithRelease(filter, i, QEvent::KeyRelease);
+        interrupted = 1;
+      }
+      break;
+    }
+  }
+  qApp->removeEventFilter(&filter);
+  for (InterruptFilter::Held& h : filter.held) {
+    if (h.receiver) QCoreApplication::postEvent(h.receiver, h.event.release());
+  }
+  return interrupted;
 }
 
 int32_t Host_ReadArrowKeys(int32_t, int16_t* dx, int16_t* dy) {

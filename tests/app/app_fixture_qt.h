@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,10 @@
 #include "engine/base/alert.h"
 #include "engine/doc/doc.h"
 #include "engine/doc/sketch.h"
+#include "engine/graph/obj_create.h"
+#include "engine/graph/obj_recompute.h"
+#include "engine/kinds/point.h"
+#include "engine/model/current_sketch.h"
 #include "engine/model/sketch_record.h"
 #include "platform/strings.h"
 #include "shell/app/app_classes.h"
@@ -96,6 +101,29 @@ class AppTest : public ::testing::Test {
   CTrvSplitter* SplitterOf(CScribbleDoc* doc) const {
     CTRVView* view = doc ? doc->GetActiveView() : nullptr;
     return view ? dynamic_cast<CTrvSplitter*>(view->GetParent()) : nullptr;
+  }
+  // The front document's page and objects made on it.
+  Sketch* Page() const { return Front()->GetCurrentPage(); }
+  trv::CMainFrame& Frame() const { return *m_app->MainFrame(); }
+  std::vector<SketchObject*> Objects() const {
+    std::vector<SketchObject*> all;
+    for (SketchObject* o = Page()->firstObject; o; o = o->next) all.push_back(o);
+    return all;
+  }
+  SketchObject* Make(int32_t type, std::initializer_list<SketchObject*> parents) {
+    DocSketchScope scope(Page());
+    ObjList list = 0;
+    for (SketchObject* p : parents) ObjList_Append(&list, p);
+    ObjCreationStatus status;
+    SketchObject* o = Obj_Create(type, nullptr, list, 0, 1, 0, &status);
+    if (o && type != kTypeFree) Obj_Recompute(o, nullptr, 1);
+    return o;
+  }
+  SketchObject* FreePoint(double x, double y) {
+    SketchObject* p = Make(kTypeFree, {});
+    DocSketchScope scope(Page());
+    Point_MoveTo(p, x, y, 1, nullptr, 0);
+    return p;
   }
   QString FrameTitle(CScribbleDoc* doc) const {
     return doc->GetActiveView()->GetParentFrame()->GetWindowText();

@@ -42,28 +42,6 @@ constexpr int32_t kRowInterior = 9;
 class MenusTest : public AppTest {
  protected:
   QWidget* ViewWidget() const { return Front()->GetActiveView()->m_hWnd; }
-  Sketch* Page() const { return Front()->GetCurrentPage(); }
-  trv::CMainFrame& Frame() const { return *m_app->MainFrame(); }
-  std::vector<SketchObject*> Objects() const {
-    std::vector<SketchObject*> all;
-    for (SketchObject* o = Page()->firstObject; o; o = o->next) all.push_back(o);
-    return all;
-  }
-  SketchObject* Make(int32_t type, std::initializer_list<SketchObject*> parents) {
-    DocSketchScope scope(Page());
-    ObjList list = 0;
-    for (SketchObject* p : parents) ObjList_Append(&list, p);
-    ObjCreationStatus status;
-    SketchObject* o = Obj_Create(type, nullptr, list, 0, 1, 0, &status);
-    if (o && type != kTypeFree) Obj_Recompute(o, nullptr, 1);
-    return o;
-  }
-  SketchObject* FreePoint(double x, double y) {
-    SketchObject* p = Make(kTypeFree, {});
-    DocSketchScope scope(Page());
-    Point_MoveTo(p, x, y, 1, nullptr, 0);
-    return p;
-  }
   void Select(std::initializer_list<SketchObject*> objects) {
     DocSketchScope scope(Page());
     Sel_Clear();
