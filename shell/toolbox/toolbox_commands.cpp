@@ -1,6 +1,7 @@
 #include "shell/toolbox/toolbox_commands.h"
 
 #include "engine/base/text_style.h"
+#include "engine/doc/tool_list.h"
 #include "engine/model/current_sketch.h"
 #include "engine/pending/captions.h"
 #include "interact/cmd_state.h"
@@ -241,6 +242,21 @@ void ShellDoc_DropDownChosen(unsigned button, bool fromPopup) {
   } else if (button == kCmdArrowTool) {
     g_state.currentTool = g_state.lastArrow;
     if (!fromPopup) ShellDoc_SelectToolByIndex(g_state.lastArrow);
+  } else if (button == kCmdCustomTools) {
+    // The current custom tool, through the toolbox's custom-tool entry.
+    ToolList* list = nullptr;
+    int32_t index = -1;
+    if (!ToolSel_GetCurrentTool(&list, &index)) return;
+    int32_t group = 0;
+    int32_t entry = 0;
+    if (Toolbox_FindTool(kToolCustom, &group, &entry)) {
+      ShellDoc_SelectToolboxEntry(group, entry);
+      if (ToolSel_SelectTool(list, index)) {
+        g_state.currentTool = kShellToolCustom;
+        return;
+      }
+    }
+    Toolbox_SelectDefault();
   }
 }
 
