@@ -263,7 +263,8 @@ void ShellDoc_DropDownChosen(unsigned button, bool fromPopup) {
 void ShellDoc_OnTypedChar(uint32_t character) {
   if (character < 32) {
     for (const ControlKey& k : kControlKeys) {
-      if (k.character == character) Key_HandleAction(k.key, 0);
+      if (k.character == character)
+        Key_HandleAction(k.key, CmdState_IsShiftDown() ? kKeyModShift : 0);
     }
     return;
   }
