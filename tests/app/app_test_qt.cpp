@@ -45,6 +45,7 @@
 #include "dialogs/xform_dialogs_qt.h"
 #include "engine/commands/xform_command.h"
 #include "engine/doc/picking.h"
+#include "engine/doc/tool_list.h"
 #include "engine/sketch/mark.h"
 #include "platform/host.h"
 #include "platform/tool_folder.h"
@@ -869,4 +870,62 @@ TEST_F(EndToEndTest, ARotateDialogPicksItsCentreInTheSketchView) {
   EXPECT_EQ(points[2]->colourState & 1, 0);
   EXPECT_FALSE(Dlg_PickFilterActive());
   EXPECT_EQ(Kinds().size(), 3u);  // cancelled: no image
+}
+
+// The Custom Tools menu from the toolbox's button in the real window: New
+// Tool makes a tool of the selected segment and its points, the button then
+// shows the tool in use, and two clicks in the view build its segment anew;
+// the menu lists the tool the next time it opens.
+TEST_F(EndToEndTest, TheCustomToolsButtonMakesAToolThatTheViewApplies) {
+  ClickToolboxButton(kCmdPointTool);
+  const QPoint a(100, 100), b(220, 110);
+  for (QPoint at : {a, b}) Click(at);
+  Command(kCmdStraightVariant0);
+  Drag(a, b);
+  ASSERT_EQ(Kinds().size(), 3u);
+  {
+    DocSketchScope scope(Page());
+    Sel_Clear();
+    for (SketchObject* o = Page()->firstObject; o; o = o->next) Sel_Add(o);
+  }
+  CToolBar& bar = m_app->MainFrame()->m_toolbox;
+  CRect r;
+  bar.GetItemRect(bar.CommandToIndex(kCmdCustomTools), &r);
+  const QPoint button((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  // No tool in use: the menu opens as soon as the button is pressed; its
+  // first item (New Tool) is chosen.
+  m_modal->popupAnswers.push_back(1);
+  QTest::mousePress(bar.m_hWnd, Qt::LeftButton, {}, button);
+  QTest::qWait(50);
+  QTest::mouseRelease(bar.m_hWnd, Qt::LeftButton, {}, button);
+  RunUntilIdle();
+  ASSERT_EQ(m_modal->popups.size(), 1u);
+  EXPECT_EQ(m_modal->popups[0].items, 3);  // the three fixed commands
+  EXPECT_EQ(Toolbox_ShellState().currentTool, kShellToolCustom);
+  bool enabled = false, checked = false;
+  ASSERT_TRUE(ShellDoc_UpdateToolboxCommand(kCmdCustomTools, &enabled, &checked));
+  EXPECT_TRUE(checked);
+
+  // Applied by two clicks in empty space (the release of a click is no
+  // second click): two points and their segment.
+  Click(QPoint(120, 260));
+  Click(QPoint(300, 240));
+  EXPECT_TRUE(m_alerts.empty());
+  EXPECT_EQ(Kinds(), (std::vector<int32_t>{kKindPoint, kKindPoint, kKindStraight, kKindPoint,
+                                           kKindPoint, kKindStraight}));
+
+  // The menu lists the document's tool now: nothing chosen this time.
+  m_modal->popupAnswers.push_back(0);
+  ShellDoc_ToolboxCommand(kCmdPointTool);
+  {
+    DocSketchScope scope(Page());
+    ToolSel_ReleaseCurrentTool();
+  }
+  QTest::mousePress(bar.m_hWnd, Qt::LeftButton, {}, button);
+  QTest::qWait(50);
+  QTest::mouseRelease(bar.m_hWnd, Qt::LeftButton, {}, button);
+  RunUntilIdle();
+  ASSERT_EQ(m_modal->popups.size(), 2u);
+  EXPECT_EQ(m_modal->popups[1].items, 6);  // a separator, the heading and the tool
+  EXPECT_EQ(Toolbox_ShellState().currentTool, kShellToolPoint);
 }
