@@ -62,6 +62,10 @@ void Host_SetCursorShape(int32_t cursor);
 // The cursor position in the logical (sketch) coordinates of the target view,
 // or of the calculator's expression display while the calculator is active.
 void Host_GetCursorLogicalPoint(HostPoint* out);
+// 1 while the primary mouse button (the one the system's button swap makes
+// primary) is down and no release of it waits to be handled, else 0. The
+// caption editor's mouse-tracking loops run while it is 1.
+int32_t Host_IsPrimaryButtonDown();
 
 // ------------------------------------------------------ application, resources
 

@@ -51,6 +51,10 @@ void Host_SetCursorShape(int32_t) {}
 void Host_GetCursorLogicalPoint(HostPoint* out) {
   *out = {0, 0};
 }
+// No mouse: tracking loops end at once.
+int32_t Host_IsPrimaryButtonDown() {
+  return 0;
+}
 
 const ResourceModule* Host_GetResourceModule() {
   return Res_ProgramModule();

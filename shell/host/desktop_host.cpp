@@ -216,6 +216,12 @@ void Host_GetCursorLogicalPoint(HostPoint* out) {
   *out = {s.x, s.y};
 }
 
+// Qt's left button is the primary one (the window system applies the swap);
+// its state follows the input events delivered so far.
+int32_t Host_IsPrimaryButtonDown() {
+  return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton) ? 1 : 0;
+}
+
 // ------------------------------------------------------ application, alerts
 
 const ResourceModule* Host_GetResourceModule() {

@@ -289,6 +289,13 @@ void Host_GetCursorLogicalPoint(HostPoint* out) {
   *out = g_host.cursor;
 }
 
+int32_t Host_IsPrimaryButtonDown() {
+  if (g_host.primaryButtonAnswers.empty()) return g_host.primaryButtonDown ? 1 : 0;
+  const int32_t down = g_host.primaryButtonAnswers.front();
+  g_host.primaryButtonAnswers.pop_front();
+  return down;
+}
+
 // ------------------------------------------------------ application, resources
 
 const ResourceModule* Host_GetResourceModule() {

@@ -167,6 +167,10 @@ struct Host {
   std::deque<std::pair<int16_t, int16_t>> arrowKeys;  // Host_ReadArrowKeys
   int32_t openLinkResult = 0;
   bool shiftDown = false;
+  // Host_IsPrimaryButtonDown: one answer per call while any are left (a
+  // tracking loop's presses and release), then primaryButtonDown.
+  std::deque<int32_t> primaryButtonAnswers;
+  bool primaryButtonDown = false;
   ColorRef windowColor = Win_Rgb(255, 255, 255);
   HostPoint cursor = {0, 0};
   HostWindow* mainWindow = nullptr;
