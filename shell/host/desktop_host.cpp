@@ -25,6 +25,7 @@
 #include "dialogs/dlg_geometry.h"
 #include "dialogs/dlg_hooks.h"
 #include "dialogs/engine_dialogs_qt.h"
+#include "dialogs/pick_filter_qt.h"
 #include "dialogs/progress_window_qt.h"
 #include "engine/base/alert.h"
 #include "engine/base/geom.h"
@@ -662,12 +663,26 @@ void RedrawActiveDirty() {
   if (g_ActiveSketch) ViewBuf_RedrawDirty(1);
 }
 
+// Picking from a dialog counts in the active view of the current sketch.
+bool LocatePickView(QWidget* widget, QPoint global, ShortPoint* sketchPoint) {
+  auto* view =
+      dynamic_cast<CTRVView*>(reinterpret_cast<CWnd*>(Host_GetSketchViewWindow(g_CurrentSketch)));
+  if (!view || !view->m_hWnd) return false;
+  const QWidget* w = widget;
+  while (w && w != view->m_hWnd) w = w->parentWidget();
+  if (!w) return false;
+  const QPoint local = view->m_hWnd->mapFromGlobal(global);
+  *sketchPoint = view->DeviceToSketch(CPoint(local.x(), local.y()));
+  return true;
+}
+
 }  // namespace
 
 void Host_InstallDialogHooks(bool install) {
   Dlg_SetIdlePump(install ? Host_IdleUpdate : nullptr);
   Dlg_SetHelpOpener(install ? Host_ShowHelpTopic : nullptr);
   Dlg_SetDirtyRedraw(install ? RedrawActiveDirty : nullptr);
+  Dlg_SetPickViewLocator(install ? LocatePickView : nullptr);
 }
 
 // ------------------------------------------------------ command executors

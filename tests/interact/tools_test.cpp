@@ -502,7 +502,13 @@ TEST_F(ToolTest, GivensMatchedToOnePointMakeNoStep) {
   SketchObject* c = Point(100, 100);
   const Snapshot before = Take();
   ASSERT_EQ(Tool_SetType(kToolCustom), 1);
+  // A click where the last one was is the same click (its release): the
+  // pointer goes away and comes back first.
   Clicks({At(100, 100), At(100, 100)});
+  EXPECT_TRUE(host.alerts.empty());
+  EXPECT_TRUE(Mode_Bits() & kModeToolInUse);
+  Tool_Track(At(140, 140), 0);
+  Clicks({At(100, 100)});
   ASSERT_FALSE(host.alerts.empty());
   EXPECT_EQ(host.alerts.back().code, kErrStepNotDistinct);
   EXPECT_FALSE(Mode_Bits() & kModeToolInUse);

@@ -186,9 +186,17 @@ void ScriptedCancel(int32_t mask) {
   Motion_CancelModesExcept(mask);
 }
 
-constexpr InteractHooks kScriptedMotionHooks = {ScriptedInvalidate, ScriptedCancel, ScriptedTick,
-                                                ScriptedStop,       ScriptedStopOf, ScriptedSync,
-                                                Mouse_HitTest};
+// No menu builder: the tests that script motions build no menu bar.
+constexpr InteractHooks kScriptedMotionHooks = {.invalidateGroup = ScriptedInvalidate,
+                                                .cancelModesExcept = ScriptedCancel,
+                                                .motionTick = ScriptedTick,
+                                                .stopMotions = ScriptedStop,
+                                                .stopMotionsOf = ScriptedStopOf,
+                                                .syncMotionMode = ScriptedSync,
+                                                .hitTest = Mouse_HitTest,
+                                                .buildMenuBar = nullptr,
+                                                .programMenu = nullptr,
+                                                .builtInMenu = nullptr};
 
 }  // namespace
 
