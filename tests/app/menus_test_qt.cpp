@@ -83,6 +83,11 @@ class MenusTest : public AppTest {
   void WatchPopups() {
     m_modal->onPopup = [this](CMenu& menu) {
       m_popups << Texts(menu);
+      if (const char* png = std::getenv("TRV_POPUP_PNG")) {
+        QMenu* shown = menu.GetSafeHmenu();
+        shown->adjustSize();
+        shown->grab().save(QString::fromLocal8Bit(png));
+      }
       m_choose = m_chooseRow >= 0 ? BarText(m_chooseRow) : QString();
       for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
         if (CMenu* sub = menu.GetSubMenu(i)) m_colourItems = sub->GetMenuItemCount();

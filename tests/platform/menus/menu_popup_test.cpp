@@ -280,6 +280,65 @@ TEST_F(MenuPopupTest, ASelectedArcSwitchesTheInteriorItemThroughItsEvaluation) {
   EXPECT_EQ(construct->items[at].kind, kHostMenuCommand);
 }
 
+TEST_F(MenuPopupTest, TheHelpersAppendEntriesOfEachTypeAndEscapeAmpersands) {
+  HostMenu* menu = Host_CreatePopupMenu();
+  uint32_t counter = 500;
+  uint32_t id = 0;
+  ASSERT_EQ(Menu_AppendEngineItem(menu, kMenuEntryEnabled, "A", 1, 0, &counter, &id), 1);
+  EXPECT_EQ(id, 500u);
+  ASSERT_EQ(Menu_AppendEngineItem(menu, kMenuEntryGrayed, "B", 0, 0, &counter, &id), 1);
+  EXPECT_EQ(id, 501u);
+  ASSERT_EQ(Menu_AppendEngineItem(menu, kMenuEntrySeparator, nullptr, 0, 0, &counter, &id), 1);
+  ASSERT_EQ(Menu_AppendEngineItem(menu, kMenuEntryGrayedToo, "C", 0, 1, nullptr, nullptr), 1);
+  EXPECT_EQ(counter, 502u);  // separators and entries without an id output take none
+  ASSERT_EQ(menu->items.size(), 4u);
+  EXPECT_EQ(menu->items[0].state, kHostMenuChecked);
+  EXPECT_EQ(menu->items[1].state, kHostMenuGrayed);
+  EXPECT_EQ(menu->items[2].kind, kHostMenuSeparator);
+  EXPECT_EQ(menu->items[3].kind, kHostMenuColorItem);  // owner-drawn
+  EXPECT_EQ(menu->items[3].state, kHostMenuGrayed);
+
+  ASSERT_EQ(Menu_AppendEscaped(menu, 1, 77, "Tom & Jerry &&"), 1);
+  EXPECT_EQ(menu->items.back().text, "Tom && Jerry &&&&");
+  EXPECT_EQ(menu->items.back().commandId, 77u);
+  EXPECT_EQ(menu->items.back().state, kHostMenuGrayed);
+  // Cut at 255 bytes, never between the two of a doubled ampersand.
+  const std::string longText(254, 'x');
+  ASSERT_EQ(Menu_AppendEscaped(menu, 0, 78, (longText + "&y").c_str()), 1);
+  EXPECT_EQ(menu->items.back().text, longText);
+
+  HostMenu* sub = nullptr;
+  ASSERT_EQ(Menu_AppendSubmenu(menu, &sub, "Sub"), 1);
+  EXPECT_EQ(menu->items.back().popup, sub);
+}
+
+TEST_F(MenuPopupTest, ShutDownDestroysTheKeptPopupsUnlessAMenuHoldsThem) {
+  HostMenu* second = Menu_GetColorPopup();
+  ASSERT_NE(second, nullptr);
+  auto alive = [this](HostMenu* m) {
+    for (const auto& owned : host.menus) {
+      if (owned.get() == m) return true;
+    }
+    return false;
+  };
+  int32_t item = 0;
+  ASSERT_TRUE(Ui_FindItemOfCommand(kRowInterior, &item));
+  Menu_SetArcInteriorPopup(Ui_Item(item), 17, 1);
+  HostMenu* construct = fake::SubMenu(host.programMenu.get(), "&Κατασκευή");
+  HostMenu* arc = construct->items[static_cast<size_t>(Ui_Item(item)->position)].popup;
+  ASSERT_NE(arc, nullptr);
+  Menu_Shutdown();
+  EXPECT_FALSE(alive(second));
+  EXPECT_TRUE(alive(arc));  // the Construct menu holds it
+  EXPECT_EQ(Menu_ArcInteriorItem(), -1);
+  // Taken out first, it goes at shut-down.
+  Menu_SetArcInteriorPopup(Ui_Item(item), 17, 1);
+  arc = construct->items[static_cast<size_t>(Ui_Item(item)->position)].popup;
+  Menu_SetArcInteriorPopup(Ui_Item(item), 17, 0);
+  Menu_Shutdown();
+  EXPECT_FALSE(alive(arc));
+}
+
 TEST_F(MenuPopupTest, TheCustomToolsMenuIsTrackedAndItsChoiceRunsOnTheActiveDocument) {
   ASSERT_EQ(Toolbox_InstallLayout(Toolbox_CopyDefaultLayout(), nullptr), 0);
   SketchObject* a = Point(0, 0);
