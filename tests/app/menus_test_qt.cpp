@@ -11,14 +11,17 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <string>
 
 #include "engine/base/codes.h"
+#include "engine/base/text_style.h"
 #include "engine/graph/obj_create.h"
 #include "engine/graph/obj_recompute.h"
 #include "engine/kinds/point.h"
 #include "engine/model/current_sketch.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/object.h"
+#include "engine/pending/stand_in.h"
 #include "engine/sketch/selection.h"
 #include "interact/commands.h"
 #include "interact/ui_items.h"
@@ -242,6 +245,31 @@ TEST_F(MenusTest, TheColourItemOfTheSelectionsColourIsCheckedAndDrawnWithItsSwat
   // The selected item's frame is 3 pixels wide, the others' 1.
   EXPECT_LT(qGray(strip.pixel(13, 16 + 8)), 80);
   EXPECT_GT(qGray(strip.pixel(13, 32 + 8)), 80);
+}
+
+// The style the colour command applied.
+TextStyle g_applied = {};
+int g_applies = 0;
+int32_t SeeApply(const char* name, const void* object, int32_t, int32_t answer) {
+  if (std::string(name) == "CapEdit_ApplyStyle") {
+    g_applied = *static_cast<const TextStyle*>(object);
+    ++g_applies;
+  }
+  return answer;
+}
+
+TEST_F(MenusTest, AColourItemAppliesItsColourAlone) {
+  g_applies = 0;
+  StandIn_SetObserver(SeeApply);
+  Command(kMenuColorFirstId + 2);
+  StandIn_SetObserver(nullptr);
+  ASSERT_EQ(g_applies, 1);
+  const ColorRef c = Win_MenuColors()[2];
+  EXPECT_EQ(g_applied.red, int16_t(Win_Red(c) + 1));
+  EXPECT_EQ(g_applied.green, int16_t(Win_Green(c) + 1));
+  EXPECT_EQ(g_applied.blue, int16_t(Win_Blue(c) + 1));
+  EXPECT_EQ(g_applied.font, 0);  // nothing else set
+  EXPECT_EQ(g_applied.pointSize, 0);
 }
 
 TEST_F(MenusTest, TheTextSubmenuListsTheFontTable) {
