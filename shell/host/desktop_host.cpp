@@ -261,17 +261,17 @@ int32_t Host_PollInterrupt(int32_t bits) {
     }
   }
   if ((bits & kHostInterruptKey) && !interrupted) {
-    for (size_t i = 0; i < filter.held.size() && !interrupted;) {
+    // The first key waiting is taken; a repeat of a held key does not count.
+    for (size_t i = 0; i < filter.held.size(); ++i) {
       const QKeyEvent* key = KeyDown(filter.held[i].event.get());
-      if (key && key->isAutoRepeat()) {
-        filter.held.erase(filter.held.begin() + std::ptrdiff_t(i));  // does not count
-        continue;
-      }
-      if (key) {
+      if (!key) continue;
+      if (key->isAutoRepeat()) {
+        filter.held.erase(filter.held.begin() + std::ptrdiff_t(i));
+      } else {
         TakeWithRelease(filter, i, QEvent::KeyRelease);
         interrupted = 1;
       }
-      ++i;
+      break;
     }
   }
   if ((bits & kHostInterruptEsc) && !interrupted) {

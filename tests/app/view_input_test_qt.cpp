@@ -88,6 +88,15 @@ TEST_F(ViewInputTest, ALongOperationsPollTakesEscAndLeavesOtherKeysQueued) {
     QCoreApplication::processEvents();
     EXPECT_EQ(counter.keys, c.delivered);
   }
+  // One repeat is taken at a time; the key pressed after it interrupts.
+  counter.keys = 0;
+  post(QEvent::KeyPress, Qt::Key_A, true);
+  post(QEvent::KeyPress, Qt::Key_B);
+  post(QEvent::KeyRelease, Qt::Key_B);
+  EXPECT_EQ(Host_PollInterrupt(kHostInterruptKey), 0);
+  EXPECT_EQ(Host_PollInterrupt(kHostInterruptKey), 1);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(counter.keys, 0);
   // Nothing waiting: no interrupt.
   EXPECT_EQ(Host_PollInterrupt(kHostInterruptEsc | kHostInterruptKey | kHostInterruptClick), 0);
   // What the poll left arrives in its order.
