@@ -197,6 +197,8 @@ class CTrvSplitter : public fw::CSplitterWnd {
   void OnLButtonUp(unsigned flags, fw::CPoint point) override;
   fw::CRect DividerRect() const;
   bool IsDraggingDivider() const { return m_draggingDivider; }
+  // New window metrics remake the tab font and fit an open strip to its tabs.
+  void OnSettingChange(unsigned flags, const QString& section) override;
   void OnTabChange(fw::NMHDR* header, fw::LRESULT* result);
   void OnHScroll(unsigned code, unsigned pos, fw::CScrollBar* bar) override;
   void OnVScroll(unsigned code, unsigned pos, fw::CScrollBar* bar) override;
@@ -206,6 +208,7 @@ class CTrvSplitter : public fw::CSplitterWnd {
 
  private:
   void UpdateDocumentExtents();
+  void MakeTabFont();
   int ColumnWidth() const;
   int m_tabWidth = 7;
   bool m_draggingDivider = false;

@@ -29,6 +29,8 @@ constexpr int kClosedTabWidth = 7;
 // The divider stays 5 pixels from the left and 20 from the pane's right end.
 constexpr int kDividerMinX = 5;
 constexpr int kDividerRightMargin = 20;
+// The setting change that names new window metrics (fonts, scroll bars).
+constexpr unsigned kSpiSetNonClientMetrics = 42;
 // The divider's hit code while the primary button is down.
 constexpr int kHitDividerPressed = 10;
 
@@ -79,12 +81,32 @@ bool CTrvSplitter::CreateScrollBarCtrl(uint32_t style, unsigned id) {
     m_tabs->SetItemSize(CSize(20, GetSystemMetrics(SM_CYHSCROLL)));
     m_tabs->InsertItem(0, QStringLiteral("1"));
     m_tabs->SetMinTabWidth(20);
-    QFont font = QFont(QStringLiteral("Sans Serif"));
-    font.setPixelSize(std::max(8, (2 * GetSystemMetrics(SM_CYHSCROLL) + 1) / 3));
-    m_tabs->SetFont(font, false);
+    MakeTabFont();
     m_tabs->ShowWindow(SW_HIDE);
   }
   return CSplitterWnd::CreateScrollBarCtrl(style, id);
+}
+
+void CTrvSplitter::MakeTabFont() {
+  // Two thirds of the scroll bar's height, at least 8 pixels.
+  QFont font = QFont(QStringLiteral("Sans Serif"));
+  font.setPixelSize(std::max(8, (2 * GetSystemMetrics(SM_CYHSCROLL) + 1) / 3));
+  m_tabs->SetFont(font, false);
+}
+
+void CTrvSplitter::OnSettingChange(unsigned flags, const QString& section) {
+  if (flags == kSpiSetNonClientMetrics && m_tabs) {
+    MakeTabFont();
+    m_tabs->SetItemSize(CSize(20, GetSystemMetrics(SM_CYHSCROLL)));
+    if (m_tabWidth != kClosedTabWidth && m_tabs->GetItemCount() > 0) {
+      RecalcLayout();
+      CRect last;
+      m_tabs->GetItemRect(m_tabs->GetItemCount() - 1, &last);
+      m_tabWidth = std::min(last.right + 8, ColumnWidth() - 18);
+    }
+  }
+  CSplitterWnd::OnSettingChange(flags, section);
+  UpdateWindow();
 }
 
 void CTrvSplitter::ClearPageTabs() {

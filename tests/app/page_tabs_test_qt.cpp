@@ -116,6 +116,27 @@ TEST_F(PageTabsTest, TheDividerWidensClosesAndReopensTheStrip) {
   EXPECT_EQ(c->showPageTabs, 1);
 }
 
+TEST_F(PageTabsTest, NewWindowMetricsRemakeTheTabFontAndFitTheStripToItsTabs) {
+  NamePage("Σχήμα");
+  CTrvSplitter* s = Splitter();
+  const int pixels = s->Tabs()->m_hWnd->font().pixelSize();
+  DragDividerTo(300);
+  ASSERT_EQ(s->TabWidth(), 302);
+  QFont big = s->Tabs()->m_hWnd->font();
+  big.setPixelSize(pixels * 3);
+  s->Tabs()->SetFont(big, false);
+  s->OnSettingChange(42, QString());
+  EXPECT_EQ(s->Tabs()->m_hWnd->font().pixelSize(), pixels);
+  CRect tab;
+  s->Tabs()->GetItemRect(0, &tab);
+  EXPECT_EQ(s->TabWidth(), tab.right + 8);
+  // A closed strip stays closed.
+  DragDividerTo(0);
+  s->OnSettingChange(42, QString());
+  EXPECT_EQ(s->TabWidth(), 7);
+  EXPECT_FALSE(s->Tabs()->IsWindowVisible());
+}
+
 TEST_F(PageTabsTest, OnlyTheDividerAnswersTheSplittersHitTest) {
   CTrvSplitter* s = Splitter();
   EXPECT_EQ(s->HitTest(CPoint(DividerCentre().x(), DividerCentre().y())),
