@@ -152,8 +152,9 @@ void CTrvSplitter::RecalcLayout() {
   CRect h;
   bar->GetWindowRect(&h);
   ScreenToClient(&h);
-  int width = m_tabWidth;
-  if (width > h.Width() - 50) width = std::max(h.Width() - 50, 0);
+  // A single tab is never laid out, whatever the strip's width.
+  int width = m_tabs->GetItemCount() < 2 ? 0 : m_tabWidth;
+  if (width > 0 && width > h.Width() - 50) width = std::max(h.Width() - 50, 0);
   // The bar starts after the strip and its divider, where the framework's
   // split box would stand.
   h.left += width - (m_nCols < m_nMaxCols ? m_cxSplitter : 0);

@@ -550,8 +550,8 @@ void CScribbleDoc::RebuildPageTabs() {
       splitter->AddPageTab(page->name && page->name[0] ? Text(page->name) : QString::number(i + 1));
       if (page == m_container->currentPage) current = i;
     }
-    // A single page shows its tab too, so the page's name is in sight.
-    splitter->ShowPageTabs(m_container->showPageTabs != 0);
+    // One page needs no tabs: the window title names it.
+    splitter->ShowPageTabs(m_container->showPageTabs && pages > 1);
     splitter->SelectPageTab(current);
   }
 }

@@ -1,5 +1,5 @@
-// The page tabs of a document window, offscreen: a single page's tab shows
-// its whole name, and the divider between the tabs and the horizontal
+// The page tabs of a document window, offscreen: one page shows no tabs, two
+// show both with their whole names, and the divider between the tabs and the horizontal
 // scroll bar is dragged to widen, close and reopen the strip, which the
 // document then remembers.
 #include <gtest/gtest.h>
@@ -60,20 +60,34 @@ class PageTabsTest : public AppTest {
     Front()->RebuildPageTabs();
     RunUntilIdle();
   }
+  // A second, unnamed page: the tabs come with it.
+  void AddPage() {
+    void* page = nullptr;
+    ASSERT_EQ(Doc_AddNewPage(Front()->Container(), &page, 1, Front()->Host()), 0);
+    Front()->RebuildPageTabs();
+    RunUntilIdle();
+  }
 };
 
-TEST_F(PageTabsTest, ASinglePagesTabShowsItsWholeName) {
+TEST_F(PageTabsTest, OnePageShowsNoTabsTwoShowBothWithTheirWholeNames) {
   NamePage("Σχήμα");
   CTrvSplitter* s = Splitter();
   ASSERT_EQ(s->Tabs()->GetItemCount(), 1);
+  EXPECT_FALSE(s->Tabs()->IsWindowVisible());
+  EXPECT_EQ(BarLeft(), 0);  // the scroll bar takes the whole width
+
+  AddPage();
+  ASSERT_EQ(s->Tabs()->GetItemCount(), 2);
   EXPECT_TRUE(s->Tabs()->IsWindowVisible());
   CRect tab;
   s->Tabs()->GetItemRect(0, &tab);
   // The tab holds the name, and the strip the tab.
   const QFontMetrics fm(s->Tabs()->m_hWnd->font());
   EXPECT_GE(tab.Width(), fm.horizontalAdvance(QString::fromUtf8("Σχήμα")) + 9);
-  EXPECT_GE(TabControlWidth(), tab.right);
-  EXPECT_EQ(s->TabWidth(), tab.right + 8);
+  CRect last;
+  s->Tabs()->GetItemRect(1, &last);
+  EXPECT_GE(TabControlWidth(), last.right);
+  EXPECT_EQ(s->TabWidth(), last.right + 8);
   EXPECT_EQ(BarLeft(), s->TabWidth());
   if (const char* png = std::getenv("TRV_PAGE_TABS_PNG"))
     EXPECT_TRUE(Front()->GetActiveView()->GetParentFrame()->m_hWnd->grab().save(
@@ -82,6 +96,7 @@ TEST_F(PageTabsTest, ASinglePagesTabShowsItsWholeName) {
 
 TEST_F(PageTabsTest, TheDividerWidensClosesAndReopensTheStrip) {
   NamePage("Σχήμα");
+  AddPage();
   CTrvSplitter* s = Splitter();
   DocContainer* c = Front()->Container();
   // Wider: the tab width follows the pointer, the scroll bar moves with it.
@@ -107,17 +122,19 @@ TEST_F(PageTabsTest, TheDividerWidensClosesAndReopensTheStrip) {
   Front()->RebuildPageTabs();
   EXPECT_FALSE(s->Tabs()->IsWindowVisible());
 
-  // Out again: open, at least as wide as its first tab wants.
-  DragDividerTo(30);
+  // Out again: open, at least as wide as its first tab and the start of
+  // the next want.
+  DragDividerTo(60);
   CRect tab;
   s->Tabs()->GetItemRect(0, &tab);
   EXPECT_TRUE(s->Tabs()->IsWindowVisible());
-  EXPECT_EQ(s->TabWidth(), std::max(32, int(tab.right) + 9));
+  EXPECT_EQ(s->TabWidth(), std::max(62, int(tab.right) + 9 + 30));
   EXPECT_EQ(c->showPageTabs, 1);
 }
 
 TEST_F(PageTabsTest, NewWindowMetricsRemakeTheTabFontAndFitTheStripToItsTabs) {
   NamePage("Σχήμα");
+  AddPage();
   CTrvSplitter* s = Splitter();
   const int pixels = s->Tabs()->m_hWnd->font().pixelSize();
   DragDividerTo(300);
@@ -127,9 +144,9 @@ TEST_F(PageTabsTest, NewWindowMetricsRemakeTheTabFontAndFitTheStripToItsTabs) {
   s->Tabs()->SetFont(big, false);
   s->OnSettingChange(42, QString());
   EXPECT_EQ(s->Tabs()->m_hWnd->font().pixelSize(), pixels);
-  CRect tab;
-  s->Tabs()->GetItemRect(0, &tab);
-  EXPECT_EQ(s->TabWidth(), tab.right + 8);
+  CRect last;
+  s->Tabs()->GetItemRect(1, &last);
+  EXPECT_EQ(s->TabWidth(), last.right + 8);
   // A closed strip stays closed.
   DragDividerTo(0);
   s->OnSettingChange(42, QString());

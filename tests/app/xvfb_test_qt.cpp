@@ -2,8 +2,8 @@
 // objects (written by the program beforehand), it
 // shows its main window; the screenshot (saved beside the test program as
 // program_screenshot.png) shows the objects where their coordinates put
-// them on a page of the page colour, under the Greek menus, with one page
-// tab named after the first page.
+// them on a page of the page colour, under the Greek menus, with the tabs
+// of the document's two pages, the first named after its page.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -88,10 +88,10 @@ TEST(XvfbTest, TheProgramShowsItsDocumentOnScreen) {
             QString::fromUtf8("&Αρχείο|&Επεξεργασία|&Προβολή|&Κατασκευή|&Μετασχηματισμός|"
                               "&Μέτρηση|&Γράφημα|&Παράθυρο|&Βοήθεια"));
   ASSERT_TRUE(r.count(QStringLiteral("tabs")));
-  EXPECT_EQ(r.at(QStringLiteral("tabs")).value(0), QStringLiteral("1"));
+  EXPECT_EQ(r.at(QStringLiteral("tabs")).value(0), QStringLiteral("2"));
   EXPECT_EQ(r.at(QStringLiteral("tabs")).value(1), QString::fromUtf8("Σχήμα"));
   EXPECT_EQ(r.at(QStringLiteral("title")).value(0), QString::fromUtf8("σχήμα.trv - Σχήμα"));
-  // The single page's tab is shown whole: the strip holds the tab, the tab
+  // The first page's tab is shown whole: the strip holds the tab, the tab
   // its name.
   ASSERT_TRUE(r.count(QStringLiteral("tabstrip")));
   const QStringList strip = r.at(QStringLiteral("tabstrip"));

@@ -30,6 +30,7 @@
 #include "bench/bench_objects.h"
 #include "docio/files/doc_file.h"
 #include "engine/base/codes.h"
+#include "engine/doc/doc.h"
 #include "engine/doc/sketch.h"
 #include "engine/graph/obj_recompute.h"
 #include "engine/kinds/point.h"
@@ -68,9 +69,9 @@ SketchObject* Made(int32_t type, SketchObject* a, SketchObject* b) {
   return o;
 }
 
-// The scene the screenshot test checks: two points and their segment, a
-// circle by its centre and a point on it, and the midpoint of a segment
-// from the first point to the centre.
+// The scene the screenshot test checks, on the first of two pages: two
+// points and their segment, a circle by its centre and a point on it, and
+// the midpoint of a segment from the first point to the centre.
 void BuildScene() {
   Sketch_SetName(g_CurrentSketch, Cp1253_FromQString(QString::fromUtf8("Σχήμα")).c_str());
   SketchObject* a = FreePoint(80, 60);
@@ -206,6 +207,9 @@ int main(int argc, char** argv) {
     DocSketchScope scope(docs.front()->GetCurrentPage());
     if (what == QStringLiteral("scene")) {
       BuildScene();
+      // A second page, so that the page tabs show.
+      void* second = nullptr;
+      Doc_AddNewPage(docs.front()->Container(), &second, 1, docs.front()->Host());
     } else if (what.startsWith(QStringLiteral("chain:"))) {
       BuildChain(what.mid(6).toInt());
     }
