@@ -47,6 +47,7 @@
 #include "engine/doc/picking.h"
 #include "engine/doc/tool_list.h"
 #include "engine/sketch/mark.h"
+#include "interact/tool_menu.h"
 #include "platform/host.h"
 #include "platform/tool_folder.h"
 #include "shell/app/app_classes.h"
@@ -928,6 +929,21 @@ TEST_F(EndToEndTest, TheCustomToolsButtonMakesAToolThatTheViewApplies) {
   ASSERT_EQ(m_modal->popups.size(), 2u);
   EXPECT_EQ(m_modal->popups[1].items, 6);  // a separator, the heading and the tool
   EXPECT_EQ(Toolbox_ShellState().currentTool, kShellToolPoint);
+
+  // The menu as the desktop shows it, on request.
+  if (const char* png = std::getenv("TRV_TOOL_MENU_PNG")) {
+    DocSketchScope scope(Page());
+    HostMenu* menu = Host_CreatePopupMenu();
+    ToolMenuData data = {kToolMenuApply, nullptr, 0, 0};
+    ASSERT_EQ(ToolMenu_Build(menu, &data, 1), 1);
+    auto* shown = reinterpret_cast<QMenu*>(menu);
+    shown->popup(bar.m_hWnd->mapToGlobal(QPoint(r.right, r.top)));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(shown));
+    EXPECT_TRUE(shown->grab().save(QString::fromLocal8Bit(png)));
+    shown->hide();
+    ToolMenu_FreeMenuData(&data);
+    Host_DestroyMenu(menu);
+  }
 }
 
 // The status line prompts what a click of the construction tool would do
