@@ -49,6 +49,7 @@
 #include "engine/sketch/mark.h"
 #include "interact/tool_menu.h"
 #include "platform/host.h"
+#include "platform/menus/menu_build.h"
 #include "platform/tool_folder.h"
 #include "shell/app/app_classes.h"
 #include "shell/app/splash.h"
@@ -788,7 +789,7 @@ TEST_F(EndToEndTest, TheCustomToolsButtonMakesAToolThatTheViewApplies) {
   const QPoint button((r.left + r.right) / 2, (r.top + r.bottom) / 2);
   // No tool in use: the menu opens as soon as the button is pressed; its
   // first item (New Tool) is chosen.
-  m_modal->popupAnswers.push_back(1);
+  m_modal->popupAnswers.push_back(kMenuToolFirstId);
   QTest::mousePress(bar.m_hWnd, Qt::LeftButton, {}, button);
   QTest::qWait(50);
   QTest::mouseRelease(bar.m_hWnd, Qt::LeftButton, {}, button);
