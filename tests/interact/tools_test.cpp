@@ -875,7 +875,7 @@ TEST_F(ToolTest, EachPlacementPromptsWhatAClickThereWouldDo) {
   SketchObject* a = named(Point(0, 0), "A");
   SketchObject* b = named(Point(40, 0), "B");
   SketchObject* s = named(Make(kTypeSegment, {a, b}), "s");
-  SketchObject* c = named(Make(kTypeCircleByCentreAndPoint, {Point(100, 0), Point(130, 0)}), "c");
+  named(Make(kTypeCircleByCentreAndPoint, {Point(100, 0), Point(130, 0)}), "c");
   named(Make(kTypeSegment, {Point(100, -60), Point(100, 60)}), "t");
   SketchObject* arc =
       named(Make(kTypeArcThroughPoints, {Point(0, 200), Point(50, 250), Point(100, 200)}), "a");
