@@ -185,6 +185,8 @@ class CTRVDialog : public fw::CDialog {
 
  protected:
   QWidget* CreateDialogWidget(QWidget* parent) override;
+  // A sheet opened for picking (its picking is never switched off).
+  void SetPickingDialog(bool on) { m_pickingDialog = m_pickingEnabled = on; }
   // Makes the widget of one template control; derived dialogs may give
   // their own for some ids.
   virtual QWidget* CreateControl(const DlgControl& control, QWidget* parent);

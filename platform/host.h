@@ -297,7 +297,9 @@ void Host_GetMenuMetrics(HostPoint at, int32_t* textHeight, int32_t workArea[4])
 // Flags of Host_TrackPopupMenu.
 enum : int32_t {
   kHostTrackRightButton = 0x02,  // the right button chooses too
+  kHostTrackRightAlign = 0x08,   // the point is the top-right corner
 };
-// Opens the popup with its top-left corner at the screen point and tracks
-// it; the chosen item's command id, 0 when nothing was chosen.
+// Opens the popup with its top-left corner (kHostTrackRightAlign: top-right)
+// at the screen point and tracks it; the chosen item's command id, 0 when
+// nothing was chosen.
 uint32_t Host_TrackPopupMenu(HostMenu* menu, HostPoint at, int32_t flags);

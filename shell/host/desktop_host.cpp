@@ -827,6 +827,7 @@ uint32_t Host_TrackPopupMenu(HostMenu* menu, HostPoint at, int32_t flags) {
   if (!m) return 0;
   unsigned track = TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN;
   if (flags & kHostTrackRightButton) track |= TPM_RIGHTBUTTON;
+  if (flags & kHostTrackRightAlign) track |= TPM_RIGHTALIGN;
   return m->TrackPopupMenu(track, at.x, at.y, Main());
 }
 

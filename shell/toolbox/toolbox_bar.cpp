@@ -2,10 +2,10 @@
 
 #include "engine/doc/tool_list.h"
 #include "engine/model/current_sketch.h"
-#include "interact/tool_menu.h"
 #include "interact/toolbox.h"
 #include "interact/ui_items.h"
 #include "platform/host.h"
+#include "platform/menus/menu_build.h"
 #include "shell/toolbox/tool_variant_popup.h"
 #include "shell/toolbox/toolbox_commands.h"
 
@@ -41,16 +41,6 @@ constexpr ButtonRow kButtons[] = {
 int32_t GroupOf(unsigned button) {
   return button == kCmdArrowTool ? kArrowGroup : kStraightGroup;
 }
-
-// The desktop's menus are the framework's: HostMenu is a QMenu.
-unsigned TrackDesktopMenu(HostMenu* menu, QPoint at, bool rightAligned) {
-  fw::CMenu* m = fw::CMenu::FromHandle(reinterpret_cast<QMenu*>(menu));
-  if (!m) return 0;
-  const unsigned align = rightAligned ? fw::TPM_RIGHTALIGN : fw::TPM_LEFTALIGN;
-  return m->TrackPopupMenu(fw::TPM_RETURNCMD | align, at.x(), at.y(), fw::AfxGetMainWnd());
-}
-
-CToolboxBar::MenuTracker g_menuTracker = nullptr;
 
 }  // namespace
 
@@ -157,10 +147,6 @@ void CToolboxBar::OnTimer(unsigned id) {
   OpenPopup();
 }
 
-void CToolboxBar::SetMenuTracker(MenuTracker tracker) {
-  g_menuTracker = tracker;
-}
-
 void CToolboxBar::OpenPopup() {
   const unsigned button = m_held;
   CRect client;
@@ -211,18 +197,13 @@ void CToolboxBar::RunCustomToolsMenu(int orientation) {
   if (orientation == CToolVariantPopup::kOpensRight) at = QPoint(r.right, r.top);
   if (orientation == CToolVariantPopup::kOpensLeft) at = QPoint(r.left, r.top);
   ReleaseCapture();
-  DocSketchScope scope(g_ActiveSketch);
-  HostMenu* menu = Host_CreatePopupMenu();
-  ToolMenuData data = {kToolMenuApply, nullptr, 0, 0};
-  unsigned chosen = 0;
-  if (menu && ToolMenu_Build(menu, &data, kCustomMenuFirstId)) {
-    MenuTracker track = g_menuTracker ? g_menuTracker : TrackDesktopMenu;
-    chosen = track(menu, at, orientation == CToolVariantPopup::kOpensLeft);
-    if (fw::CWnd* main = GetTopLevelParent(); main && main->m_hWnd) main->m_hWnd->activateWindow();
+  uint32_t chosen = 0;
+  {
+    DocSketchScope scope(g_ActiveSketch);
+    const int32_t flags = orientation == CToolVariantPopup::kOpensLeft ? kHostTrackRightAlign : 0;
+    chosen = static_cast<uint32_t>(Menu_TrackContextMenu(at.x(), at.y(), flags, nullptr));
   }
-  if (chosen) ToolMenu_Choose(chosen, &data, g_ActiveContainer, 0);
-  ToolMenu_FreeMenuData(&data);
-  if (menu) Host_DestroyMenu(menu);
+  if (fw::CWnd* main = GetTopLevelParent(); main && main->m_hWnd) main->m_hWnd->activateWindow();
   if (chosen) ShellDoc_DropDownChosen(kCmdCustomTools, true);
 }
 

@@ -11,10 +11,8 @@
 #include "shell/framework/fw.h"
 
 #include <QImage>
-#include <QPoint>
 
 class CToolVariantPopup;
-struct HostMenu;
 
 class CToolboxBar : public fw::CToolBar {
  public:
@@ -30,15 +28,6 @@ class CToolboxBar : public fw::CToolBar {
   // How long a group button is held before its strip opens.
   static constexpr unsigned kHoldDelayMs = 400;
   static constexpr unsigned kCustomButtonWidth = 36;
-
-  // Runs the Custom Tools menu with its top-left corner (top-right when
-  // rightAligned) at the screen point; answers the chosen command, 0 for
-  // none. The program's tracks the menu as the desktop built it; tests give
-  // their own (null: the program's).
-  using MenuTracker = unsigned (*)(HostMenu* menu, QPoint at, bool rightAligned);
-  static void SetMenuTracker(MenuTracker tracker);
-  // The command of the Custom Tools menu's first item.
-  static constexpr unsigned kCustomMenuFirstId = 1;
 
   // The button held down (0 none) and whether it is drawn pressed.
   unsigned HeldButton() const { return m_held; }

@@ -47,7 +47,9 @@
 #include "engine/doc/picking.h"
 #include "engine/doc/tool_list.h"
 #include "engine/sketch/mark.h"
+#include "interact/tool_menu.h"
 #include "platform/host.h"
+#include "platform/menus/menu_build.h"
 #include "platform/tool_folder.h"
 #include "shell/app/app_classes.h"
 #include "shell/app/splash.h"
@@ -787,7 +789,7 @@ TEST_F(EndToEndTest, TheCustomToolsButtonMakesAToolThatTheViewApplies) {
   const QPoint button((r.left + r.right) / 2, (r.top + r.bottom) / 2);
   // No tool in use: the menu opens as soon as the button is pressed; its
   // first item (New Tool) is chosen.
-  m_modal->popupAnswers.push_back(1);
+  m_modal->popupAnswers.push_back(kMenuToolFirstId);
   QTest::mousePress(bar.m_hWnd, Qt::LeftButton, {}, button);
   QTest::qWait(50);
   QTest::mouseRelease(bar.m_hWnd, Qt::LeftButton, {}, button);
@@ -821,6 +823,21 @@ TEST_F(EndToEndTest, TheCustomToolsButtonMakesAToolThatTheViewApplies) {
   ASSERT_EQ(m_modal->popups.size(), 2u);
   EXPECT_EQ(m_modal->popups[1].items, 6);  // a separator, the heading and the tool
   EXPECT_EQ(Toolbox_ShellState().currentTool, kShellToolPoint);
+
+  // The menu as the desktop shows it, on request.
+  if (const char* png = std::getenv("TRV_TOOL_MENU_PNG")) {
+    DocSketchScope scope(Page());
+    HostMenu* menu = Host_CreatePopupMenu();
+    ToolMenuData data = {kToolMenuApply, nullptr, 0, 0};
+    ASSERT_EQ(ToolMenu_Build(menu, &data, 1), 1);
+    auto* shown = reinterpret_cast<QMenu*>(menu);
+    shown->popup(bar.m_hWnd->mapToGlobal(QPoint(r.right, r.top)));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(shown));
+    EXPECT_TRUE(shown->grab().save(QString::fromLocal8Bit(png)));
+    shown->hide();
+    ToolMenu_FreeMenuData(&data);
+    Host_DestroyMenu(menu);
+  }
 }
 
 // The status line prompts what a click of the construction tool would do

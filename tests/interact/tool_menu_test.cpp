@@ -337,4 +337,27 @@ TEST_F(ToolMenuTest, RunningOutOfMemoryWhileBuildingLeavesNoMenuData) {
   EXPECT_EQ(data.count, 6);
 }
 
+TEST_F(ToolMenuTest, RunningOutOfMemoryWhileCopyingLeavesTheDocumentsToolsAsTheyWere) {
+  MakeTool(sketch, "Μέσο");
+  OpenOther("Άλλο", {"Κύκλος"});
+  Build(kToolMenuCopy);
+  const uint32_t id = CommandOf(built, "Κύκλος");
+  ASSERT_NE(id, 0u);
+  const int64_t failures = ForEachFailingAllocation(
+      [&] { host.alerts.clear(); },
+      [&] { return ToolMenu_Choose(id, &data, container, 0) ? 0 : 1; },
+      [&](int32_t) {
+        EXPECT_EQ(Script_ToolCount(ToolsOf(container)), 1);
+        // Out of memory; the sketch reader reports an object it could not
+        // make as dropped, and a tool left without free objects as damaged.
+        ASSERT_FALSE(host.alerts.empty());
+        EXPECT_TRUE(host.alerts.back().code == kErrOutOfMemory ||
+                    host.alerts.back().code == kErrDamaged)
+            << host.alerts.back().code;
+        EXPECT_EQ(ToolsOf(others[0])->entries[0].users, 0);  // released again
+      });
+  EXPECT_GT(failures, 0);
+  EXPECT_EQ(Script_ToolCount(ToolsOf(container)), 2);
+}
+
 }  // namespace

@@ -41,7 +41,7 @@ class ToolboxWindowTest : public MouseTest {
   }
   void TearDown() override {
     CToolVariantPopup::SetShownHook(nullptr);
-    CToolboxBar::SetMenuTracker(nullptr);
+    host.onTrackPopup = nullptr;
     Tool_ResetType();
     ToolSel_ReleaseCurrentTool();
     bar.DestroyWindow();
@@ -172,32 +172,6 @@ TEST_F(ToolboxWindowTest, AClickOnAGroupButtonChoosesItsLastVariantAndAHoldOpens
   EXPECT_EQ(Tool_GetType(), kToolLine);
 }
 
-// What the test's menu tracker saw and chooses.
-struct MenuSeen {
-  int tracked = 0;
-  std::vector<std::string> texts;  // UTF-8
-  QPoint at;
-  bool rightAligned = false;
-  std::string choose;  // UTF-8 text of the item to choose, "" none
-};
-MenuSeen& Seen() {
-  static MenuSeen seen;
-  return seen;
-}
-
-unsigned TrackForTest(HostMenu* menu, QPoint at, bool rightAligned) {
-  MenuSeen& seen = Seen();
-  ++seen.tracked;
-  seen.at = at;
-  seen.rightAligned = rightAligned;
-  unsigned chosen = 0;
-  for (const HostMenu::Item& item : menu->items) {
-    seen.texts.push_back(fake::Utf8(item.text));
-    if (!seen.choose.empty() && fake::Utf8(item.text) == seen.choose) chosen = item.commandId;
-  }
-  return chosen;
-}
-
 // The custom tools button: with no custom tool in use a press opens the
 // Custom Tools menu at once beside the button, and a tool chosen there
 // becomes the toolbox's tool; later a click applies it again.
@@ -212,13 +186,21 @@ TEST_F(ToolboxWindowTest, TheCustomToolsButtonOpensTheMenuAndAppliesTheChosenToo
   Sel_Clear();
   ShellDoc_ToolboxCommand(kCmdPointTool);
 
-  Seen() = MenuSeen{};
-  Seen().choose = "Τμήμα";
-  CToolboxBar::SetMenuTracker(TrackForTest);
+  // The tracked menu's item of the tool is chosen.
+  std::string choose = "Τμήμα";
+  host.trackedPopups.clear();
+  host.onTrackPopup = [&](HostMenu* menu) {
+    for (const HostMenu::Item& item : menu->items)
+      if (!choose.empty() && fake::Utf8(item.text) == choose)
+        host.popupAnswers.push_back(item.commandId);
+  };
   QTest::mousePress(bar.m_hWnd, Qt::LeftButton, {}, Centre(kCmdCustomTools));
   QTest::qWait(50);  // the hold timer runs out at once
-  ASSERT_EQ(Seen().tracked, 1);
-  EXPECT_EQ(Seen().texts,
+  ASSERT_EQ(host.trackedPopups.size(), 1u);
+  std::vector<std::string> texts;
+  for (const HostMenu::Item& item : host.trackedPopups[0].items)
+    texts.push_back(fake::Utf8(item.text));
+  EXPECT_EQ(texts,
             (std::vector<std::string>{"Δημιουργία νέου εργαλείου...", "Επιλογές εργαλείων...",
                                       "Εμφάνιση Προβολής αρχείου εντολών", "",
                                       "-- Σε αυτό το έγγραφο --", "Τμήμα"}));
@@ -229,8 +211,9 @@ TEST_F(ToolboxWindowTest, TheCustomToolsButtonOpensTheMenuAndAppliesTheChosenToo
   bar.ClientToScreen(&r);
   fw::CRect client;
   bar.GetClientRect(&client);
-  EXPECT_EQ(Seen().at, client.Width() < 40 ? QPoint(r.right, r.top) : QPoint(r.left, r.bottom));
-  EXPECT_FALSE(Seen().rightAligned);
+  const QPoint expected = client.Width() < 40 ? QPoint(r.right, r.top) : QPoint(r.left, r.bottom);
+  EXPECT_EQ(QPoint(host.trackedPopups[0].at.x, host.trackedPopups[0].at.y), expected);
+  EXPECT_EQ(host.trackedPopups[0].flags & kHostTrackRightAlign, 0);
   EXPECT_EQ(Tool_GetType(), kToolSlotId);
   EXPECT_TRUE(Checked(kCmdCustomTools));
   EXPECT_EQ(bar.HeldButton(), 0u);
@@ -241,18 +224,18 @@ TEST_F(ToolboxWindowTest, TheCustomToolsButtonOpensTheMenuAndAppliesTheChosenToo
   ShellDoc_ToolboxCommand(kCmdPointTool);
   EXPECT_EQ(Tool_GetType(), kToolPoint);
   QTest::mouseClick(bar.m_hWnd, Qt::LeftButton, {}, Centre(kCmdCustomTools));
-  EXPECT_EQ(Seen().tracked, 1);
+  EXPECT_EQ(host.trackedPopups.size(), 1u);
   EXPECT_EQ(Tool_GetType(), kToolSlotId);
   EXPECT_TRUE(Checked(kCmdCustomTools));
 
   // Nothing chosen: the tool stays as it was.
   ShellDoc_ToolboxCommand(kCmdPointTool);
-  Seen().choose.clear();
+  choose.clear();
   ToolSel_ReleaseCurrentTool();
   QTest::mousePress(bar.m_hWnd, Qt::LeftButton, {}, Centre(kCmdCustomTools));
   QTest::qWait(50);
   QTest::mouseRelease(bar.m_hWnd, Qt::LeftButton, {}, Centre(kCmdCustomTools));
-  EXPECT_EQ(Seen().tracked, 2);
+  EXPECT_EQ(host.trackedPopups.size(), 2u);
   EXPECT_EQ(Tool_GetType(), kToolPoint);
 }
 
