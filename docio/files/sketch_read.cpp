@@ -303,17 +303,19 @@ ErrorCode ReadParents(BodyReader& r, uint32_t current, ObjList* list) {
   if (count > room || count > kObjListMaxItems) return kErrDamaged;
   if (count < room) status = kErrLongRecord;
   if (count == 0) return status;
-  std::vector<SketchObject*> parents(count);
+  // Every number is checked before the list is made; the objects are looked
+  // up again then (the record stays in the scratch buffer).
   bool dropped = false;
+  SketchObject* parent = nullptr;
   for (uint32_t i = 0; i < count; ++i) {
-    const ErrorCode code = LinkedObject(r, Codec_GetU32(b + 4 + 4 * i), current, &parents[i]);
+    const ErrorCode code = LinkedObject(r, Codec_GetU32(b + 4 + 4 * i), current, &parent);
     if (code == kErrDamaged) return kErrDamaged;
     if (code == kErrDroppedObject) dropped = true;
   }
   if (dropped) return kErrDroppedObject;
   if (!ObjList_New(count, 0, list)) return kErrOutOfMemory;
-  for (SketchObject* p : parents) {
-    if (!ObjList_Append(list, p)) {
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!ObjList_Append(list, r.table[Codec_GetU32(b + 4 + 4 * i)])) {
       ObjList_Free(list);
       return kErrOutOfMemory;
     }
