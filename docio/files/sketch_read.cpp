@@ -38,6 +38,8 @@ constexpr int32_t kObjectCountLimit = 1 << 24;
 constexpr int32_t kProgressStride = 63;  // progress is stepped every 64 objects
 // The record that ends a document's item (docio/files/doc_file.h).
 constexpr uint32_t kItemEndTag = 903;
+// No record tag: the next record has not been looked at.
+constexpr uint32_t kTagNotPeeked = UINT32_MAX;
 
 enum : int32_t {
   kPhaseBefore = 0,
@@ -384,12 +386,15 @@ ErrorCode ReadKindData(BodyReader& r, int32_t kind, uint8_t** image) {
   return status;
 }
 
-// Records 8000 and above inside an object.
-ErrorCode ReadObjectExtras(BodyReader& r, SketchObject* object) {
+// Records 8000 and above inside an object. *next: the tag of the record
+// after them (kTagNotPeeked when the form has none).
+ErrorCode ReadObjectExtras(BodyReader& r, SketchObject* object, uint32_t* next) {
   ErrorCode status = kErrNone;
+  *next = kTagNotPeeked;
   if (r.context.itemVersion < 2) return status;
   for (;;) {
     const uint32_t tag = Stream_PeekRecordTag(r.h);
+    *next = tag;
     if (tag < kTagExtraFirst) break;
     ErrorCode code = kErrNone;
     if (tag >= kPictureFirstTag && tag <= kPictureLastTag && object->kind == kKindPicture) {
@@ -488,22 +493,28 @@ ErrorCode ReadObject(BodyReader& r, uint32_t number) {
     return code == kErrDroppedObject || Rec_IsFatalStatus(code);
   };
 
+  // The tag of the next record while the stream stands still after a look.
+  uint32_t ahead = kTagNotPeeked;
   if (d.type != kTypeFree) {
     const ErrorCode code = ReadParents(r, number, &parents);
     if (fails(code)) return drop(code);
-    if (Stream_PeekRecordTag(r.h) == kTagTypeData) {
+    ahead = Stream_PeekRecordTag(r.h);
+    if (ahead == kTagTypeData) {
+      ahead = kTagNotPeeked;
       const ErrorCode typed = ReadTypeData(r, d.type, &data);
       if (fails(typed)) return drop(typed);
     }
   }
   const ObjectKind& kind = ObjectKindTable[d.kind];
   if (kind.variableRecord) {
+    ahead = kTagNotPeeked;
     const ErrorCode code = ReadKindData(r, d.kind, &kindImage);
     if (fails(code)) return drop(code);
   }
   LabelBlock label{};
   bool hasLabel = false;
-  if (Stream_PeekRecordTag(r.h) == kTagLabel) {
+  if (ahead == kTagNotPeeked) ahead = Stream_PeekRecordTag(r.h);
+  if (ahead == kTagLabel) {
     // A new object's label as the reader starts it.
     SketchObject blank{};
     Label_InitOnCreate(&blank, nullptr);
@@ -538,18 +549,25 @@ ErrorCode ReadObject(BodyReader& r, uint32_t number) {
     return drop(kErrDroppedObject);
   }
   object->colour = d.colour;
-  if (fails(ReadObjectExtras(r, object))) return drop(status);
+  // The tag of the next record, carried on while the stream stands still.
+  uint32_t next = kTagNotPeeked;
+  if (fails(ReadObjectExtras(r, object, &next))) return drop(status);
 
-  TextStyle style{};
-  int32_t found = 0;
-  const ErrorCode styled = Native(r) ? SketchFile_ReadStyleIndex(r.h, &r.context, &style, &found)
-                                     : SketchFile_ReadShortStyle(r.h, &r.context, &style, &found);
-  if (fails(styled)) return drop(styled);
-  if (found) SketchFile_ApplyStyle(object, &style);
-  if (fails(ReadObjectExtras(r, object))) return drop(status);
+  // Without a style record the stream stays where it is: the extras after
+  // it are the ones just read.
+  const uint32_t styleTag = Native(r) ? kTagStyleIndex : kTagShortStyle;
+  if (next == kTagNotPeeked || next == styleTag) {
+    TextStyle style{};
+    int32_t found = 0;
+    const ErrorCode styled = Native(r) ? SketchFile_ReadStyleIndex(r.h, &r.context, &style, &found)
+                                       : SketchFile_ReadShortStyle(r.h, &r.context, &style, &found);
+    if (fails(styled)) return drop(styled);
+    if (found) SketchFile_ApplyStyle(object, &style);
+    if (fails(ReadObjectExtras(r, object, &next))) return drop(status);
+  }
 
   if (d.type == kTypeFree && kind.fixedRecord) {
-    const uint32_t next = Stream_PeekRecordTag(r.h);
+    if (next == kTagNotPeeked) next = Stream_PeekRecordTag(r.h);
     const uint32_t tag = kTagGeometryBase + static_cast<uint32_t>(kind.fileCode);
     if (next != tag && next != kTagGeometryAlternative) {
       return drop(next == 0 && Stream_Status(r.h) != kErrNone ? Stream_Status(r.h) : kErrDamaged);
@@ -563,7 +581,7 @@ ErrorCode ReadObject(BodyReader& r, uint32_t number) {
                                                     kTagGeometryAlternative);
     if (fails(code)) return drop(code);
     object->exists = 1;
-    if (fails(ReadObjectExtras(r, object))) return drop(status);
+    if (fails(ReadObjectExtras(r, object, &next))) return drop(status);
   }
   if (hasLabel && kind.layoutClass == kLayoutLabel) Label_UpdatePosition(object);
   if (r.context.itemVersion >= 2) {
