@@ -315,13 +315,10 @@ ErrorCode ReadParents(BodyReader& r, uint32_t current, ObjList* list) {
     if (code == kErrDroppedObject) dropped = true;
   }
   if (dropped) return kErrDroppedObject;
-  if (!ObjList_New(count, 0, list)) return kErrOutOfMemory;
-  for (uint32_t i = 0; i < count; ++i) {
-    if (!ObjList_Append(list, r.table[Codec_GetU32(b + 4 + 4 * i)])) {
-      ObjList_Free(list);
-      return kErrOutOfMemory;
-    }
-  }
+  if (!ObjList_New(count, count, list)) return kErrOutOfMemory;
+  uint16_t made = 0;
+  void** items = ObjList_Items(*list, &made);
+  for (uint32_t i = 0; i < count; ++i) items[i] = r.table[Codec_GetU32(b + 4 + 4 * i)];
   return status;
 }
 
