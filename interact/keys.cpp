@@ -6,12 +6,12 @@
 #include "engine/base/engine_requests.h"
 #include "engine/base/mem.h"
 #include "engine/doc/sketch.h"
+#include "engine/doc/tool_list.h"
 #include "engine/graph/depgraph.h"
 #include "engine/model/current_sketch.h"
 #include "engine/model/object.h"
 #include "engine/pending/calculator.h"
 #include "engine/pending/captions.h"
-#include "engine/pending/custom_tools.h"
 #include "engine/pending/data_tables.h"
 #include "engine/pending/iterations.h"
 #include "engine/pending/loci.h"
@@ -215,7 +215,7 @@ int32_t Key_StepToolbox(int32_t forward, int32_t across) {
   int32_t tool = 0;
   int32_t slot = 0;
   Toolbox_GetEntryInfo(group, index, &selected, &popOut, &tool, &slot);
-  if (tool == kToolCustom && !ToolSel_HasCurrentTool()) {
+  if (tool == kToolCustom && !ToolSel_GetCurrentTool(nullptr, nullptr)) {
     // No custom tool to use: the step goes on in the top level.
     if (group > 0) index = group;
     group = 0;

@@ -62,6 +62,10 @@ void Host_SetCursorShape(int32_t cursor);
 // The cursor position in the logical (sketch) coordinates of the target view,
 // or of the calculator's expression display while the calculator is active.
 void Host_GetCursorLogicalPoint(HostPoint* out);
+// 1 while the primary mouse button (the one the system's button swap makes
+// primary) is down and no release of it waits to be handled, else 0. The
+// caption editor's mouse-tracking loops run while it is 1.
+int32_t Host_IsPrimaryButtonDown();
 
 // ------------------------------------------------------ application, resources
 
@@ -178,6 +182,9 @@ void Host_RefreshStatusHint(int32_t now);
 
 using HostDocVisitor = void (*)(DocContainer* container, Sketch* currentSketch, void* data);
 void Host_ForEachOpenDocument(HostDocVisitor visit, void* data);
+// The open document's title as menus show it, in `size` bytes (at most
+// size - 1 characters); "" for a container of no open document.
+void Host_GetDocumentTitle(DocContainer* container, char* buffer, int32_t size);
 // 0 when an open document has this title or path (case ignored), else 1.
 int32_t Host_IsDocNameFree(const char* name);
 int32_t Host_IsDocPathWritable();

@@ -741,6 +741,21 @@ const ResourceString kProgramStrings[] = {
     {StrId(14, 35), "y"},
     {StrId(14, 36), "θ"},
     {StrId(14, 37), "r"},
+    // Group 15: the construction tools' status-line prompts. The first two
+    // name what is being matched or built; the others continue them with
+    // what the pointer designates (a leading ellipsis), ending in one when
+    // more is to come.
+    {StrId(15, 0), "^B. Αντιστοίχιση ^A|h..."},  // custom tools: the given being matched
+    {StrId(15, 1), "Κατασκευή ^A|c..."},  // built-in tools: the class to construct
+    {StrId(15, 2), "...από σημείο..."},  // a path given's next point: an existing point
+    {StrId(15, 3), "...από την τομή..."},  // ... made at an intersection
+    {StrId(15, 4), "...από σημείο επάνω ^A|k..."},  // ... made on a path
+    {StrId(15, 5), "...^A|k."},  // the object under the pointer is taken
+    {StrId(15, 6), "...στην τομή."},  // a point given at an intersection
+    {StrId(15, 7), "...σε σημείο επάνω ^A|k."},  // a point given on a path
+    {StrId(15, 8), "...στο σημείο..."},  // the point tool over an existing point
+    {StrId(15, 9), "...της τομής."},  // the point tool at an intersection
+    {StrId(15, 10), "...επάνω ^A|k."},  // the point tool on a path
     // Group 17: animation speeds, captions of marked items in the transform dialogs, directions and motion words.
     {StrId(17, 0), "αργά"},  // speed menu: slow
     {StrId(17, 1), "μέτρια"},

@@ -51,6 +51,10 @@ void Host_SetCursorShape(int32_t) {}
 void Host_GetCursorLogicalPoint(HostPoint* out) {
   *out = {0, 0};
 }
+// No mouse: tracking loops end at once.
+int32_t Host_IsPrimaryButtonDown() {
+  return 0;
+}
 
 const ResourceModule* Host_GetResourceModule() {
   return Res_ProgramModule();
@@ -167,6 +171,9 @@ void Host_ShowStatusHint(const char*) {}
 void Host_RefreshStatusHint(int32_t) {}
 
 void Host_ForEachOpenDocument(HostDocVisitor, void*) {}
+void Host_GetDocumentTitle(DocContainer*, char* buffer, int32_t size) {
+  if (size > 0) buffer[0] = 0;
+}
 int32_t Host_IsDocNameFree(const char*) {
   return 1;
 }

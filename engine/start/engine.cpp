@@ -10,10 +10,10 @@
 #include "engine/doc/mark_animation.h"
 #include "engine/model/current_sketch.h"
 #include "engine/model/object_record.h"
-#include "engine/pending/custom_tools.h"
 #include "engine/pending/printing.h"
 #include "engine/sketch/mark.h"
 #include "interact/cmd_exec.h"
+#include "interact/tool_menu.h"
 #include "interact/ui_items.h"
 #include "platform/colors.h"
 #include "platform/gdi/draw_port.h"
@@ -97,9 +97,17 @@ int32_t Always() {
   return 1;
 }
 
+// The scan's documents go to the Custom Tools menu's collection, which
+// keeps their tools until the engine exits.
+void TakeToolFolder() {
+  Win_SetToolFolderSink(ToolMenu_LoadFolderDocument);
+  Win_StartToolFolderScan();
+}
+
 void ReleaseToolFolder() {
   Win_StopToolFolderScan();
-  EngineStub_ToolMenuFreeFolderList();
+  Win_SetToolFolderSink(nullptr);
+  ToolMenu_FreeFolderList();
 }
 
 void MarkCurrentDocumentModified() {
@@ -140,7 +148,7 @@ constexpr EngineStep kSteps[] = {
     {"exit request", Always<Engine_ClearExitRequest>, nullptr},
     {"print layout", Always<EngineStub_PrintResetLayout>, nullptr},
     {"type-name forms", Desc_InitTypeNameForms, nullptr},
-    {"tool-folder scan", Always<Win_StartToolFolderScan>, ReleaseToolFolder},
+    {"tool-folder scan", Always<TakeToolFolder>, ReleaseToolFolder},
 };
 constexpr int32_t kStepCount = static_cast<int32_t>(sizeof kSteps / sizeof kSteps[0]);
 

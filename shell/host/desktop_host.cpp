@@ -215,6 +215,12 @@ void Host_GetCursorLogicalPoint(HostPoint* out) {
   *out = {s.x, s.y};
 }
 
+// Qt's left button is the primary one (the window system applies the swap);
+// its state follows the input events delivered so far.
+int32_t Host_IsPrimaryButtonDown() {
+  return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton) ? 1 : 0;
+}
+
 // ------------------------------------------------------ application, alerts
 
 const ResourceModule* Host_GetResourceModule() {
@@ -411,6 +417,20 @@ void Host_ForEachOpenDocument(HostDocVisitor visit, void* data) {
   if (!App()) return;
   for (CScribbleDoc* doc : App()->Documents()) {
     if (doc->Container()) visit(doc->Container(), doc->GetCurrentPage(), data);
+  }
+}
+
+void Host_GetDocumentTitle(DocContainer* container, char* buffer, int32_t size) {
+  if (size <= 0) return;
+  buffer[0] = 0;
+  if (!App()) return;
+  for (CScribbleDoc* doc : App()->Documents()) {
+    if (doc->Container() != container) continue;
+    const std::string bytes = Cp1253_FromQString(doc->GetTitle());
+    const size_t n = std::min(bytes.size(), static_cast<size_t>(size - 1));
+    std::memcpy(buffer, bytes.data(), n);
+    buffer[n] = 0;
+    return;
   }
 }
 

@@ -1,7 +1,7 @@
 #include "shell/toolbox/toolbox_bar.h"
 
+#include "engine/doc/tool_list.h"
 #include "engine/model/current_sketch.h"
-#include "engine/pending/custom_tools.h"
 #include "interact/toolbox.h"
 #include "interact/ui_items.h"
 #include "shell/toolbox/tool_variant_popup.h"
@@ -115,7 +115,7 @@ void CToolboxBar::OnMouseMove(unsigned flags, CPoint point) {
     Toolbox_GetSelection(&group, &index);
     const bool now = (m_held == kCmdArrowTool && group == kArrowGroup) ||
                      (m_held == kCmdStraightedgeTool && group == kStraightGroup) ||
-                     (m_held == kCmdCustomTools && !ToolSel_HasCurrentTool());
+                     (m_held == kCmdCustomTools && !ToolSel_GetCurrentTool(nullptr, nullptr));
     SetTimer(kHoldTimer, now ? 0 : kHoldDelayMs);
     m_timerRunning = true;
   } else if (!inside && m_drawnPressed) {

@@ -752,3 +752,30 @@ TEST_F(EndToEndTest, TheArrowDragsAPointItsDependantsFollowAndUndoPutsThemBack) 
   }
   EXPECT_EQ(Kinds().size(), 6u);
 }
+
+// The status line prompts what a click of the construction tool would do
+// where the pointer is (TRV_TOOL_PROMPT_PNG saves the window with the
+// prompt over an existing point).
+TEST_F(EndToEndTest, TheStatusLinePromptsWhatTheToolWouldDoUnderThePointer) {
+  ClickToolboxButton(kCmdPointTool);
+  const QPoint a(100, 100);
+  Click(a);
+  Command(kCmdStraightVariant0);
+  auto status = [&]() { return m_app->MainFrame()->m_statusBar.GetPaneText(0); };
+  // The prompt reaches the status line at idle time.
+  auto shows = [&](const char* text) {
+    return QTest::qWaitFor([&] { return status() == QString::fromUtf8(text); }, kFrameWaitMs);
+  };
+  MoveTo(QPoint(300, 220));
+  EXPECT_TRUE(shows("Κατασκευή ευθύγραμμου τμήματος...")) << status().toStdString();
+  MoveTo(a);
+  EXPECT_TRUE(shows("...από σημείο...")) << status().toStdString();
+  if (const char* png = std::getenv("TRV_TOOL_PROMPT_PNG"))
+    m_app->MainFrame()->m_hWnd->grab().save(QString::fromLocal8Bit(png));
+  // After the first point the segment's other end is still to come.
+  Click(a);
+  MoveTo(QPoint(300, 220));
+  EXPECT_TRUE(shows("Κατασκευή ευθύγραμμου τμήματος...")) << status().toStdString();
+  Click(QPoint(300, 220));
+  EXPECT_EQ(Kinds().size(), 3u);  // the existing point, the new one, the segment
+}

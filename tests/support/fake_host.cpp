@@ -289,6 +289,13 @@ void Host_GetCursorLogicalPoint(HostPoint* out) {
   *out = g_host.cursor;
 }
 
+int32_t Host_IsPrimaryButtonDown() {
+  if (g_host.primaryButtonAnswers.empty()) return g_host.primaryButtonDown ? 1 : 0;
+  const int32_t down = g_host.primaryButtonAnswers.front();
+  g_host.primaryButtonAnswers.pop_front();
+  return down;
+}
+
 // ------------------------------------------------------ application, resources
 
 const ResourceModule* Host_GetResourceModule() {
@@ -605,6 +612,16 @@ void Host_ForEachOpenDocument(HostDocVisitor visit, void* data) {
   // A copy: a visitor may change the list.
   const auto documents = g_host.openDocuments;
   for (const auto& [container, sketch] : documents) visit(container, sketch, data);
+}
+
+void Host_GetDocumentTitle(DocContainer* container, char* buffer, int32_t size) {
+  Called("Host_GetDocumentTitle");
+  if (size <= 0) return;
+  const auto found = g_host.documentTitles.find(container);
+  const std::string title = found == g_host.documentTitles.end() ? "" : found->second;
+  const size_t n = std::min(title.size(), static_cast<size_t>(size - 1));
+  std::memcpy(buffer, title.data(), n);
+  buffer[n] = 0;
 }
 
 int32_t Host_IsDocNameFree(const char* name) {

@@ -167,11 +167,16 @@ struct Host {
   std::deque<std::pair<int16_t, int16_t>> arrowKeys;  // Host_ReadArrowKeys
   int32_t openLinkResult = 0;
   bool shiftDown = false;
+  // Host_IsPrimaryButtonDown: one answer per call while any are left (a
+  // tracking loop's presses and release), then primaryButtonDown.
+  std::deque<int32_t> primaryButtonAnswers;
+  bool primaryButtonDown = false;
   ColorRef windowColor = Win_Rgb(255, 255, 255);
   HostPoint cursor = {0, 0};
   HostWindow* mainWindow = nullptr;
 
   // ---- documents and views the desktop would have.
+  std::map<DocContainer*, std::string> documentTitles;           // 1253, for Host_GetDocumentTitle
   std::vector<std::string> openDocumentNames;                    // 1253, for Host_IsDocNameFree
   std::vector<std::pair<DocContainer*, Sketch*>> openDocuments;  // Host_ForEachOpenDocument
   int32_t docPathWritable = 1;
