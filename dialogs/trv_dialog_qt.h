@@ -6,10 +6,9 @@
 // clicks that skip field validation (Escape, F1, Cancel, Help and the ids
 // a dialog lists).
 //
-// Picking objects in the sketch while a picking dialog is open needs the
-// views and the mouse handling; they come with the mouse module, which
-// installs the application filter and calls OnPickMouse. The entry points
-// are here: SetPickingEnabled, IsPickingDialog, ApplyPickedObject.
+// A picking dialog lets the user pick objects in the sketch while its modal
+// loop runs (dialogs/pick_filter_qt.h hands it the picks: SetPickingEnabled,
+// IsPickingDialog, ApplyPickedObject).
 #pragma once
 
 #include "dialogs/dlg_geometry.h"

@@ -251,6 +251,7 @@ enum : int32_t {
   kHostMenuSeparator = 0,
   kHostMenuCommand = 1,
   kHostMenuPopup = 2,
+  kHostMenuColorItem = 3,  // an owner-drawn swatch; its command id names the colour
 };
 // The program's menu bar that descriptions are built into (the base menu
 // bar is loaded on first use); null without a desktop.
@@ -285,3 +286,18 @@ struct HostAccel {
 // over it (an entry of the same key and flags takes the entry's place).
 void Host_SetMenuAccelerators(const HostAccel* entries, int32_t count);
 void Host_DrawMenuBar();
+
+// ------------------------------------------------------------------- popups
+
+// The pointer's position on the screen.
+void Host_GetCursorScreenPoint(HostPoint* out);
+// The height of the menu font's text and the screen's work area (left, top,
+// right, bottom) around the point, in pixels.
+void Host_GetMenuMetrics(HostPoint at, int32_t* textHeight, int32_t workArea[4]);
+// Flags of Host_TrackPopupMenu.
+enum : int32_t {
+  kHostTrackRightButton = 0x02,  // the right button chooses too
+};
+// Opens the popup with its top-left corner at the screen point and tracks
+// it; the chosen item's command id, 0 when nothing was chosen.
+uint32_t Host_TrackPopupMenu(HostMenu* menu, HostPoint at, int32_t flags);

@@ -146,6 +146,16 @@ int32_t Host_SyncTextPaletteItem(UiItem*, int32_t, int32_t, int32_t, int32_t, in
 // No menus without a window.
 void Host_SetMenuItem(HostMenu*, int32_t, const char*, int32_t) {}
 void Host_SetTextStyleMenuState(int32_t) {}
+void Host_GetCursorScreenPoint(HostPoint* out) {
+  *out = {0, 0};
+}
+void Host_GetMenuMetrics(HostPoint, int32_t* textHeight, int32_t workArea[4]) {
+  *textHeight = 0;
+  for (int i = 0; i < 4; ++i) workArea[i] = 0;
+}
+uint32_t Host_TrackPopupMenu(HostMenu*, HostPoint, int32_t) {
+  return 0;
+}
 HostMenu* Host_GetProgramMenu() {
   return nullptr;
 }

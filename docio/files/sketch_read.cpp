@@ -512,10 +512,8 @@ ErrorCode ReadObject(BodyReader& r, uint32_t number) {
   bool hasLabel = false;
   if (ahead == kTagNotPeeked) ahead = Stream_PeekRecordTag(r.h);
   if (ahead == kTagLabel) {
-    // A new object's label as the reader starts it.
-    SketchObject blank{};
-    Label_InitOnCreate(&blank, nullptr);
-    label = blank.label;
+    // The record sets every field; a new object's first label is not asked
+    // for, as it would take a placeholder number of the sketch.
     const ErrorCode code =
         SketchFile_ReadConverted(Label_StreamLabelRecord, kRecAddrLabel,
                                  reinterpret_cast<uintptr_t>(&label), r.h, kTagLabel, 0);

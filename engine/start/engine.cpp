@@ -19,6 +19,7 @@
 #include "platform/gdi/draw_port.h"
 #include "platform/gdi/metrics.h"
 #include "platform/host.h"
+#include "platform/menus/menu_build.h"
 #include "platform/status_hint.h"
 #include "platform/strings.h"
 #include "platform/tool_folder.h"
@@ -190,6 +191,7 @@ void Engine_Shutdown() {
   if (Engine_TakeExitRequest(&savePreferences, nullptr) && savePreferences) {
     Prefs_SaveFile();
   }
+  Menu_Shutdown();
   Ui_FreeRegistry();
   ReleaseHeldSteps();
   Engine_ClearExitRequest();

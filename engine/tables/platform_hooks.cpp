@@ -12,4 +12,5 @@ const PlatformHooks g_PlatformHooks = {
     .fadeDimmed = Render_FadeDimmed,
     .initDcContext = ViewContext_InitOnDc,
     .hideEditorCaret = TextEd_HideCaret,
+    .viewWindowDc = ViewContext_WindowDc,
 };

@@ -646,7 +646,11 @@ void Port_SwitchCaretDC(TextEditor* editor, GdiDc* windowDc) {
 }
 
 void Port_DrawCaretLine(DrawPort* port, ShortPoint from, ShortPoint to, int32_t onPortOnly) {
-  GdiDc* dc = onPortOnly ? (g_port.caretDc ? DcOf(port) : nullptr) : g_port.caretDc;
+  GdiDc* dc = g_port.caretDc;
+  if (onPortOnly) {
+    const auto* view = port ? static_cast<const ViewContext*>(port->holder) : nullptr;
+    dc = dc && view && g_PlatformHooks.viewWindowDc(view) == dc ? DcOf(port) : nullptr;
+  }
   if (!dc) return;
   const int32_t rop = Gdi_SetROP2(dc, kR2Not);
   Gdi_SelectObject(dc, Gdi_GetStockObject(kStockBlackPen));

@@ -140,8 +140,10 @@ int32_t Port_IsEditingCaption();
 // the editor's caret is hidden first. Nothing outside editing (the caret DC
 // lives from Port_BeginCaretDC to Port_EndCaretDC).
 void Port_SwitchCaretDC(TextEditor* editor, GdiDc* windowDc);
-// An inverting line; drawn twice it leaves no trace. onPortOnly: on the
-// port's DC, and only while a caret DC is set; else on the caret DC.
+// An inverting line; drawn twice it leaves no trace. onPortOnly (the port's
+// holder is then a view context): on the port's DC, and only while the
+// caret DC is that view's window DC, so that a view other than the edited
+// one gets no caret; else on the caret DC.
 void Port_DrawCaretLine(DrawPort* port, ShortPoint from, ShortPoint to, int32_t onPortOnly);
 // A holder to measure and draw with: the given one, else a desktop DC kept
 // until Port_ReleaseDrawDC. Null when there is none.

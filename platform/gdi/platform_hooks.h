@@ -1,9 +1,9 @@
 // What the drawing layer reaches above itself: the platform start and stop
 // start and stop anti-aliased drawing, text drawn for a dimmed owner takes
-// the renderers' dimmed look, the drawing port sets up view contexts and
-// moves the caption editor's caret. The row is defined with the tables
-// (engine/tables/platform_hooks.cpp), which name the functions of the
-// layers above.
+// the renderers' dimmed look, the drawing port sets up view contexts, moves
+// the caption editor's caret and draws it only in the view that has it. The
+// row is defined with the tables (engine/tables/platform_hooks.cpp), which
+// name the functions of the layers above.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,8 @@ struct PlatformHooks {
   void (*initDcContext)(ViewContext* context, GdiDc* dc);
   // Hides the caption editor's caret (before the caret changes DC).
   void (*hideEditorCaret)(TextEditor* editor);
+  // The window DC of the view context a port draws through.
+  GdiDc* (*viewWindowDc)(const ViewContext* context);
 };
 
 extern const PlatformHooks g_PlatformHooks;

@@ -531,6 +531,10 @@ void ViewContext_InitOnDc(ViewContext* context, GdiDc* dc) {
   if (g_ActiveSketch) Win_ChooseHighlightColors(g_ActiveSketch, context);
 }
 
+GdiDc* ViewContext_WindowDc(const ViewContext* context) {
+  return context ? context->windowDc : nullptr;
+}
+
 void ViewBuf_ResetForTests() {
   g_depth = 0;
   g_warned = false;

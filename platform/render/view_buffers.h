@@ -119,6 +119,8 @@ void Win_ChooseHighlightColors(const Sketch* page, ViewContext* context);
 // DC its current DC, and when there is a front sketch its highlight colours
 // chosen into it.
 void ViewContext_InitOnDc(ViewContext* context, GdiDc* dc);
+// The view window's own DC (null for a context around a plain DC).
+GdiDc* ViewContext_WindowDc(const ViewContext* context);
 // Forgets the warning time, the measured depth and the dither patterns
 // (test isolation only).
 void ViewBuf_ResetForTests();

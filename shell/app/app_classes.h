@@ -242,6 +242,12 @@ class CScribbleDoc : public fw::COleServerDoc {
   void OnExportHtml();
   bool OnToolboxCommand(unsigned id);
   void OnUpdateToolboxCommand(fw::CCmdUI* cmdUI);
+  // The arc-interior popup's choices: the choice is kept and the item's
+  // command runs.
+  void OnArcSector();
+  void OnArcSegment();
+  void OnUpdateArcSector(fw::CCmdUI* cmdUI);
+  void RunArcInterior(int32_t sector);
 
   // --- views
   Sketch* GetCurrentPage() const;
@@ -345,6 +351,15 @@ class CMainFrame : public fw::CMDIFrameWnd {
   void OnActivateApp(bool active, unsigned threadId) override;
   void OnHelpLink(unsigned id);
   void OnHelpTopics();
+  // The colour items (32859..32874).
+  void OnColorCommand(unsigned id);
+  void OnInitMenuPopup(fw::CMenu* popup, unsigned index, bool sysMenu) override;
+  void OnMeasureItem(int idCtl, fw::MEASUREITEMSTRUCT* mis) override;
+  void OnDrawItem(int idCtl, fw::DRAWITEMSTRUCT* dis) override;
+  // Checks the colour items by the marked colour and the fonts by the
+  // current style's face.
+  static void MarkMenuItems(fw::CMenu* popup);
+  static bool IsMarkedColor(unsigned id);
 
  protected:
   DECLARE_MESSAGE_MAP()

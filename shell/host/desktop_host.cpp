@@ -8,6 +8,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QThread>
 #include <QUrl>
 
@@ -17,12 +20,14 @@
 #include "dialogs/dlg_geometry.h"
 #include "dialogs/dlg_hooks.h"
 #include "dialogs/engine_dialogs_qt.h"
+#include "dialogs/pick_filter_qt.h"
 #include "dialogs/progress_window_qt.h"
 #include "engine/base/alert.h"
 #include "engine/base/geom.h"
 #include "engine/doc/doc.h"
 #include "engine/doc/sketch.h"
 #include "engine/model/current_sketch.h"
+#include "interact/cmd_exec.h"
 #include "interact/cmd_state.h"
 #include "interact/keys.h"
 #include "interact/mode_bits.h"
@@ -52,6 +57,11 @@ bool (*g_openUrl)(const QUrl& url) = nullptr;
 int32_t g_idleHold = 0;
 IdleTask g_statusHintTask = {};
 std::string g_lastHint;
+// The last choice of the arc-interior popup: 1 sector, 0 segment.
+int32_t g_arcInteriorChoice = 1;
+// The construct programs of the two arc interiors.
+constexpr int32_t kConstructSector = 123;
+constexpr int32_t kConstructSegment = 126;
 
 CMainFrame* Main() {
   return App() ? App()->MainFrame() : nullptr;
@@ -545,12 +555,26 @@ void RedrawActiveDirty() {
   if (g_ActiveSketch) ViewBuf_RedrawDirty(1);
 }
 
+// Picking from a dialog counts in the active view of the current sketch.
+bool LocatePickView(QWidget* widget, QPoint global, ShortPoint* sketchPoint) {
+  auto* view =
+      dynamic_cast<CTRVView*>(reinterpret_cast<CWnd*>(Host_GetSketchViewWindow(g_CurrentSketch)));
+  if (!view || !view->m_hWnd) return false;
+  const QWidget* w = widget;
+  while (w && w != view->m_hWnd) w = w->parentWidget();
+  if (!w) return false;
+  const QPoint local = view->m_hWnd->mapFromGlobal(global);
+  *sketchPoint = view->DeviceToSketch(CPoint(local.x(), local.y()));
+  return true;
+}
+
 }  // namespace
 
 void Host_InstallDialogHooks(bool install) {
   Dlg_SetIdlePump(install ? Host_IdleUpdate : nullptr);
   Dlg_SetHelpOpener(install ? Host_ShowHelpTopic : nullptr);
   Dlg_SetDirtyRedraw(install ? RedrawActiveDirty : nullptr);
+  Dlg_SetPickViewLocator(install ? LocatePickView : nullptr);
 }
 
 // ------------------------------------------------------ command executors
@@ -561,7 +585,17 @@ void Host_CmdCloseWindow() {
   if (CMDIChildWnd* child = main->MDIGetActive()) child->PostCommand(ID_FILE_CLOSE);
 }
 
-void Host_CmdArcInterior() {}
+void Host_CmdArcInterior() {
+  Cmd_Construct(g_arcInteriorChoice ? kConstructSector : kConstructSegment);
+}
+
+void Host_SetArcInteriorChoice(int32_t sector) {
+  g_arcInteriorChoice = sector ? 1 : 0;
+}
+
+int32_t Host_ArcInteriorChoice() {
+  return g_arcInteriorChoice;
+}
 
 // --------------------------------------------------------------- menu items
 
@@ -623,6 +657,10 @@ int32_t Host_InsertMenuItem(HostMenu* menu, int32_t position, int32_t kind, uint
                            reinterpret_cast<uintptr_t>(MenuOf(popup)), trv::Text(text))
                  ? 1
                  : 0;
+    case kHostMenuColorItem:
+      return m->InsertMenu(pos, MF_BYPOSITION | MF_OWNERDRAW, commandId, MenuItemData{commandId})
+                 ? 1
+                 : 0;
     default:
       return m->InsertMenu(pos, MF_BYPOSITION | MF_STRING, commandId, trv::Text(text)) ? 1 : 0;
   }
@@ -634,7 +672,10 @@ void Host_RemoveMenuItem(HostMenu* menu, int32_t position) {
 }
 
 void Host_DestroyMenu(HostMenu* menu) {
-  if (CMenu* m = CMenu::FromHandle(MenuOf(menu))) m->DestroyMenu();
+  // Owned for the moment, so that the handle the lookups made for it goes
+  // with the menu.
+  CMenu owner;
+  if (owner.Attach(MenuOf(menu))) owner.DestroyMenu();
 }
 
 void Host_SetMenuAccelerators(const HostAccel* entries, int32_t count) {
@@ -654,6 +695,31 @@ void Host_SetMenuAccelerators(const HostAccel* entries, int32_t count) {
   }
   if (main->m_hAccelTable) DestroyAcceleratorTable(main->m_hAccelTable);
   main->m_hAccelTable = CreateAcceleratorTable(table.data(), static_cast<int>(table.size()));
+}
+
+void Host_GetCursorScreenPoint(HostPoint* out) {
+  CPoint p;
+  GetCursorPos(&p);
+  *out = {p.x, p.y};
+}
+
+void Host_GetMenuMetrics(HostPoint at, int32_t* textHeight, int32_t workArea[4]) {
+  *textHeight = QFontMetrics(QApplication::font("QMenu")).height();
+  QScreen* screen = QGuiApplication::screenAt(QPoint(at.x, at.y));
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  const QRect r = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  workArea[0] = r.left();
+  workArea[1] = r.top();
+  workArea[2] = r.right() + 1;
+  workArea[3] = r.bottom() + 1;
+}
+
+uint32_t Host_TrackPopupMenu(HostMenu* menu, HostPoint at, int32_t flags) {
+  CMenu* m = CMenu::FromHandle(MenuOf(menu));
+  if (!m) return 0;
+  unsigned track = TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN;
+  if (flags & kHostTrackRightButton) track |= TPM_RIGHTBUTTON;
+  return m->TrackPopupMenu(track, at.x, at.y, Main());
 }
 
 void Host_DrawMenuBar() {

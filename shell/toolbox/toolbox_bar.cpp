@@ -2,8 +2,10 @@
 
 #include "engine/doc/tool_list.h"
 #include "engine/model/current_sketch.h"
+#include "interact/tool_menu.h"
 #include "interact/toolbox.h"
 #include "interact/ui_items.h"
+#include "platform/host.h"
 #include "shell/toolbox/tool_variant_popup.h"
 #include "shell/toolbox/toolbox_commands.h"
 
@@ -39,6 +41,16 @@ constexpr ButtonRow kButtons[] = {
 int32_t GroupOf(unsigned button) {
   return button == kCmdArrowTool ? kArrowGroup : kStraightGroup;
 }
+
+// The desktop's menus are the framework's: HostMenu is a QMenu.
+unsigned TrackDesktopMenu(HostMenu* menu, QPoint at, bool rightAligned) {
+  fw::CMenu* m = fw::CMenu::FromHandle(reinterpret_cast<QMenu*>(menu));
+  if (!m) return 0;
+  const unsigned align = rightAligned ? fw::TPM_RIGHTALIGN : fw::TPM_LEFTALIGN;
+  return m->TrackPopupMenu(fw::TPM_RETURNCMD | align, at.x(), at.y(), fw::AfxGetMainWnd());
+}
+
+CToolboxBar::MenuTracker g_menuTracker = nullptr;
 
 }  // namespace
 
@@ -130,8 +142,7 @@ void CToolboxBar::OnLButtonUp(unsigned flags, CPoint point) {
     fw::CToolBar::OnLButtonUp(flags, point);
     return;
   }
-  if (m_heldRect.PtInRect(point) && m_held != kCmdCustomTools)
-    ShellDoc_DropDownChosen(m_held, false);
+  if (m_heldRect.PtInRect(point)) ShellDoc_DropDownChosen(m_held, false);
   Finish();
 }
 
@@ -146,14 +157,12 @@ void CToolboxBar::OnTimer(unsigned id) {
   OpenPopup();
 }
 
+void CToolboxBar::SetMenuTracker(MenuTracker tracker) {
+  g_menuTracker = tracker;
+}
+
 void CToolboxBar::OpenPopup() {
   const unsigned button = m_held;
-  if (button == kCmdCustomTools) {
-    // The Custom Tools menu comes with the custom tools.
-    Finish();
-    return;
-  }
-  const int32_t group = GroupOf(button);
   CRect client;
   GetClientRect(&client);
   CRect r = m_heldRect;
@@ -171,6 +180,12 @@ void CToolboxBar::OpenPopup() {
       if (2 * p.left >= m.left + m.right) orientation = CToolVariantPopup::kOpensLeft;
     }
   }
+  if (button == kCmdCustomTools) {
+    RunCustomToolsMenu(orientation);
+    Finish();
+    return;
+  }
+  const int32_t group = GroupOf(button);
   const QPoint anchor(r.left - 7, r.top - (orientation == CToolVariantPopup::kOpensDown ? 6 : 5));
   ReleaseCapture();
   CToolVariantPopup popup(GetTopLevelParent() ? GetTopLevelParent()->m_hWnd : m_hWnd, group, anchor,
@@ -187,6 +202,28 @@ void CToolboxBar::OpenPopup() {
     ShellDoc_DropDownChosen(button, true);
   }
   Finish();
+}
+
+void CToolboxBar::RunCustomToolsMenu(int orientation) {
+  CRect r = m_heldRect;
+  ClientToScreen(&r);
+  QPoint at(r.left, r.bottom);
+  if (orientation == CToolVariantPopup::kOpensRight) at = QPoint(r.right, r.top);
+  if (orientation == CToolVariantPopup::kOpensLeft) at = QPoint(r.left, r.top);
+  ReleaseCapture();
+  DocSketchScope scope(g_ActiveSketch);
+  HostMenu* menu = Host_CreatePopupMenu();
+  ToolMenuData data = {kToolMenuApply, nullptr, 0, 0};
+  unsigned chosen = 0;
+  if (menu && ToolMenu_Build(menu, &data, kCustomMenuFirstId)) {
+    MenuTracker track = g_menuTracker ? g_menuTracker : TrackDesktopMenu;
+    chosen = track(menu, at, orientation == CToolVariantPopup::kOpensLeft);
+    if (fw::CWnd* main = GetTopLevelParent(); main && main->m_hWnd) main->m_hWnd->activateWindow();
+  }
+  if (chosen) ToolMenu_Choose(chosen, &data, g_ActiveContainer, 0);
+  ToolMenu_FreeMenuData(&data);
+  if (menu) Host_DestroyMenu(menu);
+  if (chosen) ShellDoc_DropDownChosen(kCmdCustomTools, true);
 }
 
 void CToolboxBar::Finish() {

@@ -3,14 +3,18 @@
 // send their commands to the document; the two group buttons and the custom
 // tools button are pressed and held: a click chooses the group's last
 // variant, holding (or pressing while the group is the toolbox's selection)
-// opens the strip of variants beside the button.
+// opens the strip of variants beside the button; the custom tools button
+// opens the Custom Tools menu there instead, and a click on it applies the
+// current custom tool again.
 #pragma once
 
-#include "shell/framework/bars.h"
+#include "shell/framework/fw.h"
 
 #include <QImage>
+#include <QPoint>
 
 class CToolVariantPopup;
+struct HostMenu;
 
 class CToolboxBar : public fw::CToolBar {
  public:
@@ -27,6 +31,15 @@ class CToolboxBar : public fw::CToolBar {
   static constexpr unsigned kHoldDelayMs = 400;
   static constexpr unsigned kCustomButtonWidth = 36;
 
+  // Runs the Custom Tools menu with its top-left corner (top-right when
+  // rightAligned) at the screen point; answers the chosen command, 0 for
+  // none. The program's tracks the menu as the desktop built it; tests give
+  // their own (null: the program's).
+  using MenuTracker = unsigned (*)(HostMenu* menu, QPoint at, bool rightAligned);
+  static void SetMenuTracker(MenuTracker tracker);
+  // The command of the Custom Tools menu's first item.
+  static constexpr unsigned kCustomMenuFirstId = 1;
+
   // The button held down (0 none) and whether it is drawn pressed.
   unsigned HeldButton() const { return m_held; }
 
@@ -40,6 +53,7 @@ class CToolboxBar : public fw::CToolBar {
  private:
   void DrawHeld(bool pressed);
   void OpenPopup();
+  void RunCustomToolsMenu(int orientation);
   void Finish();
 
   unsigned m_held = 0;

@@ -502,7 +502,13 @@ TEST_F(ToolTest, GivensMatchedToOnePointMakeNoStep) {
   SketchObject* c = Point(100, 100);
   const Snapshot before = Take();
   ASSERT_EQ(Tool_SetType(kToolCustom), 1);
+  // A click where the last one was is the same click (its release): the
+  // pointer goes away and comes back first.
   Clicks({At(100, 100), At(100, 100)});
+  EXPECT_TRUE(host.alerts.empty());
+  EXPECT_TRUE(Mode_Bits() & kModeToolInUse);
+  Tool_Track(At(140, 140), 0);
+  Clicks({At(100, 100)});
   ASSERT_FALSE(host.alerts.empty());
   EXPECT_EQ(host.alerts.back().code, kErrStepNotDistinct);
   EXPECT_FALSE(Mode_Bits() & kModeToolInUse);
@@ -869,7 +875,7 @@ TEST_F(ToolTest, EachPlacementPromptsWhatAClickThereWouldDo) {
   SketchObject* a = named(Point(0, 0), "A");
   SketchObject* b = named(Point(40, 0), "B");
   SketchObject* s = named(Make(kTypeSegment, {a, b}), "s");
-  SketchObject* c = named(Make(kTypeCircleByCentreAndPoint, {Point(100, 0), Point(130, 0)}), "c");
+  named(Make(kTypeCircleByCentreAndPoint, {Point(100, 0), Point(130, 0)}), "c");
   named(Make(kTypeSegment, {Point(100, -60), Point(100, 60)}), "t");
   SketchObject* arc =
       named(Make(kTypeArcThroughPoints, {Point(0, 200), Point(50, 250), Point(100, 200)}), "a");

@@ -186,9 +186,17 @@ void ScriptedCancel(int32_t mask) {
   Motion_CancelModesExcept(mask);
 }
 
-constexpr InteractHooks kScriptedMotionHooks = {ScriptedInvalidate, ScriptedCancel, ScriptedTick,
-                                                ScriptedStop,       ScriptedStopOf, ScriptedSync,
-                                                Mouse_HitTest};
+// No menu builder: the tests that script motions build no menu bar.
+constexpr InteractHooks kScriptedMotionHooks = {.invalidateGroup = ScriptedInvalidate,
+                                                .cancelModesExcept = ScriptedCancel,
+                                                .motionTick = ScriptedTick,
+                                                .stopMotions = ScriptedStop,
+                                                .stopMotionsOf = ScriptedStopOf,
+                                                .syncMotionMode = ScriptedSync,
+                                                .hitTest = Mouse_HitTest,
+                                                .buildMenuBar = nullptr,
+                                                .programMenu = nullptr,
+                                                .builtInMenu = nullptr};
 
 }  // namespace
 
@@ -581,6 +589,25 @@ void Host_SetMenuAccelerators(const HostAccel* entries, int32_t count) {
 
 void Host_DrawMenuBar() {
   ++g_host.menuBarRedraws;
+}
+
+void Host_GetCursorScreenPoint(HostPoint* out) {
+  *out = g_host.cursorScreen;
+}
+
+void Host_GetMenuMetrics(HostPoint, int32_t* textHeight, int32_t workArea[4]) {
+  *textHeight = g_host.menuTextHeight;
+  for (int i = 0; i < 4; ++i) workArea[i] = g_host.workArea[i];
+}
+
+uint32_t Host_TrackPopupMenu(HostMenu* menu, HostPoint at, int32_t flags) {
+  Called("Host_TrackPopupMenu");
+  g_host.trackedPopups.push_back({at, flags, menu ? menu->items : std::vector<HostMenu::Item>{}});
+  if (g_host.onTrackPopup) g_host.onTrackPopup(menu);
+  if (g_host.popupAnswers.empty()) return 0;
+  const uint32_t chosen = g_host.popupAnswers.front();
+  g_host.popupAnswers.pop_front();
+  return chosen;
 }
 
 void Host_SetTextStyleMenuState(int32_t enabled) {

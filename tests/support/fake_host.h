@@ -247,6 +247,22 @@ struct Host {
   std::vector<HostAccel> accelerators;  // the last Host_SetMenuAccelerators
   int32_t menuBarRedraws = 0;
 
+  // ---- popups: the pointer on the screen, the menu font's text height and
+  // the work area; every Host_TrackPopupMenu with a copy of its items,
+  // answered from popupAnswers (0, nothing chosen, when none is left) after
+  // onTrackPopup has seen the open popup.
+  HostPoint cursorScreen = {200, 300};
+  int32_t menuTextHeight = 13;
+  int32_t workArea[4] = {0, 0, 1024, 768};
+  struct TrackedPopup {
+    HostPoint at;
+    int32_t flags;
+    std::vector<HostMenu::Item> items;
+  };
+  std::vector<TrackedPopup> trackedPopups;
+  std::deque<uint32_t> popupAnswers;
+  std::function<void(HostMenu* popup)> onTrackPopup;
+
   // ---- resources: overrides on top of the program's module.
   std::map<uint32_t, std::optional<std::string>> stringOverrides;  // UTF-8; none removes
   std::map<uint32_t, std::optional<std::vector<uint8_t>>> dataOverrides;

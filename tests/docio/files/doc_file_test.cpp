@@ -14,6 +14,7 @@
 #include "tests/docio/files/doc_file_fixture.h"
 #include "tests/engine/base/mem_fixture.h"
 #include "tests/platform/gdi/dib_builder.h"
+#include "text/labels.h"
 
 namespace {
 
@@ -215,6 +216,23 @@ TEST_F(DocFileTest, EveryKindRoundTripsByteForByte) {
     const Bytes second = Saved(o.doc, handheld);
     EXPECT_EQ(first, second);
   }
+}
+
+// Reading a stored label takes no placeholder number: after opening, every
+// sequence's next "#n" is a new sketch's, however many labels were read.
+TEST_F(DocFileTest, ReadingLabelsTakesNoPlaceholderNumbers) {
+  for (double x : {1.0, 2.0, 3.0}) Point(x, 0)->label.state = kLabelStateShown;
+  LabelCounter fresh[kLabelCounterCount];
+  Label_InitCounters(fresh);
+  const Bytes file = Saved(doc);
+  const Opened o = Open(file);
+  ASSERT_EQ(o.status, kErrNone);
+  Sketch* s = Doc_GetPage(o.doc, 0);
+  ASSERT_EQ(Objects(s).size(), 3u);
+  for (int32_t k = 0; k < kLabelCounterCount; ++k) {
+    EXPECT_EQ(s->labelCounters[k].number, fresh[k].number) << "sequence " << k;
+  }
+  EXPECT_EQ(Saved(o.doc), file);
 }
 
 namespace {

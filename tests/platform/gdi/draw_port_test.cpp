@@ -229,6 +229,53 @@ TEST_F(DrawPortTest, SwitchingTheCaretDcHidesTheCaretAndMovesItsLines) {
   Gdi_DeleteDC(other);
 }
 
+// Drawn on the port only (a view repainting its back buffer), the caret
+// line goes to the port's DC when the caret is in that view's window, and
+// nowhere when it is in another view's window or there is no caret.
+TEST_F(DrawPortTest, TheCaretLineOnThePortOnlyIsDrawnInTheViewWithTheCaret) {
+  GdiRecOptions o = GdiRec_DefaultOptions("back");
+  GdiDc* back = GdiRec_CreateDc(&o);
+  o = GdiRec_DefaultOptions("window");
+  GdiDc* window = GdiRec_CreateDc(&o);
+  o = GdiRec_DefaultOptions("other window");
+  GdiDc* otherWindow = GdiRec_CreateDc(&o);
+  ViewContext view{};
+  view.currentDc = back;
+  view.windowDc = window;
+  DrawPort viewPort{};
+  viewPort.holder = &view;
+  auto lines = [](GdiDc* dc) { return Count(GdiRec_Drawing(dc), "LineTo"); };
+  const ShortPoint from{5, 5}, to{5, 20};
+
+  struct Case {
+    const char* what;
+    GdiDc* caretDc;
+    int backLines;
+  };
+  const Case cases[] = {
+      {"no caret", nullptr, 0},
+      {"the caret in this view", window, 1},
+      {"the caret in another view", otherWindow, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (GdiDc* dc : {back, window, otherWindow}) GdiRec_ClearLog(dc);
+    if (c.caretDc) Port_BeginCaretDC(c.caretDc);
+    Port_DrawCaretLine(&viewPort, from, to, 1);
+    EXPECT_EQ(lines(back), c.backLines);
+    EXPECT_EQ(lines(window), 0);
+    EXPECT_EQ(lines(otherWindow), 0);
+    Port_EndCaretDC();
+  }
+  // Not on the port only: on the caret DC, whichever view draws.
+  Port_BeginCaretDC(otherWindow);
+  Port_DrawCaretLine(&viewPort, from, to, 0);
+  EXPECT_EQ(lines(otherWindow), 1);
+  EXPECT_EQ(lines(back), 0);
+  Port_EndCaretDC();
+  for (GdiDc* dc : {back, window, otherWindow}) Gdi_DeleteDC(dc);
+}
+
 // A port around a plain DC takes the DC's font as an explicit style, made
 // bold and 2 points larger when emphasised; its view context holds the DC
 // and, with a front sketch, that sketch's highlight colours.
