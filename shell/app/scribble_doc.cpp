@@ -148,7 +148,7 @@ bool CScribbleDoc::OnOpenDocument(const QString& path) {
   DeleteContents();
   SetModifiedFlag(true);
   StreamHandle stream = 0;
-  ErrorCode status = Stream_OpenFileRead(NativePath(path).constData(), &stream);
+  ErrorCode status = DocFile_OpenReadStream(NativePath(path).constData(), &stream);
   DocContainer* container = nullptr;
   char* message = nullptr;
   if (status == kErrNone) {
@@ -177,7 +177,7 @@ bool CScribbleDoc::OnOpenDocument(const QString& path) {
     } else if (!m_openedAsCopy && QFileInfo(path).isWritable()) {
       m_writable = true;
     }
-    Stream_Close(stream, nullptr);
+    DocFile_CloseReadStream(stream);
     QApplication::restoreOverrideCursor();
   }
   if (status != kErrNone && !message) {

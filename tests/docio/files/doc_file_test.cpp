@@ -585,6 +585,42 @@ TEST_F(DocSaveTest, SavesAndOpensFiles) {
       kErrNoSuchFile);
 }
 
+// The desktop opens through the same stream: the file is read into memory
+// at once, so a document of many records costs as few file operations as a
+// small one (the desktop once made a system call per record).
+TEST_F(DocSaveTest, OpeningReadsTheFileAtOnce) {
+  const std::string small = folder.File("small.trv");
+  const std::string large = folder.File("large.trv");
+  Point(1, 2);
+  ASSERT_EQ(DocFile_SaveFile(small.c_str(), doc, 0), kErrNone);
+  SketchObject* last = Point(0, 0);
+  for (int i = 0; i < 200; ++i) {
+    SketchObject* next = Point(i, i);
+    Make(kTypeSegment, {last, next});
+    last = next;
+  }
+  ASSERT_EQ(DocFile_SaveFile(large.c_str(), doc, 0), kErrNone);
+  int64_t operations[2] = {};
+  const std::string* paths[2] = {&small, &large};
+  for (int k = 0; k < 2; ++k) {
+    Stream_TestFailFileOps(kFileOpAll, 0, 0, 0);  // counts, fails nothing
+    StreamHandle h = 0;
+    ASSERT_EQ(DocFile_OpenReadStream(paths[k]->c_str(), &h), kErrNone);
+    EXPECT_EQ(Stream_Kind(h), kStreamMemory);
+    DocContainer* back = nullptr;
+    int32_t copy = 0;
+    char* message = nullptr;
+    EXPECT_EQ(DocFile_Read(h, &back, &copy, nullptr, &message, 0), kErrNone);
+    opened.push_back(back);
+    DocFile_CloseReadStream(h);
+    operations[k] = Stream_TestFileOpCount();
+    EXPECT_EQ(Stream_OpenCount(), 0);
+  }
+  EXPECT_EQ(Objects(Doc_GetPage(opened[1], 0)).size(), 402u);
+  EXPECT_EQ(operations[1], operations[0]);
+  EXPECT_LE(operations[1], 8);
+}
+
 // A failure at any file operation of a save, or a disk that fills up and
 // stays full, leaves the old document as it was and no temporary file.
 TEST_F(DocSaveTest, FailedSavesLeaveTheOldDocument) {
