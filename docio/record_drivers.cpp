@@ -17,7 +17,8 @@ ErrorCode WriteAddressed(RecConverter converter, int32_t addressing, uintptr_t w
   return SketchFile_WriteConverted(converter, &t, h, tag, context);
 }
 
-ErrorCode ReadRecordInto(RecConverter converter, RecSide destination, const RecContext* context,
+// Reads the record into the transfer's destination (set by the caller).
+ErrorCode ReadRecordInto(RecConverter converter, RecordTransfer* t, const RecContext* context,
                          StreamHandle h, uint32_t tag, uint32_t alternativeTag) {
   uint32_t found = 0;
   uint32_t length = 0;
@@ -33,11 +34,10 @@ ErrorCode ReadRecordInto(RecConverter converter, RecSide destination, const RecC
   if (found != tag && (alternativeTag == 0 || found != alternativeTag)) return kErrDamaged;
   // Positions and lengths are 32-bit signed in the descriptor.
   if (length > INT32_MAX) return kErrDamaged;
-  RecordTransfer t{};
-  t.mode = kRecModeTransfer;
-  t.source = Rec_MakeBytesSide(kRecSideFile, body, static_cast<int32_t>(length), context);
-  t.destination = destination;
-  return converter(&t);
+  t->mode = kRecModeTransfer;
+  t->advance = 0;
+  Rec_SetBytesSide(&t->source, kRecSideFile, body, static_cast<int32_t>(length), context);
+  return converter(t);
 }
 
 }  // namespace
@@ -118,12 +118,14 @@ const RecContext* SketchFile_ReadContext() {
 
 ErrorCode SketchFile_ReadConverted(RecConverter converter, int32_t addressing, uintptr_t address,
                                    StreamHandle h, uint32_t tag, uint32_t alternativeTag) {
-  return ReadRecordInto(converter, Rec_MakeObjectSide(addressing, address), &g_readContext, h, tag,
-                        alternativeTag);
+  RecordTransfer t;
+  Rec_SetObjectSide(&t.destination, addressing, address);
+  return ReadRecordInto(converter, &t, &g_readContext, h, tag, alternativeTag);
 }
 
 ErrorCode SketchFile_ReadIntoImage(RecConverter converter, const RecContext* context,
                                    uint8_t* image, StreamHandle h, uint32_t tag) {
-  return ReadRecordInto(converter, Rec_MakeBytesSide(kRecSideImage, image, -1, nullptr), context, h,
-                        tag, 0);
+  RecordTransfer t;
+  Rec_SetBytesSide(&t.destination, kRecSideImage, image, -1, nullptr);
+  return ReadRecordInto(converter, &t, context, h, tag, 0);
 }

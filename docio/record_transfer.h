@@ -100,6 +100,30 @@ inline RecSide Rec_MakeObjectSide(int32_t addressing, uintptr_t word) {
   return side;
 }
 
+// The same sides made in place, for the readers' paths taken for every
+// object: a side made apart and then copied whole is read back while its
+// stores are still on their way, which stalls.
+inline void Rec_SetSide(RecSide* side, int32_t kind) {
+  *side = RecSide{};
+  side->kind = kind;
+  side->length = -1;
+}
+inline void Rec_SetBytesSide(RecSide* side, int32_t kind, uint8_t* data, int32_t length,
+                             const RecContext* context) {
+  *side = RecSide{};
+  side->kind = kind;
+  side->data = data;
+  side->length = length;
+  if (context) side->context = *context;
+}
+inline void Rec_SetObjectSide(RecSide* side, int32_t addressing, uintptr_t word) {
+  *side = RecSide{};
+  side->kind = kRecSideObject;
+  side->length = -1;
+  side->addressing = addressing;
+  side->word = word;
+}
+
 // Address of a live-object field by the side's addressing code; null for an
 // unknown code.
 void* Rec_FieldPointer(const RecSide* side, void* base);
