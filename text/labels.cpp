@@ -24,7 +24,10 @@ namespace {
 
 constexpr int32_t kSequenceGroup = 10;
 constexpr int32_t kSequenceMaxBytes = 40;
-constexpr size_t kInlineLabelLength = 4;
+// Texts this long or shorter stay inline, with their NUL.
+constexpr size_t kInlineLabelLength = sizeof(LabelBlock{}.text.inlineText) - 1;
+// An inline text without its NUL counts as its first 4 bytes.
+constexpr size_t kUnterminatedInlineLength = 4;
 // Converted label texts are kept below this many bytes.
 constexpr size_t kConvertedLabelLimit = 80;
 // Offsets of a new label from its anchor.
@@ -41,6 +44,26 @@ constexpr int32_t kSequenceCalculations = 7;
 constexpr int32_t kSequenceFunctions = 11;
 
 int32_t g_propagating = 0;
+
+// The "#%d" placeholder format, split at its "%d".
+struct PlaceholderFormat {
+  char text[kGroupStringSize];
+  int32_t before;  // bytes before the "%d"; -1 when there is none
+  const char* after;
+  size_t afterLength;
+};
+
+void LoadPlaceholder(PlaceholderFormat* format) {
+  Win_LoadGroupString(kSequenceGroup, kLabelSequencePlaceholder, format->text);
+  const char* at = std::strstr(format->text, "%d");
+  format->before = at ? static_cast<int32_t>(at - format->text) : -1;
+  format->after = at ? at + 2 : format->text;
+  format->afterLength = std::strlen(format->after);
+}
+
+// The format of the numbering runs open (loaded when the outermost began).
+int32_t g_numberingRuns = 0;
+PlaceholderFormat g_runFormat;
 
 // The text of a sequence (at most 40 bytes) and its length.
 int32_t SequenceText(int32_t sequence, char* text) {
@@ -79,16 +102,12 @@ int32_t CopyCut(char* text, const char* source) {
   return static_cast<int32_t>(n);
 }
 
-// The placeholder format ("#%d") with its "%d" replaced by the number, cut
-// at kLabelMaxLength characters. Every new object gets one, so it is built
-// by hand rather than through the C library's formatting.
-void FillNumber(char* text, const char* format, int32_t number) {
-  const char* at = format;
-  while (*at && !(at[0] == '%' && at[1] == 'd')) ++at;
-  if (!*at) {
-    CopyCut(text, format);
-    return;
-  }
+// The placeholder format with its "%d" replaced by the number, cut at
+// kLabelMaxLength characters; answers the length. Every new object gets
+// one, so it is built by hand rather than through the C library's
+// formatting.
+int32_t FillNumber(char* text, const PlaceholderFormat& format, int32_t number) {
+  if (format.before < 0) return CopyCut(text, format.text);
   char digits[16];
   int32_t d = 0;
   int64_t v = number;
@@ -106,15 +125,21 @@ void FillNumber(char* text, const char* format, int32_t number) {
     std::memcpy(text + n, part, take);
     n += static_cast<int32_t>(take);
   };
-  append(format, static_cast<size_t>(at - format));
+  append(format.text, static_cast<size_t>(format.before));
   for (int32_t i = d - 1; i >= 0 && n < kLabelMaxLength; --i) text[n++] = digits[i];
-  append(at + 2, std::strlen(at + 2));
+  append(format.after, format.afterLength);
   text[n] = 0;
+  return n;
 }
 
-void StoreAtState(SketchObject* object, int32_t state, const char* text, int32_t propagate) {
+// Label_StoreText of a text already cut: n characters, terminated, not the
+// label's own.
+ErrorCode StoreCutText(SketchObject* object, const char* text, int32_t n, int32_t propagate);
+
+void StoreAtState(SketchObject* object, int32_t state, const char* text, int32_t n,
+                  int32_t propagate) {
   object->label.state = state;
-  Label_StoreText(object, text, propagate);
+  StoreCutText(object, text, n, propagate);
 }
 
 int32_t Layout(const SketchObject* object) {
@@ -181,6 +206,14 @@ int32_t Label_NextFromSequence(int32_t sequence, char* text) {
   return length;
 }
 
+void Label_BeginNumberingRun() {
+  if (g_numberingRuns++ == 0) LoadPlaceholder(&g_runFormat);
+}
+
+void Label_EndNumberingRun() {
+  if (g_numberingRuns > 0) --g_numberingRuns;
+}
+
 // ------------------------------------------------------------ assignment
 
 void Label_InitOnCreate(SketchObject* object, const char*) {
@@ -204,6 +237,7 @@ void Label_AssignByRule(SketchObject* object, int32_t level, const char* given, 
   if (object->label.state >= level) return;
   char text[kLabelTextCapacity];
   text[0] = 0;
+  int32_t n = -1;  // the text's length once known
   int32_t state = level;
   switch (level) {
     case kLabelStateNumbered:
@@ -212,10 +246,14 @@ void Label_AssignByRule(SketchObject* object, int32_t level, const char* given, 
         Button_DefaultLabel(object, text, kLabelTextCapacity, &buttonState);
         text[kLabelMaxLength] = 0;
       } else if (g_CurrentSketch) {
-        char format[kGroupStringSize];
-        Win_LoadGroupString(kSequenceGroup, kLabelSequencePlaceholder, format);
+        PlaceholderFormat loaded;
+        const PlaceholderFormat* format = &g_runFormat;
+        if (g_numberingRuns == 0) {
+          LoadPlaceholder(&loaded);
+          format = &loaded;
+        }
         LabelCounter& c = g_CurrentSketch->labelCounters[Label_SequenceOf(object)];
-        FillNumber(text, format, c.number++);
+        n = FillNumber(text, *format, c.number++);
       }
       break;
     case kLabelStateComposed:
@@ -253,7 +291,11 @@ void Label_AssignByRule(SketchObject* object, int32_t level, const char* given, 
     default:
       return;  // 5 and above 8 are never asked for
   }
-  StoreAtState(object, state, text, propagate);
+  if (n < 0) {
+    n = static_cast<int32_t>(strnlen(text, kLabelMaxLength));
+    text[n] = 0;
+  }
+  StoreAtState(object, state, text, n, propagate);
 }
 
 int32_t Label_TryCompose(SketchObject* object, char* text, int32_t preferSequence) {
@@ -356,7 +398,7 @@ const char* Label_GetText(SketchObject* object, int32_t level, int32_t* length) 
   }
   const void* end = std::memchr(label.text.inlineText, 0, sizeof label.text.inlineText);
   *length = end ? static_cast<int32_t>(static_cast<const char*>(end) - label.text.inlineText)
-                : static_cast<int32_t>(kInlineLabelLength);
+                : static_cast<int32_t>(kUnterminatedInlineLength);
   return label.text.inlineText;
 }
 
@@ -380,6 +422,12 @@ void Label_FindSubscript(int16_t* position, int32_t length, const char* text) {
 ErrorCode Label_StoreText(SketchObject* object, const char* given, int32_t propagate) {
   char text[kLabelTextCapacity];
   const int32_t n = CopyCut(text, given);
+  return StoreCutText(object, text, n, propagate);
+}
+
+namespace {
+
+ErrorCode StoreCutText(SketchObject* object, const char* text, int32_t n, int32_t propagate) {
   int32_t oldLength = 0;
   const char* old = Label_GetText(object, 0, &oldLength);
   if (oldLength == n && std::memcmp(old, text, static_cast<size_t>(n)) == 0) return kErrNone;
@@ -415,6 +463,8 @@ ErrorCode Label_StoreText(SketchObject* object, const char* given, int32_t propa
   if (propagate) Label_PropagateToDependants(object);
   return status;
 }
+
+}  // namespace
 
 int32_t Label_SetUserText(SketchObject* object, const char* text, int32_t invalidateFirst) {
   if (invalidateFirst && object->label.shown) Label_Invalidate(object);
@@ -556,5 +606,6 @@ void Label_PropagateToDependants(SketchObject* object) {
 
 void Label_ResetForTests() {
   g_propagating = 0;
+  g_numberingRuns = 0;
   Label_ResetDragForTests();
 }

@@ -8,8 +8,8 @@
 // and counters.
 //
 // Rules:
-// - A label text is at most 255 characters; up to 4 stay inline, longer
-//   ones live on the heap (`length` > 0).
+// - A label text is at most 255 characters; up to 7 stay inline (with their
+//   NUL), longer ones live on the heap (`length` > 0).
 // - A request for a level does nothing when the state is at that level or
 //   above; state 8 (kLabelStateBusy) marks an object in the middle of a
 //   composition or propagation, so that a cycle of composed labels ends.
@@ -48,6 +48,12 @@ int32_t Label_SequenceOf(const SketchObject* object);
 // length. A position at or past the sequence's length counts as 0; an empty
 // sequence gives "[round]", round at least 1.
 int32_t Label_NextFromSequence(int32_t sequence, char* text);
+// A numbering run: while one is open, the "#%d" placeholder format every
+// new object's label is made from is the one loaded when the outermost run
+// began, not loaded again for each object. Readers of many objects open one;
+// the host's resources must not change during it. Runs nest.
+void Label_BeginNumberingRun();
+void Label_EndNumberingRun();
 
 // ------------------------------------------------------------ assignment
 
@@ -186,5 +192,5 @@ constexpr uint32_t kLabelCountersCompatSize = 78;
 // or moved (the document layer's; null: nothing).
 void Label_InstallModifiedHook(void (*markModified)());
 
-// Test isolation: no drag in progress, no propagation running.
+// Test isolation: no drag in progress, no propagation or numbering run.
 void Label_ResetForTests();

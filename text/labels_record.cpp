@@ -17,7 +17,13 @@ constexpr uint32_t kAtOffsetY = 8;
 constexpr uint32_t kAtAnchor = 14;
 constexpr uint32_t kAtText = 22;
 constexpr uint32_t kCountedHeader = 2;
-constexpr size_t kInlineLabelLength = 4;
+// Texts this long or shorter stay inline in a live block, with their NUL.
+constexpr size_t kInlineLabelLength = sizeof(LabelBlock{}.text.inlineText) - 1;
+// An inline text without its NUL counts as its first 4 bytes.
+constexpr size_t kUnterminatedInlineLength = 4;
+// A memory image's block gives the length of texts longer than this (as it
+// always has; the text itself follows the block either way).
+constexpr size_t kImageInlineLength = 4;
 
 // Handheld counter record: 13 entries, entry 11 holding the placeholder
 // sequence; entries beyond these bounds mean the record is not ours.
@@ -48,7 +54,7 @@ const char* BlockText(const LabelBlock* b, int32_t* length) {
   }
   const void* end = std::memchr(b->text.inlineText, 0, sizeof b->text.inlineText);
   *length = end ? static_cast<int32_t>(static_cast<const char*>(end) - b->text.inlineText)
-                : static_cast<int32_t>(kInlineLabelLength);
+                : static_cast<int32_t>(kUnterminatedInlineLength);
   return b->text.inlineText;
 }
 
@@ -164,7 +170,7 @@ ErrorCode WriteSide(RecSide* side, const FlatLabel* flat, int32_t fromKind, uint
   if (side->kind == kRecSideImage) {
     LabelBlock copy = flat->fields;
     std::memset(&copy.text, 0, sizeof copy.text);
-    copy.length = static_cast<size_t>(flat->length) > kInlineLabelLength
+    copy.length = static_cast<size_t>(flat->length) > kImageInlineLength
                       ? static_cast<int16_t>(flat->length)
                       : 0;
     std::memcpy(d, &copy, sizeof copy);

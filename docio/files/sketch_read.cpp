@@ -341,8 +341,8 @@ ErrorCode ReadTypeData(BodyReader& r, int32_t type, ObjList* list) {
   }
   RecordTransfer t{};
   t.mode = kRecModeTransfer;
-  t.source = Rec_MakeBytesSide(kRecSideFile, b, static_cast<int32_t>(length), &r.context);
-  t.destination = Rec_MakeObjectSide(kRecAddrListOut, 0);
+  Rec_SetBytesSide(&t.source, kRecSideFile, b, static_cast<int32_t>(length), &r.context);
+  Rec_SetObjectSide(&t.destination, kRecAddrListOut, 0);
   status = converter(&t);
   *list = static_cast<ObjList>(t.destination.word);
   if (Rec_IsFatalStatus(status) || status == kErrDroppedObject) ObjList_Free(list);
@@ -364,8 +364,8 @@ ErrorCode ReadKindData(BodyReader& r, int32_t kind, uint8_t** image) {
   if (Obj_KindFromFileCode(tag - kTagKindDataBase) != kind) return kErrDroppedObject;
   RecordTransfer t{};
   t.mode = kRecModeSizeQuery;
-  t.source = Rec_MakeBytesSide(kRecSideFile, b, static_cast<int32_t>(length), &r.context);
-  t.destination = Rec_MakeSide(kRecSideImage);
+  Rec_SetBytesSide(&t.source, kRecSideFile, b, static_cast<int32_t>(length), &r.context);
+  Rec_SetSide(&t.destination, kRecSideImage);
   status = row.variableRecord(&t);
   if (Rec_IsFatalStatus(status) || status == kErrDroppedObject) return status;
   const int32_t size = t.destination.length;
@@ -373,8 +373,8 @@ ErrorCode ReadKindData(BodyReader& r, int32_t kind, uint8_t** image) {
   *image = static_cast<uint8_t*>(Mem_Alloc(static_cast<size_t>(size) + 8, kMemZero));
   if (!*image) return kErrOutOfMemory;
   t.mode = kRecModeTransfer;
-  t.source = Rec_MakeBytesSide(kRecSideFile, b, static_cast<int32_t>(length), &r.context);
-  t.destination = Rec_MakeBytesSide(kRecSideImage, *image, size, nullptr);
+  Rec_SetBytesSide(&t.source, kRecSideFile, b, static_cast<int32_t>(length), &r.context);
+  Rec_SetBytesSide(&t.destination, kRecSideImage, *image, size, nullptr);
   status = row.variableRecord(&t);
   if (Rec_IsFatalStatus(status) || status == kErrDroppedObject) {
     Mem_Free(*image);
@@ -459,9 +459,9 @@ ErrorCode ReadObject(BodyReader& r, uint32_t number) {
     if (tag != kTagObjectHeader) return kErrDamaged;
     RecordTransfer t{};
     t.mode = kRecModeTransfer;
-    t.source = Rec_MakeBytesSide(kRecSideFile, b, static_cast<int32_t>(length), &r.context);
-    t.destination = Rec_MakeBytesSide(kRecSideImage, reinterpret_cast<uint8_t*>(&d),
-                                      static_cast<int32_t>(sizeof d), nullptr);
+    Rec_SetBytesSide(&t.source, kRecSideFile, b, static_cast<int32_t>(length), &r.context);
+    Rec_SetBytesSide(&t.destination, kRecSideImage, reinterpret_cast<uint8_t*>(&d),
+                     static_cast<int32_t>(sizeof d), nullptr);
     status = Obj_TransferHeader(&t);
   }
   if (status == kErrShortRecord && r.context.itemVersion < 4) status = kErrNone;
@@ -734,6 +734,8 @@ ErrorCode SketchFile_Read(StreamHandle h, Sketch** out, DocContainer* container,
   sketch->activity = recompute ? kSketchActivityReading1 : kSketchActivityReading2;
   const RecContext savedContext = *SketchFile_ReadContext();
   SketchFile_SetReadContext(context);
+  // Every object read without a label record is numbered.
+  Label_BeginNumberingRun();
 
   BodyReader r{};
   r.h = h;
@@ -750,6 +752,7 @@ ErrorCode SketchFile_Read(StreamHandle h, Sketch** out, DocContainer* container,
     // A body cut short keeps what was read before the cut.
     status = sketch->firstObject ? kErrDroppedObject : kErrSkippedItem;
   }
+  Label_EndNumberingRun();
   if (!Rec_IsFatalStatus(status) && recompute) Sketch_RecomputeAll(0);
   SketchFile_SetReadContext(&savedContext);
   // A tool read back is a built tool, as New Tool leaves one.

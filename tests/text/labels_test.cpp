@@ -13,6 +13,7 @@
 #include "engine/doc/sketch.h"
 #include "engine/start/engine.h"
 #include "platform/gdi/gdi_recording.h"
+#include "platform/strings.h"
 #include "tests/engine/graph/obj_fixture.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/recording_draw.h"
@@ -149,6 +150,33 @@ TEST_F(LabelTest, NumberedLabelsCarryTheWholeCounter) {
   }
 }
 
+TEST_F(LabelTest, NumberingRunsKeepThePlaceholderFormatTheyBeganWith) {
+  const uint32_t placeholder =
+      static_cast<uint32_t>(Win_GroupFirstId(kStrLabelAlphabets) + kLabelSequencePlaceholder);
+  struct Case {
+    const char* format;
+    const char* first;
+    const char* second;
+  };
+  const Case cases[] = {
+      {"#%d", "#1", "#2"}, {"a%db%d", "a1b%d", "a2b%d"}, {"%d", "1", "2"}, {"none", "none", "none"},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    fake::OverrideString(placeholder, c.format);
+    sketch->labelCounters[kKindPoint].number = 1;
+    Label_BeginNumberingRun();
+    Label_BeginNumberingRun();
+    EXPECT_EQ(Text(Point(10, 10)), c.first) << c.format;
+    // The format changes under the runs: they keep theirs until the last ends.
+    fake::OverrideString(placeholder, "!%d");
+    Label_EndNumberingRun();
+    EXPECT_EQ(Text(Point(10, 10)), c.second) << c.format;
+    Label_EndNumberingRun();
+    EXPECT_EQ(Text(Point(10, 10)), "!3") << c.format;
+  }
+}
+
 TEST_F(LabelTest, DerivedObjectsComposeTheirParentsLabels) {
   SketchObject* a = Point(100, 50);
   SketchObject* b = Point(200, 50);
@@ -233,12 +261,20 @@ TEST_F(LabelTest, SubscriptsAreTrailingBalancedBrackets) {
 
 TEST_F(LabelTest, ShortTextsStayInlineLongerOnesGoToTheHeap) {
   SketchObject* a = Point(100, 50);
-  ASSERT_EQ(Label_StoreText(a, "ABCD", 0), kErrNone);
+  for (const char* text : {"ABCD", "ABCDE", "#12345", "#100000"}) {
+    ASSERT_EQ(Label_StoreText(a, text, 0), kErrNone);
+    EXPECT_EQ(a->label.length, 0) << text;
+    EXPECT_STREQ(a->label.text.inlineText, text);
+    EXPECT_EQ(Text(a), text);
+  }
+  ASSERT_EQ(Label_StoreText(a, "ABCDEFGH", 0), kErrNone);
+  EXPECT_EQ(a->label.length, 8);
+  EXPECT_STREQ(a->label.text.heapText, "ABCDEFGH");
+  EXPECT_EQ(Text(a), "ABCDEFGH");
+  // From the heap back inline.
+  ASSERT_EQ(Label_StoreText(a, "ABCDEFG", 0), kErrNone);
   EXPECT_EQ(a->label.length, 0);
-  EXPECT_STREQ(a->label.text.inlineText, "ABCD");
-  ASSERT_EQ(Label_StoreText(a, "ABCDE", 0), kErrNone);
-  EXPECT_EQ(a->label.length, 5);
-  EXPECT_STREQ(a->label.text.heapText, "ABCDE");
+  EXPECT_EQ(Text(a), "ABCDEFG");
   const std::string longer(300, 'q');
   ASSERT_EQ(Label_StoreText(a, longer.c_str(), 0), kErrNone);
   EXPECT_EQ(a->label.length, kLabelMaxLength);
@@ -264,7 +300,7 @@ TEST_F(LabelTest, OutOfMemoryLeavesTheLabelEmpty) {
   SketchObject* a = Point(100, 50);
   const int32_t state = a->label.state;
   Mem_TestFailCalls(1, -1);
-  EXPECT_EQ(Label_StoreText(a, "longer", 0), kErrOutOfMemory);
+  EXPECT_EQ(Label_StoreText(a, "a longer text", 0), kErrOutOfMemory);
   Mem_TestFailReset();
   EXPECT_EQ(Text(a), "");
   EXPECT_EQ(a->label.state, state);
@@ -462,6 +498,12 @@ TEST_F(LabelTest, LabelImagesCopyTheLabelBack) {
   t.source = Rec_MakeObjectSide(kRecAddrObject, reinterpret_cast<uintptr_t>(a));
   t.destination = Rec_MakeBytesSide(kRecSideImage, image.data(), -1, nullptr);
   ASSERT_EQ(Label_StreamLabelRecord(&t), kErrNone);
+  // The image's block gives the length of a text past 4 characters, as it
+  // always has, though the live label keeps this one inline.
+  LabelBlock header;
+  std::memcpy(&header, image.data(), sizeof header);
+  EXPECT_EQ(header.length, 5);
+  EXPECT_EQ(a->label.length, 0);
   ASSERT_EQ(Label_StoreText(a, "other text", 0), kErrNone);
   a->label.offsetX = 0;
   t.source =
