@@ -18,6 +18,7 @@
 #include "engine/kinds/picture_record.h"
 #include "engine/model/ctype.h"
 #include "engine/model/kind_table.h"
+#include "engine/model/obj_class.h"
 #include "engine/model/object.h"
 #include "engine/model/object_record.h"
 #include "engine/sketch/mark.h"
@@ -523,12 +524,20 @@ ErrorCode ReadObject(BodyReader& r, uint32_t number) {
     }
     hasLabel = true;
   }
-  // The parents' classes, count and kinds must fit the type.
+  // The parents' classes, count and kinds must fit the type. With parents,
+  // creation checks them against the same type again, and refuses what does
+  // not fit; what only the stored header says (its class, and its kind being
+  // the type's) is checked here, as the records after the header are read
+  // by that kind.
   {
     uint16_t count = 0;
     void** items = parents ? ObjList_Items(parents, &count) : nullptr;
-    if (Obj_CheckStoredObject(&d, reinterpret_cast<SketchObject* const*>(items), count, nullptr) !=
-        0) {
+    auto* list = reinterpret_cast<SketchObject* const*>(items);
+    const bool fits = count == 0 ? Obj_CheckStoredObject(&d, list, count, nullptr) == 0
+                                 : Obj_ClassValid(d.objClass) && list[0] &&
+                                       CType_KindOf(d.type, list[0]) == d.kind &&
+                                       Obj_ClassFitsKind(d.objClass, d.kind);
+    if (!fits) {
       if (hasLabel) Label_FreeBlock(&label);
       return drop(kErrDroppedObject);
     }

@@ -61,14 +61,19 @@ Bytes FreePoint(double x, double y) {
   return w.Get();
 }
 
-Bytes Segment(uint32_t a, uint32_t b) {
+// A segment whose header gives this kind and class (file codes).
+Bytes SegmentAs(uint16_t kind, uint16_t cls, uint32_t a, uint32_t b) {
   ByteWriter parents;
   parents.U32(2).U32(a).U32(b);
   ByteWriter w;
-  w.Record(kTagObjectHeader, ObjectHeader(2, 2, 14, 0, 0, 128))
+  w.Record(kTagObjectHeader, ObjectHeader(2, kind, cls, 0, 0, 128))
       .Record(kTagParents, parents.Get())
       .Record(kTagObjectEnd);
   return w.Get();
+}
+
+Bytes Segment(uint32_t a, uint32_t b) {
+  return SegmentAs(2, 14, a, b);
 }
 
 }  // namespace
@@ -387,6 +392,10 @@ TEST_F(DocFileTest, DamagedDocuments) {
       {"parent beyond the table", pageWith(3, WithObject(Segment(1, 9))), kErrDamaged, 0},
       {"parent of the wrong class", pageWith(4, wrongClass.Get()), kErrDroppedObject, 3},
       {"parents repeated", pageWith(3, WithObject(Segment(1, 1))), kErrDroppedObject, 2},
+      {"segment of the point kind", pageWith(3, WithObject(SegmentAs(1, 14, 1, 2))),
+       kErrDroppedObject, 2},
+      {"segment of a point's class", pageWith(3, WithObject(SegmentAs(2, 4, 1, 2))),
+       kErrDroppedObject, 2},
       {"parent list of 2 bytes", pageWith(3, WithObject(SegmentWithParents(Body({0})))),
        kErrDamaged, 0},
       {"parent list of 6 bytes", pageWith(3, WithObject(SegmentWithParents(Body({1, 0, 1})))),
