@@ -7,6 +7,9 @@
 #include "docio/stream_internal.h"
 #include "engine/base/mem.h"
 
+StreamSlot* g_StreamSlots = nullptr;
+int32_t g_StreamSlotCount = 0;
+
 namespace {
 
 constexpr int32_t kInitialSlots = 24;
@@ -14,8 +17,6 @@ constexpr int32_t kMaxSlots = 32768;  // handles are signed 16-bit
 constexpr uint32_t kScratchMinimum = 256;
 constexpr uint64_t kMaxStreamBytes = UINT32_MAX;
 
-StreamSlot* g_slots = nullptr;
-int32_t g_slotCount = 0;
 int32_t g_hint = 1;
 
 uint8_t* ChunkData(StreamChunk* chunk) {
@@ -25,21 +26,21 @@ uint8_t* ChunkData(StreamChunk* chunk) {
 // Lowest free index from the hint up, growing the table when needed; 0 when
 // out of memory or out of handles.
 StreamHandle AllocSlot() {
-  if (!g_slots) return 0;
+  if (!g_StreamSlots) return 0;
   for (int32_t i = g_hint < 1 ? 1 : g_hint; i < kMaxSlots; ++i) {
-    if (i >= g_slotCount) {
-      int32_t grown = g_slotCount * 2;
+    if (i >= g_StreamSlotCount) {
+      int32_t grown = g_StreamSlotCount * 2;
       if (grown > kMaxSlots) grown = kMaxSlots;
-      void* table = g_slots;
+      void* table = g_StreamSlots;
       if (!Mem_Realloc(&table, static_cast<size_t>(grown) * sizeof(StreamSlot), 1)) return 0;
-      g_slots = static_cast<StreamSlot*>(table);
-      std::memset(g_slots + g_slotCount, 0,
-                  static_cast<size_t>(grown - g_slotCount) * sizeof(StreamSlot));
-      g_slotCount = grown;
+      g_StreamSlots = static_cast<StreamSlot*>(table);
+      std::memset(g_StreamSlots + g_StreamSlotCount, 0,
+                  static_cast<size_t>(grown - g_StreamSlotCount) * sizeof(StreamSlot));
+      g_StreamSlotCount = grown;
     }
-    if (g_slots[i].kind == kStreamFree) {
+    if (g_StreamSlots[i].kind == kStreamFree) {
       g_hint = i + 1;
-      std::memset(&g_slots[i], 0, sizeof(StreamSlot));
+      std::memset(&g_StreamSlots[i], 0, sizeof(StreamSlot));
       return static_cast<StreamHandle>(i);
     }
   }
@@ -47,7 +48,7 @@ StreamHandle AllocSlot() {
 }
 
 void ReleaseSlot(StreamHandle h) {
-  std::memset(&g_slots[h], 0, sizeof(StreamSlot));
+  std::memset(&g_StreamSlots[h], 0, sizeof(StreamSlot));
   if (h < g_hint) g_hint = h;
 }
 
@@ -254,7 +255,7 @@ ErrorCode OpenFile(const char* path, const char* mode, StreamHandle* h) {
     ReleaseSlot(slot);
     return code;
   }
-  StreamSlot* s = &g_slots[slot];
+  StreamSlot* s = &g_StreamSlots[slot];
   s->kind = kStreamFile;
   s->file = file;
   *h = slot;
@@ -264,7 +265,7 @@ ErrorCode OpenFile(const char* path, const char* mode, StreamHandle* h) {
 ErrorCode OpenMemoryOver(uint8_t* first, uint32_t capacity, uint32_t size, StreamHandle* h) {
   const StreamHandle slot = AllocSlot();
   if (slot == 0) return kErrOutOfMemory;
-  StreamSlot* s = &g_slots[slot];
+  StreamSlot* s = &g_StreamSlots[slot];
   s->kind = kStreamMemory;
   s->first = first;
   s->firstChunkSize = capacity;
@@ -276,12 +277,6 @@ ErrorCode OpenMemoryOver(uint8_t* first, uint32_t capacity, uint32_t size, Strea
 
 }  // namespace
 
-StreamSlot* Stream_Slot(StreamHandle h) {
-  if (!g_slots || h < 1 || h >= g_slotCount) return nullptr;
-  StreamSlot* s = &g_slots[h];
-  return s->kind == kStreamFree ? nullptr : s;
-}
-
 void Stream_Rollback(StreamSlot* s, uint32_t position, uint32_t size) {
   SetPosition(s, position);
   s->size = size;
@@ -291,7 +286,7 @@ ErrorCode Stream_AdoptWriteFile(FILE* file, bool syncOnClose, StreamHandle* h) {
   *h = 0;
   const StreamHandle slot = AllocSlot();
   if (slot == 0) return kErrOutOfMemory;
-  StreamSlot* s = &g_slots[slot];
+  StreamSlot* s = &g_StreamSlots[slot];
   s->kind = kStreamFile;
   s->file = file;
   s->writing = 1;
@@ -301,30 +296,31 @@ ErrorCode Stream_AdoptWriteFile(FILE* file, bool syncOnClose, StreamHandle* h) {
 }
 
 int Stream_InitSlots() {
-  if (!g_slots) {
-    g_slots = static_cast<StreamSlot*>(Mem_Alloc(kInitialSlots * sizeof(StreamSlot), kMemZero));
-    g_slotCount = g_slots ? kInitialSlots : 0;
+  if (!g_StreamSlots) {
+    g_StreamSlots =
+        static_cast<StreamSlot*>(Mem_Alloc(kInitialSlots * sizeof(StreamSlot), kMemZero));
+    g_StreamSlotCount = g_StreamSlots ? kInitialSlots : 0;
   }
   g_hint = 1;
-  return g_slots ? 1 : 0;
+  return g_StreamSlots ? 1 : 0;
 }
 
 void Stream_FreeSlots() {
-  if (!g_slots) return;
-  for (int32_t i = 1; i < g_slotCount; ++i) {
-    StreamSlot* s = &g_slots[i];
+  if (!g_StreamSlots) return;
+  for (int32_t i = 1; i < g_StreamSlotCount; ++i) {
+    StreamSlot* s = &g_StreamSlots[i];
     if (s->kind == kStreamFile) std::fclose(s->file);
     if (s->kind == kStreamMemory) FreeMemoryBlocks(s);
     Mem_Free(s->scratch);
   }
-  Mem_Free(g_slots);
-  g_slots = nullptr;
-  g_slotCount = 0;
+  Mem_Free(g_StreamSlots);
+  g_StreamSlots = nullptr;
+  g_StreamSlotCount = 0;
   g_hint = 1;
 }
 
 bool Stream_SlotsExist() {
-  return g_slots ? 1 : 0;
+  return g_StreamSlots ? 1 : 0;
 }
 
 ErrorCode Stream_ErrnoToCode(int err) {
@@ -359,7 +355,7 @@ ErrorCode Stream_ErrnoToCode(int err) {
 ErrorCode Stream_OpenFileRead(const char* path, StreamHandle* h) {
   const ErrorCode code = OpenFile(path, "rb", h);
   if (code != kErrNone) return code;
-  StreamSlot* s = &g_slots[*h];
+  StreamSlot* s = &g_StreamSlots[*h];
   int64_t length = -1;
   if (FileOp_Seek(s->file, 0, SEEK_END) == 0) length = FileOp_Tell(s->file);
   if (length < 0 || FileOp_Seek(s->file, 0, SEEK_SET) != 0) return Fail(s, ErrnoCode());
@@ -371,7 +367,7 @@ ErrorCode Stream_OpenFileRead(const char* path, StreamHandle* h) {
 
 ErrorCode Stream_OpenFileWrite(const char* path, StreamHandle* h) {
   const ErrorCode code = OpenFile(path, "wb", h);
-  if (code == kErrNone) g_slots[*h].writing = 1;
+  if (code == kErrNone) g_StreamSlots[*h].writing = 1;
   return code;
 }
 
@@ -389,15 +385,6 @@ ErrorCode Stream_OpenOnBuffer(void* block, uint32_t length, StreamHandle* h) {
   *h = 0;
   if (!block && length != 0) return kErrNotPossible;
   return OpenMemoryOver(static_cast<uint8_t*>(block), length, length, h);
-}
-
-const uint8_t* Stream_PeekBytes(StreamHandle h, uint32_t n) {
-  StreamSlot* s = Stream_Slot(h);
-  if (!s || s->status != kErrNone || s->kind != kStreamMemory) return nullptr;
-  if (uint64_t{s->position} + n > s->size || uint64_t{s->position} + n > s->firstChunkSize) {
-    return nullptr;
-  }
-  return s->first + s->position;
 }
 
 ErrorCode Stream_OpenFileInMemory(const char* path, uint32_t limit, StreamHandle* h) {
@@ -642,8 +629,8 @@ ErrorCode Stream_Status(StreamHandle h) {
 
 int32_t Stream_OpenCount() {
   int32_t n = 0;
-  for (int32_t i = 1; i < g_slotCount; ++i) {
-    if (g_slots[i].kind != kStreamFree) ++n;
+  for (int32_t i = 1; i < g_StreamSlotCount; ++i) {
+    if (g_StreamSlots[i].kind != kStreamFree) ++n;
   }
   return n;
 }

@@ -39,13 +39,29 @@ struct StreamSlot {
   uint8_t fileForm;         // memory stream holding a file's bytes: records are padded
 };
 
-// The slot of an open stream, or null.
-StreamSlot* Stream_Slot(StreamHandle h);
+// The slot table, indexed by handle (slot 0 unused); stream.cpp keeps it.
+extern StreamSlot* g_StreamSlots;
+extern int32_t g_StreamSlotCount;
+
+// The slot of an open stream, or null. Inline, as are the looks below: the
+// readers ask for every record.
+inline StreamSlot* Stream_Slot(StreamHandle h) {
+  if (!g_StreamSlots || h < 1 || h >= g_StreamSlotCount) return nullptr;
+  StreamSlot* s = &g_StreamSlots[h];
+  return s->kind == kStreamFree ? nullptr : s;
+}
 // Puts a stream back to `position` and `size` after a failed write of a
 // record, whatever its status.
 void Stream_Rollback(StreamSlot* slot, uint32_t position, uint32_t size);
 // The next n bytes of a memory stream in its first chunk, where the stream
 // stands and holds no failure; null otherwise (read them instead).
-const uint8_t* Stream_PeekBytes(StreamHandle h, uint32_t n);
+inline const uint8_t* Stream_PeekBytes(StreamHandle h, uint32_t n) {
+  StreamSlot* s = Stream_Slot(h);
+  if (!s || s->status != kErrNone || s->kind != kStreamMemory) return nullptr;
+  if (uint64_t{s->position} + n > s->size || uint64_t{s->position} + n > s->firstChunkSize) {
+    return nullptr;
+  }
+  return s->first + s->position;
+}
 // Opens `file` (already opened for writing) as a file write stream.
 ErrorCode Stream_AdoptWriteFile(FILE* file, bool syncOnClose, StreamHandle* h);
