@@ -673,17 +673,6 @@ int32_t ObjList_IndexOf(ObjList handle, void* item) {
   return -1;
 }
 
-void* ObjList_At(ObjList handle, uint32_t i) {
-  if (i >= CountOf(handle)) return nullptr;
-  return reinterpret_cast<void*>(Item(handle, i));
-}
-
-uint16_t ObjList_GetCount(ObjList handle, uint16_t* count) {
-  const uint32_t n = CountOf(handle);
-  if (count) *count = static_cast<uint16_t>(n);
-  return handle ? static_cast<uint16_t>(Capacity(handle)) : 0;
-}
-
 void ObjList_SetCount(ObjList handle, uint16_t count) {
   if (!handle) return;
   CheckHandle(handle);

@@ -299,6 +299,7 @@ int32_t StampCountingLoci(SketchObject* object, uint32_t stamp) {
 
 int32_t FindBrokenLoci(MergeLists* lists, SketchObject* merged) {
   Sketch* sketch = g_CurrentSketch;
+  if (!sketch->listedLoci) return 0;  // a sketch without loci has none to break
   const uint32_t stamp = ++sketch->visitCounter;
   g_lociReached = 0;
   if (!Graph_WalkDescendants(0, merged, StampCountingLoci, stamp)) return -1;
