@@ -166,6 +166,23 @@ void OnRunRemoved(uint32_t run, uint32_t next) {
   if (RunSize(run) >= x->max[x->groups + g]) RefreshGroup(x, g);
 }
 
+// The run's first cells became a list; its rest, at `rest`, took its place
+// in the chain, and the run's size cell still holds the whole size. Within
+// one group that is one update of the group's largest run, not a removal
+// and an addition (each of which may climb the heap to its root).
+void OnRunSplit(uint32_t run, uint32_t rest) {
+  PoolIndex* x = g_index;
+  if (!x) return;
+  const uint32_t g = GroupOf(run);
+  if (GroupOf(rest) != g) {
+    OnRunRemoved(run, rest);
+    OnRunAdded(rest);
+    return;
+  }
+  if (x->first[g] == run) x->first[g] = rest;
+  if (RunSize(run) >= x->max[x->groups + g]) RefreshGroup(x, g);
+}
+
 // Runs are resized only by growing (a merge with a neighbour, the pool's
 // growth at its end).
 void OnRunResized(uint32_t run) {
@@ -417,8 +434,7 @@ ObjList TakeRun(uint32_t run, uint32_t prev, uint32_t b) {
     const uint32_t rest = run + b + 1;
     SetRun(rest, next, s - b - 1);
     LinkAfter(prev, rest);
-    OnRunRemoved(run, rest);
-    OnRunAdded(rest);
+    OnRunSplit(run, rest);
     capacity = b;
   } else {
     LinkAfter(prev, next);
