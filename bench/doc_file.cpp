@@ -102,9 +102,10 @@ void BM_OpenDocument(benchmark::State& state) {
     int32_t copy = 0;
     char* message = nullptr;
     const ErrorCode status = DocFile_OpenFile(f.path.c_str(), &doc, &copy, nullptr, &message, 0);
+    // Checking what was read walks every object: that is not opening.
+    state.PauseTiming();
     Mem_Free(message);
     if (status != kErrNone || ObjectCount(doc) != kObjects) state.SkipWithError("open failed");
-    state.PauseTiming();
     Doc_FreeContainer(doc);
     state.ResumeTiming();
   }

@@ -4,7 +4,8 @@
 # mapped (target: at most 100 ms, within 1.5 times the bare window), and the
 # time until a document of a 10,000-object and of a 100,000-object chain
 # (free point, segment from the last midpoint, its midpoint, repeated) is
-# shown and the program is idle (targets: 150 ms and 1.5 s). Each figure is
+# shown and the program is idle (targets: 150 ms and 1.5 s), beside the
+# program started without a document until idle. Each figure is
 # the median of several runs.
 #   bench/startup.sh [BUILD]     (default build/release, as ./run.sh makes it)
 # The program is tests/app/probe: the real program with a start hook, which
@@ -48,6 +49,8 @@ measure() {  # what-or-file field -> the median in ms
 measure bare mapped >/dev/null
 bare=$(measure bare mapped)
 program=$(measure "" mapped)
+# The chains' baseline: the program started without a document until idle.
+empty=$(measure "" idle)
 write chain:10000 "$home/chain10k.trv"
 write chain:100000 "$home/chain100k.trv"
 chain10k=$(measure "$home/chain10k.trv" idle)
@@ -57,3 +60,5 @@ echo "main window mapped: program ${program} ms, bare Qt window ${bare} ms" \
   "(target: <= 100 ms, <= 1.5 x bare)"
 echo "10,000-object chain shown and idle: ${chain10k} ms (target: <= 150 ms)"
 echo "100,000-object chain shown and idle: ${chain100k} ms (target: <= 1500 ms)"
+echo "baselines of the chains: the program idle without a document ${empty} ms," \
+  "a bare Qt window mapped ${bare} ms"

@@ -35,8 +35,8 @@ void MarkupDisplay_StyleOfDc(GdiDc* dc, TextStyle* style) {
   Gdi_GetTextFace(dc, sizeof face, face);
   Gdi_GetTextMetrics(dc, &tm);
   *style = TextStyle{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0};
-  const int32_t record = Font_FindByName(face);
-  style->font = static_cast<int16_t>(record > 0 ? record : 1);
+  // Font numbers name records from 1; a face not found gives the default.
+  style->font = static_cast<int16_t>(Font_FindByName(face) + 1);
   style->pointSize = static_cast<int16_t>(tm.height > 0 ? tm.height : 12);
   style->scriptLevel = 0;
   const ColorRef text = Gdi_GetTextColor(dc);

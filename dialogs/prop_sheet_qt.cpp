@@ -288,7 +288,15 @@ CTRVPropSheet::CTRVPropSheet(const QString& caption, bool picking, void* record,
   m_record = record;
   m_apply = apply;
   m_hasApply = apply != nullptr;
-  (void)picking;  // picking in the sheet comes with the mouse module
+  SetPickingDialog(picking);
+}
+
+void CTRVPropSheet::ApplyPickedObject(HostApplyCallback apply) {
+  const bool skip = SkipValidation();
+  SetSkipValidation(true);
+  RebuildPages(true);
+  if (apply && apply(m_record)) RebuildPages(false);
+  SetSkipValidation(skip);
 }
 
 void CTRVPropSheet::AddPageWithId(CPropertyPage* page, int id) {

@@ -108,6 +108,10 @@ class CTRVPropSheet : public CPropertySheet {
   // The Properties and Preferences sheets tear their pages down (true) and
   // build them again from the record (false).
   virtual void RebuildPages(bool destroy) { (void)destroy; }
+  // A pick: the pages store their fields into the record (torn down), the
+  // pick's function runs on the record, and when it asks the pages are
+  // built again from it.
+  void ApplyPickedObject(HostApplyCallback apply) override;
 
   bool m_bApplyEnabled;
   HostApplyCallback SheetApply() const { return m_apply; }

@@ -3,7 +3,9 @@
 #include "dialogs/bound_exchange.h"
 #include "dialogs/dlg_hooks.h"
 #include "dialogs/menu_button_qt.h"
+#include "dialogs/pick_filter_qt.h"
 #include "dialogs/smart_edit_qt.h"
+#include "engine/doc/picking.h"
 #include "platform/cp1253.h"
 #include "platform/gdi/gdi_qt_font_qt.h"
 #include "platform/gdi/gdi_types.h"
@@ -372,7 +374,9 @@ int CTRVDialog::DoModal() {
   if (parent == nullptr && outer) m_pParentWnd = outer;
   if (disableOuter) outer->EnableWindow(false);
   ModalStack().push_back(this);
+  if (m_pickingDialog) Dlg_BeginPickFilter();
   const int result = CDialog::DoModal();
+  if (m_pickingDialog) Dlg_EndPickFilter();
   std::erase(ModalStack(), this);
   m_pParentWnd = parent;
   if (disableOuter && outerWidget) {
@@ -837,8 +841,8 @@ bool CTRVDialog::RequireField(const void* pointer, unsigned messageId, CDataExch
 }
 
 void CTRVDialog::SetPickingEnabled(bool on) {
-  // The hovered candidate goes with the mouse module's picking.
   m_pickingEnabled = on;
+  if (!on) Pick_ClearHover();
 }
 
 CTRVDialog* Dlg_InnermostModal() {

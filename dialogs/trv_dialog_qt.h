@@ -6,10 +6,9 @@
 // clicks that skip field validation (Escape, F1, Cancel, Help and the ids
 // a dialog lists).
 //
-// Picking objects in the sketch while a picking dialog is open needs the
-// views and the mouse handling; they come with the mouse module, which
-// installs the application filter and calls OnPickMouse. The entry points
-// are here: SetPickingEnabled, IsPickingDialog, ApplyPickedObject.
+// A picking dialog lets the user pick objects in the sketch while its modal
+// loop runs (dialogs/pick_filter_qt.h hands it the picks: SetPickingEnabled,
+// IsPickingDialog, ApplyPickedObject).
 #pragma once
 
 #include "dialogs/dlg_geometry.h"
@@ -186,6 +185,8 @@ class CTRVDialog : public fw::CDialog {
 
  protected:
   QWidget* CreateDialogWidget(QWidget* parent) override;
+  // A sheet opened for picking (its picking is never switched off).
+  void SetPickingDialog(bool on) { m_pickingDialog = m_pickingEnabled = on; }
   // Makes the widget of one template control; derived dialogs may give
   // their own for some ids.
   virtual QWidget* CreateControl(const DlgControl& control, QWidget* parent);

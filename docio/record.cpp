@@ -97,13 +97,23 @@ uint32_t Stream_PeekRecordTag(StreamHandle h) {
 
 ErrorCode Stream_ReadRecordHeader(StreamHandle h, uint32_t* tag, uint32_t* length,
                                   uint32_t* paddedLength) {
-  uint8_t header[kRecordHeaderSize];
-  const ErrorCode code = Stream_Read(h, header, kRecordHeaderSize);
-  if (code != kErrNone) return code;
+  uint8_t copy[kRecordHeaderSize];
+  const uint8_t* header = Stream_PeekBytes(h, kRecordHeaderSize);
+  StreamSlot* s = nullptr;
+  if (header) {
+    // In memory: taken where it stands.
+    s = Stream_Slot(h);
+    s->position += kRecordHeaderSize;
+  } else {
+    const ErrorCode code = Stream_Read(h, copy, kRecordHeaderSize);
+    if (code != kErrNone) return code;
+    header = copy;
+    s = Stream_Slot(h);
+  }
   const uint32_t n = Codec_GetU32(header);
   if (tag) *tag = Codec_GetU32(header + 4);
   if (length) *length = n;
-  if (paddedLength) *paddedLength = Stream_PaddedLength(h, n);
+  if (paddedLength) *paddedLength = Saturate(Padded(s, n));
   return kErrNone;
 }
 

@@ -92,28 +92,6 @@ void SwapBytes(uint8_t* a, uint8_t* b, uint32_t n, uint8_t* temporary) {
 
 }  // namespace
 
-RecSide Rec_MakeSide(int32_t kind) {
-  RecSide side{};
-  side.kind = kind;
-  side.length = -1;
-  return side;
-}
-
-RecSide Rec_MakeBytesSide(int32_t kind, uint8_t* data, int32_t length, const RecContext* context) {
-  RecSide side = Rec_MakeSide(kind);
-  side.data = data;
-  side.length = length;
-  if (context) side.context = *context;
-  return side;
-}
-
-RecSide Rec_MakeObjectSide(int32_t addressing, uintptr_t word) {
-  RecSide side = Rec_MakeSide(kRecSideObject);
-  side.addressing = addressing;
-  side.word = word;
-  return side;
-}
-
 void* Rec_FieldPointer(const RecSide* side, void* base) {
   switch (side->addressing) {
     case 0:

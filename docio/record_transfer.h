@@ -75,12 +75,30 @@ using RecConverter = ErrorCode (*)(RecordTransfer* transfer);
 using RecFieldConverter = ErrorCode (*)(void* destination, const void* source, int32_t direction,
                                         const RecSide* recordSide);
 
-// An empty side of that kind (length -1, everything else 0).
-RecSide Rec_MakeSide(int32_t kind);
+// An empty side of that kind (length -1, everything else 0). Inline: the
+// readers make several for every object they read.
+inline RecSide Rec_MakeSide(int32_t kind) {
+  RecSide side{};
+  side.kind = kind;
+  side.length = -1;
+  return side;
+}
 // A side for the bytes of a record or image of `length` bytes.
-RecSide Rec_MakeBytesSide(int32_t kind, uint8_t* data, int32_t length, const RecContext* context);
+inline RecSide Rec_MakeBytesSide(int32_t kind, uint8_t* data, int32_t length,
+                                 const RecContext* context) {
+  RecSide side = Rec_MakeSide(kind);
+  side.data = data;
+  side.length = length;
+  if (context) side.context = *context;
+  return side;
+}
 // A live-object side.
-RecSide Rec_MakeObjectSide(int32_t addressing, uintptr_t word);
+inline RecSide Rec_MakeObjectSide(int32_t addressing, uintptr_t word) {
+  RecSide side = Rec_MakeSide(kRecSideObject);
+  side.addressing = addressing;
+  side.word = word;
+  return side;
+}
 
 // Address of a live-object field by the side's addressing code; null for an
 // unknown code.

@@ -469,9 +469,9 @@ ErrorCode Stream_ReadScratch(StreamHandle h, uint8_t** out, uint32_t n) {
     s->scratchCapacity = n;
   }
   s->scratchSize = n;
-  const ErrorCode code = Stream_Read(h, s->scratch, n);
-  if (code == kErrNone) *out = s->scratch;
-  return code;
+  s->status = ReadRaw(s, s->scratch, n);
+  if (s->status == kErrNone) *out = s->scratch;
+  return s->status;
 }
 
 ErrorCode Stream_ReadNew(StreamHandle h, void** block, uint32_t n, uint32_t memFlags) {
@@ -507,17 +507,14 @@ ErrorCode Stream_Seek(StreamHandle h, int64_t offset, int32_t mode) {
 
 namespace {
 
-// The file position, or the file length when toEnd is set (the position is
-// kept); the failure becomes the stream's status.
-ErrorCode MeasureFile(StreamSlot* s, bool toEnd, uint32_t* out) {
+// The length of a file being written (the position is kept); the failure
+// becomes the stream's status.
+ErrorCode MeasureFile(StreamSlot* s, uint32_t* out) {
   const int64_t at = FileOp_Tell(s->file);
   if (at < 0) return Fail(s, ErrnoCode());
-  int64_t value = at;
-  if (toEnd) {
-    if (FileOp_Seek(s->file, 0, SEEK_END) != 0) return Fail(s, ErrnoCode());
-    value = FileOp_Tell(s->file);
-    if (value < 0 || FileOp_Seek(s->file, at, SEEK_SET) != 0) return Fail(s, ErrnoCode());
-  }
+  if (FileOp_Seek(s->file, 0, SEEK_END) != 0) return Fail(s, ErrnoCode());
+  const int64_t value = FileOp_Tell(s->file);
+  if (value < 0 || FileOp_Seek(s->file, at, SEEK_SET) != 0) return Fail(s, ErrnoCode());
   if (static_cast<uint64_t>(value) > kMaxStreamBytes) return Fail(s, kErrIoOther);
   *out = static_cast<uint32_t>(value);
   return kErrNone;
@@ -530,7 +527,8 @@ ErrorCode Stream_Tell(StreamHandle h, uint32_t* position) {
   StreamSlot* s = Stream_Slot(h);
   if (!s) return kErrBadHandle;
   if (s->status != kErrNone) return s->status;
-  if (s->kind == kStreamFile) return MeasureFile(s, false, position);
+  // The slot follows every read, write and seek of a file stream, so its
+  // position is the FILE's and no system call is needed to learn it.
   *position = s->position;
   return kErrNone;
 }
@@ -540,7 +538,9 @@ ErrorCode Stream_Size(StreamHandle h, uint32_t* size) {
   StreamSlot* s = Stream_Slot(h);
   if (!s) return kErrBadHandle;
   if (s->status != kErrNone) return s->status;
-  if (s->kind == kStreamFile) return MeasureFile(s, true, size);
+  // A file being read keeps the length it had when it was opened (reads
+  // never go beyond it); one being written may have been extended.
+  if (s->kind == kStreamFile && s->writing) return MeasureFile(s, size);
   *size = s->size;
   return kErrNone;
 }

@@ -6,12 +6,16 @@
 #include "engine/base/engine_requests.h"
 #include "engine/base/mem.h"
 #include "engine/doc/sketch.h"
+#include "engine/doc/tool_list.h"
 #include "engine/graph/depgraph.h"
+#include "engine/kinds/xform.h"
+#include "engine/model/ctype.h"
 #include "engine/model/current_sketch.h"
+#include "engine/model/kind_table.h"
 #include "engine/model/object.h"
+#include "engine/model/object_record.h"
 #include "engine/pending/calculator.h"
 #include "engine/pending/captions.h"
-#include "engine/pending/custom_tools.h"
 #include "engine/pending/data_tables.h"
 #include "engine/pending/iterations.h"
 #include "engine/pending/loci.h"
@@ -34,6 +38,7 @@ namespace {
 
 constexpr int32_t kAlertCannotDrag = 136;
 constexpr int32_t kUndoLabelTranslateDrag = 22;
+constexpr int32_t kUndoLabelStackTexts = 29;
 // Command rows the Delete and Backspace keys run.
 constexpr int32_t kRowDelete = 30;
 constexpr int32_t kRowClear = 100;
@@ -112,7 +117,138 @@ bool RunUntilApplied(int32_t frames, int16_t* dx, int16_t* dy) {
   return true;
 }
 
+// A text that stacking moves: of a text kind, and placed by the user (built
+// directly, or of a type whose first parent does not hold it in place).
+bool IsStackable(const SketchObject* o) {
+  switch (o->kind) {
+    case kKindTextBox:
+    case kKindMeasurement:
+    case kKindButton:
+    case kKindCalculation:
+      break;
+    default:
+      return false;
+  }
+  if (o->type == kTypeFree) return true;
+  if (o->type < 0 || o->type >= kCTypeCount) return false;
+  const int32_t role = ConstructionTypeTable[o->type].dragRoles[kDragModeTranslate][0];
+  return role == kDragRoleMeasuredSource || role == kDragRoleNone;
+}
+
+// Moves the object's box so that its top-left corner is at (x, y), through
+// its kind's mapping.
+void MoveBoxTo(SketchObject* o, int32_t x, int32_t y) {
+  const KindMapFn map = ObjectKindTable[o->kind].map;
+  if (!map) return;
+  XformParams params{};
+  params.dx = x - o->bounds.left;
+  params.dy = y - o->bounds.top;
+  if (params.dx == 0 && params.dy == 0) return;
+  Sketch_InvalidateObject(o);
+  map(o, o, &params, Xform_Translate);
+  Sketch_InvalidateObject(o);
+}
+
+// The change group of stacking, holding the old boxes: the moved objects,
+// their geometry and the new selection (first one first).
+UndoRecord* BeginStackUndo(SketchObject* const* texts, int32_t n) {
+  size_t geometry = 0;
+  for (int32_t i = 0; i < n; ++i) geometry += Obj_KindDataSize(texts[i]);
+  const size_t objects = Undo_ObjectBodySize(static_cast<uint32_t>(n));
+  const UndoHeader label{kUndoLabelStackTexts, kUndoFormFromSelection, 0, nullptr};
+  uint8_t* cursor = nullptr;
+  UndoRecord* group = Undo_BeginRecord(&label, 3, 2 * objects + geometry, &cursor);
+  if (!group) return nullptr;
+  Undo_PutItemHeader(&cursor, kUndoItemStatesMoves, static_cast<uint32_t>(objects));
+  for (int32_t i = 0; i < n; ++i) Undo_PutObject(&cursor, texts[i]);
+  Undo_PutItemHeader(&cursor, kUndoItemKindGeometry, static_cast<uint32_t>(geometry));
+  for (int32_t i = 0; i < n; ++i) {
+    const uint32_t size = Obj_KindDataSize(texts[i]);
+    Obj_TransferKindImage(texts[i], cursor, size, kRecModeTransfer, 0);
+    cursor += size;
+  }
+  Undo_PutItemHeader(&cursor, kUndoItemSelect, static_cast<uint32_t>(objects));
+  for (int32_t i = 0; i < n; ++i) Undo_PutObject(&cursor, texts[i]);
+  return group;
+}
+
+// Floor of a + (b - a) * s / n.
+int32_t Between(int32_t a, int32_t b, int32_t s, int32_t n) {
+  const int64_t num = static_cast<int64_t>(a) * (n - s) + static_cast<int64_t>(b) * s;
+  return static_cast<int32_t>(num >= 0 ? num / n : -((-num + n - 1) / n));
+}
+
 }  // namespace
+
+int32_t Key_StackTexts() {
+  Sketch* sketch = g_CurrentSketch;
+  if (!sketch) return 0;
+  int32_t n = 0;
+  for (SketchObject* o = sketch->selection; o; o = o->nextSelected) n += IsStackable(o) ? 1 : 0;
+  if (n < 2) return 0;
+  // Earliest selected first: the selection chain runs newest first.
+  const size_t bytes = static_cast<size_t>(n) * (sizeof(SketchObject*) + 4 * sizeof(int32_t));
+  auto* texts = static_cast<SketchObject**>(Mem_Alloc(bytes, 0));
+  if (!texts) return 0;
+  auto* fromX = reinterpret_cast<int32_t*>(texts + n);
+  int32_t* fromY = fromX + n;
+  int32_t* toX = fromY + n;
+  int32_t* toY = toX + n;
+  int32_t at = n;
+  for (SketchObject* o = sketch->selection; o; o = o->nextSelected) {
+    if (IsStackable(o)) texts[--at] = o;
+  }
+  const ShortRect& first = texts[0]->bounds;
+  int32_t gap = texts[1]->bounds.top - first.bottom;
+  bool stacked = true;
+  for (int32_t i = 1; i < n && stacked; ++i) {
+    const ShortRect& b = texts[i]->bounds;
+    stacked = b.left == first.left && b.top - texts[i - 1]->bounds.bottom == gap;
+  }
+  int32_t steps = 1;
+  if (!stacked || gap >= kStackGapLimit) {
+    gap = kStackFirstGap;
+    steps = kStackSteps;
+  } else {
+    gap += 1;
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    const ShortRect& b = texts[i]->bounds;
+    fromX[i] = b.left;
+    fromY[i] = b.top;
+    toX[i] = first.left;
+    toY[i] = i == 0 ? first.top : toY[i - 1] + (texts[i - 1]->bounds.bottom - fromY[i - 1]) + gap;
+  }
+  UndoRecord* group = BeginStackUndo(texts, n);
+  if (!group) {
+    Mem_Free(texts);
+    return 0;
+  }
+  Sel_Clear();
+  for (int32_t i = 0; i < n; ++i) Sel_Add(texts[i]);
+  const uint32_t pause = kStackAnimationMs / static_cast<uint32_t>(steps);
+  for (int32_t s = 1; s <= steps; ++s) {
+    for (int32_t i = 0; i < n; ++i)
+      MoveBoxTo(texts[i], Between(fromX[i], toX[i], s, steps), Between(fromY[i], toY[i], s, steps));
+    ViewBuf_RedrawDirty(1);
+    if (s == steps) break;
+    Deadline wait = 0;
+    Win_SetDeadline(&wait, pause);
+    bool skip = false;
+    while (!Win_DeadlinePassed(wait)) {
+      if (Host_PollInterrupt(kHostInterruptEsc)) {
+        skip = true;
+        break;
+      }
+      if (!Sketch_RunIdleStep()) Host_Sleep(1);
+      ViewBuf_RedrawDirty(1);
+    }
+    if (skip) s = steps - 1;  // the last step next
+  }
+  Undo_CommitRecord(group, 0);
+  Mem_Free(texts);
+  return 1;
+}
 
 void Cmd_EscapeCascade() {
   if (Mode_Bits() & kModeTextEditing) {
@@ -180,8 +316,7 @@ int32_t Key_HandleAction(int32_t key, int32_t modifier) {
       used = 1;
     }
   } else if (key == kKeyEnter) {
-    // Stacking the selected texts into a column waits for the text boxes.
-    used = 0;
+    if ((modifier & kKeyModShift) && SketchMayAct()) used = Key_StackTexts();
   } else if (SketchMayAct()) {
     if (modifier & kKeyModShift) {
       used =
@@ -215,7 +350,7 @@ int32_t Key_StepToolbox(int32_t forward, int32_t across) {
   int32_t tool = 0;
   int32_t slot = 0;
   Toolbox_GetEntryInfo(group, index, &selected, &popOut, &tool, &slot);
-  if (tool == kToolCustom && !ToolSel_HasCurrentTool()) {
+  if (tool == kToolCustom && !ToolSel_GetCurrentTool(nullptr, nullptr)) {
     // No custom tool to use: the step goes on in the top level.
     if (group > 0) index = group;
     group = 0;

@@ -43,3 +43,15 @@ void Cmd_EscapeCascade();
 int32_t Key_StepToolbox(int32_t forward, int32_t across);
 // Nudges the selection one pixel per step while an arrow key is held.
 int32_t Key_NudgeSelection(int32_t key);
+// Stacks the selected texts (text boxes, measurements, buttons and
+// calculations placed by the user) into a column under the first selected,
+// left edges aligned: 2 pixels apart in an animation of 10 steps, or, when
+// they stand so already, one pixel further apart at once. One undo group;
+// 0 with fewer than two of them (or out of memory).
+int32_t Key_StackTexts();
+
+// Gaps and steps of stacking.
+constexpr int32_t kStackFirstGap = 2;
+constexpr int32_t kStackSteps = 10;
+constexpr int32_t kStackGapLimit = 200;  // a wider gap starts again at 2
+constexpr uint32_t kStackAnimationMs = 500;

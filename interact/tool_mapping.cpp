@@ -453,6 +453,52 @@ ErrorCode Script_InstantiateGiven(ToolMapping* mapping, int32_t index, SketchObj
 
 // ------------------------------------------------------------ tool sketches
 
+namespace {
+
+// The fixed label of another given equal to the text, if any.
+bool TakenByFixedGiven(const ToolMapping* mapping, const SketchObject* self, const char* text,
+                       int32_t length) {
+  for (int32_t k = 0; k < mapping->givenCount; ++k) {
+    SketchObject* other = mapping->entries[k].object;
+    if (!other || other == self || other->label.state < kLabelStateSequence) continue;
+    int32_t otherLength = 0;
+    const char* label = Label_GetText(other, 0, &otherLength);
+    if (otherLength == length && std::memcmp(label, text, static_cast<size_t>(length)) == 0)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+ErrorCode Script_AssignGivenLabels(const ToolMapping* mapping) {
+  bool coordSystemMet = false;
+  for (int32_t k = mapping->givenCount - 1; k >= 0; --k) {
+    SketchObject* given = mapping->entries[k].object;
+    if (!given) continue;
+    if (given->kind == kKindCoordSys && !coordSystemMet) {
+      given->label.autoMatched = 1;
+      coordSystemMet = true;
+    }
+    if (given->label.state >= kLabelStateSequence) continue;
+    // Every draw gives a new text, so one more draw than there are givens
+    // always finds a free one.
+    char text[kLabelTextCapacity];
+    int32_t length = 0;
+    for (int32_t draw = 0; draw <= mapping->givenCount; ++draw) {
+      length = Label_NextFromSequence(Label_SequenceOf(given), text);
+      if (!TakenByFixedGiven(mapping, given, text, length)) break;
+    }
+    const int32_t state = given->label.state;
+    given->label.state = kLabelStateSequence;
+    if (Label_StoreText(given, text, 0) != kErrNone) {
+      given->label.state = state;
+      return kErrOutOfMemory;
+    }
+  }
+  return kErrNone;
+}
+
 void Script_SortGivens(Sketch* tool) {
   for (bool swapped = true; swapped;) {
     swapped = false;
@@ -507,6 +553,7 @@ ErrorCode Script_BuildToolSketch(const ExtractEntry* entries, int32_t exact, int
       SketchObject* made = nullptr;
       if (i < givenCount) {
         error = Script_InstantiateGiven(&mapping, i, &made, exact);
+        if (error == kErrNone && i == givenCount - 1) error = Script_AssignGivenLabels(&mapping);
       } else {
         SketchObject* step = objects[i];
         const int32_t hidden = step->hiddenState;

@@ -125,6 +125,13 @@ struct ExtractEntry {
 // as it was.
 ErrorCode Script_BuildToolSketch(const ExtractEntry* entries, int32_t exact, int32_t givenCount,
                                  int32_t objectCount, const char* name, Sketch** out);
+// Labels of a new tool's givens, once they are made (the tool current):
+// from the last given to the first, the first coordinate-system given met
+// is marked to be matched by itself, and every given without a fixed label
+// (state below kLabelStateSequence) takes the next label of its sequence in
+// the tool, drawn again while it equals the fixed label of another given.
+// 0, or 100 with the labels given so far kept.
+ErrorCode Script_AssignGivenLabels(const ToolMapping* mapping);
 // Givens with the auto-match flag first, each group in its order.
 void Script_SortGivens(Sketch* tool);
 

@@ -563,6 +563,17 @@ int32_t GoOn() {
   return error == kErrPlacingDone ? 1 : 0;
 }
 
+// After a point given was placed by a click: the release of that click, at
+// the same place, is no second click (the pointer has to move first).
+int32_t GoOnAfterClick(ShortPoint point) {
+  const int32_t goOn = GoOn();
+  if (InUse()) {
+    g_tool.hover = kHoverFresh;
+    g_tool.lastPointer = point;
+  }
+  return goOn;
+}
+
 ErrorCode Tool_StartPlacing() {
   g_tool.hover = kHoverIdle;
   g_tool.lastPointer = {kToolNoPointer, 0};
@@ -989,7 +1000,7 @@ int32_t Tool_Click(ShortPoint point, int32_t keepSelection, int32_t maySnap) {
           if (Entry(k).object) MarkPreview(Entry(k).object, 0);
         }
         g_tool.ghost = nullptr;
-        return GoOn();
+        return GoOnAfterClick(point);
       }
       Tool_DiscardPreview();
       for (int32_t i = 0; i < g_tool.mapping.size; ++i) {
@@ -1012,7 +1023,7 @@ int32_t Tool_Click(ShortPoint point, int32_t keepSelection, int32_t maySnap) {
         Alert_Show(error, 0);
         return 0;
       }
-      return GoOn();
+      return GoOnAfterClick(point);
     }
     case kPlacePathFirst:
       if (g_tool.hover == kHoverObject && g_tool.hoverObject->kind != kKindPoint) {

@@ -62,6 +62,10 @@ void Host_SetCursorShape(int32_t cursor);
 // The cursor position in the logical (sketch) coordinates of the target view,
 // or of the calculator's expression display while the calculator is active.
 void Host_GetCursorLogicalPoint(HostPoint* out);
+// 1 while the primary mouse button (the one the system's button swap makes
+// primary) is down and no release of it waits to be handled, else 0. The
+// caption editor's mouse-tracking loops run while it is 1.
+int32_t Host_IsPrimaryButtonDown();
 
 // ------------------------------------------------------ application, resources
 
@@ -178,6 +182,9 @@ void Host_RefreshStatusHint(int32_t now);
 
 using HostDocVisitor = void (*)(DocContainer* container, Sketch* currentSketch, void* data);
 void Host_ForEachOpenDocument(HostDocVisitor visit, void* data);
+// The open document's title as menus show it, in `size` bytes (at most
+// size - 1 characters); "" for a container of no open document.
+void Host_GetDocumentTitle(DocContainer* container, char* buffer, int32_t size);
 // 0 when an open document has this title or path (case ignored), else 1.
 int32_t Host_IsDocNameFree(const char* name);
 int32_t Host_IsDocPathWritable();
@@ -244,6 +251,7 @@ enum : int32_t {
   kHostMenuSeparator = 0,
   kHostMenuCommand = 1,
   kHostMenuPopup = 2,
+  kHostMenuColorItem = 3,  // an owner-drawn swatch; its command id names the colour
 };
 // The program's menu bar that descriptions are built into (the base menu
 // bar is loaded on first use); null without a desktop.
@@ -278,3 +286,20 @@ struct HostAccel {
 // over it (an entry of the same key and flags takes the entry's place).
 void Host_SetMenuAccelerators(const HostAccel* entries, int32_t count);
 void Host_DrawMenuBar();
+
+// ------------------------------------------------------------------- popups
+
+// The pointer's position on the screen.
+void Host_GetCursorScreenPoint(HostPoint* out);
+// The height of the menu font's text and the screen's work area (left, top,
+// right, bottom) around the point, in pixels.
+void Host_GetMenuMetrics(HostPoint at, int32_t* textHeight, int32_t workArea[4]);
+// Flags of Host_TrackPopupMenu.
+enum : int32_t {
+  kHostTrackRightButton = 0x02,  // the right button chooses too
+  kHostTrackRightAlign = 0x08,   // the point is the top-right corner
+};
+// Opens the popup with its top-left corner (kHostTrackRightAlign: top-right)
+// at the screen point and tracks it; the chosen item's command id, 0 when
+// nothing was chosen.
+uint32_t Host_TrackPopupMenu(HostMenu* menu, HostPoint at, int32_t flags);

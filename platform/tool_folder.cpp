@@ -5,7 +5,6 @@
 #include <string>
 #include <system_error>
 
-#include "engine/pending/custom_tools.h"
 #include "platform/resource.h"
 
 namespace fs = std::filesystem;
@@ -25,6 +24,7 @@ ScanState g_scan = {};
 std::string g_toolFolder;
 bool g_toolFolderSet = false;
 std::string g_programFolder;
+ToolFolderSink g_sink = nullptr;
 
 bool EndsWithNoCase(const std::string& s, const char* tail) {
   const size_t n = std::strlen(tail);
@@ -87,11 +87,15 @@ void HandleEntry(const fs::directory_entry& entry) {
   std::error_code e;
   if (full.size() > 4 && EndsWithNoCase(full, ".trv") && fs::is_regular_file(full, e)) {
     if (display.empty()) display = name;
-    ToolMenu_LoadFolderDocument(full.c_str(), display.c_str());
+    if (g_sink) g_sink(full.c_str(), display.c_str());
   }
 }
 
 }  // namespace
+
+void Win_SetToolFolderSink(ToolFolderSink sink) {
+  g_sink = sink;
+}
 
 void Win_SetToolFolder(const char* folder) {
   g_toolFolder = WithSlash(folder ? folder : "");

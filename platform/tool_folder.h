@@ -27,6 +27,11 @@ const char* Win_ToolFolder();
 void Win_SetProgramFolder(const char* folder);
 const char* Win_ProgramFolder();
 
+// Where the scan hands each document: its path and the name it shows (the
+// Custom Tools menu's collection installs itself; null: nowhere).
+using ToolFolderSink = void (*)(const char* path, const char* name);
+void Win_SetToolFolderSink(ToolFolderSink sink);
+
 // Adds the scan task (priority 2) from the start; stops it.
 void Win_StartToolFolderScan();
 void Win_StopToolFolderScan();

@@ -40,8 +40,13 @@ constexpr StringGroupRange kStringGroups[kStringGroupCount] = {
     {5024, 5028},  // 23 help folder texts
 };
 
-// The string number of item `item` of group `group`.
-constexpr uint32_t StrId(int group, int item) {
+// The string number of item `item` of group `group`. Evaluated while
+// compiling, so an item outside its group's range does not build.
+consteval uint32_t StrId(int group, int item) {
+  if (group < 0 || group >= kStringGroupCount || item < 0 ||
+      item > kStringGroups[group].last - kStringGroups[group].first) {
+    throw "string item outside its group";
+  }
   return static_cast<uint32_t>(kStringGroups[group].first + item);
 }
 

@@ -51,6 +51,10 @@ void Host_SetCursorShape(int32_t) {}
 void Host_GetCursorLogicalPoint(HostPoint* out) {
   *out = {0, 0};
 }
+// No mouse: tracking loops end at once.
+int32_t Host_IsPrimaryButtonDown() {
+  return 0;
+}
 
 const ResourceModule* Host_GetResourceModule() {
   return Res_ProgramModule();
@@ -142,6 +146,16 @@ int32_t Host_SyncTextPaletteItem(UiItem*, int32_t, int32_t, int32_t, int32_t, in
 // No menus without a window.
 void Host_SetMenuItem(HostMenu*, int32_t, const char*, int32_t) {}
 void Host_SetTextStyleMenuState(int32_t) {}
+void Host_GetCursorScreenPoint(HostPoint* out) {
+  *out = {0, 0};
+}
+void Host_GetMenuMetrics(HostPoint, int32_t* textHeight, int32_t workArea[4]) {
+  *textHeight = 0;
+  for (int i = 0; i < 4; ++i) workArea[i] = 0;
+}
+uint32_t Host_TrackPopupMenu(HostMenu*, HostPoint, int32_t) {
+  return 0;
+}
 HostMenu* Host_GetProgramMenu() {
   return nullptr;
 }
@@ -167,6 +181,9 @@ void Host_ShowStatusHint(const char*) {}
 void Host_RefreshStatusHint(int32_t) {}
 
 void Host_ForEachOpenDocument(HostDocVisitor, void*) {}
+void Host_GetDocumentTitle(DocContainer*, char* buffer, int32_t size) {
+  if (size > 0) buffer[0] = 0;
+}
 int32_t Host_IsDocNameFree(const char*) {
   return 1;
 }

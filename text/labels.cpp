@@ -79,21 +79,37 @@ int32_t CopyCut(char* text, const char* source) {
   return static_cast<int32_t>(n);
 }
 
-// The placeholder format ("#%d") with its "%d" replaced by the number.
+// The placeholder format ("#%d") with its "%d" replaced by the number, cut
+// at kLabelMaxLength characters. Every new object gets one, so it is built
+// by hand rather than through the C library's formatting.
 void FillNumber(char* text, const char* format, int32_t number) {
-  const char* at = std::strstr(format, "%d");
-  if (!at) {
+  const char* at = format;
+  while (*at && !(at[0] == '%' && at[1] == 'd')) ++at;
+  if (!*at) {
     CopyCut(text, format);
     return;
   }
   char digits[16];
-  std::snprintf(digits, sizeof digits, "%d", static_cast<int>(number));
-  text[0] = 0;
-  if (at > format) {
-    Fmt_AppendBounded(text, kLabelTextCapacity, format, static_cast<int32_t>(at - format));
-  }
-  Fmt_AppendBounded(text, kLabelTextCapacity, digits, 0);
-  Fmt_AppendBounded(text, kLabelTextCapacity, at + 2, 0);
+  int32_t d = 0;
+  int64_t v = number;
+  const bool negative = v < 0;
+  if (negative) v = -v;
+  do {
+    digits[d++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  if (negative) digits[d++] = '-';
+  int32_t n = 0;
+  auto append = [&](const char* part, size_t length) {
+    const size_t room = static_cast<size_t>(kLabelMaxLength - n);
+    const size_t take = length < room ? length : room;
+    std::memcpy(text + n, part, take);
+    n += static_cast<int32_t>(take);
+  };
+  append(format, static_cast<size_t>(at - format));
+  for (int32_t i = d - 1; i >= 0 && n < kLabelMaxLength; --i) text[n++] = digits[i];
+  append(at + 2, std::strlen(at + 2));
+  text[n] = 0;
 }
 
 void StoreAtState(SketchObject* object, int32_t state, const char* text, int32_t propagate) {

@@ -580,13 +580,21 @@ ErrorCode DocFile_OpenFile(const char* path, DocContainer** out, int32_t* openAs
   *openAsCopy = 0;
   *message = nullptr;
   StreamHandle h = 0;
-  ErrorCode status = Stream_OpenFileInMemory(path, kDocInMemoryLimit, &h);
+  ErrorCode status = DocFile_OpenReadStream(path, &h);
   if (status != kErrNone) return status;
   status = DocFile_Read(h, out, openAsCopy, hostDocument, message, toolsOnly);
+  DocFile_CloseReadStream(h);
+  return status;
+}
+
+ErrorCode DocFile_OpenReadStream(const char* path, StreamHandle* h) {
+  return Stream_OpenFileInMemory(path, kDocInMemoryLimit, h);
+}
+
+void DocFile_CloseReadStream(StreamHandle h) {
   if (Stream_Kind(h) == kStreamMemory) {
     Stream_FreeMemory(h);
   } else {
     Stream_Close(h, nullptr);
   }
-  return status;
 }

@@ -97,6 +97,11 @@ ErrorCode DocFile_Read(StreamHandle h, DocContainer** out, int32_t* openAsCopy,
 ErrorCode DocFile_SaveFile(const char* path, DocContainer* container, int32_t handheld);
 ErrorCode DocFile_OpenFile(const char* path, DocContainer** out, int32_t* openAsCopy,
                            HostDoc* hostDocument, char** message, int32_t toolsOnly);
+// The stream DocFile_OpenFile reads from: the file read into memory at once,
+// so that reading it makes no system call per record (a file too large to
+// hold is read from the file itself). End it with DocFile_CloseReadStream.
+ErrorCode DocFile_OpenReadStream(const char* path, StreamHandle* h);
+void DocFile_CloseReadStream(StreamHandle h);
 
 // The inner steps.
 ErrorCode DocFile_WriteHeader(StreamHandle h, DocContainer* container, int32_t handheld);

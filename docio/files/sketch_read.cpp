@@ -38,6 +38,8 @@ constexpr int32_t kObjectCountLimit = 1 << 24;
 constexpr int32_t kProgressStride = 63;  // progress is stepped every 64 objects
 // The record that ends a document's item (docio/files/doc_file.h).
 constexpr uint32_t kItemEndTag = 903;
+// No record tag: the next record has not been looked at.
+constexpr uint32_t kTagNotPeeked = UINT32_MAX;
 
 enum : int32_t {
   kPhaseBefore = 0,
@@ -303,21 +305,20 @@ ErrorCode ReadParents(BodyReader& r, uint32_t current, ObjList* list) {
   if (count > room || count > kObjListMaxItems) return kErrDamaged;
   if (count < room) status = kErrLongRecord;
   if (count == 0) return status;
-  std::vector<SketchObject*> parents(count);
+  // Every number is checked before the list is made; the objects are looked
+  // up again then (the record stays in the scratch buffer).
   bool dropped = false;
+  SketchObject* parent = nullptr;
   for (uint32_t i = 0; i < count; ++i) {
-    const ErrorCode code = LinkedObject(r, Codec_GetU32(b + 4 + 4 * i), current, &parents[i]);
+    const ErrorCode code = LinkedObject(r, Codec_GetU32(b + 4 + 4 * i), current, &parent);
     if (code == kErrDamaged) return kErrDamaged;
     if (code == kErrDroppedObject) dropped = true;
   }
   if (dropped) return kErrDroppedObject;
-  if (!ObjList_New(count, 0, list)) return kErrOutOfMemory;
-  for (SketchObject* p : parents) {
-    if (!ObjList_Append(list, p)) {
-      ObjList_Free(list);
-      return kErrOutOfMemory;
-    }
-  }
+  if (!ObjList_New(count, count, list)) return kErrOutOfMemory;
+  uint16_t made = 0;
+  void** items = ObjList_Items(*list, &made);
+  for (uint32_t i = 0; i < count; ++i) items[i] = r.table[Codec_GetU32(b + 4 + 4 * i)];
   return status;
 }
 
@@ -382,12 +383,15 @@ ErrorCode ReadKindData(BodyReader& r, int32_t kind, uint8_t** image) {
   return status;
 }
 
-// Records 8000 and above inside an object.
-ErrorCode ReadObjectExtras(BodyReader& r, SketchObject* object) {
+// Records 8000 and above inside an object. *next: the tag of the record
+// after them (kTagNotPeeked when the form has none).
+ErrorCode ReadObjectExtras(BodyReader& r, SketchObject* object, uint32_t* next) {
   ErrorCode status = kErrNone;
+  *next = kTagNotPeeked;
   if (r.context.itemVersion < 2) return status;
   for (;;) {
     const uint32_t tag = Stream_PeekRecordTag(r.h);
+    *next = tag;
     if (tag < kTagExtraFirst) break;
     ErrorCode code = kErrNone;
     if (tag >= kPictureFirstTag && tag <= kPictureLastTag && object->kind == kKindPicture) {
@@ -486,26 +490,30 @@ ErrorCode ReadObject(BodyReader& r, uint32_t number) {
     return code == kErrDroppedObject || Rec_IsFatalStatus(code);
   };
 
+  // The tag of the next record while the stream stands still after a look.
+  uint32_t ahead = kTagNotPeeked;
   if (d.type != kTypeFree) {
     const ErrorCode code = ReadParents(r, number, &parents);
     if (fails(code)) return drop(code);
-    if (Stream_PeekRecordTag(r.h) == kTagTypeData) {
+    ahead = Stream_PeekRecordTag(r.h);
+    if (ahead == kTagTypeData) {
+      ahead = kTagNotPeeked;
       const ErrorCode typed = ReadTypeData(r, d.type, &data);
       if (fails(typed)) return drop(typed);
     }
   }
   const ObjectKind& kind = ObjectKindTable[d.kind];
   if (kind.variableRecord) {
+    ahead = kTagNotPeeked;
     const ErrorCode code = ReadKindData(r, d.kind, &kindImage);
     if (fails(code)) return drop(code);
   }
   LabelBlock label{};
   bool hasLabel = false;
-  if (Stream_PeekRecordTag(r.h) == kTagLabel) {
-    // A new object's label as the reader starts it.
-    SketchObject blank{};
-    Label_InitOnCreate(&blank, nullptr);
-    label = blank.label;
+  if (ahead == kTagNotPeeked) ahead = Stream_PeekRecordTag(r.h);
+  if (ahead == kTagLabel) {
+    // The record sets every field; a new object's first label is not asked
+    // for, as it would take a placeholder number of the sketch.
     const ErrorCode code =
         SketchFile_ReadConverted(Label_StreamLabelRecord, kRecAddrLabel,
                                  reinterpret_cast<uintptr_t>(&label), r.h, kTagLabel, 0);
@@ -536,18 +544,25 @@ ErrorCode ReadObject(BodyReader& r, uint32_t number) {
     return drop(kErrDroppedObject);
   }
   object->colour = d.colour;
-  if (fails(ReadObjectExtras(r, object))) return drop(status);
+  // The tag of the next record, carried on while the stream stands still.
+  uint32_t next = kTagNotPeeked;
+  if (fails(ReadObjectExtras(r, object, &next))) return drop(status);
 
-  TextStyle style{};
-  int32_t found = 0;
-  const ErrorCode styled = Native(r) ? SketchFile_ReadStyleIndex(r.h, &r.context, &style, &found)
-                                     : SketchFile_ReadShortStyle(r.h, &r.context, &style, &found);
-  if (fails(styled)) return drop(styled);
-  if (found) SketchFile_ApplyStyle(object, &style);
-  if (fails(ReadObjectExtras(r, object))) return drop(status);
+  // Without a style record the stream stays where it is: the extras after
+  // it are the ones just read.
+  const uint32_t styleTag = Native(r) ? kTagStyleIndex : kTagShortStyle;
+  if (next == kTagNotPeeked || next == styleTag) {
+    TextStyle style{};
+    int32_t found = 0;
+    const ErrorCode styled = Native(r) ? SketchFile_ReadStyleIndex(r.h, &r.context, &style, &found)
+                                       : SketchFile_ReadShortStyle(r.h, &r.context, &style, &found);
+    if (fails(styled)) return drop(styled);
+    if (found) SketchFile_ApplyStyle(object, &style);
+    if (fails(ReadObjectExtras(r, object, &next))) return drop(status);
+  }
 
   if (d.type == kTypeFree && kind.fixedRecord) {
-    const uint32_t next = Stream_PeekRecordTag(r.h);
+    if (next == kTagNotPeeked) next = Stream_PeekRecordTag(r.h);
     const uint32_t tag = kTagGeometryBase + static_cast<uint32_t>(kind.fileCode);
     if (next != tag && next != kTagGeometryAlternative) {
       return drop(next == 0 && Stream_Status(r.h) != kErrNone ? Stream_Status(r.h) : kErrDamaged);
@@ -561,7 +576,7 @@ ErrorCode ReadObject(BodyReader& r, uint32_t number) {
                                                     kTagGeometryAlternative);
     if (fails(code)) return drop(code);
     object->exists = 1;
-    if (fails(ReadObjectExtras(r, object))) return drop(status);
+    if (fails(ReadObjectExtras(r, object, &next))) return drop(status);
   }
   if (hasLabel && kind.layoutClass == kLayoutLabel) Label_UpdatePosition(object);
   if (r.context.itemVersion >= 2) {

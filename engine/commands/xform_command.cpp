@@ -658,5 +658,6 @@ int32_t Xform_ApplyPick(void* record) {
     SetChoice(block, kXformFieldRatioSource, 1);
   }
   Xform_UpdatePreview(block);
-  return 0;
+  // The marks changed: the dialog shows them again.
+  return 1;
 }

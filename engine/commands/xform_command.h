@@ -43,7 +43,8 @@ void Xform_SetTranslationMode(int32_t mode);
 
 // Picking sources in the sketch while a dialog runs: the filter shows the
 // page's prompt for an object the page can use (1) or clears the hint (0);
-// accepting keeps the object and hands back the function that applies it.
+// accepting keeps the object and hands back the function that applies it,
+// which answers 1 after a pick (the dialog reloads its controls).
 int32_t Xform_PickFilter(SketchObject* object, void* block);
 PickApplyFn Xform_PickAccept(SketchObject* object, void* block);
 int32_t Xform_ApplyPick(void* block);

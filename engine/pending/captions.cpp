@@ -44,6 +44,9 @@ void TextEd_GetFrameRect(TextEditor* editor, ShortRect* rect) {
 void TextEd_BlinkCaret(TextEditor* editor) {
   StandIn_Note("TextEd_BlinkCaret", editor, 0);
 }
+void TextEd_HideCaret(TextEditor* editor) {
+  StandIn_Note("TextEd_HideCaret", editor, 0);
+}
 void TextEd_UndoRedo(TextEditor*, int) {}
 int32_t Caption_SwapHiddenFlags(int, const uint8_t*) {
   return 0;

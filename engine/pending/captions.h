@@ -39,6 +39,8 @@ struct TextEditor;  // the in-place caption editor
 // The rectangle of its frame.
 void TextEd_GetFrameRect(TextEditor* editor, ShortRect* rect);
 void TextEd_BlinkCaret(TextEditor* editor);
+// Hides the caret (the drawing port moves it to another view's DC).
+void TextEd_HideCaret(TextEditor* editor);
 // The open caption editor undoes or redoes its own typing.
 void TextEd_UndoRedo(TextEditor* editor, int undo);
 // Undo items of captions (replay, free).

@@ -8,10 +8,6 @@ int32_t Script_OnObjectEvent(SketchObject* object, int32_t event) {
   return StandIn_Note("Script_OnObjectEvent", object, event, event == 0 ? 1 : 0);
 }
 void EngineStub_ScriptStopStepping() {}
-void ToolMenu_LoadFolderDocument(const char* path, const char* name) {
-  StandIn_Note("ToolMenu_LoadFolderDocument", path, name ? static_cast<int32_t>(name[0]) : 0);
-}
-void EngineStub_ToolMenuFreeFolderList() {}
 
 void Script_SyncGivenMatching() {
   StandIn_Note("Script_SyncGivenMatching", nullptr, 0);
@@ -19,8 +15,4 @@ void Script_SyncGivenMatching() {
 
 int32_t Script_IsStepping() {
   return StandIn_Note("Script_IsStepping", nullptr, 0);
-}
-
-int32_t ToolSel_HasCurrentTool() {
-  return StandIn_Note("ToolSel_HasCurrentTool", nullptr, 0);
 }

@@ -1,5 +1,5 @@
-// Custom tools: stepping through a tool, the tool-folder scan, the tool
-// lists of documents, and the script view's matching of givens.
+// Custom tools: stepping through a tool and the script view's matching of
+// givens.
 #pragma once
 
 #include <cstdint>
@@ -9,11 +9,6 @@ struct SketchObject;
 int32_t Script_OnObjectEvent(SketchObject* object, int32_t event);
 // Step-by-step application of a custom tool (Script_StopStepping).
 void EngineStub_ScriptStopStepping();
-// The tool-folder documents the scan finds (platform/tool_folder.h): each is
-// read for its tools (ToolMenu_LoadFolderDocument, the path and the name it
-// shows), and all are freed at engine exit (ToolMenu_FreeFolderList).
-void ToolMenu_LoadFolderDocument(const char* path, const char* name);
-void EngineStub_ToolMenuFreeFolderList();
 
 struct Sketch;
 // Defined by the host until the toolbox and the script view take them: the
@@ -28,7 +23,3 @@ void Script_SetViewTitle(Sketch* sketch, int32_t zero);
 void Script_SyncGivenMatching();
 // 1 while a custom tool is being applied step by step.
 int32_t Script_IsStepping();
-
-// 1 when a custom tool is chosen that the toolbox's custom-tool entry can
-// apply; none is chosen until custom tools exist.
-int32_t ToolSel_HasCurrentTool();

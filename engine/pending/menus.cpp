@@ -1,7 +1,5 @@
 #include "engine/pending/menus.h"
 
-#include "engine/pending/stand_in.h"
-
 namespace {
 
 int32_t g_menus = 0;
@@ -17,8 +15,4 @@ void PlatformStandIn_MenuShutdown() {
 }
 int32_t PlatformStandIn_MenusStarted() {
   return g_menus;
-}
-
-void Menu_ShowCommandPopup(int32_t onEmptySpace, int32_t onObject) {
-  StandIn_Note("Menu_ShowCommandPopup", nullptr, onObject * 2 + onEmptySpace);
 }

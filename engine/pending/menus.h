@@ -8,7 +8,3 @@
 int32_t PlatformStandIn_MenuInit();
 void PlatformStandIn_MenuShutdown();
 int32_t PlatformStandIn_MenusStarted();
-
-// The command popup of a right click, on empty space or on an object, at the
-// pointer's position (the menu builder does not make it yet).
-void Menu_ShowCommandPopup(int32_t onEmptySpace, int32_t onObject);

@@ -10,15 +10,16 @@
 #include "engine/doc/mark_animation.h"
 #include "engine/model/current_sketch.h"
 #include "engine/model/object_record.h"
-#include "engine/pending/custom_tools.h"
 #include "engine/pending/printing.h"
 #include "engine/sketch/mark.h"
 #include "interact/cmd_exec.h"
+#include "interact/tool_menu.h"
 #include "interact/ui_items.h"
 #include "platform/colors.h"
 #include "platform/gdi/draw_port.h"
 #include "platform/gdi/metrics.h"
 #include "platform/host.h"
+#include "platform/menus/menu_build.h"
 #include "platform/status_hint.h"
 #include "platform/strings.h"
 #include "platform/tool_folder.h"
@@ -97,9 +98,17 @@ int32_t Always() {
   return 1;
 }
 
+// The scan's documents go to the Custom Tools menu's collection, which
+// keeps their tools until the engine exits.
+void TakeToolFolder() {
+  Win_SetToolFolderSink(ToolMenu_LoadFolderDocument);
+  Win_StartToolFolderScan();
+}
+
 void ReleaseToolFolder() {
   Win_StopToolFolderScan();
-  EngineStub_ToolMenuFreeFolderList();
+  Win_SetToolFolderSink(nullptr);
+  ToolMenu_FreeFolderList();
 }
 
 void MarkCurrentDocumentModified() {
@@ -140,7 +149,7 @@ constexpr EngineStep kSteps[] = {
     {"exit request", Always<Engine_ClearExitRequest>, nullptr},
     {"print layout", Always<EngineStub_PrintResetLayout>, nullptr},
     {"type-name forms", Desc_InitTypeNameForms, nullptr},
-    {"tool-folder scan", Always<Win_StartToolFolderScan>, ReleaseToolFolder},
+    {"tool-folder scan", Always<TakeToolFolder>, ReleaseToolFolder},
 };
 constexpr int32_t kStepCount = static_cast<int32_t>(sizeof kSteps / sizeof kSteps[0]);
 
@@ -182,6 +191,7 @@ void Engine_Shutdown() {
   if (Engine_TakeExitRequest(&savePreferences, nullptr) && savePreferences) {
     Prefs_SaveFile();
   }
+  Menu_Shutdown();
   Ui_FreeRegistry();
   ReleaseHeldSteps();
   Engine_ClearExitRequest();

@@ -639,8 +639,18 @@ int32_t Port_IsEditingCaption() {
   return g_port.editing;
 }
 
+void Port_SwitchCaretDC(TextEditor* editor, GdiDc* windowDc) {
+  if (!g_port.editing) return;
+  if (editor) g_PlatformHooks.hideEditorCaret(editor);
+  g_port.caretDc = windowDc;
+}
+
 void Port_DrawCaretLine(DrawPort* port, ShortPoint from, ShortPoint to, int32_t onPortOnly) {
-  GdiDc* dc = onPortOnly ? (g_port.caretDc ? DcOf(port) : nullptr) : g_port.caretDc;
+  GdiDc* dc = g_port.caretDc;
+  if (onPortOnly) {
+    const auto* view = port ? static_cast<const ViewContext*>(port->holder) : nullptr;
+    dc = dc && view && g_PlatformHooks.viewWindowDc(view) == dc ? DcOf(port) : nullptr;
+  }
   if (!dc) return;
   const int32_t rop = Gdi_SetROP2(dc, kR2Not);
   Gdi_SelectObject(dc, Gdi_GetStockObject(kStockBlackPen));
@@ -661,10 +671,10 @@ void Port_ReleaseDrawDC(void* holder) {
   g_port.desktop.dc = nullptr;
 }
 
-void Port_InitFromDC(DrawPort* port, PortDcHolder* holder, GdiDc* dc, int32_t emphasised) {
+void Port_InitFromDC(DrawPort* port, ViewContext* context, GdiDc* dc, int32_t emphasised) {
   *port = DrawPort{};
-  *holder = PortDcHolder{dc};
-  port->holder = holder;
+  g_PlatformHooks.initDcContext(context, dc);
+  port->holder = context;
   char face[kLfFaceSize] = {};
   GdiTextMetric tm{};
   if (dc) {
@@ -679,6 +689,17 @@ void Port_InitFromDC(DrawPort* port, PortDcHolder* holder, GdiDc* dc, int32_t em
     s.bold = kStyleOn;
     s.pointSize = static_cast<int16_t>(s.pointSize + 2);
   }
+}
+
+int32_t Port_IsPrimaryButtonDown() {
+  return Host_IsPrimaryButtonDown() ? 1 : 0;
+}
+
+void Port_GetCursorPoint(ShortPoint* out) {
+  HostPoint p{};
+  Host_GetCursorLogicalPoint(&p);
+  out->x = static_cast<int16_t>(p.x);
+  out->y = static_cast<int16_t>(p.y);
 }
 
 ColorRef Port_GetShadedWindowColor() {

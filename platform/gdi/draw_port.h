@@ -6,8 +6,9 @@
 // font and pen so that runs of one style make no new objects, a stack of
 // colour pens for filled strokes, metrics that still work while a metafile
 // is drawn (measured on a desktop DC), fitting characters to a width, the
-// caret line, three glyphs drawn with lines, bracket arcs and the big
-// brackets of the symbol font.
+// caret line and the caret's DC while a caption is edited, three glyphs
+// drawn with lines, bracket arcs and the big brackets of the symbol font,
+// ports around plain DCs, and the caption editor's two mouse helpers.
 //
 // Rules:
 // - One thread; the state is global. Every Port_PushState is matched by a
@@ -24,6 +25,8 @@
 
 struct GdiDc;
 struct GdiObject;
+struct TextEditor;
+struct ViewContext;
 
 struct DrawPort {
   void* holder;  // a view context, or any record whose first field is the device context
@@ -133,21 +136,36 @@ void Port_DrawParenArc(DrawPort* port, const ShortRect* box, int32_t left);
 void Port_BeginCaretDC(GdiDc* windowDc);
 void Port_EndCaretDC();
 int32_t Port_IsEditingCaption();
-// An inverting line; drawn twice it leaves no trace. onPortOnly: on the
-// port's DC, and only while a caret DC is set; else on the caret DC.
+// The caret moves to another view's window DC while a caption is edited:
+// the editor's caret is hidden first. Nothing outside editing (the caret DC
+// lives from Port_BeginCaretDC to Port_EndCaretDC).
+void Port_SwitchCaretDC(TextEditor* editor, GdiDc* windowDc);
+// An inverting line; drawn twice it leaves no trace. onPortOnly (the port's
+// holder is then a view context): on the port's DC, and only while the
+// caret DC is that view's window DC, so that a view other than the edited
+// one gets no caret; else on the caret DC.
 void Port_DrawCaretLine(DrawPort* port, ShortPoint from, ShortPoint to, int32_t onPortOnly);
 // A holder to measure and draw with: the given one, else a desktop DC kept
 // until Port_ReleaseDrawDC. Null when there is none.
 void* Port_GetDrawDC(void* holder);
 void Port_ReleaseDrawDC(void* holder);
-// A port around a plain DC in its font (holder: a record whose first field
-// becomes the DC); emphasised: bold and 2 points larger.
+// A holder of a plain DC (what Port_GetDrawDC lends).
 struct PortDcHolder {
   GdiDc* dc;
 };
-void Port_InitFromDC(DrawPort* port, PortDcHolder* holder, GdiDc* dc, int32_t emphasised);
+// A port around a plain DC in its font, holding a view context made around
+// the DC (with the front sketch's highlight colours when there is one);
+// emphasised: bold and 2 points larger.
+void Port_InitFromDC(DrawPort* port, ViewContext* context, GdiDc* dc, int32_t emphasised);
 // The window colour with each channel lowered by 25 (1 at most 25).
 ColorRef Port_GetShadedWindowColor();
+
+// ------------------------------------------ the caption editor's mouse
+
+// 1 while the primary button is down and its release has not come.
+int32_t Port_IsPrimaryButtonDown();
+// The pointer in sketch coordinates, each cut to 16 bits.
+void Port_GetCursorPoint(ShortPoint* out);
 
 // The operations of this port, for TextPort_Install.
 const TextPortOps* Port_Ops();

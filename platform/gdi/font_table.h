@@ -109,7 +109,9 @@ int32_t Font_FindByName(const char* face);
 
 // Writes the stored reference of font number `number` into out (when
 // given: face length + 3 bytes); 0 for a number above the table, numbers of
-// 0 and below meaning 1; else answers the face length + 5.
+// 0 and below meaning 1; else answers the face length + 5, the room callers
+// reserve. What a document or the preferences file stores is the reference
+// itself, two bytes fewer than the answer, padded to even.
 int32_t Font_GetStoredRef(uint8_t* out, int32_t number);
 // The font number of a stored reference of `size` bytes (null: number 1):
 // the record of the same face (any case), else one of the same flags, else

@@ -6,6 +6,7 @@
 #include "interact/cmd_state.h"
 #include "interact/commands.h"
 #include "interact/ui_items.h"
+#include "platform/gdi/font_table.h"
 #include "platform/host.h"
 #include "platform/resource.h"
 #include "platform/strings.h"
@@ -31,6 +32,7 @@ constexpr int32_t kShortcutStringItem = 0;
 // The first position of a new top-level menu: after File, Edit, Display.
 constexpr int32_t kFirstTopLevelPosition = 3;
 constexpr uint16_t kVkDelete = 0x2E;
+constexpr uint16_t kAttributeColorMenu = 260;
 constexpr int32_t kMaxDepth = 8;
 
 // One menu or item a build inserted (or a submenu it merged into).
@@ -52,6 +54,9 @@ struct ShortcutRecord {
 
 std::vector<BuiltMenuItem> g_built;
 std::vector<ShortcutRecord> g_shortcuts;
+HostMenu* g_colorMenu = nullptr;  // the colour block's popup
+HostMenu* g_fontMenu = nullptr;   // the Text submenu
+int32_t g_firstFontPosition = 0;
 
 class Reader {
  public:
@@ -186,12 +191,15 @@ bool InsertTextMenu(HostMenu* menu, int32_t position) {
   AppendString(text, kStrTextSmaller);
   Host_InsertMenuItem(popup, -1, kHostMenuCommand, kCmdTextSmaller, nullptr, text);
   Host_InsertMenuItem(popup, -1, kHostMenuSeparator, 0, nullptr, "");
+  g_firstFontPosition = Host_GetMenuItemCount(popup);
+  Font_AppendFontMenu(popup);
   text[0] = 0;
   AppendString(text, kStrTextMenu);
   if (!Insert(menu, position, kHostMenuPopup, 0, popup, text, true)) {
     Host_DestroyMenu(popup);
     return false;
   }
+  g_fontMenu = popup;
   return Ui_RegisterItem(kUiItemFixedText, menu, position, kRowTextStyle) >= 0;
 }
 
@@ -253,6 +261,7 @@ bool BuildBlock(Reader& in, int32_t depth, HostMenu* parent, int32_t parentPosit
   if (!in.Word(&size) || !in.Word(&itemWords) || !in.Word(&skip) || !in.Word(&skip)) return false;
   char title[256];
   if (!in.Title(title)) return false;
+  bool colour = false;
   for (;;) {
     uint16_t attribute;
     if (!in.Word(&attribute)) return false;
@@ -262,6 +271,7 @@ bool BuildBlock(Reader& in, int32_t depth, HostMenu* parent, int32_t parentPosit
     } else if (attribute >= 256) {
       uint16_t n;
       if (!in.Word(&n) || !in.Skip(n)) return false;
+      if (attribute == kAttributeColorMenu) colour = true;
     }
   }
   if (depth == 0) return BuildItems(in, depth, parent, itemWords, state);
@@ -280,10 +290,15 @@ bool BuildBlock(Reader& in, int32_t depth, HostMenu* parent, int32_t parentPosit
   }
   menu = Host_CreatePopupMenu();
   if (!menu) return false;
+  if (colour) {
+    Menu_AppendColorItems(menu);
+    Menu_GetColorPopup();
+  }
   if (!Insert(parent, parentPosition, kHostMenuPopup, 0, menu, title, true)) {
     Host_DestroyMenu(menu);
     return false;
   }
+  if (colour) g_colorMenu = menu;
   return BuildItems(in, depth, menu, itemWords, state);
 }
 
@@ -447,6 +462,9 @@ int32_t Menu_BuildMenuBar(const uint8_t* description, uint32_t length) {
 }
 
 void Menu_RemoveBuiltItems() {
+  Menu_RemoveArcInteriorPopup();
+  g_colorMenu = nullptr;
+  g_fontMenu = nullptr;
   for (size_t i = g_built.size(); i-- > 0;) {
     const BuiltMenuItem& b = g_built[i];
     if (b.merged) continue;
@@ -460,6 +478,28 @@ void Menu_RemoveBuiltItems() {
 void Menu_ForgetBuild() {
   g_built.clear();
   g_shortcuts.clear();
+  g_colorMenu = nullptr;
+  g_fontMenu = nullptr;
+  Menu_ForgetPopups();
+}
+
+HostMenu* Menu_ColorMenu() {
+  return g_colorMenu;
+}
+
+HostMenu* Menu_FontMenu(int32_t* firstFontPosition) {
+  if (firstFontPosition) *firstFontPosition = g_firstFontPosition;
+  return g_fontMenu;
+}
+
+int32_t Font_AppendFontMenu(HostMenu* menu) {
+  const int32_t count = Font_Count();
+  for (int32_t i = 1; i < count; ++i) {
+    const uint32_t id = kMenuFontFirstId - 1 + static_cast<uint32_t>(i);
+    if (id >= kMenuFontEndId) break;
+    Host_InsertMenuItem(menu, -1, kHostMenuCommand, id, nullptr, Font_Record(i)->face);
+  }
+  return count;
 }
 
 const uint8_t* Menu_BuiltInDescription(uint32_t* length) {
@@ -484,8 +524,9 @@ const uint8_t* Menu_ProgramDescription(uint32_t* length) {
 }
 
 void Menu_ShortcutLabel(int32_t commandId, char* text) {
-  if (const ShortcutRecord* r = LabelRecord(static_cast<uint32_t>(commandId)))
-    AppendLabel(text, *r);
+  // An entry of the right-click popup shows the shortcut of the item it copies.
+  const uint32_t id = Menu_ShortcutSourceId(static_cast<uint32_t>(commandId));
+  if (const ShortcutRecord* r = LabelRecord(id)) AppendLabel(text, *r);
 }
 
 int32_t Menu_FindCtrlShortcut(int32_t key, uint32_t* commandId) {
@@ -512,5 +553,3 @@ int32_t Menu_FindAltShortcut(int32_t character, uint32_t* commandId) {
   }
   return found;
 }
-
-void Menu_SetArcInteriorPopup(UiItem*, int32_t, int32_t) {}

@@ -525,6 +525,16 @@ void Win_ChooseHighlightColors(const Sketch* page, ViewContext* context) {
   Win_PickHighlightColors(background, highlight, &context->contrastColor, &context->hotColor);
 }
 
+void ViewContext_InitOnDc(ViewContext* context, GdiDc* dc) {
+  ViewContext_Init(context);
+  context->currentDc = dc;
+  if (g_ActiveSketch) Win_ChooseHighlightColors(g_ActiveSketch, context);
+}
+
+GdiDc* ViewContext_WindowDc(const ViewContext* context) {
+  return context ? context->windowDc : nullptr;
+}
+
 void ViewBuf_ResetForTests() {
   g_depth = 0;
   g_warned = false;

@@ -115,6 +115,12 @@ ColorRef ViewBuf_PageBackground(const Sketch* page);
 // The context's contrast and hot colours for the page's background and
 // highlight colours.
 void Win_ChooseHighlightColors(const Sketch* page, ViewContext* context);
+// A context around a plain DC (a dialog's or a list row's): cleared, the
+// DC its current DC, and when there is a front sketch its highlight colours
+// chosen into it.
+void ViewContext_InitOnDc(ViewContext* context, GdiDc* dc);
+// The view window's own DC (null for a context around a plain DC).
+GdiDc* ViewContext_WindowDc(const ViewContext* context);
 // Forgets the warning time, the measured depth and the dither patterns
 // (test isolation only).
 void ViewBuf_ResetForTests();

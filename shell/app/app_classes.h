@@ -20,6 +20,7 @@
 struct ToolboxLayout;
 
 #include <QImage>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -164,6 +165,14 @@ class CTRVView : public fw::CView {
 
 // --------------------------------------------------------- the child frame
 
+// The page tabs: each drawn with its label as it is.
+class CPageTabCtrl : public fw::CTabCtrl {
+  DECLARE_DYNAMIC(CPageTabCtrl)
+
+ public:
+  void DrawItem(fw::DRAWITEMSTRUCT* dis) override;
+};
+
 class CTrvSplitter : public fw::CSplitterWnd {
   DECLARE_DYNAMIC(CTrvSplitter)
 
@@ -182,6 +191,14 @@ class CTrvSplitter : public fw::CSplitterWnd {
   bool CreateScrollBarCtrl(uint32_t style, unsigned id) override;
   void OnDrawSplitter(fw::CDC* dc, ESplitType type, const fw::CRect& rect) override;
   int HitTest(fw::CPoint point) const override;
+  // Dragging the divider between the tabs and the scroll bar.
+  void OnLButtonDown(unsigned flags, fw::CPoint point) override;
+  void OnMouseMove(unsigned flags, fw::CPoint point) override;
+  void OnLButtonUp(unsigned flags, fw::CPoint point) override;
+  fw::CRect DividerRect() const;
+  bool IsDraggingDivider() const { return m_draggingDivider; }
+  // New window metrics remake the tab font and fit an open strip to its tabs.
+  void OnSettingChange(unsigned flags, const QString& section) override;
   void OnTabChange(fw::NMHDR* header, fw::LRESULT* result);
   void OnHScroll(unsigned code, unsigned pos, fw::CScrollBar* bar) override;
   void OnVScroll(unsigned code, unsigned pos, fw::CScrollBar* bar) override;
@@ -191,8 +208,11 @@ class CTrvSplitter : public fw::CSplitterWnd {
 
  private:
   void UpdateDocumentExtents();
+  void MakeTabFont();
+  int ColumnWidth() const;
   int m_tabWidth = 7;
-  fw::CTabCtrl* m_tabs = nullptr;
+  bool m_draggingDivider = false;
+  CPageTabCtrl* m_tabs = nullptr;
 };
 
 class CChildFrame : public fw::CMDIChildWnd {
@@ -242,6 +262,12 @@ class CScribbleDoc : public fw::COleServerDoc {
   void OnExportHtml();
   bool OnToolboxCommand(unsigned id);
   void OnUpdateToolboxCommand(fw::CCmdUI* cmdUI);
+  // The arc-interior popup's choices: the choice is kept and the item's
+  // command runs.
+  void OnArcSector();
+  void OnArcSegment();
+  void OnUpdateArcSector(fw::CCmdUI* cmdUI);
+  void RunArcInterior(int32_t sector);
 
   // --- views
   Sketch* GetCurrentPage() const;
@@ -345,6 +371,15 @@ class CMainFrame : public fw::CMDIFrameWnd {
   void OnActivateApp(bool active, unsigned threadId) override;
   void OnHelpLink(unsigned id);
   void OnHelpTopics();
+  // The colour items (32859..32874).
+  void OnColorCommand(unsigned id);
+  void OnInitMenuPopup(fw::CMenu* popup, unsigned index, bool sysMenu) override;
+  void OnMeasureItem(int idCtl, fw::MEASUREITEMSTRUCT* mis) override;
+  void OnDrawItem(int idCtl, fw::DRAWITEMSTRUCT* dis) override;
+  // Checks the colour items by the marked colour and the fonts by the
+  // current style's face.
+  static void MarkMenuItems(fw::CMenu* popup);
+  static bool IsMarkedColor(unsigned id);
 
  protected:
   DECLARE_MESSAGE_MAP()
@@ -401,7 +436,10 @@ class CTrvApp : public fw::CWinApp {
 
  private:
   void TrackHover();
+  void TrackHoverAt(CTRVView* view, fw::CPoint screen, bool outside);
   uint32_t m_lastHoverFrame = 0;
+  // The view the pointer was over at the last idle pass (null: none).
+  QPointer<QWidget> m_hoverView;
   // false when this copy should end (another one took over).
   bool FindRunningInstance(const fw::CCommandLineInfo& info);
   CTRVDocTemplate* m_template = nullptr;

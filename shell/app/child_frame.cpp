@@ -1,6 +1,8 @@
 // The document window: an MDI child whose splitter holds one sketch view
 // and the page tabs at the left end of the horizontal scroll bar.
 #include <QFont>
+#include <QPainter>
+#include <QPalette>
 
 #include "engine/doc/doc.h"
 #include "engine/model/current_sketch.h"
@@ -20,8 +22,39 @@ constexpr int32_t kMenuCodeClose = 89;
 // Text of a tab: ampersands stand as themselves (the tab control draws its
 // labels as they are).
 constexpr int kTabLabelMax = 255;
+constexpr int kTabDrawnMax = 40;
+constexpr int kTabTextInset = 4;
+// The strip's width when it is closed: the divider alone.
+constexpr int kClosedTabWidth = 7;
+// The divider stays 5 pixels from the left and 20 from the pane's right end.
+constexpr int kDividerMinX = 5;
+constexpr int kDividerRightMargin = 20;
+// The setting change that names new window metrics (fonts, scroll bars).
+constexpr unsigned kSpiSetNonClientMetrics = 42;
+// The divider's hit code while the primary button is down.
+constexpr int kHitDividerPressed = 10;
 
 }  // namespace
+
+// ------------------------------------------------------------------ page tabs
+
+IMPLEMENT_DYNAMIC(CPageTabCtrl, CTabCtrl)
+
+void CPageTabCtrl::DrawItem(DRAWITEMSTRUCT* dis) {
+  QPainter* p = dis->pDC ? dis->pDC->GetPainter() : nullptr;
+  TCITEM item;
+  item.mask = TCIF_TEXT;
+  if (!p || !GetItem(int(dis->itemID), &item)) return;
+  const bool selected = dis->itemState & ODS_SELECTED;
+  const QRect r = dis->rcItem.ToQRect();
+  p->fillRect(r, selected ? QColor(Qt::white) : m_hWnd->palette().color(QPalette::Button));
+  p->setPen(m_hWnd->palette().color(QPalette::ButtonText));
+  p->setFont(m_hWnd->font());
+  // The label as it is: an ampersand shows itself.
+  const QRect text = r.adjusted(selected ? kTabTextInset + 5 : kTabTextInset, 0, 0, 0);
+  p->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+              item.pszText.left(kTabDrawnMax));
+}
 
 // ------------------------------------------------------------------ splitter
 
@@ -39,7 +72,7 @@ CTrvSplitter::~CTrvSplitter() {
 
 bool CTrvSplitter::CreateScrollBarCtrl(uint32_t style, unsigned id) {
   if (id == AFX_IDW_HSCROLL_FIRST && !m_tabs) {
-    m_tabs = new CTabCtrl;
+    m_tabs = new CPageTabCtrl;
     CRect inside, client;
     GetInsideRect(inside);
     GetClientRect(&client);
@@ -48,12 +81,32 @@ bool CTrvSplitter::CreateScrollBarCtrl(uint32_t style, unsigned id) {
     m_tabs->SetItemSize(CSize(20, GetSystemMetrics(SM_CYHSCROLL)));
     m_tabs->InsertItem(0, QStringLiteral("1"));
     m_tabs->SetMinTabWidth(20);
-    QFont font = QFont(QStringLiteral("Sans Serif"));
-    font.setPixelSize(std::max(8, (2 * GetSystemMetrics(SM_CYHSCROLL) + 1) / 3));
-    m_tabs->SetFont(font, false);
+    MakeTabFont();
     m_tabs->ShowWindow(SW_HIDE);
   }
   return CSplitterWnd::CreateScrollBarCtrl(style, id);
+}
+
+void CTrvSplitter::MakeTabFont() {
+  // Two thirds of the scroll bar's height, at least 8 pixels.
+  QFont font = QFont(QStringLiteral("Sans Serif"));
+  font.setPixelSize(std::max(8, (2 * GetSystemMetrics(SM_CYHSCROLL) + 1) / 3));
+  m_tabs->SetFont(font, false);
+}
+
+void CTrvSplitter::OnSettingChange(unsigned flags, const QString& section) {
+  if (flags == kSpiSetNonClientMetrics && m_tabs) {
+    MakeTabFont();
+    m_tabs->SetItemSize(CSize(20, GetSystemMetrics(SM_CYHSCROLL)));
+    if (m_tabWidth != kClosedTabWidth && m_tabs->GetItemCount() > 0) {
+      RecalcLayout();
+      CRect last;
+      m_tabs->GetItemRect(m_tabs->GetItemCount() - 1, &last);
+      m_tabWidth = std::min(last.right + 8, ColumnWidth() - 18);
+    }
+  }
+  CSplitterWnd::OnSettingChange(flags, section);
+  UpdateWindow();
 }
 
 void CTrvSplitter::ClearPageTabs() {
@@ -64,19 +117,22 @@ void CTrvSplitter::AddPageTab(const QString& label) {
   if (m_tabs) m_tabs->InsertItem(m_tabs->GetItemCount(), label.left(kTabLabelMax));
 }
 
+int CTrvSplitter::ColumnWidth() const {
+  return m_colInfo.empty() ? 0 : m_colInfo[0].nCurSize;
+}
+
 void CTrvSplitter::ShowPageTabs(bool show) {
   if (!m_tabs) return;
-  if (show) {
+  if (show && m_tabs->GetItemCount() > 0) {
     m_tabs->ShowWindow(SW_SHOW);
     CRect last;
     m_tabs->GetItemRect(m_tabs->GetItemCount() - 1, &last);
-    int ideal = 0, minimum = 0;
-    GetColumnInfo(0, ideal, minimum);
-    CRect client;
-    GetClientRect(&client);
-    m_tabWidth = std::min(last.right + 8, client.Width() - 50);
+    // Room for every tab and the divider. The layout keeps the strip 50
+    // pixels short of the pane's right end; the width asked for stays, so
+    // a strip made before its window has its size opens fully with it.
+    m_tabWidth = last.right + 8;
   } else {
-    m_tabWidth = 7;
+    m_tabWidth = kClosedTabWidth;
     m_tabs->ShowWindow(SW_HIDE);
   }
   RecalcLayout();
@@ -91,32 +147,106 @@ void CTrvSplitter::RecalcLayout() {
   SetColumnInfo(0, 0, 23);
   CSplitterWnd::RecalcLayout();
   if (!m_tabs) return;
-  int width = m_tabs->GetItemCount() < 2 ? 0 : m_tabWidth;
   CScrollBar* bar = dynamic_cast<CScrollBar*>(GetDlgItem(AFX_IDW_HSCROLL_FIRST));
   if (!bar) return;
   CRect h;
   bar->GetWindowRect(&h);
   ScreenToClient(&h);
-  if (width != 0 && width > h.Width() - 50) width = std::max(h.Width() - 50, 0);
-  if (width > 0 && m_tabs->IsWindowVisible()) {
+  // A single tab is never laid out, whatever the strip's width.
+  int width = m_tabs->GetItemCount() < 2 ? 0 : m_tabWidth;
+  if (width > 0 && width > h.Width() - 50) width = std::max(h.Width() - 50, 0);
+  // The bar starts after the strip and its divider, where the framework's
+  // split box would stand.
+  h.left += width - (m_nCols < m_nMaxCols ? m_cxSplitter : 0);
+  bar->MoveWindow(h, !m_draggingDivider);
+  // Shown, not visible: the strip is laid out before its window shows.
+  if (width > 0 && !m_tabs->m_hWnd->isHidden()) {
     CRect inside;
     GetInsideRect(inside);
-    h.left += width;
-    bar->MoveWindow(h, true);
     CRect client;
     GetClientRect(&client);
-    m_tabs->MoveWindow(inside.left, inside.bottom, width - m_cxSplitter,
-                       client.bottom - inside.bottom, true);
+    const int cy = GetSystemMetrics(SM_CYHSCROLL);
+    m_tabs->MoveWindow(inside.left, client.bottom - cy, std::max(0, width - m_cxSplitter), cy,
+                       true);
   }
+  Invalidate(false);
+}
+
+CRect CTrvSplitter::DividerRect() const {
+  CRect client;
+  GetClientRect(&client);
+  const int width = std::max(m_cxSplitter, m_tabWidth);
+  return CRect(width - m_cxSplitter, client.bottom - GetSystemMetrics(SM_CYHSCROLL), width,
+               client.bottom);
 }
 
 void CTrvSplitter::OnDrawSplitter(CDC* dc, ESplitType type, const CRect& rect) {
-  if (type == splitBorder) CSplitterWnd::OnDrawSplitter(dc, type, rect);
+  if (type == splitBorder) {
+    CSplitterWnd::OnDrawSplitter(dc, type, rect);
+    return;
+  }
+  // In place of the split box: the divider beside the page tabs.
+  if (dc && m_bHasHScroll) CSplitterWnd::OnDrawSplitter(dc, splitBox, DividerRect());
 }
 
-int CTrvSplitter::HitTest(CPoint) const {
-  // The view is never split.
-  return noHit;
+int CTrvSplitter::HitTest(CPoint point) const {
+  // The view is never split; only the divider answers.
+  if (!m_bHasHScroll || !DividerRect().PtInRect(point)) return noHit;
+  return GetKeyState(VK_LBUTTON) < 0 ? kHitDividerPressed : hSplitterBox;
+}
+
+void CTrvSplitter::OnLButtonDown(unsigned flags, CPoint point) {
+  const int hit = HitTest(point);
+  // A press on the divider (the button is down by now) starts the drag.
+  if (hit == kHitDividerPressed || hit == hSplitterBox) {
+    m_draggingDivider = true;
+    SetCapture();
+    return;
+  }
+  CSplitterWnd::OnLButtonDown(flags, point);
+}
+
+void CTrvSplitter::OnMouseMove(unsigned flags, CPoint point) {
+  if (!m_draggingDivider) {
+    CSplitterWnd::OnMouseMove(flags, point);
+    return;
+  }
+  SetSplitCursor(hSplitterBox);
+  const int x = std::max(kDividerMinX, std::min(point.x, ColumnWidth() - kDividerRightMargin));
+  const int width = x + 2;
+  if (m_tabs && m_tabs->m_hWnd->isHidden()) m_tabs->ShowWindow(SW_SHOW);
+  const bool changed = width != m_tabWidth;
+  m_tabWidth = width;
+  RecalcLayout();
+  if (changed) UpdateWindow();
+}
+
+void CTrvSplitter::OnLButtonUp(unsigned flags, CPoint point) {
+  if (!m_draggingDivider) {
+    CSplitterWnd::OnLButtonUp(flags, point);
+    return;
+  }
+  m_draggingDivider = false;
+  ReleaseCapture();
+  if (!m_tabs) return;
+  CRect first;
+  m_tabs->GetItemRect(0, &first);
+  const int least = first.right + 9 + (m_tabs->GetItemCount() > 1 ? 30 : 0);
+  const bool open = m_tabWidth >= least / 2;
+  if (open) {
+    m_tabWidth = std::max(m_tabWidth, least);
+    m_tabs->ShowWindow(SW_SHOW);
+  } else {
+    m_tabWidth = kClosedTabWidth;
+    m_tabs->ShowWindow(SW_HIDE);
+  }
+  // The document remembers whether its pages show their tabs.
+  if (auto* view = dynamic_cast<CTRVView*>(GetPane(0, 0))) {
+    if (CScribbleDoc* doc = view->GetDoc(); doc && doc->Container())
+      doc->Container()->showPageTabs = open ? 1 : 0;
+  }
+  RecalcLayout();
+  UpdateWindow();
 }
 
 void CTrvSplitter::OnTabChange(NMHDR*, LRESULT* result) {

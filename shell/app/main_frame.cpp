@@ -13,6 +13,7 @@
 #include "interact/mouse.h"
 #include "interact/toolbox.h"
 #include "interact/ui_items.h"
+#include "platform/gdi/font_catalog_qt.h"
 #include "platform/gdi/font_table.h"
 #include "platform/gdi/gdi_raster_qt.h"
 #include "platform/gdi/metrics.h"
@@ -52,6 +53,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
 ON_COMMAND_RANGE(ID_FIRST_HELP_LINK, ID_LAST_HELP_LINK, OnHelpLink)
 ON_COMMAND(ID_HELP_FINDER, OnHelpTopics)
 ON_COMMAND(ID_HELP, OnHelpTopics)
+ON_COMMAND_RANGE(kMenuColorFirstId, kMenuColorFirstId + kMenuColorCount - 1, OnColorCommand)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() {
@@ -79,6 +81,7 @@ void CMainFrame::SetStatusText(const QString& text) {
 int CMainFrame::OnCreate(CREATESTRUCT* cs) {
   if (CMDIFrameWnd::OnCreate(cs) == -1) return -1;
   GdiRaster_UseDesktopScreen();
+  Font_SetCatalog(Font_DesktopCatalog());
   if (!Font_BuildTable()) return -1;
   m_startupStage = 1;
   if (!Engine_Start()) return -1;
@@ -128,6 +131,7 @@ void CMainFrame::OnDestroy() {
   KillMenuTimer();
   // The documents' windows go first: their views hold engine pages.
   if (App()) App()->CloseAllDocuments(true);
+  Menu_Shutdown();
   Menu_ForgetBuild();
   Host_InstallDialogHooks(false);
   if (m_startupStage >= 3) Win_StopPlatform();

@@ -23,14 +23,17 @@
 #include "engine/doc/doc_modified.h"
 #include "engine/doc/sketch.h"
 #include "engine/model/current_sketch.h"
+#include "engine/model/object.h"
 #include "engine/pending/exports.h"
 #include "engine/sketch/selection.h"
 #include "interact/cmd_exec.h"
 #include "interact/ui_items.h"
 #include "platform/host.h"
+#include "platform/menus/menu_build.h"
 #include "platform/qt_text_qt.h"
 #include "platform/render/view_buffers.h"
 #include "shell/app/app_classes.h"
+#include "shell/host/desktop_host.h"
 #include "shell/toolbox/toolbox_commands.h"
 
 namespace trv {
@@ -62,6 +65,10 @@ IMPLEMENT_DYNCREATE(CScribbleDoc, COleServerDoc)
 
 BEGIN_MESSAGE_MAP(CScribbleDoc, COleServerDoc)
 ON_COMMAND(ID_EXPORT_HTML, OnExportHtml)
+// Before the font range, which takes in the segment choice's id.
+ON_COMMAND(kMenuArcSectorId, OnArcSector)
+ON_COMMAND(kMenuArcSegmentId, OnArcSegment)
+ON_UPDATE_COMMAND_UI(kMenuArcSectorId, OnUpdateArcSector)
 ON_COMMAND_EX_RANGE(kCmdArrowVariant0, kCmdStraightedgeTool, OnToolboxCommand)
 ON_COMMAND_EX_RANGE(kCmdTextStylePlain, kCmdTextSmaller, OnToolboxCommand)
 ON_COMMAND_EX_RANGE(kCmdFontFirst, kCmdFontLast, OnToolboxCommand)
@@ -69,6 +76,26 @@ ON_UPDATE_COMMAND_UI_RANGE(kCmdArrowVariant0, kCmdStraightedgeTool, OnUpdateTool
 ON_UPDATE_COMMAND_UI_RANGE(kCmdTextStylePlain, kCmdTextSmaller, OnUpdateToolboxCommand)
 ON_UPDATE_COMMAND_UI_RANGE(kCmdFontFirst, kCmdFontLast, OnUpdateToolboxCommand)
 END_MESSAGE_MAP()
+
+void CScribbleDoc::OnArcSector() {
+  RunArcInterior(1);
+}
+
+void CScribbleDoc::OnArcSegment() {
+  RunArcInterior(0);
+}
+
+void CScribbleDoc::RunArcInterior(int32_t sector) {
+  Host_SetArcInteriorChoice(sector);
+  const int32_t item = Menu_ArcInteriorItem();
+  if (item >= 0) Host_RunUiItemCommand(item);
+}
+
+void CScribbleDoc::OnUpdateArcSector(CCmdUI* cmdUI) {
+  DocSketchScope scope(GetCurrentPage());
+  const SketchObject* only = g_CurrentSketch ? g_CurrentSketch->selection : nullptr;
+  cmdUI->Enable(only && Sel_Count() == 1 && only->objClass == kClassArc);
+}
 
 bool CScribbleDoc::OnToolboxCommand(unsigned id) {
   return ShellDoc_ToolboxCommand(id);
@@ -121,7 +148,7 @@ bool CScribbleDoc::OnOpenDocument(const QString& path) {
   DeleteContents();
   SetModifiedFlag(true);
   StreamHandle stream = 0;
-  ErrorCode status = Stream_OpenFileRead(NativePath(path).constData(), &stream);
+  ErrorCode status = DocFile_OpenReadStream(NativePath(path).constData(), &stream);
   DocContainer* container = nullptr;
   char* message = nullptr;
   if (status == kErrNone) {
@@ -150,7 +177,7 @@ bool CScribbleDoc::OnOpenDocument(const QString& path) {
     } else if (!m_openedAsCopy && QFileInfo(path).isWritable()) {
       m_writable = true;
     }
-    Stream_Close(stream, nullptr);
+    DocFile_CloseReadStream(stream);
     QApplication::restoreOverrideCursor();
   }
   if (status != kErrNone && !message) {
@@ -523,6 +550,7 @@ void CScribbleDoc::RebuildPageTabs() {
       splitter->AddPageTab(page->name && page->name[0] ? Text(page->name) : QString::number(i + 1));
       if (page == m_container->currentPage) current = i;
     }
+    // One page needs no tabs: the window title names it.
     splitter->ShowPageTabs(m_container->showPageTabs && pages > 1);
     splitter->SelectPageTab(current);
   }

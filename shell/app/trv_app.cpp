@@ -13,6 +13,7 @@
 #include "engine/doc/doc_modified.h"
 #include "engine/model/current_sketch.h"
 #include "interact/keys.h"
+#include "interact/mode_bits.h"
 #include "interact/mouse.h"
 #include "interact/ui_items.h"
 #include "platform/qt_text_qt.h"
@@ -198,17 +199,75 @@ bool CTrvApp::OnIdle(long count) {
   return Host_IdleUpdate(1) != 0;
 }
 
-// While the pointer rests over a view of the front document, the engine
-// hears where it is (hover feedback follows objects that move under it).
+namespace {
+
+// 1 when the window or one of its parents is a tool bar or palette.
+bool IsOnControlBar(CWnd* window) {
+  for (CWnd* w = window; w; w = w->GetParent()) {
+    if (dynamic_cast<CControlBar*>(w)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// Between messages the engine hears where the pointer is: over a view of
+// the front document (hover feedback follows objects that move under it),
+// outside the views while a construction tool is in use (its preview
+// follows), and once when the pointer has left the views, so that nothing
+// stays designated under a pointer that is gone.
 void CTrvApp::TrackHover() {
-  if (!g_ActiveSketch || !g_ActiveSketch->hostDocument) return;
-  CScribbleDoc* doc = CScribbleDoc::FromHost(g_ActiveSketch->hostDocument);
-  CPoint screen(QCursor::pos());
-  auto* view = dynamic_cast<CTRVView*>(CWnd::WindowFromPoint(screen));
-  if (!view || view->GetDoc() != doc) {
-    m_lastHoverFrame = g_ActiveSketch->redraw.steps;
+  if (!g_ActiveSketch || !g_ActiveSketch->hostDocument) {
+    m_hoverView = nullptr;
     return;
   }
+  CScribbleDoc* doc = CScribbleDoc::FromHost(g_ActiveSketch->hostDocument);
+  CPoint screen;
+  GetCursorPos(&screen);
+  CWnd* atPointer = CWnd::WindowFromPoint(screen);
+  auto* view = dynamic_cast<CTRVView*>(atPointer);
+  if (view && view->GetDoc() != doc) view = nullptr;
+  auto* capturing = dynamic_cast<CTRVView*>(CWnd::GetCapture());
+  if (view) {
+    // The view under the pointer takes the capture from another view,
+    // unless that one scrolls with Alt held.
+    if (capturing && capturing != view) {
+      if (capturing->m_altClick) {
+        view = capturing;
+      } else {
+        CWnd::ReleaseCapture();
+        view->SetCapture();
+      }
+    }
+    m_hoverView = view->m_hWnd;
+    TrackHoverAt(view, screen, false);
+    return;
+  }
+  CTRVView* target = doc->GetActiveView();
+  if (!target) return;
+  const uint32_t frame = g_ActiveSketch->redraw.steps;
+  if (Mouse_GetTrackingState(nullptr) == kTrackTool && !capturing) {
+    bool outside = true;
+    // A press outside the views (not on a tool bar) ends the tool.
+    const unsigned primary = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
+    if (GetAsyncKeyState(int(primary)) < 0 && !IsOnControlBar(atPointer)) {
+      DocSketchScope scope(g_ActiveSketch);
+      Motion_CancelMode(kModeToolInUse);
+      outside = false;
+    }
+    TrackHoverAt(target, screen, outside);
+  } else if (frame != m_lastHoverFrame && capturing) {
+    TrackHoverAt(target, screen, false);
+  } else if (m_hoverView) {
+    // The pointer has just left: the point outside designates nothing.
+    auto* left = dynamic_cast<CTRVView*>(CWnd::FromHandle(m_hoverView.data()));
+    TrackHoverAt(left && left->GetDoc() == doc ? left : target, screen, true);
+  }
+  m_lastHoverFrame = frame;
+  m_hoverView = nullptr;
+}
+
+void CTrvApp::TrackHoverAt(CTRVView* view, CPoint screen, bool outside) {
   int32_t modifiers = GetAsyncKeyState(VK_SHIFT) < 0 ? 3 : 0;
   if (GetAsyncKeyState(VK_MENU) < 0) modifiers += 0x10;
   CPoint client = screen;
@@ -217,7 +276,7 @@ void CTrvApp::TrackHover() {
     DocSketchScope scope(g_ActiveSketch);
     Mouse_Move(modifiers, view->DeviceToSketch(client), 0);
   }
-  view->SetToolCursor();
+  if (!outside) view->SetToolCursor();
 }
 
 bool CTrvApp::PreTranslateMessage(MSG* msg) {

@@ -667,8 +667,20 @@ bool CMenu::CreatePopupMenu() {
 bool CMenu::DestroyMenu() {
   if (!m_hMenu) return false;
   QMenu* menu = m_hMenu;
+  // The wrappers FromHandle made for its popups, and this one when it is
+  // such a wrapper, go with the menus: nothing else would free them.
+  for (QMenu* popup : menu->findChildren<QMenu*>()) {
+    CMenu* handle = Handles().value(popup);
+    if (handle && handle->m_bTemporary) {
+      Handles().remove(popup);
+      handle->m_hMenu = nullptr;
+      delete handle;
+    }
+  }
+  const bool temporary = m_bTemporary;
   Detach();
   delete menu;  // its popups are its children and go with it
+  if (temporary) delete this;
   return true;
 }
 

@@ -8,21 +8,31 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScreen>
 #include <QThread>
 #include <QUrl>
 
 #include <cstring>
+#include <deque>
+#include <memory>
 
 #include "dialogs/alert_box_qt.h"
 #include "dialogs/dlg_geometry.h"
 #include "dialogs/dlg_hooks.h"
 #include "dialogs/engine_dialogs_qt.h"
+#include "dialogs/pick_filter_qt.h"
 #include "dialogs/progress_window_qt.h"
 #include "engine/base/alert.h"
 #include "engine/base/geom.h"
 #include "engine/doc/doc.h"
 #include "engine/doc/sketch.h"
 #include "engine/model/current_sketch.h"
+#include "interact/cmd_exec.h"
 #include "interact/cmd_state.h"
 #include "interact/keys.h"
 #include "interact/mode_bits.h"
@@ -52,6 +62,11 @@ bool (*g_openUrl)(const QUrl& url) = nullptr;
 int32_t g_idleHold = 0;
 IdleTask g_statusHintTask = {};
 std::string g_lastHint;
+// The last choice of the arc-interior popup: 1 sector, 0 segment.
+int32_t g_arcInteriorChoice = 1;
+// The construct programs of the two arc interiors.
+constexpr int32_t kConstructSector = 123;
+constexpr int32_t kConstructSegment = 126;
 
 CMainFrame* Main() {
   return App() ? App()->MainFrame() : nullptr;
@@ -171,8 +186,111 @@ void Host_Sleep(uint32_t milliseconds) {
   QThread::msleep(milliseconds);
 }
 
-int32_t Host_PollInterrupt(int32_t) {
-  return 0;
+namespace {
+
+// Holds back the presses and releases that arrive while a long operation
+// polls for an interrupt; what the poll does not take is handed back in
+// order afterwards.
+class InterruptFilter : public QObject {
+ public:
+  struct Held {
+    QPointer<QObject> receiver;
+    std::unique_ptr<QEvent> event;
+  };
+  std::deque<Held> held;
+
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+        held.push_back({receiver, std::unique_ptr<QEvent>(event->clone())});
+        return true;
+      default:
+        return false;
+    }
+  }
+};
+
+bool IsPress(const QEvent* e) {
+  return e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick;
+}
+
+const QKeyEvent* KeyDown(const QEvent* e) {
+  return e->type() == QEvent::KeyPress ? static_cast<const QKeyEvent*>(e) : nullptr;
+}
+
+// Takes the held event at i and, once it has come (waiting a little for
+// it), the release that ends it.
+void TakeWithRelease(InterruptFilter& filter, size_t i, QEvent::Type release) {
+  filter.held.erase(filter.held.begin() + std::ptrdiff_t(i));
+  constexpr int kReleaseWaitMs = 2000;  // a bound: the user lets go
+  QElapsedTimer waited;
+  waited.start();
+  for (;;) {
+    for (size_t k = i; k < filter.held.size(); ++k) {
+      if (filter.held[k].event->type() == release) {
+        filter.held.erase(filter.held.begin() + std::ptrdiff_t(k));
+        return;
+      }
+    }
+    if (waited.elapsed() > kReleaseWaitMs) return;
+    QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers | QEventLoop::WaitForMoreEvents,
+                                    10);
+  }
+}
+
+}  // namespace
+
+int32_t Host_PollInterrupt(int32_t bits) {
+  if (!qApp) return 0;
+  InterruptFilter filter;
+  qApp->installEventFilter(&filter);
+  // Input waiting now; timers wait, so no idle work runs inside the poll.
+  QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
+  int32_t interrupted = 0;
+  if (bits & kHostInterruptClick) {
+    for (size_t i = 0; i < filter.held.size() && !interrupted; ++i) {
+      const QEvent* e = filter.held[i].event.get();
+      if (IsPress(e) && static_cast<const QMouseEvent*>(e)->button() == Qt::LeftButton) {
+        TakeWithRelease(filter, i, QEvent::MouseButtonRelease);
+        interrupted = 1;
+      }
+    }
+  }
+  if ((bits & kHostInterruptKey) && !interrupted) {
+    // The first key waiting is taken; a repeat of a held key does not count.
+    for (size_t i = 0; i < filter.held.size(); ++i) {
+      const QKeyEvent* key = KeyDown(filter.held[i].event.get());
+      if (!key) continue;
+      if (key->isAutoRepeat()) {
+        filter.held.erase(filter.held.begin() + std::ptrdiff_t(i));
+      } else {
+        TakeWithRelease(filter, i, QEvent::KeyRelease);
+        interrupted = 1;
+      }
+      break;
+    }
+  }
+  if ((bits & kHostInterruptEsc) && !interrupted) {
+    // Only the first key waiting is looked at; another key stays queued.
+    for (size_t i = 0; i < filter.held.size(); ++i) {
+      const QKeyEvent* key = KeyDown(filter.held[i].event.get());
+      if (!key) continue;
+      if (key->key() == Qt::Key_Escape) {
+        TakeWithRelease(filter, i, QEvent::KeyRelease);
+        interrupted = 1;
+      }
+      break;
+    }
+  }
+  qApp->removeEventFilter(&filter);
+  for (InterruptFilter::Held& h : filter.held) {
+    if (h.receiver) QCoreApplication::postEvent(h.receiver, h.event.release());
+  }
+  return interrupted;
 }
 
 int32_t Host_ReadArrowKeys(int32_t, int16_t* dx, int16_t* dy) {
@@ -213,6 +331,12 @@ void Host_GetCursorLogicalPoint(HostPoint* out) {
   view->ScreenToClient(&p);
   const ShortPoint s = view->DeviceToSketch(p);
   *out = {s.x, s.y};
+}
+
+// Qt's left button is the primary one (the window system applies the swap);
+// its state follows the input events delivered so far.
+int32_t Host_IsPrimaryButtonDown() {
+  return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton) ? 1 : 0;
 }
 
 // ------------------------------------------------------ application, alerts
@@ -414,6 +538,20 @@ void Host_ForEachOpenDocument(HostDocVisitor visit, void* data) {
   }
 }
 
+void Host_GetDocumentTitle(DocContainer* container, char* buffer, int32_t size) {
+  if (size <= 0) return;
+  buffer[0] = 0;
+  if (!App()) return;
+  for (CScribbleDoc* doc : App()->Documents()) {
+    if (doc->Container() != container) continue;
+    const std::string bytes = Cp1253_FromQString(doc->GetTitle());
+    const size_t n = std::min(bytes.size(), static_cast<size_t>(size - 1));
+    std::memcpy(buffer, bytes.data(), n);
+    buffer[n] = 0;
+    return;
+  }
+}
+
 int32_t Host_IsDocNameFree(const char* name) {
   if (!App()) return 1;
   const QString wanted = trv::Text(name);
@@ -525,12 +663,26 @@ void RedrawActiveDirty() {
   if (g_ActiveSketch) ViewBuf_RedrawDirty(1);
 }
 
+// Picking from a dialog counts in the active view of the current sketch.
+bool LocatePickView(QWidget* widget, QPoint global, ShortPoint* sketchPoint) {
+  auto* view =
+      dynamic_cast<CTRVView*>(reinterpret_cast<CWnd*>(Host_GetSketchViewWindow(g_CurrentSketch)));
+  if (!view || !view->m_hWnd) return false;
+  const QWidget* w = widget;
+  while (w && w != view->m_hWnd) w = w->parentWidget();
+  if (!w) return false;
+  const QPoint local = view->m_hWnd->mapFromGlobal(global);
+  *sketchPoint = view->DeviceToSketch(CPoint(local.x(), local.y()));
+  return true;
+}
+
 }  // namespace
 
 void Host_InstallDialogHooks(bool install) {
   Dlg_SetIdlePump(install ? Host_IdleUpdate : nullptr);
   Dlg_SetHelpOpener(install ? Host_ShowHelpTopic : nullptr);
   Dlg_SetDirtyRedraw(install ? RedrawActiveDirty : nullptr);
+  Dlg_SetPickViewLocator(install ? LocatePickView : nullptr);
 }
 
 // ------------------------------------------------------ command executors
@@ -541,7 +693,17 @@ void Host_CmdCloseWindow() {
   if (CMDIChildWnd* child = main->MDIGetActive()) child->PostCommand(ID_FILE_CLOSE);
 }
 
-void Host_CmdArcInterior() {}
+void Host_CmdArcInterior() {
+  Cmd_Construct(g_arcInteriorChoice ? kConstructSector : kConstructSegment);
+}
+
+void Host_SetArcInteriorChoice(int32_t sector) {
+  g_arcInteriorChoice = sector ? 1 : 0;
+}
+
+int32_t Host_ArcInteriorChoice() {
+  return g_arcInteriorChoice;
+}
 
 // --------------------------------------------------------------- menu items
 
@@ -603,6 +765,10 @@ int32_t Host_InsertMenuItem(HostMenu* menu, int32_t position, int32_t kind, uint
                            reinterpret_cast<uintptr_t>(MenuOf(popup)), trv::Text(text))
                  ? 1
                  : 0;
+    case kHostMenuColorItem:
+      return m->InsertMenu(pos, MF_BYPOSITION | MF_OWNERDRAW, commandId, MenuItemData{commandId})
+                 ? 1
+                 : 0;
     default:
       return m->InsertMenu(pos, MF_BYPOSITION | MF_STRING, commandId, trv::Text(text)) ? 1 : 0;
   }
@@ -614,7 +780,10 @@ void Host_RemoveMenuItem(HostMenu* menu, int32_t position) {
 }
 
 void Host_DestroyMenu(HostMenu* menu) {
-  if (CMenu* m = CMenu::FromHandle(MenuOf(menu))) m->DestroyMenu();
+  // Owned for the moment, so that the handle the lookups made for it goes
+  // with the menu.
+  CMenu owner;
+  if (owner.Attach(MenuOf(menu))) owner.DestroyMenu();
 }
 
 void Host_SetMenuAccelerators(const HostAccel* entries, int32_t count) {
@@ -634,6 +803,32 @@ void Host_SetMenuAccelerators(const HostAccel* entries, int32_t count) {
   }
   if (main->m_hAccelTable) DestroyAcceleratorTable(main->m_hAccelTable);
   main->m_hAccelTable = CreateAcceleratorTable(table.data(), static_cast<int>(table.size()));
+}
+
+void Host_GetCursorScreenPoint(HostPoint* out) {
+  CPoint p;
+  GetCursorPos(&p);
+  *out = {p.x, p.y};
+}
+
+void Host_GetMenuMetrics(HostPoint at, int32_t* textHeight, int32_t workArea[4]) {
+  *textHeight = QFontMetrics(QApplication::font("QMenu")).height();
+  QScreen* screen = QGuiApplication::screenAt(QPoint(at.x, at.y));
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  const QRect r = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  workArea[0] = r.left();
+  workArea[1] = r.top();
+  workArea[2] = r.right() + 1;
+  workArea[3] = r.bottom() + 1;
+}
+
+uint32_t Host_TrackPopupMenu(HostMenu* menu, HostPoint at, int32_t flags) {
+  CMenu* m = CMenu::FromHandle(MenuOf(menu));
+  if (!m) return 0;
+  unsigned track = TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN;
+  if (flags & kHostTrackRightButton) track |= TPM_RIGHTBUTTON;
+  if (flags & kHostTrackRightAlign) track |= TPM_RIGHTALIGN;
+  return m->TrackPopupMenu(track, at.x, at.y, Main());
 }
 
 void Host_DrawMenuBar() {

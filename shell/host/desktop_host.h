@@ -13,6 +13,10 @@ int32_t Host_IdleUpdate(int32_t allowExtentRefresh);
 int32_t Host_TranslateKey(int32_t virtualKey);
 // Runs the engine menu item (menu id - 0x9000) when it is enabled.
 void Host_RunUiItemCommand(int32_t item);
+// The arc-interior popup's last choice (1 sector, 0 segment), which the
+// arc-interior command constructs.
+void Host_SetArcInteriorChoice(int32_t sector);
+int32_t Host_ArcInteriorChoice();
 // 1 while an alert opened without idle work is up.
 int32_t Host_IdleHeld();
 // Tests see the addresses Host_OpenLink would open (null: the desktop's

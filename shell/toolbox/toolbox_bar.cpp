@@ -1,9 +1,11 @@
 #include "shell/toolbox/toolbox_bar.h"
 
+#include "engine/doc/tool_list.h"
 #include "engine/model/current_sketch.h"
-#include "engine/pending/custom_tools.h"
 #include "interact/toolbox.h"
 #include "interact/ui_items.h"
+#include "platform/host.h"
+#include "platform/menus/menu_build.h"
 #include "shell/toolbox/tool_variant_popup.h"
 #include "shell/toolbox/toolbox_commands.h"
 
@@ -115,7 +117,7 @@ void CToolboxBar::OnMouseMove(unsigned flags, CPoint point) {
     Toolbox_GetSelection(&group, &index);
     const bool now = (m_held == kCmdArrowTool && group == kArrowGroup) ||
                      (m_held == kCmdStraightedgeTool && group == kStraightGroup) ||
-                     (m_held == kCmdCustomTools && !ToolSel_HasCurrentTool());
+                     (m_held == kCmdCustomTools && !ToolSel_GetCurrentTool(nullptr, nullptr));
     SetTimer(kHoldTimer, now ? 0 : kHoldDelayMs);
     m_timerRunning = true;
   } else if (!inside && m_drawnPressed) {
@@ -130,8 +132,7 @@ void CToolboxBar::OnLButtonUp(unsigned flags, CPoint point) {
     fw::CToolBar::OnLButtonUp(flags, point);
     return;
   }
-  if (m_heldRect.PtInRect(point) && m_held != kCmdCustomTools)
-    ShellDoc_DropDownChosen(m_held, false);
+  if (m_heldRect.PtInRect(point)) ShellDoc_DropDownChosen(m_held, false);
   Finish();
 }
 
@@ -148,12 +149,6 @@ void CToolboxBar::OnTimer(unsigned id) {
 
 void CToolboxBar::OpenPopup() {
   const unsigned button = m_held;
-  if (button == kCmdCustomTools) {
-    // The Custom Tools menu comes with the custom tools.
-    Finish();
-    return;
-  }
-  const int32_t group = GroupOf(button);
   CRect client;
   GetClientRect(&client);
   CRect r = m_heldRect;
@@ -171,6 +166,12 @@ void CToolboxBar::OpenPopup() {
       if (2 * p.left >= m.left + m.right) orientation = CToolVariantPopup::kOpensLeft;
     }
   }
+  if (button == kCmdCustomTools) {
+    RunCustomToolsMenu(orientation);
+    Finish();
+    return;
+  }
+  const int32_t group = GroupOf(button);
   const QPoint anchor(r.left - 7, r.top - (orientation == CToolVariantPopup::kOpensDown ? 6 : 5));
   ReleaseCapture();
   CToolVariantPopup popup(GetTopLevelParent() ? GetTopLevelParent()->m_hWnd : m_hWnd, group, anchor,
@@ -187,6 +188,23 @@ void CToolboxBar::OpenPopup() {
     ShellDoc_DropDownChosen(button, true);
   }
   Finish();
+}
+
+void CToolboxBar::RunCustomToolsMenu(int orientation) {
+  CRect r = m_heldRect;
+  ClientToScreen(&r);
+  QPoint at(r.left, r.bottom);
+  if (orientation == CToolVariantPopup::kOpensRight) at = QPoint(r.right, r.top);
+  if (orientation == CToolVariantPopup::kOpensLeft) at = QPoint(r.left, r.top);
+  ReleaseCapture();
+  uint32_t chosen = 0;
+  {
+    DocSketchScope scope(g_ActiveSketch);
+    const int32_t flags = orientation == CToolVariantPopup::kOpensLeft ? kHostTrackRightAlign : 0;
+    chosen = static_cast<uint32_t>(Menu_TrackContextMenu(at.x(), at.y(), flags, nullptr));
+  }
+  if (fw::CWnd* main = GetTopLevelParent(); main && main->m_hWnd) main->m_hWnd->activateWindow();
+  if (chosen) ShellDoc_DropDownChosen(kCmdCustomTools, true);
 }
 
 void CToolboxBar::Finish() {

@@ -3,10 +3,12 @@
 // send their commands to the document; the two group buttons and the custom
 // tools button are pressed and held: a click chooses the group's last
 // variant, holding (or pressing while the group is the toolbox's selection)
-// opens the strip of variants beside the button.
+// opens the strip of variants beside the button; the custom tools button
+// opens the Custom Tools menu there instead, and a click on it applies the
+// current custom tool again.
 #pragma once
 
-#include "shell/framework/bars.h"
+#include "shell/framework/fw.h"
 
 #include <QImage>
 
@@ -40,6 +42,7 @@ class CToolboxBar : public fw::CToolBar {
  private:
   void DrawHeld(bool pressed);
   void OpenPopup();
+  void RunCustomToolsMenu(int orientation);
   void Finish();
 
   unsigned m_held = 0;

@@ -1,6 +1,7 @@
 #include "shell/toolbox/toolbox_commands.h"
 
 #include "engine/base/text_style.h"
+#include "engine/doc/tool_list.h"
 #include "engine/model/current_sketch.h"
 #include "engine/pending/captions.h"
 #include "interact/cmd_state.h"
@@ -241,13 +242,29 @@ void ShellDoc_DropDownChosen(unsigned button, bool fromPopup) {
   } else if (button == kCmdArrowTool) {
     g_state.currentTool = g_state.lastArrow;
     if (!fromPopup) ShellDoc_SelectToolByIndex(g_state.lastArrow);
+  } else if (button == kCmdCustomTools) {
+    // The current custom tool, through the toolbox's custom-tool entry.
+    ToolList* list = nullptr;
+    int32_t index = -1;
+    if (!ToolSel_GetCurrentTool(&list, &index)) return;
+    int32_t group = 0;
+    int32_t entry = 0;
+    if (Toolbox_FindTool(kToolCustom, &group, &entry)) {
+      ShellDoc_SelectToolboxEntry(group, entry);
+      if (ToolSel_SelectTool(list, index)) {
+        g_state.currentTool = kShellToolCustom;
+        return;
+      }
+    }
+    Toolbox_SelectDefault();
   }
 }
 
 void ShellDoc_OnTypedChar(uint32_t character) {
   if (character < 32) {
     for (const ControlKey& k : kControlKeys) {
-      if (k.character == character) Key_HandleAction(k.key, 0);
+      if (k.character == character)
+        Key_HandleAction(k.key, CmdState_IsShiftDown() ? kKeyModShift : 0);
     }
     return;
   }

@@ -63,9 +63,11 @@ bool ShellDoc_ToolboxCommand(unsigned command);
 // The state of such a command's button or menu item; false when the
 // command is none of them.
 bool ShellDoc_UpdateToolboxCommand(unsigned command, bool* enabled, bool* checked);
-// A press-and-hold button (arrows, straightedges) clicked or chosen from
-// its popup: the group's last variant becomes the current tool; a plain
-// click also selects it.
+// A press-and-hold button clicked or chosen from its popup: for the arrows
+// and straightedges the group's last variant becomes the current tool (a
+// plain click also selects it); for custom tools the current custom tool
+// is applied through the toolbox's custom-tool entry (without one, or when
+// it cannot be used, the default entry is selected).
 void ShellDoc_DropDownChosen(unsigned button, bool fromPopup);
 // A character typed into a sketch view: control characters become key
 // actions (Backspace, Enter, Esc), the others go to the engine's keys.

@@ -8,10 +8,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProgressBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <cerrno>
@@ -37,131 +39,33 @@
 #include <QDir>
 #include <QRegularExpression>
 #include "dialogs/alert_box_qt.h"
+#include "dialogs/markup_display_qt.h"
+#include "dialogs/pick_filter_qt.h"
 #include "dialogs/progress_window_qt.h"
+#include "dialogs/xform_dialogs_qt.h"
+#include "engine/commands/xform_command.h"
+#include "engine/doc/picking.h"
+#include "engine/doc/tool_list.h"
+#include "engine/sketch/mark.h"
+#include "interact/tool_menu.h"
 #include "platform/host.h"
+#include "platform/menus/menu_build.h"
 #include "platform/tool_folder.h"
 #include "shell/app/app_classes.h"
 #include "shell/app/splash.h"
 #include "shell/host/desktop_host.h"
 #include "shell/toolbox/toolbox_commands.h"
+#include "tests/app/app_fixture_qt.h"
 #include "tests/support/modal_script_qt.h"
 
 namespace {
 
 using namespace fw;
+using apptest::AlertText;
+using apptest::AppTest;
 using trv::CScribbleDoc;
 using trv::CTrvSplitter;
 using trv::CTRVView;
-
-// The alert box's message of a code, as the alert table gives it.
-QString AlertText(int32_t code) {
-  const AlertRow* row = Alert_Find(code);
-  char text[kGroupStringSize];
-  Win_LoadGroupString(9, row->messageItem, text);
-  return trv::Text(text);
-}
-
-class AppTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(m_dir.isValid());
-    Start();
-  }
-  void TearDown() override { Stop(); }
-
-  void Start() {
-    // Untitled documents count from 1 in every test.
-    Doc_ResetForTests();
-    m_modal = std::make_unique<ScriptedModal>();
-    m_alerts.clear();
-    m_modal->onDialog = [this](CDialog& dialog) {
-      if (auto* alert = dynamic_cast<CAlertDialog*>(&dialog))
-        m_alerts.push_back({alert->m_alertCaption, alert->m_text});
-    };
-    m_app = std::make_unique<trv::CTrvApp>();
-    m_app->m_strProfileFile = Path("profile.ini");
-    m_app->m_singleInstance = false;
-    m_app->m_showSplash = false;
-    ASSERT_TRUE(m_app->InitInstance());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_app->m_pMainWnd->m_hWnd));
-    RunUntilIdle();
-  }
-  void Stop() {
-    if (m_app) {
-      for (CScribbleDoc* doc : m_app->Documents()) {
-        if (doc->Container()) DocFile_SetModified(doc->Container(), 0);
-        for (int32_t i = 0; doc->Container() && i < Doc_PageCount(doc->Container()); ++i) {
-          Sketch* page = Doc_GetPage(doc->Container(), i);
-          page->undoSavedDone = page->undoNewestDone;
-        }
-      }
-      if (m_app->m_pMainWnd) m_app->m_pMainWnd->DestroyWindow();
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      m_app->SaveStdProfileSettings();
-      m_app.reset();
-    }
-    m_modal.reset();
-    SetResourceProvider(nullptr);
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-  void RunUntilIdle() {
-    QCoreApplication::processEvents();
-    for (int i = 0; i < 500 && m_app->IsIdleScheduled(); ++i) QCoreApplication::processEvents();
-  }
-  QString Path(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }
-  CScribbleDoc* Front() const {
-    CMDIChildWnd* child = m_app->MainFrame()->MDIGetActive();
-    return child ? dynamic_cast<CScribbleDoc*>(child->GetActiveDocument()) : nullptr;
-  }
-  CTrvSplitter* SplitterOf(CScribbleDoc* doc) const {
-    CTRVView* view = doc ? doc->GetActiveView() : nullptr;
-    return view ? dynamic_cast<CTrvSplitter*>(view->GetParent()) : nullptr;
-  }
-  QString FrameTitle(CScribbleDoc* doc) const {
-    return doc->GetActiveView()->GetParentFrame()->GetWindowText();
-  }
-  QStringList MenuTitles() const {
-    QStringList out;
-    for (QAction* a : m_app->MainFrame()->GetMenuBarWidget()->actions()) out << a->text();
-    return out;
-  }
-  void Command(unsigned id) {
-    m_app->MainFrame()->SendCommand(id);
-    RunUntilIdle();
-  }
-  void SaveAs(const QString& path) {
-    m_modal->fileAnswers.push_back({IDOK, {path}, 0});
-    Command(ID_FILE_SAVE_AS);
-  }
-  CScribbleDoc* Open(const QString& path) {
-    m_modal->fileAnswers.push_back({IDOK, {path}, 0});
-    const int before = m_app->m_pDocManager->GetOpenDocumentCount();
-    Command(ID_FILE_OPEN);
-    return m_app->m_pDocManager->GetOpenDocumentCount() > before ? Front() : nullptr;
-  }
-  void Write(const char* name, const QByteArray& bytes) {
-    QFile f(Path(name));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-  }
-  QByteArray Read(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }
-
-  // Answers the next alert box with its button.
-  void AnswerAlert() { m_modal->dialogAnswers.push_back(IDOK); }
-  struct AlertSeen {
-    QString caption;
-    QString text;
-  };
-
-  QTemporaryDir m_dir;
-  std::vector<AlertSeen> m_alerts;  // the alert boxes shown, in order
-  std::unique_ptr<ScriptedModal> m_modal;
-  std::unique_ptr<trv::CTrvApp> m_app;
-};
 
 TEST_F(AppTest, StartsWithANewDocumentUnderTheGreekMenus) {
   CScribbleDoc* doc = Front();
@@ -751,4 +655,214 @@ TEST_F(EndToEndTest, TheArrowDragsAPointItsDependantsFollowAndUndoPutsThemBack) 
     EXPECT_EQ(y(points[i]), before[i].second);
   }
   EXPECT_EQ(Kinds().size(), 6u);
+}
+
+// The Rotate dialog picks its centre in the sketch view while it stays
+// open: moving over a point highlights it as the candidate, a click makes it
+// the centre and the dialog's caption names it; moving onto the dialog takes
+// the highlight away; clicks elsewhere in the main window do nothing.
+TEST_F(EndToEndTest, ARotateDialogPicksItsCentreInTheSketchView) {
+  ClickToolboxButton(kCmdPointTool);
+  const QPoint a(100, 100), b(260, 120), c(180, 240);
+  for (QPoint at : {a, b, c}) Click(at);
+  std::vector<SketchObject*> points;
+  for (SketchObject* o = Page()->firstObject; o; o = o->next) points.push_back(o);
+  ASSERT_EQ(points.size(), 3u);
+  {
+    DocSketchScope scope(Page());
+    ASSERT_EQ(Mark_Set(kMarkCentre, points[0], 0), 1);
+    Sel_Clear();
+    Sel_Add(points[2]);
+  }
+  ClickToolboxButton(kCmdArrowTool);
+  const int32_t toolBefore = Toolbox_ShellState().currentTool;
+
+  m_modal->passDialogs = true;
+  auto send = [](QWidget* to, QEvent::Type type, QPoint at) {
+    const bool move = type == QEvent::MouseMove;
+    QMouseEvent e(type, at, to->mapToGlobal(at), move ? Qt::NoButton : Qt::LeftButton,
+                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {});
+    QCoreApplication::sendEvent(to, &e);
+  };
+  bool acted = false;
+  SketchObject* hovered = nullptr;
+  bool drawnHot = false;
+  SketchObject* afterPaper = points[0];
+  SketchObject* afterLeaving = points[0];
+  Qt::CursorShape overPoint = Qt::ArrowCursor, overPaper = Qt::ArrowCursor;
+  QString captionBefore, captionAfter;
+  QTimer poll;
+  poll.setInterval(5);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    CTRVDialog* d = Dlg_InnermostModal();
+    if (acted || !d || !d->m_hWnd || !d->m_hWnd->isVisible()) return;
+    acted = true;
+    poll.stop();
+    EXPECT_TRUE(Dlg_PickFilterActive());
+    CMarkupDisplay* display = static_cast<CXformDialog*>(d)->Display(1035);
+    captionBefore = display->Caption();
+    // Out of the way of the points, for the picture.
+    d->m_hWnd->move(m_app->m_pMainWnd->m_hWnd->geometry().topLeft() + QPoint(280, 300));
+    QWidget* view = ViewWidget();
+    send(view, QEvent::MouseMove, b);
+    hovered = Pick_Candidate();
+    overPoint = view->cursor().shape();
+    drawnHot = (points[1]->colourState & 1) != 0;
+    if (const char* png = std::getenv("TRV_PICK_PNG")) {
+      QPixmap shot = m_app->m_pMainWnd->m_hWnd->grab();
+      QPainter painter(&shot);
+      // The dialog is a window of its own: drawn over the main window's
+      // picture where it stands.
+      const QPoint at =
+          d->m_hWnd->geometry().topLeft() - m_app->m_pMainWnd->m_hWnd->geometry().topLeft();
+      painter.drawPixmap(at, d->m_hWnd->grab());
+      painter.end();
+      EXPECT_TRUE(shot.save(QString::fromLocal8Bit(png)));
+    }
+    send(view, QEvent::MouseMove, QPoint(400, 300));
+    afterPaper = Pick_Candidate();
+    overPaper = view->cursor().shape();
+    // A click on the toolbox is swallowed.
+    CToolBar& bar = m_app->MainFrame()->m_toolbox;
+    CRect r;
+    bar.GetItemRect(bar.CommandToIndex(kCmdPointTool), &r);
+    send(bar.m_hWnd, QEvent::MouseButtonPress, r.ToQRect().center());
+    send(bar.m_hWnd, QEvent::MouseButtonRelease, r.ToQRect().center());
+    // The pick.
+    send(view, QEvent::MouseMove, b);
+    send(view, QEvent::MouseButtonPress, b);
+    send(view, QEvent::MouseButtonRelease, b);
+    captionAfter = display->Caption();
+    // Onto the dialog: the highlight goes.
+    send(view, QEvent::MouseMove, c);
+    send(d->m_hWnd, QEvent::MouseMove, QPoint(5, 5));
+    afterLeaving = Pick_Candidate();
+    d->EndDialog(IDCANCEL);
+  });
+  poll.start();
+  Watchdog bound(5000, [] {
+    if (CTRVDialog* d = Dlg_InnermostModal()) d->EndDialog(-2);
+  });
+  {
+    DocSketchScope scope(Page());
+    Xform_TransformCommand(1);
+  }
+  RunUntilIdle();
+  ASSERT_TRUE(acted) << "the dialog never showed";
+  EXPECT_EQ(hovered, points[1]);
+  EXPECT_TRUE(drawnHot);
+  EXPECT_EQ(overPoint, Qt::PointingHandCursor);
+  EXPECT_EQ(afterPaper, nullptr);
+  EXPECT_EQ(overPaper, Qt::ForbiddenCursor);
+  EXPECT_EQ(Toolbox_ShellState().currentTool, toolBefore);
+  EXPECT_TRUE(captionBefore.contains(QString::fromUtf8("Α"))) << captionBefore.toStdString();
+  EXPECT_TRUE(captionAfter.contains(QString::fromUtf8("Β"))) << captionAfter.toStdString();
+  EXPECT_EQ(afterLeaving, nullptr);
+  {
+    DocSketchScope scope(Page());
+    EXPECT_EQ(Mark_SetObject(kMarkCentre), points[1]);
+  }
+  EXPECT_EQ(points[2]->colourState & 1, 0);
+  EXPECT_FALSE(Dlg_PickFilterActive());
+  EXPECT_EQ(Kinds().size(), 3u);  // cancelled: no image
+}
+
+// The Custom Tools menu from the toolbox's button in the real window: New
+// Tool makes a tool of the selected segment and its points, the button then
+// shows the tool in use, and two clicks in the view build its segment anew;
+// the menu lists the tool the next time it opens.
+TEST_F(EndToEndTest, TheCustomToolsButtonMakesAToolThatTheViewApplies) {
+  ClickToolboxButton(kCmdPointTool);
+  const QPoint a(100, 100), b(220, 110);
+  for (QPoint at : {a, b}) Click(at);
+  Command(kCmdStraightVariant0);
+  Drag(a, b);
+  ASSERT_EQ(Kinds().size(), 3u);
+  {
+    DocSketchScope scope(Page());
+    Sel_Clear();
+    for (SketchObject* o = Page()->firstObject; o; o = o->next) Sel_Add(o);
+  }
+  CToolBar& bar = m_app->MainFrame()->m_toolbox;
+  CRect r;
+  bar.GetItemRect(bar.CommandToIndex(kCmdCustomTools), &r);
+  const QPoint button((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  // No tool in use: the menu opens as soon as the button is pressed; its
+  // first item (New Tool) is chosen.
+  m_modal->popupAnswers.push_back(kMenuToolFirstId);
+  QTest::mousePress(bar.m_hWnd, Qt::LeftButton, {}, button);
+  QTest::qWait(50);
+  QTest::mouseRelease(bar.m_hWnd, Qt::LeftButton, {}, button);
+  RunUntilIdle();
+  ASSERT_EQ(m_modal->popups.size(), 1u);
+  EXPECT_EQ(m_modal->popups[0].items, 3);  // the three fixed commands
+  EXPECT_EQ(Toolbox_ShellState().currentTool, kShellToolCustom);
+  bool enabled = false, checked = false;
+  ASSERT_TRUE(ShellDoc_UpdateToolboxCommand(kCmdCustomTools, &enabled, &checked));
+  EXPECT_TRUE(checked);
+
+  // Applied by two clicks in empty space (the release of a click is no
+  // second click): two points and their segment.
+  Click(QPoint(120, 260));
+  Click(QPoint(300, 240));
+  EXPECT_TRUE(m_alerts.empty());
+  EXPECT_EQ(Kinds(), (std::vector<int32_t>{kKindPoint, kKindPoint, kKindStraight, kKindPoint,
+                                           kKindPoint, kKindStraight}));
+
+  // The menu lists the document's tool now: nothing chosen this time.
+  m_modal->popupAnswers.push_back(0);
+  ShellDoc_ToolboxCommand(kCmdPointTool);
+  {
+    DocSketchScope scope(Page());
+    ToolSel_ReleaseCurrentTool();
+  }
+  QTest::mousePress(bar.m_hWnd, Qt::LeftButton, {}, button);
+  QTest::qWait(50);
+  QTest::mouseRelease(bar.m_hWnd, Qt::LeftButton, {}, button);
+  RunUntilIdle();
+  ASSERT_EQ(m_modal->popups.size(), 2u);
+  EXPECT_EQ(m_modal->popups[1].items, 6);  // a separator, the heading and the tool
+  EXPECT_EQ(Toolbox_ShellState().currentTool, kShellToolPoint);
+
+  // The menu as the desktop shows it, on request.
+  if (const char* png = std::getenv("TRV_TOOL_MENU_PNG")) {
+    DocSketchScope scope(Page());
+    HostMenu* menu = Host_CreatePopupMenu();
+    ToolMenuData data = {kToolMenuApply, nullptr, 0, 0};
+    ASSERT_EQ(ToolMenu_Build(menu, &data, 1), 1);
+    auto* shown = reinterpret_cast<QMenu*>(menu);
+    shown->popup(bar.m_hWnd->mapToGlobal(QPoint(r.right, r.top)));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(shown));
+    EXPECT_TRUE(shown->grab().save(QString::fromLocal8Bit(png)));
+    shown->hide();
+    ToolMenu_FreeMenuData(&data);
+    Host_DestroyMenu(menu);
+  }
+}
+
+// The status line prompts what a click of the construction tool would do
+// where the pointer is (TRV_TOOL_PROMPT_PNG saves the window with the
+// prompt over an existing point).
+TEST_F(EndToEndTest, TheStatusLinePromptsWhatTheToolWouldDoUnderThePointer) {
+  ClickToolboxButton(kCmdPointTool);
+  const QPoint a(100, 100);
+  Click(a);
+  Command(kCmdStraightVariant0);
+  auto status = [&]() { return m_app->MainFrame()->m_statusBar.GetPaneText(0); };
+  // The prompt reaches the status line at idle time.
+  auto shows = [&](const char* text) {
+    return QTest::qWaitFor([&] { return status() == QString::fromUtf8(text); }, kFrameWaitMs);
+  };
+  MoveTo(QPoint(300, 220));
+  EXPECT_TRUE(shows("Κατασκευή ευθύγραμμου τμήματος...")) << status().toStdString();
+  MoveTo(a);
+  EXPECT_TRUE(shows("...από σημείο...")) << status().toStdString();
+  if (const char* png = std::getenv("TRV_TOOL_PROMPT_PNG"))
+    m_app->MainFrame()->m_hWnd->grab().save(QString::fromLocal8Bit(png));
+  // After the first point the segment's other end is still to come.
+  Click(a);
+  MoveTo(QPoint(300, 220));
+  EXPECT_TRUE(shows("Κατασκευή ευθύγραμμου τμήματος...")) << status().toStdString();
+  Click(QPoint(300, 220));
+  EXPECT_EQ(Kinds().size(), 3u);  // the existing point, the new one, the segment
 }

@@ -2,8 +2,8 @@
 // objects (written by the program beforehand), it
 // shows its main window; the screenshot (saved beside the test program as
 // program_screenshot.png) shows the objects where their coordinates put
-// them on a page of the page colour, under the Greek menus, with one page
-// tab named after the first page.
+// them on a page of the page colour, under the Greek menus, with the tabs
+// of the document's two pages, the first named after its page.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -88,9 +88,19 @@ TEST(XvfbTest, TheProgramShowsItsDocumentOnScreen) {
             QString::fromUtf8("&Αρχείο|&Επεξεργασία|&Προβολή|&Κατασκευή|&Μετασχηματισμός|"
                               "&Μέτρηση|&Γράφημα|&Παράθυρο|&Βοήθεια"));
   ASSERT_TRUE(r.count(QStringLiteral("tabs")));
-  EXPECT_EQ(r.at(QStringLiteral("tabs")).value(0), QStringLiteral("1"));
+  EXPECT_EQ(r.at(QStringLiteral("tabs")).value(0), QStringLiteral("2"));
   EXPECT_EQ(r.at(QStringLiteral("tabs")).value(1), QString::fromUtf8("Σχήμα"));
   EXPECT_EQ(r.at(QStringLiteral("title")).value(0), QString::fromUtf8("σχήμα.trv - Σχήμα"));
+  // The first page's tab is shown whole: the strip holds the tab, the tab
+  // its name.
+  ASSERT_TRUE(r.count(QStringLiteral("tabstrip")));
+  const QStringList strip = r.at(QStringLiteral("tabstrip"));
+  EXPECT_EQ(strip.value(0), QStringLiteral("1")) << "the tab strip is hidden";
+  const int stripX = strip.value(1).toInt(), stripY = strip.value(2).toInt();
+  const int stripWidth = strip.value(3).toInt(), stripHeight = strip.value(4).toInt();
+  const int tabRight = strip.value(5).toInt(), nameWidth = strip.value(6).toInt();
+  EXPECT_GE(stripWidth, tabRight);
+  EXPECT_GE(tabRight, nameWidth + 9);
   ASSERT_TRUE(r.count(QStringLiteral("view")));
   ASSERT_TRUE(r.count(QStringLiteral("page")));
   const QStringList v = r.at(QStringLiteral("view"));
@@ -128,6 +138,16 @@ TEST(XvfbTest, TheProgramShowsItsDocumentOnScreen) {
   for (const QPoint& empty : {QPoint(180, 100), QPoint(160, 200 - 30), QPoint(400, 300),
                               QPoint(30, 300), QPoint(330, 20)})
     EXPECT_TRUE(pageAt(empty.x(), empty.y())) << empty.x() << "," << empty.y();
+  // The tab's name is written in the strip: dark pixels over most of the
+  // name's width.
+  int inked = 0;
+  for (int x = stripX; x < stripX + tabRight; ++x) {
+    bool dark = false;
+    for (int y = stripY; y < stripY + stripHeight && !dark; ++y)
+      dark = image.valid(x, y) && qGray(image.pixel(x, y)) < 100;
+    inked += dark ? 1 : 0;
+  }
+  EXPECT_GE(inked, nameWidth / 2) << "the tab shows no name";
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <QTest>
 
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -218,6 +220,46 @@ TEST_F(PropSheetTest, AResizableDialogLaysItsControlsOutByItsTable) {
   // It cannot be made smaller than it opened.
   const DlgRect client = Dlg_MapDialogRect(DlgRect{0, 0, 150, 95}, dialog.BaseUnits());
   EXPECT_EQ(minimum, QSize(client.Width(), client.Height()));
+}
+
+}  // namespace
+
+namespace {
+
+// A sheet that records how a pick rebuilds its pages.
+class RecordingSheet : public CTRVPropSheet {
+ public:
+  RecordingSheet(bool picking, std::vector<std::string>* log)
+      : CTRVPropSheet(QString::fromUtf8("Ιδιότητες"), picking, log, false, nullptr), m_log(log) {}
+  void RebuildPages(bool destroy) override {
+    m_log->push_back(destroy ? "store" : "build");
+    EXPECT_TRUE(SkipValidation());  // a pick never complains about a field
+  }
+  std::vector<std::string>* m_log;
+};
+
+int32_t ApplyAndReload(void* record) {
+  static_cast<std::vector<std::string>*>(record)->push_back("apply, reload");
+  return 1;
+}
+int32_t ApplyOnly(void* record) {
+  static_cast<std::vector<std::string>*>(record)->push_back("apply");
+  return 0;
+}
+
+TEST_F(PropSheetTest, APickStoresThePagesRunsItsFunctionAndBuildsThemAgainWhenAsked) {
+  std::vector<std::string> log;
+  RecordingSheet sheet(true, &log);
+  EXPECT_TRUE(sheet.IsPickingDialog());
+  EXPECT_TRUE(sheet.IsPickingEnabled());
+  sheet.ApplyPickedObject(ApplyAndReload);
+  EXPECT_EQ(log, (std::vector<std::string>{"store", "apply, reload", "build"}));
+  log.clear();
+  sheet.ApplyPickedObject(ApplyOnly);
+  EXPECT_EQ(log, (std::vector<std::string>{"store", "apply"}));
+  EXPECT_FALSE(sheet.SkipValidation());
+  RecordingSheet plain(false, &log);
+  EXPECT_FALSE(plain.IsPickingDialog());
 }
 
 }  // namespace

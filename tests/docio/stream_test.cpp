@@ -319,6 +319,15 @@ TEST_F(StreamTest, FileWrittenThenReadToItsEnd) {
   ASSERT_EQ(Stream_Read(h, back.data(), 4998), kErrNone);
   EXPECT_EQ(Stream_Tell(h, &value), kErrNone);
   EXPECT_EQ(value, 4998u);
+  // Position and length are the stream's own: asking for them makes no file
+  // operation (readers ask at every record).
+  Stream_TestFailFileOps(kFileOpAll, 1, -1, EIO);
+  EXPECT_EQ(Stream_Tell(h, &value), kErrNone);
+  EXPECT_EQ(value, 4998u);
+  EXPECT_EQ(Stream_Size(h, &value), kErrNone);
+  EXPECT_EQ(value, 5000u);
+  EXPECT_EQ(Stream_TestFileOpCount(), 0);
+  Stream_TestFailFileOpsReset();
   EXPECT_EQ(0, std::memcmp(back.data(), data.data(), 4998));
   ASSERT_EQ(Stream_Seek(h, 10, kStreamSeekSet), kErrNone);
   uint8_t four[4];

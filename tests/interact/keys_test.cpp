@@ -1,11 +1,16 @@
 // The keys of a sketch: the Esc cascade in its order, Delete only when the
 // Delete command may run, stepping through the toolbox (pop-out groups,
 // wrapping, the custom-tool entry skipped), nudging the selection while an
-// arrow is held, and the editor taking every key while a caption is edited.
+// arrow is held, the editor taking every key while a caption is edited, and
+// Shift+Enter stacking the selected texts into a column.
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "engine/graph/obj_create.h"
 #include "interact/mode_bits.h"
 #include "tests/interact/mouse_fixture.h"
+#include "tests/support/rect_compare.h"
 
 namespace {
 
@@ -143,6 +148,129 @@ TEST_F(KeysTest, PlusAndMinusReachWhatTheyAdjust) {
   EXPECT_EQ(calls.back().value, 0);
   answers["Iter_AdjustSelected"] = 1;
   EXPECT_EQ(Key_HandleChar('!'), 1);
+}
+
+// ------------------------------------------------------------ stacking texts
+
+class StackTest : public MouseTest {
+ protected:
+  // A text object of the kind placed by the user, with its box.
+  SketchObject* Text(int32_t kind, int32_t objClass, ShortRect box) {
+    CreationDescriptor d = {};
+    d.type = kTypeFree;
+    d.kind = kind;
+    d.objClass = objClass;
+    ObjCreationStatus status = 0;
+    SketchObject* o = Obj_CreateFromDescriptor(&d, nullptr, 0, 0, nullptr, &status, 0);
+    EXPECT_NE(o, nullptr);
+    if (o) {
+      o->bounds = box;
+      o->exists = 1;
+    }
+    return o;
+  }
+  // Three texts of different kinds, scattered, selected in order.
+  void MakeThree() {
+    a = Text(kKindTextBox, kClassText, {40, 30, 140, 50});
+    b = Text(kKindMeasurement, kClassValue, {200, 120, 260, 136});
+    c = Text(kKindCalculation, kClassValue, {10, 300, 90, 330});
+    Sel_Clear();
+    for (SketchObject* o : {a, b, c}) Sel_Add(o);
+  }
+  static ShortRect Box(int l, int t, int r, int bottom) {
+    return {static_cast<int16_t>(l), static_cast<int16_t>(t), static_cast<int16_t>(r),
+            static_cast<int16_t>(bottom)};
+  }
+  // Presses Shift+Enter; answers how many different places c took on the
+  // way (sampled while the animation waits, and at the end).
+  int Stack(int32_t* used) {
+    std::set<std::pair<int, int>> places;
+    host.onCall = [&](const std::string& name) {
+      if (name == "Host_Sleep") places.insert({c->bounds.left, c->bounds.top});
+    };
+    *used = Key_HandleAction(kKeyEnter, kKeyModShift);
+    host.onCall = nullptr;
+    places.insert({c->bounds.left, c->bounds.top});
+    return static_cast<int>(places.size());
+  }
+  SketchObject* a = nullptr;
+  SketchObject* b = nullptr;
+  SketchObject* c = nullptr;
+};
+
+TEST_F(StackTest, TheFirstPressStacksTwoPixelsApartInTenStepsTheSecondOneMoreAtOnce) {
+  MakeThree();
+  int32_t used = 0;
+  const uint64_t start = host.now;
+  EXPECT_EQ(Stack(&used), kStackSteps);
+  EXPECT_EQ(used, 1);
+  EXPECT_GE(host.now - start, kStackAnimationMs * (kStackSteps - 1) / kStackSteps);
+  // The first stays; each next keeps its size under the one before.
+  EXPECT_EQ(a->bounds, Box(40, 30, 140, 50));
+  EXPECT_EQ(b->bounds, Box(40, 52, 100, 68));
+  EXPECT_EQ(c->bounds, Box(40, 70, 120, 100));
+  EXPECT_EQ(Selection(), (std::vector<SketchObject*>{c, b, a}));  // the first selected first
+  EXPECT_EQ(UndoGroups(), 1);
+  EXPECT_EQ(NewestItems(),
+            (std::vector<uint32_t>{kUndoItemStatesMoves, kUndoItemKindGeometry, kUndoItemSelect}));
+
+  // Stacked already: one pixel more, in one step without waiting.
+  const uint64_t second = host.now;
+  EXPECT_EQ(Stack(&used), 1);
+  EXPECT_EQ(used, 1);
+  EXPECT_EQ(host.now, second);
+  EXPECT_EQ(b->bounds, Box(40, 53, 100, 69));
+  EXPECT_EQ(c->bounds, Box(40, 72, 120, 102));
+
+  // Each press is one undo group.
+  ASSERT_EQ(UndoGroups(), 2);
+  ASSERT_EQ(Undo_Replay(1), 0);
+  EXPECT_EQ(c->bounds, Box(40, 70, 120, 100));
+  ASSERT_EQ(Undo_Replay(1), 0);
+  EXPECT_EQ(a->bounds, Box(40, 30, 140, 50));
+  EXPECT_EQ(b->bounds, Box(200, 120, 260, 136));
+  EXPECT_EQ(c->bounds, Box(10, 300, 90, 330));
+}
+
+TEST_F(StackTest, AGapOfTwoHundredOrMoreStartsAgainAtTwoAndEscSkipsToTheEnd) {
+  a = Text(kKindButton, kClassButton, {40, 30, 140, 50});
+  b = Text(kKindTextBox, kClassText, {40, 250, 100, 266});  // 200 below a, aligned
+  c = Text(kKindTextBox, kClassText, {40, 466, 120, 496});
+  Sel_Clear();
+  for (SketchObject* o : {a, b, c}) Sel_Add(o);
+  // Esc arrives while the animation waits after its first steps.
+  host.interrupts.assign(60, 0);
+  host.interrupts.push_back(kHostInterruptEsc);
+  int32_t used = 0;
+  const int places = Stack(&used);
+  EXPECT_EQ(used, 1);
+  EXPECT_GT(places, 1);
+  EXPECT_LT(places, kStackSteps);  // Esc jumped to the last step
+  EXPECT_EQ(b->bounds, Box(40, 52, 100, 68));
+  EXPECT_EQ(c->bounds, Box(40, 70, 120, 100));
+}
+
+TEST_F(StackTest, FewerThanTwoTextsAndEnterWithoutShiftAreNotUsed) {
+  MakeThree();
+  EXPECT_EQ(Key_HandleAction(kKeyEnter, 0), 0);
+  SketchObject* p = Point(300, 300);
+  Sel_Clear();
+  Sel_Add(a);
+  Sel_Add(p);  // a point is no text
+  EXPECT_EQ(Key_HandleAction(kKeyEnter, kKeyModShift), 0);
+  EXPECT_EQ(a->bounds, Box(40, 30, 140, 50));
+  EXPECT_EQ(UndoGroups(), 0);
+}
+
+TEST_F(StackTest, OutOfMemoryMovesNothing) {
+  MakeThree();
+  const int64_t failures = ForEachFailingAllocation([] {}, [] { return Key_StackTexts() ? 0 : 1; },
+                                                    [&](int32_t) {
+                                                      EXPECT_EQ(b->bounds, Box(200, 120, 260, 136));
+                                                      EXPECT_EQ(UndoGroups(), 0);
+                                                    });
+  EXPECT_GT(failures, 0);
+  EXPECT_EQ(b->bounds, Box(40, 52, 100, 68));
 }
 
 }  // namespace

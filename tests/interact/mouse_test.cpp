@@ -12,6 +12,7 @@
 #include "engine/sketch/mark.h"
 #include "interact/mode_bits.h"
 #include "interact/mouse_internal.h"
+#include "platform/menus/menu_build.h"
 #include "tests/interact/mouse_fixture.h"
 
 namespace {
@@ -250,20 +251,43 @@ TEST_F(MouseClickTest, AltScrollsFromThePressAndGivesTheStateBack) {
 }
 
 TEST_F(MouseClickTest, TheRightButtonSelectsWhatItIsOnAndOpensThePopup) {
+  // The popup is made from the program's menus.
+  Ui_FreeRegistry();
+  uint32_t length = 0;
+  const uint8_t* menus = Menu_BuiltInDescription(&length);
+  ASSERT_EQ(Menu_BuildMenuBar(menus, length), kMenuBuilt);
+  // The rows of the popup, read while it is open.
+  std::vector<int32_t> rows;
+  host.onTrackPopup = [&rows](HostMenu* popup) {
+    rows.clear();
+    for (const HostMenu::Item& item : popup->items) {
+      int32_t index = 0;
+      if (item.kind == kHostMenuCommand && Menu_IdToUiItem(item.commandId, &index))
+        rows.push_back(Ui_ItemCommandRow(index));
+    }
+  };
+  auto offers = [&rows](int32_t row) {
+    return std::find(rows.begin(), rows.end(), row) != rows.end();
+  };
+  constexpr int32_t kRowHide = 20;
+  constexpr int32_t kRowSelectAll = 46;
   SketchObject* p = Point(40, 40);
   SketchObject* q = Point(90, 40);
   Click(90, 40);
   Press(40, 40, kMouseRight);
   EXPECT_EQ(Selection(), std::vector<SketchObject*>{p});
-  ASSERT_EQ(Count("Menu_ShowCommandPopup"), 1);
-  EXPECT_EQ(calls.back().value, 2);  // on an object
+  ASSERT_EQ(host.trackedPopups.size(), 1u);
+  EXPECT_TRUE(offers(kRowHide));  // on an object
+  EXPECT_FALSE(offers(kRowSelectAll));
   int32_t down = 1;
   Mouse_GetTrackingState(&down);
   EXPECT_EQ(down, 0);
   Press(300, 300, kMouseRight);
-  EXPECT_EQ(calls.back().name, "Menu_ShowCommandPopup");
-  EXPECT_EQ(calls.back().value, 1);                       // on empty space
+  ASSERT_EQ(host.trackedPopups.size(), 2u);
+  EXPECT_TRUE(offers(kRowSelectAll));  // on empty space
+  EXPECT_FALSE(offers(kRowHide));
   EXPECT_EQ(Selection(), std::vector<SketchObject*>{p});  // nothing hit: kept
+  Menu_RemoveBuiltItems();
   (void)q;
 }
 

@@ -502,7 +502,13 @@ TEST_F(ToolTest, GivensMatchedToOnePointMakeNoStep) {
   SketchObject* c = Point(100, 100);
   const Snapshot before = Take();
   ASSERT_EQ(Tool_SetType(kToolCustom), 1);
+  // A click where the last one was is the same click (its release): the
+  // pointer goes away and comes back first.
   Clicks({At(100, 100), At(100, 100)});
+  EXPECT_TRUE(host.alerts.empty());
+  EXPECT_TRUE(Mode_Bits() & kModeToolInUse);
+  Tool_Track(At(140, 140), 0);
+  Clicks({At(100, 100)});
   ASSERT_FALSE(host.alerts.empty());
   EXPECT_EQ(host.alerts.back().code, kErrStepNotDistinct);
   EXPECT_FALSE(Mode_Bits() & kModeToolInUse);
@@ -855,6 +861,181 @@ TEST_F(ToolTest, ThePromptFollowsWhatThePointerDesignates) {
   EXPECT_EQ(prompt.object, tool->toolObjects[Tool_UseState()->givenIndex]);
   const char* text = nullptr;
   Status_GetHintText(&text);
+}
+
+// The prompt's text for every case the placements distinguish: what the
+// pointer designates, the tool (the point tool speaks of the point it makes,
+// the others of what is taken), and whether a path's first point is still
+// to come.
+TEST_F(ToolTest, EachPlacementPromptsWhatAClickThereWouldDo) {
+  auto named = [](SketchObject* o, const char* label) {
+    Label_SetUserText(o, label, 0);
+    return o;
+  };
+  SketchObject* a = named(Point(0, 0), "A");
+  SketchObject* b = named(Point(40, 0), "B");
+  SketchObject* s = named(Make(kTypeSegment, {a, b}), "s");
+  named(Make(kTypeCircleByCentreAndPoint, {Point(100, 0), Point(130, 0)}), "c");
+  named(Make(kTypeSegment, {Point(100, -60), Point(100, 60)}), "t");
+  SketchObject* arc =
+      named(Make(kTypeArcThroughPoints, {Point(0, 200), Point(50, 250), Point(100, 200)}), "a");
+  // Custom tools: one on the points of a segment; one whose given, an arc,
+  // can only be picked.
+  Select({a, b, s});
+  ASSERT_EQ(ToolSel_CreateToolFromSelection(0), 1);
+  ASSERT_EQ(Tool_SetType(kToolPoint), 1);
+  std::vector<SketchObject*> on = Clicks({At(15, 235)});
+  ASSERT_EQ(on.size(), 1u);
+  Select({arc, on[0]});
+  ASSERT_EQ(ToolSel_CreateToolFromSelection(0), 1);
+  Sketch* pickTool = CurrentTool();
+  ASSERT_EQ(pickTool->toolGivenCount, 1);
+  pickTool->toolGivens[0].objectClass = kClassArc;
+  Tool_SetType(kToolTranslate);
+  ToolList* list = nullptr;
+  int32_t index = -1;
+  ASSERT_TRUE(ToolSel_GetCurrentTool(&list, &index));
+  const int32_t segmentTool = index - 1;
+  const int32_t pickOnly = index;
+
+  const ShortPoint empty = At(300, 120), overA = At(0, 0), onS = At(20, 0), onC = At(70, 0),
+                   crossing = At(100, 30), onArc = At(85, 235);
+  constexpr int32_t kSegmentTool = -1, kPickOnly = -2;
+  const struct {
+    int32_t tool;
+    std::vector<ShortPoint> clicks;  // before the pointer moves to `at`
+    ShortPoint at;
+    int32_t item;
+    const char* text;
+  } cases[] = {
+      // A point given, built-in (the point tool).
+      {kToolPoint, {}, empty, 1, "Κατασκευή σημείου..."},
+      {kToolPoint, {}, overA, 8, "...στο σημείο..."},
+      {kToolPoint, {}, crossing, 9, "...της τομής."},
+      {kToolPoint, {}, onS, 10, "...επάνω στο ευθύγραμμο τμήμα s."},
+      // A point given of a custom tool.
+      {kSegmentTool, {}, empty, 0, "1. Αντιστοίχιση του σημείου A..."},
+      {kSegmentTool, {}, overA, 5, "...στο σημείο A."},
+      {kSegmentTool, {}, crossing, 6, "...στην τομή."},
+      {kSegmentTool, {}, onS, 7, "...σε σημείο επάνω στο ευθύγραμμο τμήμα s."},
+      {kSegmentTool, {At(300, 300)}, At(340, 340), 0, "2. Αντιστοίχιση του σημείου B..."},
+      // A path given before its first point.
+      {kToolSegment, {}, empty, 1, "Κατασκευή ευθύγραμμου τμήματος..."},
+      {kToolSegment, {}, overA, 2, "...από σημείο..."},
+      {kToolSegment, {}, onS, 5, "...στο ευθύγραμμο τμήμα s."},
+      {kToolSegment, {}, onC, 4, "...από σημείο επάνω στον κύκλο c..."},
+      {kToolRay, {}, crossing, 3, "...από την τομή..."},
+      {kToolCompass, {}, onC, 5, "...στον κύκλο c."},
+      // The same path given after its first point.
+      {kToolSegment, {empty}, overA, 2, "...από σημείο..."},
+      {kToolSegment, {empty}, onS, 4, "...από σημείο επάνω στο ευθύγραμμο τμήμα s..."},
+      {kToolSegment, {empty}, crossing, 3, "...από την τομή..."},
+      {kToolSegment, {empty}, At(250, 40), 1, "Κατασκευή ευθύγραμμου τμήματος..."},
+      // A given that can only be picked.
+      {kPickOnly, {}, onArc, 5, "...στο τόξο a."},
+      {kPickOnly, {}, overA, 0, "1. Αντιστοίχιση του τόξου a..."},
+  };
+  const ToolPrompt& prompt = Tool_UseState()->prompt;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << &c - cases);
+    if (c.tool < 0) {
+      ASSERT_EQ(ToolSel_SelectTool(list, c.tool == kSegmentTool ? segmentTool : pickOnly), 1);
+    } else {
+      ASSERT_EQ(Tool_SetType(c.tool), 1);
+    }
+    for (ShortPoint p : c.clicks) {
+      Tool_Track(p, 0);
+      ASSERT_EQ(Tool_Click(p, 0, 0), 1);
+    }
+    Tool_Track(c.at, 0);
+    EXPECT_EQ(prompt.item, c.item);
+    const char* text = nullptr;
+    Status_GetHintText(&text);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(fake::Utf8(text), c.text);
+    Tool_End(1, 1, 0);
+  }
+}
+
+std::string LabelOf(SketchObject* o) {
+  int32_t length = 0;
+  const char* text = Label_GetText(o, 0, &length);
+  return std::string(text, static_cast<size_t>(length));
+}
+
+// A new tool's givens keep their fixed labels; the others take the tool's
+// own point labels, skipping any that a fixed label holds.
+TEST_F(ToolTest, GivensWithoutFixedLabelsTakeFreeLabelsOfTheTool) {
+  const struct {
+    const char* typed;  // the first point's label
+    std::vector<std::string> labels;
+  } cases[] = {
+      {"Α", {"Α", "Β", "Γ"}},
+      {"Β", {"Β", "Α", "Γ"}},
+      {"Z", {"Z", "Α", "Β"}},  // no Latin letters among the points' labels
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    SketchObject* a = Point(0, 0);
+    SketchObject* b = Point(40, 0);
+    SketchObject* d = Point(40, 40);
+    Label_SetUserText(a, fake::Cp1253(c.typed).c_str(), 0);
+    Select({a, b, d, Make(kTypeSegment, {a, b}), Make(kTypeSegment, {b, d})});
+    ASSERT_EQ(ToolSel_CreateToolFromSelection(0), 1);
+    Sketch* tool = CurrentTool();
+    ASSERT_EQ(tool->toolGivenCount, 3);
+    std::vector<std::string> labels;
+    for (int32_t i = 0; i < tool->toolGivenCount; ++i)
+      labels.push_back(fake::Utf8(LabelOf(tool->toolGivens[i].object)));
+    EXPECT_EQ(labels, c.labels);
+    EXPECT_EQ(tool->toolGivens[1].object->label.state, kLabelStateSequence);
+    EXPECT_EQ(tool->toolGivens[0].object->label.state, kLabelStateUserTyped);
+  }
+}
+
+// Of several coordinate-system givens one is matched by itself when the
+// tool is used (it goes first among the givens); the tool's own labels
+// carry on after the givens'.
+TEST_F(ToolTest, OneCoordinateSystemGivenIsMatchedByItself) {
+  auto system = [&]() {
+    const CreationDescriptor d = {kTypeFree, 0, kHiddenShown, kKindCoordSys, 1, kClassCoordSys, 0};
+    ObjCreationStatus status;
+    SketchObject* o = Obj_CreateFromDescriptor(&d, nullptr, 0, 0, nullptr, &status, 0);
+    EXPECT_NE(o, nullptr);
+    if (o) o->exists = 1;
+    return o;
+  };
+  SketchObject* p = Point(0, 0);
+  SketchObject* first = system();
+  SketchObject* q = Point(40, 0);
+  SketchObject* second = system();
+  SketchObject* s = Make(kTypeSegment, {p, q});
+  const ExtractEntry entries[] = {
+      {p, kClassPoint, kExtractGiven, kHiddenShown},
+      {first, kClassCoordSys, kExtractGiven, kHiddenShown},
+      {q, kClassPoint, kExtractGiven, kHiddenShown},
+      {second, kClassCoordSys, kExtractGiven, kHiddenShown},
+      {s, kClassSegment, kExtractResult, kHiddenShown},
+  };
+  Sketch* tool = nullptr;
+  ASSERT_EQ(Script_BuildToolSketch(entries, 0, 4, 5, nullptr, &tool), kErrNone);
+  ASSERT_NE(tool, nullptr);
+  // The entries' last coordinate system is met first.
+  EXPECT_EQ(tool->toolObjects[3]->label.autoMatched, 1);
+  EXPECT_EQ(tool->toolObjects[1]->label.autoMatched, 0);
+  EXPECT_EQ(tool->toolGivens[0].object, tool->toolObjects[3]);
+  for (int32_t i : {0, 2}) EXPECT_FALSE(tool->toolObjects[i]->label.autoMatched);
+  // The points in matching order.
+  EXPECT_EQ(fake::Utf8(LabelOf(tool->toolObjects[2])), "Α");
+  EXPECT_EQ(fake::Utf8(LabelOf(tool->toolObjects[0])), "Β");
+  EXPECT_EQ(tool->toolGivens[1].object, tool->toolObjects[2]);
+  {
+    DocSketchScope scope(tool);
+    char text[kLabelTextCapacity];
+    Label_NextFromSequence(Label_SequenceOf(tool->toolObjects[0]), text);
+    EXPECT_EQ(fake::Utf8(text), "Γ");
+  }
+  Sketch_Free(tool);
 }
 
 // A picture copied and pasted keeps its image and its size.

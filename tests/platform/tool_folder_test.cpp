@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/base/idle.h"
-#include "engine/pending/stand_in.h"
 #include "tests/support/fake_host.h"
 
 namespace {
@@ -22,10 +21,8 @@ std::vector<std::string>& Loaded() {
   return loaded;
 }
 
-int32_t SeeLoads(const char* name, const void* object, int32_t, int32_t answer) {
-  if (std::string(name) == "ToolMenu_LoadFolderDocument")
-    Loaded().push_back(fs::path(static_cast<const char*>(object)).filename().string());
-  return answer;
+void SeeLoad(const char* path, const char*) {
+  Loaded().push_back(fs::path(path).filename().string());
 }
 
 class ToolFolderTest : public HostTest {
@@ -36,13 +33,13 @@ class ToolFolderTest : public HostTest {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     root = pattern;
     Loaded().clear();
-    StandIn_SetObserver(SeeLoads);
+    Win_SetToolFolderSink(SeeLoad);
   }
   void TearDown() override {
     Win_StopToolFolderScan();
     Win_SetProgramFolder("");
     Win_SetToolFolder("Φάκελος εργαλείων/");
-    StandIn_SetObserver(nullptr);
+    Win_SetToolFolderSink(nullptr);
     fs::remove_all(root);
     HostTest::TearDown();
   }

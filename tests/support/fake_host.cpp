@@ -186,9 +186,17 @@ void ScriptedCancel(int32_t mask) {
   Motion_CancelModesExcept(mask);
 }
 
-constexpr InteractHooks kScriptedMotionHooks = {ScriptedInvalidate, ScriptedCancel, ScriptedTick,
-                                                ScriptedStop,       ScriptedStopOf, ScriptedSync,
-                                                Mouse_HitTest};
+// No menu builder: the tests that script motions build no menu bar.
+constexpr InteractHooks kScriptedMotionHooks = {.invalidateGroup = ScriptedInvalidate,
+                                                .cancelModesExcept = ScriptedCancel,
+                                                .motionTick = ScriptedTick,
+                                                .stopMotions = ScriptedStop,
+                                                .stopMotionsOf = ScriptedStopOf,
+                                                .syncMotionMode = ScriptedSync,
+                                                .hitTest = Mouse_HitTest,
+                                                .buildMenuBar = nullptr,
+                                                .programMenu = nullptr,
+                                                .builtInMenu = nullptr};
 
 }  // namespace
 
@@ -287,6 +295,13 @@ void Host_SetCursorShape(int32_t cursor) {
 
 void Host_GetCursorLogicalPoint(HostPoint* out) {
   *out = g_host.cursor;
+}
+
+int32_t Host_IsPrimaryButtonDown() {
+  if (g_host.primaryButtonAnswers.empty()) return g_host.primaryButtonDown ? 1 : 0;
+  const int32_t down = g_host.primaryButtonAnswers.front();
+  g_host.primaryButtonAnswers.pop_front();
+  return down;
 }
 
 // ------------------------------------------------------ application, resources
@@ -576,6 +591,25 @@ void Host_DrawMenuBar() {
   ++g_host.menuBarRedraws;
 }
 
+void Host_GetCursorScreenPoint(HostPoint* out) {
+  *out = g_host.cursorScreen;
+}
+
+void Host_GetMenuMetrics(HostPoint, int32_t* textHeight, int32_t workArea[4]) {
+  *textHeight = g_host.menuTextHeight;
+  for (int i = 0; i < 4; ++i) workArea[i] = g_host.workArea[i];
+}
+
+uint32_t Host_TrackPopupMenu(HostMenu* menu, HostPoint at, int32_t flags) {
+  Called("Host_TrackPopupMenu");
+  g_host.trackedPopups.push_back({at, flags, menu ? menu->items : std::vector<HostMenu::Item>{}});
+  if (g_host.onTrackPopup) g_host.onTrackPopup(menu);
+  if (g_host.popupAnswers.empty()) return 0;
+  const uint32_t chosen = g_host.popupAnswers.front();
+  g_host.popupAnswers.pop_front();
+  return chosen;
+}
+
 void Host_SetTextStyleMenuState(int32_t enabled) {
   Called("Host_SetTextStyleMenuState");
   g_host.textStyleMenuStates.push_back(enabled);
@@ -605,6 +639,16 @@ void Host_ForEachOpenDocument(HostDocVisitor visit, void* data) {
   // A copy: a visitor may change the list.
   const auto documents = g_host.openDocuments;
   for (const auto& [container, sketch] : documents) visit(container, sketch, data);
+}
+
+void Host_GetDocumentTitle(DocContainer* container, char* buffer, int32_t size) {
+  Called("Host_GetDocumentTitle");
+  if (size <= 0) return;
+  const auto found = g_host.documentTitles.find(container);
+  const std::string title = found == g_host.documentTitles.end() ? "" : found->second;
+  const size_t n = std::min(title.size(), static_cast<size_t>(size - 1));
+  std::memcpy(buffer, title.data(), n);
+  buffer[n] = 0;
 }
 
 int32_t Host_IsDocNameFree(const char* name) {

@@ -167,11 +167,16 @@ struct Host {
   std::deque<std::pair<int16_t, int16_t>> arrowKeys;  // Host_ReadArrowKeys
   int32_t openLinkResult = 0;
   bool shiftDown = false;
+  // Host_IsPrimaryButtonDown: one answer per call while any are left (a
+  // tracking loop's presses and release), then primaryButtonDown.
+  std::deque<int32_t> primaryButtonAnswers;
+  bool primaryButtonDown = false;
   ColorRef windowColor = Win_Rgb(255, 255, 255);
   HostPoint cursor = {0, 0};
   HostWindow* mainWindow = nullptr;
 
   // ---- documents and views the desktop would have.
+  std::map<DocContainer*, std::string> documentTitles;           // 1253, for Host_GetDocumentTitle
   std::vector<std::string> openDocumentNames;                    // 1253, for Host_IsDocNameFree
   std::vector<std::pair<DocContainer*, Sketch*>> openDocuments;  // Host_ForEachOpenDocument
   int32_t docPathWritable = 1;
@@ -241,6 +246,22 @@ struct Host {
   std::vector<std::unique_ptr<HostMenu>> menus;
   std::vector<HostAccel> accelerators;  // the last Host_SetMenuAccelerators
   int32_t menuBarRedraws = 0;
+
+  // ---- popups: the pointer on the screen, the menu font's text height and
+  // the work area; every Host_TrackPopupMenu with a copy of its items,
+  // answered from popupAnswers (0, nothing chosen, when none is left) after
+  // onTrackPopup has seen the open popup.
+  HostPoint cursorScreen = {200, 300};
+  int32_t menuTextHeight = 13;
+  int32_t workArea[4] = {0, 0, 1024, 768};
+  struct TrackedPopup {
+    HostPoint at;
+    int32_t flags;
+    std::vector<HostMenu::Item> items;
+  };
+  std::vector<TrackedPopup> trackedPopups;
+  std::deque<uint32_t> popupAnswers;
+  std::function<void(HostMenu* popup)> onTrackPopup;
 
   // ---- resources: overrides on top of the program's module.
   std::map<uint32_t, std::optional<std::string>> stringOverrides;  // UTF-8; none removes

@@ -93,6 +93,7 @@ bool ScriptedModal::AnswerTrackPopup(fw::CMenu& menu, unsigned flags, fw::CPoint
                                      unsigned& chosen) {
   if (passPopups) return false;
   popups.push_back({flags, point, menu.GetMenuItemCount()});
+  if (onPopup) onPopup(menu);
   if (popupAnswers.empty()) {
     ADD_FAILURE() << "no scripted answer for a popup menu";
     chosen = 0;

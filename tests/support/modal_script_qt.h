@@ -71,6 +71,9 @@ class ScriptedModal : public fw::ModalResponder {
   std::vector<std::string> dialogs;  // run-time class names
   // Sees each dialog the script answers, before it is answered.
   std::function<void(fw::CDialog& dialog)> onDialog;
+  // Sees each popup menu the script answers while it is open (it may push
+  // the answer).
+  std::function<void(fw::CMenu& menu)> onPopup;
 
   bool AnswerDialog(fw::CDialog& dialog, int& result) override;
   bool AnswerMessageBox(const QString& text, const QString& caption, unsigned type,

@@ -129,6 +129,26 @@ TEST_F(LabelTest, NewObjectsAreNumberedAndShownLabelsComeFromTheirSequence) {
   EXPECT_EQ(Text(a), "Α");
 }
 
+TEST_F(LabelTest, NumberedLabelsCarryTheWholeCounter) {
+  struct Case {
+    int32_t number;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, "#0"},
+      {9, "#9"},
+      {10, "#10"},
+      {123456, "#123456"},
+      {2147483646, "#2147483646"},
+      {-7, "#-7"},
+      {INT32_MIN, "#-2147483648"},
+  };
+  for (const Case& c : cases) {
+    sketch->labelCounters[kKindPoint].number = c.number;
+    EXPECT_EQ(Text(Point(10, 10)), c.text) << c.number;
+  }
+}
+
 TEST_F(LabelTest, DerivedObjectsComposeTheirParentsLabels) {
   SketchObject* a = Point(100, 50);
   SketchObject* b = Point(200, 50);

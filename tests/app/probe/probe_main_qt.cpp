@@ -15,6 +15,7 @@
 // the screen, then quits; with TRV_PROBE_EXIT it quits once idle.
 #include <QApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QScreen>
@@ -29,6 +30,7 @@
 #include "bench/bench_objects.h"
 #include "docio/files/doc_file.h"
 #include "engine/base/codes.h"
+#include "engine/doc/doc.h"
 #include "engine/doc/sketch.h"
 #include "engine/graph/obj_recompute.h"
 #include "engine/kinds/point.h"
@@ -67,9 +69,9 @@ SketchObject* Made(int32_t type, SketchObject* a, SketchObject* b) {
   return o;
 }
 
-// The scene the screenshot test checks: two points and their segment, a
-// circle by its centre and a point on it, and the midpoint of a segment
-// from the first point to the centre.
+// The scene the screenshot test checks, on the first of two pages: two
+// points and their segment, a circle by its centre and a point on it, and
+// the midpoint of a segment from the first point to the centre.
 void BuildScene() {
   Sketch_SetName(g_CurrentSketch, Cp1253_FromQString(QString::fromUtf8("Σχήμα")).c_str());
   SketchObject* a = FreePoint(80, 60);
@@ -112,6 +114,15 @@ void WriteReport(trv::CTrvApp& app, const QString& path) {
       item.mask = fw::TCIF_TEXT;
       splitter->Tabs()->GetItem(0, &item);
       out << "tabs\t" << splitter->Tabs()->GetItemCount() << "\t" << item.pszText << "\n";
+      // Where the strip is on the screen, how wide its first tab is and
+      // how wide the tab's name is written.
+      QWidget* strip = splitter->Tabs()->m_hWnd;
+      const QPoint at = strip->mapToGlobal(QPoint(0, 0));
+      fw::CRect tab;
+      splitter->Tabs()->GetItemRect(0, &tab);
+      out << "tabstrip\t" << (strip->isVisible() ? 1 : 0) << "\t" << at.x() << "\t" << at.y()
+          << "\t" << strip->width() << "\t" << strip->height() << "\t" << tab.right << "\t"
+          << QFontMetrics(strip->font()).horizontalAdvance(item.pszText) << "\n";
     }
     if (view) {
       fw::CPoint origin(0, 0);
@@ -196,6 +207,9 @@ int main(int argc, char** argv) {
     DocSketchScope scope(docs.front()->GetCurrentPage());
     if (what == QStringLiteral("scene")) {
       BuildScene();
+      // A second page, so that the page tabs show.
+      void* second = nullptr;
+      Doc_AddNewPage(docs.front()->Container(), &second, 1, docs.front()->Host());
     } else if (what.startsWith(QStringLiteral("chain:"))) {
       BuildChain(what.mid(6).toInt());
     }

@@ -14,6 +14,7 @@
 #include "tests/docio/files/doc_file_fixture.h"
 #include "tests/engine/base/mem_fixture.h"
 #include "tests/platform/gdi/dib_builder.h"
+#include "text/labels.h"
 
 namespace {
 
@@ -215,6 +216,23 @@ TEST_F(DocFileTest, EveryKindRoundTripsByteForByte) {
     const Bytes second = Saved(o.doc, handheld);
     EXPECT_EQ(first, second);
   }
+}
+
+// Reading a stored label takes no placeholder number: after opening, every
+// sequence's next "#n" is a new sketch's, however many labels were read.
+TEST_F(DocFileTest, ReadingLabelsTakesNoPlaceholderNumbers) {
+  for (double x : {1.0, 2.0, 3.0}) Point(x, 0)->label.state = kLabelStateShown;
+  LabelCounter fresh[kLabelCounterCount];
+  Label_InitCounters(fresh);
+  const Bytes file = Saved(doc);
+  const Opened o = Open(file);
+  ASSERT_EQ(o.status, kErrNone);
+  Sketch* s = Doc_GetPage(o.doc, 0);
+  ASSERT_EQ(Objects(s).size(), 3u);
+  for (int32_t k = 0; k < kLabelCounterCount; ++k) {
+    EXPECT_EQ(s->labelCounters[k].number, fresh[k].number) << "sequence " << k;
+  }
+  EXPECT_EQ(Saved(o.doc), file);
 }
 
 namespace {
@@ -565,6 +583,42 @@ TEST_F(DocSaveTest, SavesAndOpensFiles) {
   EXPECT_EQ(
       DocFile_OpenFile(folder.File("missing.trv").c_str(), &back, &copy, nullptr, &message, 0),
       kErrNoSuchFile);
+}
+
+// The desktop opens through the same stream: the file is read into memory
+// at once, so a document of many records costs as few file operations as a
+// small one (the desktop once made a system call per record).
+TEST_F(DocSaveTest, OpeningReadsTheFileAtOnce) {
+  const std::string small = folder.File("small.trv");
+  const std::string large = folder.File("large.trv");
+  Point(1, 2);
+  ASSERT_EQ(DocFile_SaveFile(small.c_str(), doc, 0), kErrNone);
+  SketchObject* last = Point(0, 0);
+  for (int i = 0; i < 200; ++i) {
+    SketchObject* next = Point(i, i);
+    Make(kTypeSegment, {last, next});
+    last = next;
+  }
+  ASSERT_EQ(DocFile_SaveFile(large.c_str(), doc, 0), kErrNone);
+  int64_t operations[2] = {};
+  const std::string* paths[2] = {&small, &large};
+  for (int k = 0; k < 2; ++k) {
+    Stream_TestFailFileOps(kFileOpAll, 0, 0, 0);  // counts, fails nothing
+    StreamHandle h = 0;
+    ASSERT_EQ(DocFile_OpenReadStream(paths[k]->c_str(), &h), kErrNone);
+    EXPECT_EQ(Stream_Kind(h), kStreamMemory);
+    DocContainer* back = nullptr;
+    int32_t copy = 0;
+    char* message = nullptr;
+    EXPECT_EQ(DocFile_Read(h, &back, &copy, nullptr, &message, 0), kErrNone);
+    opened.push_back(back);
+    DocFile_CloseReadStream(h);
+    operations[k] = Stream_TestFileOpCount();
+    EXPECT_EQ(Stream_OpenCount(), 0);
+  }
+  EXPECT_EQ(Objects(Doc_GetPage(opened[1], 0)).size(), 402u);
+  EXPECT_EQ(operations[1], operations[0]);
+  EXPECT_LE(operations[1], 8);
 }
 
 // A failure at any file operation of a save, or a disk that fills up and

@@ -1,6 +1,7 @@
 #include "docio/files/doc_styles.h"
 
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "engine/pending/stand_in.h"
@@ -100,6 +101,12 @@ TEST_F(DocStylesTest, StylesAndFontsAreStoredOnceAndFoundAgain) {
   ASSERT_EQ(fonts.size(), 2u);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(fonts[0].data() + 2)), "DejaVu Serif");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(fonts[1].data() + 2)), "DejaVu Sans");
+  // A reference is its flags, face and NUL, padded to even, and no more:
+  // the two bytes of room that the font table's size answer adds are not
+  // stored.
+  EXPECT_EQ(fonts[0].size(), std::strlen("DejaVu Serif") + 4);
+  EXPECT_EQ(fonts[0].back(), 0);
+  EXPECT_EQ(fonts[1].size(), std::strlen("DejaVu Sans") + 3);
   const std::vector<Bytes> styles = Bodies(file, kTagTextStyle);
   ASSERT_EQ(styles.size(), 2u);
   EXPECT_EQ(styles[0], Body({0, 12, 0, 0, 0, 0, 0, 0, 0, 0}));  // font index 0

@@ -1,17 +1,29 @@
 // The drawing port on the recording backend with the fixed-metric font
 // engine: the font and pen caches across levels, fitting characters, symbol
-// widths, the caret line, metrics while a metafile is drawn, and markup laid
-// out and drawn through the port.
+// widths, the caret line and its moves between views, metrics while a
+// metafile is drawn, ports made around plain DCs, the caption editor's mouse
+// helpers, and markup laid out and drawn through the port.
 #include "platform/gdi/draw_port.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/doc/sketch.h"
+#include "engine/model/current_sketch.h"
+#include "engine/model/sketch_record.h"
+#include "engine/pending/captions.h"
+#include "engine/pending/stand_in.h"
+#include "platform/colors.h"
 #include "platform/gdi/draw_targets.h"
+#include "platform/gdi/font_table.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_recording.h"
+#include "platform/render/render_state.h"
+#include "platform/render/view_context.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/gdi_balance.h"
 #include "text/markup.h"
@@ -173,6 +185,172 @@ TEST_F(DrawPortTest, TheCaretLineInvertsAndDrawnTwiceLeavesNoTrace) {
   EXPECT_EQ(Gdi_GetROP2(holder.dc), kR2CopyPen);  // put back
   Port_EndCaretDC();
   EXPECT_EQ(Port_IsEditingCaption(), 0);
+}
+
+// The caret follows the editor to another view's window: the editor hides
+// its caret first, and later lines go to the new DC only. Outside editing
+// there is no caret DC to move.
+std::vector<std::pair<std::string, const void*>> g_standIns;
+int32_t NoteStandIn(const char* name, const void* object, int32_t, int32_t answer) {
+  g_standIns.emplace_back(name, object);
+  return answer;
+}
+
+TEST_F(DrawPortTest, SwitchingTheCaretDcHidesTheCaretAndMovesItsLines) {
+  GdiRecOptions o = GdiRec_DefaultOptions("other");
+  GdiDc* other = GdiRec_CreateDc(&o);
+  auto* editor = reinterpret_cast<TextEditor*>(&holder);  // only passed on
+  g_standIns.clear();
+  StandIn_SetObserver(NoteStandIn);
+  auto lines = [](GdiDc* dc) { return Count(GdiRec_Drawing(dc), "LineTo"); };
+  const ShortPoint from{5, 5}, to{5, 20};
+
+  Port_SwitchCaretDC(editor, other);  // not editing
+  Port_DrawCaretLine(&port, from, to, 0);
+  EXPECT_EQ(lines(other), 0);
+  EXPECT_TRUE(g_standIns.empty());
+
+  Port_BeginCaretDC(holder.dc);
+  Port_DrawCaretLine(&port, from, to, 0);
+  EXPECT_EQ(lines(holder.dc), 1);
+  Port_SwitchCaretDC(editor, other);
+  ASSERT_EQ(g_standIns.size(), 1u);
+  EXPECT_EQ(g_standIns[0].first, "TextEd_HideCaret");
+  EXPECT_EQ(g_standIns[0].second, editor);
+  EXPECT_EQ(Port_IsEditingCaption(), 1);
+  Port_DrawCaretLine(&port, from, to, 0);
+  EXPECT_EQ(lines(holder.dc), 1);
+  EXPECT_EQ(lines(other), 1);
+
+  Port_EndCaretDC();
+  Port_DrawCaretLine(&port, from, to, 0);
+  EXPECT_EQ(lines(other), 1);
+  StandIn_SetObserver(nullptr);
+  Gdi_DeleteDC(other);
+}
+
+// Drawn on the port only (a view repainting its back buffer), the caret
+// line goes to the port's DC when the caret is in that view's window, and
+// nowhere when it is in another view's window or there is no caret.
+TEST_F(DrawPortTest, TheCaretLineOnThePortOnlyIsDrawnInTheViewWithTheCaret) {
+  GdiRecOptions o = GdiRec_DefaultOptions("back");
+  GdiDc* back = GdiRec_CreateDc(&o);
+  o = GdiRec_DefaultOptions("window");
+  GdiDc* window = GdiRec_CreateDc(&o);
+  o = GdiRec_DefaultOptions("other window");
+  GdiDc* otherWindow = GdiRec_CreateDc(&o);
+  ViewContext view{};
+  view.currentDc = back;
+  view.windowDc = window;
+  DrawPort viewPort{};
+  viewPort.holder = &view;
+  auto lines = [](GdiDc* dc) { return Count(GdiRec_Drawing(dc), "LineTo"); };
+  const ShortPoint from{5, 5}, to{5, 20};
+
+  struct Case {
+    const char* what;
+    GdiDc* caretDc;
+    int backLines;
+  };
+  const Case cases[] = {
+      {"no caret", nullptr, 0},
+      {"the caret in this view", window, 1},
+      {"the caret in another view", otherWindow, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (GdiDc* dc : {back, window, otherWindow}) GdiRec_ClearLog(dc);
+    if (c.caretDc) Port_BeginCaretDC(c.caretDc);
+    Port_DrawCaretLine(&viewPort, from, to, 1);
+    EXPECT_EQ(lines(back), c.backLines);
+    EXPECT_EQ(lines(window), 0);
+    EXPECT_EQ(lines(otherWindow), 0);
+    Port_EndCaretDC();
+  }
+  // Not on the port only: on the caret DC, whichever view draws.
+  Port_BeginCaretDC(otherWindow);
+  Port_DrawCaretLine(&viewPort, from, to, 0);
+  EXPECT_EQ(lines(otherWindow), 1);
+  EXPECT_EQ(lines(back), 0);
+  Port_EndCaretDC();
+  for (GdiDc* dc : {back, window, otherWindow}) Gdi_DeleteDC(dc);
+}
+
+// A port around a plain DC takes the DC's font as an explicit style, made
+// bold and 2 points larger when emphasised; its view context holds the DC
+// and, with a front sketch, that sketch's highlight colours.
+TEST_F(DrawPortTest, APortAroundAPlainDcTakesItsFontAndTheFrontSketchsColours) {
+  GdiObject* font = Font_CreateForStyle(&port.style, nullptr);
+  ASSERT_NE(font, nullptr);
+  GdiObject* old = Gdi_SelectObject(holder.dc, font);
+  GdiTextMetric tm{};
+  ASSERT_TRUE(Gdi_GetTextMetrics(holder.dc, &tm));
+  const auto size = static_cast<int16_t>(tm.height - tm.internalLeading);
+  char face[kLfFaceSize] = {};
+  Gdi_GetTextFace(holder.dc, sizeof face, face);
+  const auto fontNumber = static_cast<int16_t>(Font_FindByName(face) + 1);
+
+  DrawPort made{};
+  ViewContext context{};
+  context.hotColor = Win_Rgb(1, 2, 3);  // cleared
+  Port_InitFromDC(&made, &context, holder.dc, 0);
+  EXPECT_EQ(made.holder, &context);
+  EXPECT_EQ(context.currentDc, holder.dc);
+  EXPECT_EQ(context.hotColor, 0u);  // no front sketch: none chosen
+  const TextStyle plain{fontNumber, size, 1, 1, 1, 1, 1, 1, 1, 1, 0};
+  EXPECT_EQ(std::memcmp(&made.style, &plain, sizeof plain), 0);
+  EXPECT_EQ(made.x, 0);
+  EXPECT_EQ(made.y, 0);
+
+  Sketch* front = Sketch_Create(0, nullptr);
+  ASSERT_NE(front, nullptr);
+  front->prefs.colors[kRenderBackgroundColorClass] = Win_Rgb(0, 0, 0);
+  front->prefs.colors[kRenderHighlightColorClass] = Win_Rgb(255, 0, 0);
+  g_ActiveSketch = front;
+  Port_InitFromDC(&made, &context, holder.dc, 1);
+  g_ActiveSketch = nullptr;
+  ColorRef contrast = 0, hot = 0;
+  Win_PickHighlightColors(Win_Rgb(0, 0, 0), Win_Rgb(255, 0, 0), &contrast, &hot);
+  EXPECT_EQ(context.contrastColor, contrast);
+  EXPECT_EQ(context.hotColor, hot);
+  TextStyle emphasised = plain;
+  emphasised.bold = kStyleOn;
+  emphasised.pointSize = static_cast<int16_t>(size + 2);
+  EXPECT_EQ(std::memcmp(&made.style, &emphasised, sizeof emphasised), 0);
+
+  Sketch_Free(front);
+  Gdi_SelectObject(holder.dc, old);
+  Gdi_DeleteObject(font);
+}
+
+// The caption editor's tracking loop runs while the host reports the
+// primary button down; the pointer comes in sketch coordinates cut to 16
+// bits.
+TEST_F(DrawPortTest, TheCaptionEditorsMouseHelpersAskTheHost) {
+  host.primaryButtonAnswers = {1, 1, 0};
+  int32_t passes = 0;
+  while (Port_IsPrimaryButtonDown()) ++passes;
+  EXPECT_EQ(passes, 2);
+  EXPECT_EQ(Port_IsPrimaryButtonDown(), 0);
+  host.primaryButtonDown = true;
+  EXPECT_EQ(Port_IsPrimaryButtonDown(), 1);
+
+  const struct {
+    HostPoint cursor;
+    ShortPoint expected;
+  } cases[] = {
+      {{12, -7}, {12, -7}},
+      {{32767, -32768}, {32767, -32768}},
+      {{65536 + 5, -65536 - 9}, {5, -9}},  // cut, not clamped
+      {{40000, 0}, {-25536, 0}},
+  };
+  for (const auto& c : cases) {
+    host.cursor = c.cursor;
+    ShortPoint p{1, 1};
+    Port_GetCursorPoint(&p);
+    EXPECT_EQ(p.x, c.expected.x) << c.cursor.x;
+    EXPECT_EQ(p.y, c.expected.y) << c.cursor.y;
+  }
 }
 
 TEST_F(DrawPortTest, GlyphsAreDrawnWithLinesAndBalanced) {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -117,6 +118,26 @@ TEST_F(FwMenuTest, ACommandChosenInTheMenuBarArrivesAfterTheLoopHasEnded) {
   RunUntilIdle();
   const Strings log = Without("select");
   EXPECT_EQ(log, (Strings{"enterloop", "initmenu 2", "initpopup 1", "exitloop", "view:view-only"}));
+}
+
+// A menu handed out by its handle (as the host's menu functions pass menus)
+// and destroyed through the wrappers FromHandle made: the wrappers of the
+// menu and of its popup go with it (the leak check would find them).
+TEST_F(FwMenuTest, DestroyingAMenuByItsHandleFreesTheWrappers) {
+  CMenu made;
+  ASSERT_TRUE(made.CreatePopupMenu());
+  QMenu* menu = made.Detach();
+  CMenu popupMade;
+  ASSERT_TRUE(popupMade.CreatePopupMenu());
+  QMenu* popup = popupMade.Detach();
+  CMenu* handle = CMenu::FromHandle(menu);
+  ASSERT_TRUE(CMenu::FromHandle(popup)->AppendMenu(MF_STRING, 0x8301, QStringLiteral("one")));
+  ASSERT_TRUE(
+      handle->AppendMenu(MF_POPUP, reinterpret_cast<uintptr_t>(popup), QStringLiteral("p")));
+  EXPECT_EQ(CMenu::FromHandle(menu)->GetMenuItemCount(), 1);
+  QPointer<QMenu> popupAlive(popup);
+  EXPECT_TRUE(handle->DestroyMenu());
+  EXPECT_TRUE(popupAlive.isNull());
 }
 
 TEST_F(FwMenuTest, TrackPopupMenuReturnsOrPostsTheChoice) {

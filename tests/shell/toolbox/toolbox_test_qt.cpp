@@ -13,7 +13,10 @@
 #include <QTest>
 
 #include "engine/base/text_style.h"
+#include "engine/doc/tool_list.h"
 #include "interact/keys.h"
+#include "interact/tool_extract.h"
+#include "interact/tools.h"
 #include "shell/toolbox/tool_variant_popup.h"
 #include "shell/toolbox/toolbox_bar.h"
 #include "shell/toolbox/toolbox_commands.h"
@@ -38,6 +41,9 @@ class ToolboxWindowTest : public MouseTest {
   }
   void TearDown() override {
     CToolVariantPopup::SetShownHook(nullptr);
+    host.onTrackPopup = nullptr;
+    Tool_ResetType();
+    ToolSel_ReleaseCurrentTool();
     bar.DestroyWindow();
     frame->DestroyWindow();
     Toolbox_ShellState() = ToolboxShellState{};
@@ -164,6 +170,73 @@ TEST_F(ToolboxWindowTest, AClickOnAGroupButtonChoosesItsLastVariantAndAHoldOpens
   ShellDoc_ToolboxCommand(kCmdPointTool);
   QTest::mouseClick(bar.m_hWnd, Qt::LeftButton, {}, Centre(kCmdStraightedgeTool));
   EXPECT_EQ(Tool_GetType(), kToolLine);
+}
+
+// The custom tools button: with no custom tool in use a press opens the
+// Custom Tools menu at once beside the button, and a tool chosen there
+// becomes the toolbox's tool; later a click applies it again.
+TEST_F(ToolboxWindowTest, TheCustomToolsButtonOpensTheMenuAndAppliesTheChosenTool) {
+  SketchObject* a = Point(0, 0);
+  SketchObject* b = Point(40, 0);
+  Select({a, b, Make(kTypeSegment, {a, b})});
+  ASSERT_EQ(ToolSel_CreateToolFromSelection(0), 1);
+  ToolList* tools = static_cast<ToolList*>(container->collections[kDocCollectionTools].items);
+  ASSERT_EQ(Script_SetToolName(tools, 0, fake::Cp1253("Τμήμα").c_str()), kErrNone);
+  ToolSel_ReleaseCurrentTool();
+  Sel_Clear();
+  ShellDoc_ToolboxCommand(kCmdPointTool);
+
+  // The tracked menu's item of the tool is chosen.
+  std::string choose = "Τμήμα";
+  host.trackedPopups.clear();
+  host.onTrackPopup = [&](HostMenu* menu) {
+    for (const HostMenu::Item& item : menu->items)
+      if (!choose.empty() && fake::Utf8(item.text) == choose)
+        host.popupAnswers.push_back(item.commandId);
+  };
+  QTest::mousePress(bar.m_hWnd, Qt::LeftButton, {}, Centre(kCmdCustomTools));
+  QTest::qWait(50);  // the hold timer runs out at once
+  ASSERT_EQ(host.trackedPopups.size(), 1u);
+  std::vector<std::string> texts;
+  for (const HostMenu::Item& item : host.trackedPopups[0].items)
+    texts.push_back(fake::Utf8(item.text));
+  EXPECT_EQ(texts,
+            (std::vector<std::string>{"Δημιουργία νέου εργαλείου...", "Επιλογές εργαλείων...",
+                                      "Εμφάνιση Προβολής αρχείου εντολών", "",
+                                      "-- Σε αυτό το έγγραφο --", "Τμήμα"}));
+  // Beside the button: to its right, level with its top, for an upright
+  // toolbox; else under it.
+  fw::CRect r;
+  bar.GetItemRect(bar.CommandToIndex(kCmdCustomTools), &r);
+  bar.ClientToScreen(&r);
+  fw::CRect client;
+  bar.GetClientRect(&client);
+  const QPoint expected = client.Width() < 40 ? QPoint(r.right, r.top) : QPoint(r.left, r.bottom);
+  EXPECT_EQ(QPoint(host.trackedPopups[0].at.x, host.trackedPopups[0].at.y), expected);
+  EXPECT_EQ(host.trackedPopups[0].flags & kHostTrackRightAlign, 0);
+  EXPECT_EQ(Tool_GetType(), kToolSlotId);
+  EXPECT_TRUE(Checked(kCmdCustomTools));
+  EXPECT_EQ(bar.HeldButton(), 0u);
+  EXPECT_FALSE(bar.IsButtonPressed(kCmdCustomTools));
+  QTest::mouseRelease(bar.m_hWnd, Qt::LeftButton, {}, Centre(kCmdCustomTools));
+
+  // With a tool in use a click applies it again, and no menu opens.
+  ShellDoc_ToolboxCommand(kCmdPointTool);
+  EXPECT_EQ(Tool_GetType(), kToolPoint);
+  QTest::mouseClick(bar.m_hWnd, Qt::LeftButton, {}, Centre(kCmdCustomTools));
+  EXPECT_EQ(host.trackedPopups.size(), 1u);
+  EXPECT_EQ(Tool_GetType(), kToolSlotId);
+  EXPECT_TRUE(Checked(kCmdCustomTools));
+
+  // Nothing chosen: the tool stays as it was.
+  ShellDoc_ToolboxCommand(kCmdPointTool);
+  choose.clear();
+  ToolSel_ReleaseCurrentTool();
+  QTest::mousePress(bar.m_hWnd, Qt::LeftButton, {}, Centre(kCmdCustomTools));
+  QTest::qWait(50);
+  QTest::mouseRelease(bar.m_hWnd, Qt::LeftButton, {}, Centre(kCmdCustomTools));
+  EXPECT_EQ(host.trackedPopups.size(), 2u);
+  EXPECT_EQ(Tool_GetType(), kToolPoint);
 }
 
 TEST_F(ToolboxWindowTest, PressingTheArrowsWhileAnArrowIsChosenOpensTheStripAtOnce) {
