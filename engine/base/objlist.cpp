@@ -11,9 +11,9 @@
 // without type-punning. Callers reach items only through ObjList_Items and
 // ObjList_Data.
 
-namespace {
+ObjListPool* g_ObjListPool = nullptr;
 
-ObjListPool* g_pool = nullptr;
+namespace {
 
 constexpr uint32_t kFirstCell = kObjListPoolHeaderCells;
 
@@ -32,10 +32,10 @@ void SetIn(ObjListPool* pool, uint32_t off, ObjListCell v) {
 }
 
 ObjListCell Get(uint32_t off) {
-  return GetIn(g_pool, off);
+  return GetIn(g_ObjListPool, off);
 }
 void Set(uint32_t off, ObjListCell v) {
-  SetIn(g_pool, off, v);
+  SetIn(g_ObjListPool, off, v);
 }
 
 uint32_t PoolCells() {
@@ -106,7 +106,7 @@ void SetIndexOf(ObjListPool* pool, uint32_t cells, PoolIndex* index) {
   std::memcpy(Cells(pool) + cells, &index, sizeof index);
 }
 
-PoolIndex* g_index = nullptr;  // of g_pool; null when it could not be had
+PoolIndex* g_index = nullptr;  // of g_ObjListPool; null when it could not be had
 
 void FreeIndex(PoolIndex* index) {
   if (!index) return;
@@ -140,25 +140,53 @@ void RefreshGroup(PoolIndex* x, uint32_t group) {
   HeapUpdate(x, group, m);
 }
 
+// A run that joins a group, or grows in it, can only raise the group's
+// largest size: no walk of the group's runs.
+void RaiseGroup(PoolIndex* x, uint32_t run) {
+  const uint32_t g = GroupOf(run);
+  if (RunSize(run) > x->max[x->groups + g]) HeapUpdate(x, g, RunSize(run));
+}
+
 void OnRunAdded(uint32_t run) {
   PoolIndex* x = g_index;
   if (!x) return;
   const uint32_t g = GroupOf(run);
   if (!x->first[g] || run < x->first[g]) x->first[g] = run;
-  RefreshGroup(x, g);
+  RaiseGroup(x, run);
 }
 
-// After the run has left the chain; `next` is what followed it.
+// After the run has left the chain; `next` is what followed it. The run's
+// size cell still holds its size. Only the loss of the group's largest run
+// needs the group walked again.
 void OnRunRemoved(uint32_t run, uint32_t next) {
   PoolIndex* x = g_index;
   if (!x) return;
   const uint32_t g = GroupOf(run);
   if (x->first[g] == run) x->first[g] = next && GroupOf(next) == g ? next : 0;
-  RefreshGroup(x, g);
+  if (RunSize(run) >= x->max[x->groups + g]) RefreshGroup(x, g);
 }
 
+// The run's first cells became a list; its rest, at `rest`, took its place
+// in the chain, and the run's size cell still holds the whole size. Within
+// one group that is one update of the group's largest run, not a removal
+// and an addition (each of which may climb the heap to its root).
+void OnRunSplit(uint32_t run, uint32_t rest) {
+  PoolIndex* x = g_index;
+  if (!x) return;
+  const uint32_t g = GroupOf(run);
+  if (GroupOf(rest) != g) {
+    OnRunRemoved(run, rest);
+    OnRunAdded(rest);
+    return;
+  }
+  if (x->first[g] == run) x->first[g] = rest;
+  if (RunSize(run) >= x->max[x->groups + g]) RefreshGroup(x, g);
+}
+
+// Runs are resized only by growing (a merge with a neighbour, the pool's
+// growth at its end).
 void OnRunResized(uint32_t run) {
-  if (g_index) RefreshGroup(g_index, GroupOf(run));
+  if (g_index) RaiseGroup(g_index, run);
 }
 
 // The leftmost group at or after `from` whose largest run is at least b;
@@ -264,7 +292,7 @@ void EnsureIndex(uint32_t cells) {
   }
   FreeIndex(old);
   g_index = x;
-  SetIndexOf(g_pool, PoolCells(), g_index);
+  SetIndexOf(g_ObjListPool, PoolCells(), g_index);
 }
 
 // Lists with room.
@@ -336,7 +364,7 @@ void ForgetLists(PoolIndex* x) {
 
 // Lists.
 void CheckHandle(ObjList h) {
-  assert(g_pool && h >= kFirstCell && h < PoolCells());
+  assert(g_ObjListPool && h >= kFirstCell && h < PoolCells());
   (void)h;
 }
 uint32_t Capacity(ObjList h) {
@@ -406,8 +434,7 @@ ObjList TakeRun(uint32_t run, uint32_t prev, uint32_t b) {
     const uint32_t rest = run + b + 1;
     SetRun(rest, next, s - b - 1);
     LinkAfter(prev, rest);
-    OnRunRemoved(run, rest);
-    OnRunAdded(rest);
+    OnRunSplit(run, rest);
     capacity = b;
   } else {
     LinkAfter(prev, next);
@@ -451,11 +478,11 @@ bool Grow(uint32_t b) {
   while (!RunServes(sizeAfter(steps), b)) ++steps;
   const uint64_t newCells = oldCells + steps * kObjListPoolGrowCells;
   if (newCells > UINT32_MAX - 1) return false;  // handles are 32-bit cell offsets
-  void* block = g_pool;
+  void* block = g_ObjListPool;
   // One cell more than the pool counts: the index pointer.
   if (!Mem_Realloc(&block, (newCells + 1) * sizeof(ObjListCell), 1)) return false;
-  g_pool = static_cast<ObjListPool*>(block);
-  SetIndexOf(g_pool, static_cast<uint32_t>(newCells), IndexOf(g_pool, oldCells));
+  g_ObjListPool = static_cast<ObjListPool*>(block);
+  SetIndexOf(g_ObjListPool, static_cast<uint32_t>(newCells), IndexOf(g_ObjListPool, oldCells));
   Set(1, newCells);
   EnsureIndex(static_cast<uint32_t>(newCells));
   const uint32_t size = static_cast<uint32_t>(sizeAfter(steps));
@@ -512,7 +539,7 @@ int AllocList(uint32_t b, ObjList* handle) {
 }
 
 int AppendCell(ObjList* handle, ObjListCell v) {
-  if (!g_pool) return 0;
+  if (!g_ObjListPool) return 0;
   if (!*handle && !ObjList_New(2, 0, handle)) return 0;
   ObjList h = *handle;
   CheckHandle(h);
@@ -526,7 +553,8 @@ int AppendCell(ObjList* handle, ObjListCell v) {
     // The new list is had before the old one is given back, so a failure
     // leaves the old list as it was. The pool may move here.
     if (!AllocList(grown, &bigger)) return 0;
-    std::memmove(Cells(g_pool) + bigger + 1, Cells(g_pool) + h + 1, count * sizeof(ObjListCell));
+    std::memmove(Cells(g_ObjListPool) + bigger + 1, Cells(g_ObjListPool) + h + 1,
+                 count * sizeof(ObjListCell));
     SetHeader(bigger, Capacity(bigger), count);
     ObjList_Free(&h);
     h = *handle = bigger;
@@ -564,8 +592,8 @@ int ObjListPool_Create(ObjListPool** pool, uint32_t words) {
 }
 
 ObjListPool* ObjListPool_Select(ObjListPool* pool) {
-  ObjListPool* previous = g_pool;
-  g_pool = pool;
+  ObjListPool* previous = g_ObjListPool;
+  g_ObjListPool = pool;
   g_index = nullptr;
   if (pool) {
     g_index = IndexOf(pool, PoolCells());
@@ -575,18 +603,18 @@ ObjListPool* ObjListPool_Select(ObjListPool* pool) {
 }
 
 ObjListPool* ObjListPool_Current() {
-  return g_pool;
+  return g_ObjListPool;
 }
 
 void ObjListPool_Destroy() {
   FreeIndex(g_index);
   g_index = nullptr;
-  Mem_Free(g_pool);
-  g_pool = nullptr;
+  Mem_Free(g_ObjListPool);
+  g_ObjListPool = nullptr;
 }
 
 void ObjListPool_Trim(uint32_t spare) {
-  if (!g_pool) return;
+  if (!g_ObjListPool) return;
   const uint32_t end = PoolCells();
   uint32_t next = FirstRun();
   uint32_t prevRun = 0;
@@ -615,7 +643,7 @@ void ObjListPool_Trim(uint32_t spare) {
 
 int ObjList_New(uint32_t capacity, uint32_t count, ObjList* handle) {
   *handle = 0;
-  if (!g_pool || capacity > kObjListMaxItems) return 0;
+  if (!g_ObjListPool || capacity > kObjListMaxItems) return 0;
   const uint32_t b = capacity < 2 ? 2 : capacity;
   if (count > b) return 0;
   if (!AllocList(b, handle)) return 0;
@@ -643,7 +671,7 @@ void ObjList_Remove(ObjList handle, void* item, int keepOrder) {
   const uint32_t at = static_cast<uint32_t>(i);
   if (at + 1 < count) {
     if (keepOrder) {
-      ObjListCell* items = Cells(g_pool) + handle + 1;
+      ObjListCell* items = Cells(g_ObjListPool) + handle + 1;
       std::memmove(items + at, items + at + 1, (count - at - 1) * sizeof(ObjListCell));
     } else {
       SetItem(handle, at, Item(handle, count - 1));
@@ -659,27 +687,6 @@ int32_t ObjList_IndexOf(ObjList handle, void* item) {
     if (Item(handle, i) == v) return static_cast<int32_t>(i);
   }
   return -1;
-}
-
-void* ObjList_At(ObjList handle, uint32_t i) {
-  if (i >= CountOf(handle)) return nullptr;
-  return reinterpret_cast<void*>(Item(handle, i));
-}
-
-void** ObjList_Items(ObjList handle, uint16_t* count) {
-  if (count) *count = static_cast<uint16_t>(CountOf(handle));
-  return handle ? ObjList_Data(handle) : nullptr;
-}
-
-void** ObjList_Data(ObjList handle) {
-  CheckHandle(handle);
-  return reinterpret_cast<void**>(Cells(g_pool) + handle + 1);
-}
-
-uint16_t ObjList_GetCount(ObjList handle, uint16_t* count) {
-  const uint32_t n = CountOf(handle);
-  if (count) *count = static_cast<uint16_t>(n);
-  return handle ? static_cast<uint16_t>(Capacity(handle)) : 0;
 }
 
 void ObjList_SetCount(ObjList handle, uint16_t count) {

@@ -8,6 +8,7 @@
 // low word first. Only the data-list helpers below touch data-list cells.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -62,14 +63,54 @@ void ObjList_Free(ObjList* handle);
 int ObjList_Append(ObjList* handle, void* item);
 void ObjList_Remove(ObjList handle, void* item, int keepOrder);
 int32_t ObjList_IndexOf(ObjList handle, void* item);  // -1 when absent or 0 handle
-void* ObjList_At(ObjList handle, uint32_t i);         // null past the count
-void** ObjList_Items(ObjList handle, uint16_t* count);
-void** ObjList_Data(ObjList handle);
-uint16_t ObjList_GetCount(ObjList handle, uint16_t* count);  // answers the capacity
-void ObjList_SetCount(ObjList handle, uint16_t count);       // kept within the capacity
+inline void* ObjList_At(ObjList handle, uint32_t i);  // null past the count
+inline void** ObjList_Items(ObjList handle, uint16_t* count);
+inline void** ObjList_Data(ObjList handle);
+inline uint16_t ObjList_GetCount(ObjList handle, uint16_t* count);  // answers the capacity
+void ObjList_SetCount(ObjList handle, uint16_t count);              // kept within the capacity
 int ObjList_Equal(ObjList a, ObjList b, int allowReverse, int* reversed);
 uint32_t ObjList_CountCyclicRuns(ObjList handle);
 ObjList ObjList_CopyWithoutRepeats(ObjList handle, int adjacentOnly, uint16_t* count);
+
+// The current pool, read by the inline accessors below (the hot paths of the
+// graph walk lists on every object); only this module changes it.
+extern ObjListPool* g_ObjListPool;
+
+inline void** ObjList_Data(ObjList handle) {
+  assert(g_ObjListPool && handle >= kObjListPoolHeaderCells &&
+         handle < ObjListPool_Cells(g_ObjListPool)[1]);
+  return reinterpret_cast<void**>(reinterpret_cast<ObjListCell*>(g_ObjListPool) + handle + 1);
+}
+
+// The header cell of a list: capacity in bits 0-15, count in bits 16-31.
+inline ObjListCell ObjList_Header(ObjList handle) {
+  return reinterpret_cast<ObjListCell*>(ObjList_Data(handle))[-1];
+}
+
+inline void** ObjList_Items(ObjList handle, uint16_t* count) {
+  if (!handle) {
+    if (count) *count = 0;
+    return nullptr;
+  }
+  void** items = ObjList_Data(handle);
+  if (count) *count = static_cast<uint16_t>(ObjList_Header(handle) >> 16);
+  return items;
+}
+
+inline void* ObjList_At(ObjList handle, uint32_t i) {
+  if (!handle || i >= static_cast<uint16_t>(ObjList_Header(handle) >> 16)) return nullptr;
+  return ObjList_Data(handle)[i];
+}
+
+inline uint16_t ObjList_GetCount(ObjList handle, uint16_t* count) {
+  if (!handle) {
+    if (count) *count = 0;
+    return 0;
+  }
+  const ObjListCell header = ObjList_Header(handle);
+  if (count) *count = static_cast<uint16_t>(header >> 16);
+  return static_cast<uint16_t>(header);
+}
 
 // Data lists: 32-bit words and doubles in cells.
 // Cells at or past the capacity read as 0 and are not written.

@@ -289,10 +289,22 @@ int32_t ProcessAll(MergeLists* lists, int32_t* done) {
 
 // Loci whose traced point has become an ancestor of their driver through the
 // merge are deleted with it. 1 when any was added, -1 out of memory.
+uint32_t g_lociReached = 0;  // by the walk of FindBrokenLoci
+
+int32_t StampCountingLoci(SketchObject* object, uint32_t stamp) {
+  if (!Graph_SetVisitStamp(object, stamp)) return 0;
+  if (object->type == kTypeLocus) ++g_lociReached;
+  return 1;
+}
+
 int32_t FindBrokenLoci(MergeLists* lists, SketchObject* merged) {
   Sketch* sketch = g_CurrentSketch;
+  if (!sketch->listedLoci) return 0;  // a sketch without loci has none to break
   const uint32_t stamp = ++sketch->visitCounter;
-  if (!Graph_WalkDescendants(0, merged, Graph_SetVisitStamp, stamp)) return -1;
+  g_lociReached = 0;
+  if (!Graph_WalkDescendants(0, merged, StampCountingLoci, stamp)) return -1;
+  // Without a locus among the descendants the scan below finds none.
+  if (!g_lociReached) return 0;
   SketchObject* loci = nullptr;
   for (SketchObject* o = sketch->firstObject; o; o = o->next) {
     if (o->type == kTypeLocus && o->visitStamp == stamp) {

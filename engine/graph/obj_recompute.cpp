@@ -40,9 +40,8 @@ bool LabelFollows(SketchObject* object) {
   return hasLabel && hasLabel(object);
 }
 
-}  // namespace
-
-void Obj_Recompute(SketchObject* object, ShortRect* rect, int bump) {
+// Obj_Recompute's body, inlined into the chain's loop.
+inline void RecomputeOne(SketchObject* object, ShortRect* rect, int bump) {
   if (object->givenIndex != -1) return;
   if (bump) ++object->changeCounter;
   const ConstructionType& type = ConstructionTypeTable[object->type];
@@ -54,10 +53,50 @@ void Obj_Recompute(SketchObject* object, ShortRect* rect, int bump) {
   if (rect) Obj_AddBoundsToRect(rect, object);
 }
 
+// Sketch_InvalidateObject, inlined: the object's bounds and its label's box
+// join the current sketch's dirty rectangle when it is shown.
+inline void InvalidateShown(const SketchObject* object) {
+  if (!Sketch_ObjectShown(object)) return;
+  Sketch* sketch = g_CurrentSketch;
+  if (!sketch) return;
+  ShortRect& dirty = sketch->dirtyRect;
+  auto join = [&dirty](const ShortRect& r) {
+    dirty.left = std::min(dirty.left, r.left);
+    dirty.top = std::min(dirty.top, r.top);
+    dirty.right = std::max(dirty.right, r.right);
+    dirty.bottom = std::max(dirty.bottom, r.bottom);
+  };
+  join(object->bounds);
+  ShortRect label;
+  if (object->label.shown && Label_BoxRect(object, &label)) join(label);
+}
+
+// Asks for the next record of a walk while this one is computed: records
+// lie apart in the heap, and a walk reaches the next only through a link.
+// The lines: the links and stamps, the lists and bounds, and the kind's
+// fields after the header.
+inline void PrefetchRecord(const SketchObject* object) {
+  const char* bytes = reinterpret_cast<const char*>(object);
+  __builtin_prefetch(bytes);
+  __builtin_prefetch(bytes + 64);
+  __builtin_prefetch(bytes + sizeof(SketchObject));
+  __builtin_prefetch(bytes + sizeof(SketchObject) + 64);
+}
+
+inline void RecomputeAndInvalidate(SketchObject* object) {
+  InvalidateShown(object);
+  RecomputeOne(object, nullptr, 1);
+  InvalidateShown(object);
+}
+
+}  // namespace
+
+void Obj_Recompute(SketchObject* object, ShortRect* rect, int bump) {
+  RecomputeOne(object, rect, bump);
+}
+
 void Obj_RecomputeAndInvalidate(SketchObject* object) {
-  Sketch_InvalidateObject(object);
-  Obj_Recompute(object, nullptr, 1);
-  Sketch_InvalidateObject(object);
+  RecomputeAndInvalidate(object);
 }
 
 int Obj_AddBoundsToRect(ShortRect* rect, SketchObject* object) {
@@ -97,6 +136,8 @@ int32_t Obj_CollectAffectedByScan(SketchObject** first, int single) {
     scan = sketch->firstObject;
   }
   for (SketchObject* o = scan; o; o = o->next) {
+    // The next record's lists, while this one is looked at.
+    if (o->next) __builtin_prefetch(reinterpret_cast<const char*>(o->next) + 64);
     if (o->visitStamp != stamp) {
       if (!AnyParentStamped(o, stamp)) continue;
       o->visitStamp = stamp;
@@ -250,10 +291,16 @@ int32_t Obj_CollectAffected(SketchObject** first, int single) {
 
 void Obj_RecomputeChain(SketchObject* first, int viaChain, SketchObject** array) {
   if (viaChain) {
-    for (SketchObject* o = first; o; o = o->scratch) Obj_RecomputeAndInvalidate(o);
+    for (SketchObject* o = first; o; o = o->scratch) {
+      if (o->scratch) PrefetchRecord(o->scratch);
+      RecomputeAndInvalidate(o);
+    }
     return;
   }
-  for (SketchObject** p = array; p && *p; ++p) Obj_RecomputeAndInvalidate(*p);
+  for (SketchObject** p = array; p && *p; ++p) {
+    if (p[1]) PrefetchRecord(p[1]);
+    RecomputeAndInvalidate(*p);
+  }
 }
 
 void Obj_RecomputeList(const RecomputeEntry* entries, ShortRect* rect, int skipOld) {
@@ -264,7 +311,7 @@ void Obj_RecomputeList(const RecomputeEntry* entries, ShortRect* rect, int skipO
       continue;
     }
     if (!skipOld) Obj_AddBoundsToRect(&area, e->object);
-    Obj_Recompute(e->object, &area, 1);
+    RecomputeOne(e->object, &area, 1);
   }
   Sketch_AddDirtyRect(&area);
   if (rect) {

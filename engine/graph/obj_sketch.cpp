@@ -113,6 +113,7 @@ void Obj_InsertIntoSketch(SketchObject* object, SketchObject* after) {
   }
   Obj_NumberInOrder(object);
   ++sketch->listedObjects;
+  if (object->type == kTypeLocus) ++sketch->listedLoci;
   Obj_AddToLayerRing(object);
   if (object->hiddenState == kHiddenByUser) ++sketch->hiddenCount;
   Doc_InvalidateGroup(kUpdateGroupObjects);
@@ -138,6 +139,7 @@ void Obj_RemoveFromSketch(SketchObject* object) {
   }
   object->prev = object->next = kObjUnlinked;
   --sketch->listedObjects;
+  if (object->type == kTypeLocus) --sketch->listedLoci;
   Obj_RemoveFromLayerRing(object);
   if (object->hiddenState == kHiddenByUser) --sketch->hiddenCount;
 }

@@ -42,12 +42,6 @@ void Obj_ReverseChain(SketchObject** first) {
   *first = reversed;
 }
 
-SketchObject** Obj_Parents(const SketchObject* object, uint16_t* count) {
-  *count = 0;
-  if (!object->parents) return nullptr;
-  return reinterpret_cast<SketchObject**>(ObjList_Items(object->parents, count));
-}
-
 SketchObject* Obj_Parent(const SketchObject* object, uint32_t i) {
   return static_cast<SketchObject*>(ObjList_At(object->parents, i));
 }

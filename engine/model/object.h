@@ -113,5 +113,7 @@ SketchObject* Obj_AllocHeader(int32_t kind, const CreationDescriptor* descriptor
 void Obj_ReverseChain(SketchObject** first);
 
 // The object's parents as an array (null when it has none) and their count.
-SketchObject** Obj_Parents(const SketchObject* object, uint16_t* count);
+inline SketchObject** Obj_Parents(const SketchObject* object, uint16_t* count) {
+  return reinterpret_cast<SketchObject**>(ObjList_Items(object->parents, count));
+}
 SketchObject* Obj_Parent(const SketchObject* object, uint32_t i);  // null past the count

@@ -80,6 +80,7 @@ struct Sketch {
   SketchObject* firstObject;  // construction order
   SketchObject* lastObject;
   uint32_t listedObjects;   // how many the list holds
+  uint32_t listedLoci;      // how many of them are loci (merging looks for broken ones)
   SketchObject* selection;  // most recently selected; chained by next-selected
   SketchObject* layerHeads[kSketchLayerCount];
   SketchObject* layerLastSelected[kSketchLayerCount];

@@ -195,6 +195,8 @@ int32_t Mark_ForEach(int32_t index, MarkCallback callback, void* data) {
     return object ? callback(object, data) : 0;
   }
   if (!IsBitMark(index)) return 0;
+  // The count says how many objects carry the bit: none, no scan.
+  if (!sketch->bitMarkCounts[index - kMarkFirstBit]) return 0;
   const uint32_t bit = BitOf(index);
   int32_t result = 0;
   // The callback may take the mark off or change the list at this object.
