@@ -30,7 +30,7 @@ enum : int32_t {
 struct LabelBlock {
   int32_t shown;
   int32_t state;  // 0..8
-  // Up to 4 characters are kept inline (NUL-terminated, length 0); longer
+  // Up to 7 characters are kept inline (NUL-terminated, length 0); longer
   // texts live on the heap and `length` holds their length.
   union {
     char inlineText[8];
