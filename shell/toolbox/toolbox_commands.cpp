@@ -34,7 +34,8 @@ constexpr ControlKey kControlKeys[] = {{8, kKeyBackspace}, {13, kKeyEnter}, {27,
 ToolboxShellState g_state;
 
 int16_t Toggled(int16_t current) {
-  return current == kStyleOff || current == kStyleOn ? static_cast<int16_t>(3 - current) : kStyleOn;
+  return current == kStyleOff || current == kStyleOn ? static_cast<int16_t>(3 - current)
+                                                     : static_cast<int16_t>(kStyleOn);
 }
 
 // The style the text-style commands act on: the editor's or the
