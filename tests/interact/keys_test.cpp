@@ -156,17 +156,8 @@ class StackTest : public MouseTest {
  protected:
   // A text object of the kind placed by the user, with its box.
   SketchObject* Text(int32_t kind, int32_t objClass, ShortRect box) {
-    CreationDescriptor d = {};
-    d.type = kTypeFree;
-    d.kind = kind;
-    d.objClass = objClass;
-    ObjCreationStatus status = 0;
-    SketchObject* o = Obj_CreateFromDescriptor(&d, nullptr, 0, 0, nullptr, &status, 0);
-    EXPECT_NE(o, nullptr);
-    if (o) {
-      o->bounds = box;
-      o->exists = 1;
-    }
+    SketchObject* o = Object(kind, objClass);
+    if (o) o->bounds = box;
     return o;
   }
   // Three texts of different kinds, scattered, selected in order.

@@ -997,14 +997,7 @@ TEST_F(ToolTest, GivensWithoutFixedLabelsTakeFreeLabelsOfTheTool) {
 // tool is used (it goes first among the givens); the tool's own labels
 // carry on after the givens'.
 TEST_F(ToolTest, OneCoordinateSystemGivenIsMatchedByItself) {
-  auto system = [&]() {
-    const CreationDescriptor d = {kTypeFree, 0, kHiddenShown, kKindCoordSys, 1, kClassCoordSys, 0};
-    ObjCreationStatus status;
-    SketchObject* o = Obj_CreateFromDescriptor(&d, nullptr, 0, 0, nullptr, &status, 0);
-    EXPECT_NE(o, nullptr);
-    if (o) o->exists = 1;
-    return o;
-  };
+  auto system = [&]() { return Object(kKindCoordSys, kClassCoordSys); };
   SketchObject* p = Point(0, 0);
   SketchObject* first = system();
   SketchObject* q = Point(40, 0);

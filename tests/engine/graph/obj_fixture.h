@@ -66,6 +66,17 @@ class ObjTest : public MemFixture {
     return Obj_Create(type, nullptr, List(parents), data, 1, recordUndo, &status);
   }
 
+  // A free object of the given kind and class, made as a document reader
+  // makes it: for kinds that no construction type builds yet.
+  SketchObject* Object(int32_t kind, int32_t objClass, int32_t hidden = kHiddenShown) {
+    const CreationDescriptor d = {kTypeFree, 0, hidden, kind, 1, objClass, 0};
+    ObjCreationStatus st;
+    SketchObject* o = Obj_CreateFromDescriptor(&d, nullptr, 0, 0, nullptr, &st, 0);
+    EXPECT_NE(o, nullptr);
+    if (o) o->exists = 1;
+    return o;
+  }
+
   SketchObject* Point(double x, double y) {
     SketchObject* p = Make(kTypeFree, {});
     if (p) MovePoint(p, x, y);

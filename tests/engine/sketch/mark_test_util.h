@@ -66,15 +66,6 @@ class MarkTest : public ObjTest {
     return n;
   }
 
-  // A free object of the given kind and class (the slots test classes only).
-  SketchObject* Object(int32_t kind, int32_t objClass, int32_t hidden = kHiddenShown) {
-    const CreationDescriptor d = {kTypeFree, 0, hidden, kind, 1, objClass, 0};
-    ObjCreationStatus st;
-    SketchObject* o = Obj_CreateFromDescriptor(&d, nullptr, 0, 0, nullptr, &st, 0);
-    EXPECT_NE(o, nullptr);
-    if (o) o->exists = 1;
-    return o;
-  }
   SketchObject* Distance() { return Object(kKindMeasurement, 43); }
   SketchObject* AngleMeasure() { return Object(kKindMeasurement, 44); }
   SketchObject* Measure() { return Object(kKindMeasurement, 46); }
