@@ -165,6 +165,16 @@ int32_t MarkupTest::ReadCode(const std::string& text, const MarkupReadOptions* o
   return code;
 }
 
+std::string Markup_TakeForm(MarkupNode* tree) {
+  if (!tree) return "null";
+  size_t length = 0;
+  char* text = Markup_SerialiseToHeap(tree, nullptr, &length);
+  std::string out = text ? fake::Utf8(std::string(text, length)) : "oom";
+  Mem_Free(text);
+  Markup_Destroy(tree);
+  return out;
+}
+
 std::string MarkupTest::Write(MarkupNode* tree, uint16_t flags) {
   MarkupWriteOptions options = {};
   options.flags = flags;

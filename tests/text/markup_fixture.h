@@ -44,6 +44,10 @@ class PortRecorder {
   int32_t level = 0;     // open drawing levels
 };
 
+// The tree's text form in UTF-8, written through the heap writer ("null"
+// for no tree, "oom" when it cannot be written). The tree is destroyed.
+std::string Markup_TakeForm(MarkupNode* tree);
+
 class MarkupTest : public HostTest {
  protected:
   void SetUp() override;

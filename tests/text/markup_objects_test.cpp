@@ -9,22 +9,12 @@
 #include "engine/start/engine.h"
 #include "tests/engine/graph/obj_fixture.h"
 #include "tests/support/fake_host.h"
+#include "tests/text/markup_fixture.h"
 #include "text/labels.h"
 #include "text/markup_format.h"
 #include "text/text_module.h"
 
 namespace {
-
-// The tree's text form in UTF-8; "null" for no tree. The tree is destroyed.
-std::string Form(MarkupNode* tree) {
-  if (!tree) return "null";
-  size_t length = 0;
-  char* text = Markup_SerialiseToHeap(tree, nullptr, &length);
-  std::string out = text ? fake::Utf8(std::string(text, length)) : "oom";
-  Mem_Free(text);
-  Markup_Destroy(tree);
-  return out;
-}
 
 class MarkupObjectsTest : public ObjTest {
  protected:
@@ -50,7 +40,7 @@ class MarkupObjectsTest : public ObjTest {
     MarkupNode* out = nullptr;
     *code =
         Markup_ResolvePlaceholder(&out, placeholder.data(), placeholder.size(), nullptr, &options);
-    return *code > 1 ? "null" : Form(out);
+    return *code > 1 ? "null" : Markup_TakeForm(out);
   }
 };
 
@@ -59,14 +49,14 @@ TEST_F(MarkupObjectsTest, LabelsCarryTheirDecoration) {
   SketchObject* b = Named(Point(50, 0), "Β[1]");
   SketchObject* segment = Make(kTypeSegment, {a, b});
   // Composed: a bar over both names, the subscript kept.
-  EXPECT_EQ(Form(Markup_BuildObjectLabel(segment, nullptr, -1, 0)),
+  EXPECT_EQ(Markup_TakeForm(Markup_BuildObjectLabel(segment, nullptr, -1, 0)),
             "<SO2<H<T1xΑ><-<T1xΒ><T1x1>>>>");
   // Typed by the user: plain.
   Named(segment, "σ");
-  EXPECT_EQ(Form(Markup_BuildObjectLabel(segment, nullptr, -1, 0)), "<T1xσ>");
-  EXPECT_EQ(Form(Markup_BuildObjectLabel(b, nullptr, -1, 0)), "<-<T1xΒ><T1x1>>");
+  EXPECT_EQ(Markup_TakeForm(Markup_BuildObjectLabel(segment, nullptr, -1, 0)), "<T1xσ>");
+  EXPECT_EQ(Markup_TakeForm(Markup_BuildObjectLabel(b, nullptr, -1, 0)), "<-<T1xΒ><T1x1>>");
   SketchObject* circle = Make(kTypeCircleByCentreAndPoint, {a, b});
-  EXPECT_EQ(Form(Markup_BuildObjectLabel(circle, nullptr, -1, 0)),
+  EXPECT_EQ(Markup_TakeForm(Markup_BuildObjectLabel(circle, nullptr, -1, 0)),
             "<H<!100><H<T1xΑ><-<T1xΒ><T1x1>>>>");
 }
 
@@ -74,11 +64,11 @@ TEST_F(MarkupObjectsTest, TypeNamesPrefixUndecoratedLabels) {
   SketchObject* a = Named(Point(0, 0), "Α");
   SketchObject* b = Named(Point(50, 0), "Β");
   SketchObject* segment = Make(kTypeSegment, {a, b});
-  EXPECT_EQ(Form(Markup_BuildObjectLabel(a, nullptr, 0, 0)), "<T8xΣημείο Α>");
-  EXPECT_EQ(Form(Markup_BuildObjectLabel(a, nullptr, -1, 0)), "<T1xΑ>");
-  EXPECT_EQ(Form(Markup_BuildObjectLabel(segment, nullptr, 0, 0)), "<SO2<T2xΑΒ>>");
+  EXPECT_EQ(Markup_TakeForm(Markup_BuildObjectLabel(a, nullptr, 0, 0)), "<T8xΣημείο Α>");
+  EXPECT_EQ(Markup_TakeForm(Markup_BuildObjectLabel(a, nullptr, -1, 0)), "<T1xΑ>");
+  EXPECT_EQ(Markup_TakeForm(Markup_BuildObjectLabel(segment, nullptr, 0, 0)), "<SO2<T2xΑΒ>>");
   // A case form of 1 or more always names the type.
-  const std::string named = Form(Markup_BuildObjectLabel(segment, nullptr, 1, 0));
+  const std::string named = Markup_TakeForm(Markup_BuildObjectLabel(segment, nullptr, 1, 0));
   EXPECT_NE(named.find("<SO2<T2xΑΒ>>"), std::string::npos) << named;
   EXPECT_EQ(named.rfind("<H<T", 0), 0u) << named;  // the name, then the label
 }
@@ -124,15 +114,17 @@ TEST_F(MarkupObjectsTest, ParentListsEndWithAndOrAnEllipsis) {
 TEST_F(MarkupObjectsTest, UnitSuffixesFollowTheSketchUnits) {
   sketch->prefs.distanceUnit = 1;
   sketch->prefs.angleUnit = 1;
-  EXPECT_EQ(Form(Markup_BuildUnitSuffix(1, 0, nullptr, 0)), "<!B0>");  // degrees: the sign
-  EXPECT_EQ(Form(Markup_BuildUnitSuffix(0, 1, nullptr, 0)), "<T4x εκ.>");
-  EXPECT_EQ(Form(Markup_BuildUnitSuffix(0, 2, nullptr, 0)), "<H<T1x ><+<T4x εκ.><T1x2>>>");
-  EXPECT_EQ(Form(Markup_BuildUnitSuffix(0, 0, nullptr, 0)), "<0>");
+  EXPECT_EQ(Markup_TakeForm(Markup_BuildUnitSuffix(1, 0, nullptr, 0)),
+            "<!B0>");  // degrees: the sign
+  EXPECT_EQ(Markup_TakeForm(Markup_BuildUnitSuffix(0, 1, nullptr, 0)), "<T4x εκ.>");
+  EXPECT_EQ(Markup_TakeForm(Markup_BuildUnitSuffix(0, 2, nullptr, 0)),
+            "<H<T1x ><+<T4x εκ.><T1x2>>>");
+  EXPECT_EQ(Markup_TakeForm(Markup_BuildUnitSuffix(0, 0, nullptr, 0)), "<0>");
   sketch->prefs.angleUnit = 0;
-  EXPECT_EQ(Form(Markup_BuildUnitSuffix(1, 0, nullptr, 1)), "<H<!70><T8x ακτίνια>>");
-  EXPECT_EQ(Form(Markup_BuildUnitSuffix(1, 0, nullptr, 0)), "<T8x ακτίνια>");
+  EXPECT_EQ(Markup_TakeForm(Markup_BuildUnitSuffix(1, 0, nullptr, 1)), "<H<!70><T8x ακτίνια>>");
+  EXPECT_EQ(Markup_TakeForm(Markup_BuildUnitSuffix(1, 0, nullptr, 0)), "<T8x ακτίνια>");
   // Angle over length.
-  const std::string ratio = Form(Markup_BuildUnitSuffix(1, -1, nullptr, 0));
+  const std::string ratio = Markup_TakeForm(Markup_BuildUnitSuffix(1, -1, nullptr, 0));
   EXPECT_NE(ratio.find("</"), std::string::npos) << ratio;
   MarkupUnitContext context = {1, 1};
   MarkupReadOptions options = {};
@@ -143,9 +135,9 @@ TEST_F(MarkupObjectsTest, UnitSuffixesFollowTheSketchUnits) {
 }
 
 TEST_F(MarkupObjectsTest, LabelTextSplitsItsSubscript) {
-  EXPECT_EQ(Form(Markup_NewLabelText("A[12]", 5, -1)), "<-<T1xA><T2x12>>");
-  EXPECT_EQ(Form(Markup_NewLabelText("[1]", 3, -1)), "<T3x[1]>");
-  EXPECT_EQ(Form(Markup_NewLabelText("AB", 2, 0)), "<T2xAB>");
+  EXPECT_EQ(Markup_TakeForm(Markup_NewLabelText("A[12]", 5, -1)), "<-<T1xA><T2x12>>");
+  EXPECT_EQ(Markup_TakeForm(Markup_NewLabelText("[1]", 3, -1)), "<T3x[1]>");
+  EXPECT_EQ(Markup_TakeForm(Markup_NewLabelText("AB", 2, 0)), "<T2xAB>");
 }
 
 TEST_F(MarkupObjectsTest, OutOfMemoryBuildsNothing) {

@@ -9,21 +9,12 @@
 #include "engine/start/engine.h"
 #include "tests/engine/sketch/mark_test_util.h"
 #include "tests/support/fake_host.h"
+#include "tests/text/markup_fixture.h"
 #include "text/labels.h"
 #include "text/markup_format.h"
 #include "text/text_module.h"
 
 namespace {
-
-std::string Form(MarkupNode* tree) {
-  if (!tree) return "null";
-  size_t length = 0;
-  char* text = Markup_SerialiseToHeap(tree, nullptr, &length);
-  std::string out = text ? fake::Utf8(std::string(text, length)) : "oom";
-  Mem_Free(text);
-  Markup_Destroy(tree);
-  return out;
-}
 
 class XformCaptionTest : public MarkTest {
  protected:
@@ -40,7 +31,9 @@ class XformCaptionTest : public MarkTest {
     Label_SetUserText(o, fake::Cp1253(utf8).c_str(), 0);
     return o;
   }
-  std::string Caption(int32_t kind) { return Form(Xform_MarkedItemCaption(kind, nullptr)); }
+  std::string Caption(int32_t kind) {
+    return Markup_TakeForm(Xform_MarkedItemCaption(kind, nullptr));
+  }
 };
 
 TEST_F(XformCaptionTest, MarkedItemsAreCaptionedByTheirLabels) {
