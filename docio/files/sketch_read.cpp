@@ -400,13 +400,17 @@ ErrorCode ReadKindData(BodyReader& r, int32_t kind, uint8_t** image) {
 }
 
 // Records 8000 and above inside an object. *next: the tag of the record
-// after them (kTagNotPeeked when the form has none).
-ErrorCode ReadObjectExtras(BodyReader& r, SketchObject* object, uint32_t* next) {
+// after them (kTagNotPeeked when the form has none). `seen`: the tag of the
+// record the stream stands at when the caller has just looked at it, else
+// kTagNotPeeked.
+ErrorCode ReadObjectExtras(BodyReader& r, SketchObject* object, uint32_t* next,
+                           uint32_t seen = kTagNotPeeked) {
   ErrorCode status = kErrNone;
   *next = kTagNotPeeked;
   if (r.context.itemVersion < 2) return status;
   for (;;) {
-    const uint32_t tag = Stream_PeekRecordTag(r.h);
+    const uint32_t tag = seen != kTagNotPeeked ? seen : Stream_PeekRecordTag(r.h);
+    seen = kTagNotPeeked;
     *next = tag;
     if (tag < kTagExtraFirst) break;
     ErrorCode code = kErrNone;
@@ -576,9 +580,12 @@ ErrorCode ReadObject(BodyReader& r, uint32_t number) {
     return drop(kErrDroppedObject);
   }
   object->colour = d.colour;
-  // The tag of the next record, carried on while the stream stands still.
+  // The tag of the next record, carried on while the stream stands still
+  // (creation does not move it; a label record read did).
   uint32_t next = kTagNotPeeked;
-  if (fails(ReadObjectExtras(r, object, &next))) return drop(status);
+  if (fails(ReadObjectExtras(r, object, &next, hasLabel ? kTagNotPeeked : ahead))) {
+    return drop(status);
+  }
 
   // Without a style record the stream stays where it is: the extras after
   // it are the ones just read.
