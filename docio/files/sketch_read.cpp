@@ -568,6 +568,7 @@ ErrorCode ReadObject(BodyReader& r, uint32_t number) {
     }
   }
   ObjCreationStatus created = 0;
+  const uint64_t refusedBefore = Mem_RefusedCount();
   LabelBlock* given = hasLabel ? &label : nullptr;
   object = d.type == kTypeFree
                ? Obj_CreateCheckedFree(&d, kindImage, data, given, &created)
@@ -577,7 +578,8 @@ ErrorCode ReadObject(BodyReader& r, uint32_t number) {
   data = 0;
   if (!object) {
     if (hasLabel) Label_FreeBlock(&label);
-    return drop(kErrDroppedObject);
+    // Creation says only that it failed: lacking memory is not a bad record.
+    return drop(Mem_RefusedCount() != refusedBefore ? kErrOutOfMemory : kErrDroppedObject);
   }
   object->colour = d.colour;
   // The tag of the next record, carried on while the stream stands still
