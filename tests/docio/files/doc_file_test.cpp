@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -677,6 +679,34 @@ TEST_F(DocSaveTest, FailedSavesLeaveTheOldDocument) {
   }
 }
 
+namespace {
+
+// A field of /proc/self/status in kilobytes (-1 when not there).
+long StatusKilobytes(const char* name) {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return -1;
+  char line[256];
+  long value = -1;
+  const size_t n = std::strlen(name);
+  while (std::fgets(line, sizeof line, f)) {
+    if (std::strncmp(line, name, n) == 0) value = std::atol(line + n);
+  }
+  std::fclose(f);
+  return value;
+}
+
+// Starts the process's peak size again from its present size, so that what
+// one step held is told apart from what earlier tests of the same run held;
+// false when the system cannot.
+bool ResetPeakSize() {
+  std::FILE* f = std::fopen("/proc/self/clear_refs", "w");
+  if (!f) return false;
+  const bool written = std::fputs("5", f) >= 0;
+  return std::fclose(f) == 0 && written && StatusKilobytes("VmHWM:") >= 0;
+}
+
+}  // namespace
+
 // A sparse file whose records claim bodies of a gigabyte: each claim is
 // judged by what its record kind may hold before anything is allocated (or
 // stepped over unread), and the zeros after it are damage.
@@ -732,12 +762,19 @@ TEST_F(DocSaveTest, HugeClaimsInASparseFile) {
     DocContainer* back = nullptr;
     int32_t copy = 0;
     char* message = nullptr;
+    const bool peakReset = ResetPeakSize();
+    const long before = StatusKilobytes("VmRSS:");
     const ErrorCode status = DocFile_OpenFile(path.c_str(), &back, &copy, nullptr, &message, 0);
-    // Nothing near the claim was ever held (the peak size of the process,
-    // in kilobytes).
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    EXPECT_LT(usage.ru_maxrss, 900 * 1024);
+    // Nothing near the claim was ever held: the peak size grew by far less
+    // than the claim (in kilobytes). Without a way to start the peak again,
+    // the whole process's peak, which earlier tests of a run raise too.
+    if (peakReset) {
+      EXPECT_LT(StatusKilobytes("VmHWM:") - before, 256 * 1024);
+    } else {
+      rusage usage{};
+      getrusage(RUSAGE_SELF, &usage);
+      EXPECT_LT(usage.ru_maxrss, 900 * 1024);
+    }
     Mem_Free(message);
     if (back) opened.push_back(back);
     EXPECT_EQ(status, k.status);
