@@ -154,6 +154,12 @@ void MoveDependantsOn(SketchObject* object, MoveFrame* frames, uint32_t capacity
     }
     auto* child = static_cast<SketchObject*>(ObjList_Data(top.children)[top.next++]);
     if (!Merge_MoveBehindNewestParent(child)) continue;
+    // A frame with no child left would only be popped: the child takes its
+    // place, which halves the stack of a chain of segments and midpoints.
+    if (top.next == top.count) {
+      top = FrameOf(child);
+      continue;
+    }
     if (depth == capacity) {
       if (kept && GrowKeptFrames()) {
         frames = g_moveFrames;
