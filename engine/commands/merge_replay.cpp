@@ -137,9 +137,19 @@ bool GrowKeptFrames() {
   return true;
 }
 
+// The children after the first are looked at only once the first one's
+// dependants have moved: their records are asked for now, so that a long
+// walk does not wait on each of them in turn.
+constexpr uint16_t kChildrenAskedAhead = 4;
+
 MoveFrame FrameOf(const SketchObject* object) {
   uint16_t count = 0;
-  ObjList_GetCount(object->children, &count);
+  auto* const* children =
+      reinterpret_cast<SketchObject* const*>(ObjList_Items(object->children, &count));
+  for (uint16_t i = 1; i < count && i < kChildrenAskedAhead; ++i) {
+    __builtin_prefetch(&children[i]->prev);
+    __builtin_prefetch(&children[i]->parents);
+  }
   return {object->children, 0, count};
 }
 

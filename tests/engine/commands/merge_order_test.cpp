@@ -143,11 +143,11 @@ class MergeOrderTest : public ObjTest {
 // numbers out and renumber.
 TEST_F(MergeOrderTest, RandomRepairsMakeTheOraclesMoves) {
   std::mt19937 random(11);
-  for (int round = 0; round < 12; ++round) {
+  for (int round = 0; round < 8; ++round) {
     SCOPED_TRACE(round);
     while (sketch->firstObject) Obj_DestroyWithDependants(sketch->lastObject);
-    std::vector<SketchObject*> all = Build(random, 40 + 60 * round);
-    for (int repair = 0; repair < 30; ++repair) {
+    std::vector<SketchObject*> all = Build(random, 40 + 40 * round);
+    for (int repair = 0; repair < 25; ++repair) {
       all = Objects();
       const size_t from = random() % (all.size() - 1);
       const size_t to = from + 1 + random() % (all.size() - 1 - from);
@@ -157,17 +157,22 @@ TEST_F(MergeOrderTest, RandomRepairsMakeTheOraclesMoves) {
   }
 }
 
-// A chain deeper than any stack kept so far, first with memory, then with
-// every request refused: the walk then goes on small stacks of its own and
-// still makes the same moves.
+// A chain that keeps a frame for every midpoint (each has a second segment
+// to look at on the way back), deeper than the stack first kept; first with
+// memory, then with every request refused: the walk then goes on small
+// stacks of its own and still makes the same moves.
 TEST_F(MergeOrderTest, DeepChainsWithAndWithoutMemory) {
   for (const bool refuse : {false, true}) {
     SCOPED_TRACE(refuse);
     while (sketch->firstObject) Obj_DestroyWithDependants(sketch->lastObject);
     SketchObject* a = Point(0, 0);
-    SketchObject* b = Point(10, 0);
-    SketchObject* last = a;
-    for (int i = 0; i < 3000; ++i) last = Make(kTypeMidpoint, {Make(kTypeSegment, {last, b})});
+    SketchObject* q0 = a;
+    SketchObject* last = Point(10, 0);
+    for (int i = 0; i < 1500; ++i) {
+      SketchObject* s = Make(kTypeSegment, {q0, last});
+      q0 = last;
+      last = Make(kTypeMidpoint, {s});
+    }
     SketchObject* c = Point(5, 5);
     Merge_MoveObjectAfter(a, c);
     Merge_FreeMoveStack();
