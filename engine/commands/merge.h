@@ -22,7 +22,12 @@ void Merge_MoveObjectAfter(SketchObject* object, SketchObject* after);
 // is not before it; 1 when moved.
 int Merge_MoveBehindNewestParent(SketchObject* object);
 // Every child moved behind its newest parent has its children treated alike.
+// The walk keeps its stack from one call to the next (a chain of dependants
+// is as deep as it is long); it takes no memory from the reserve and, short
+// of memory, goes on in small steps on the call stack.
 void Merge_MoveDependants(SketchObject* object);
+// Gives back the stack Merge_MoveDependants keeps.
+void Merge_FreeMoveStack();
 // Restores "every object after all its parents" around the object.
 // `numbered` is no longer needed (the list keeps its numbers) and ignored.
 void Merge_RepairObjectOrder(SketchObject* object, int move, int numbered);

@@ -104,6 +104,87 @@ int32_t ReplayPairs(int undo, const uint8_t* pairs, uint32_t n, const uint8_t* s
   return 0;
 }
 
+// The walk of Merge_MoveDependants: depth first, each moved child's
+// dependants before the next child, on a stack of our own, since chains of
+// dependants can be far deeper than the call stack. A frame holds a moved
+// object's children list with its count, read once: a move changes only the
+// sketch list, never a children list, and the walk back up then reads the
+// frames and not the objects.
+struct MoveFrame {
+  ObjList children;
+  uint16_t next;
+  uint16_t count;
+};
+
+constexpr uint32_t kLocalMoveFrames = 64;
+constexpr uint32_t kFirstKeptMoveFrames = 1024;
+
+// Kept from one merge to the next: a stack given back after every merge
+// costs the page faults of a fresh one on every merge of a long chain.
+MoveFrame* g_moveFrames = nullptr;
+uint32_t g_moveFrameCapacity = 0;
+
+// Doubles the kept stack; false when out of memory (it is left as it was).
+bool GrowKeptFrames() {
+  const uint32_t capacity = g_moveFrameCapacity ? 2 * g_moveFrameCapacity : kFirstKeptMoveFrames;
+  void* grown = g_moveFrames;
+  if (grown ? !Mem_Realloc(&grown, capacity * sizeof(MoveFrame), 0)
+            : !(grown = Mem_Alloc(capacity * sizeof(MoveFrame), kMemNoReserve))) {
+    return false;
+  }
+  g_moveFrames = static_cast<MoveFrame*>(grown);
+  g_moveFrameCapacity = capacity;
+  return true;
+}
+
+// The children after the first are looked at only once the first one's
+// dependants have moved: their records are asked for now, so that a long
+// walk does not wait on each of them in turn.
+constexpr uint16_t kChildrenAskedAhead = 4;
+
+MoveFrame FrameOf(const SketchObject* object) {
+  uint16_t count = 0;
+  auto* const* children =
+      reinterpret_cast<SketchObject* const*>(ObjList_Items(object->children, &count));
+  for (uint16_t i = 1; i < count && i < kChildrenAskedAhead; ++i) {
+    __builtin_prefetch(&children[i]->prev);
+    __builtin_prefetch(&children[i]->parents);
+  }
+  return {object->children, 0, count};
+}
+
+void MoveDependantsOn(SketchObject* object, MoveFrame* frames, uint32_t capacity, bool kept) {
+  uint32_t depth = 0;
+  frames[depth++] = FrameOf(object);
+  while (depth > 0) {
+    MoveFrame& top = frames[depth - 1];
+    if (top.next == top.count) {
+      --depth;
+      continue;
+    }
+    auto* child = static_cast<SketchObject*>(ObjList_Data(top.children)[top.next++]);
+    if (!Merge_MoveBehindNewestParent(child)) continue;
+    // A frame with no child left would only be popped: the child takes its
+    // place, which halves the stack of a chain of segments and midpoints.
+    if (top.next == top.count) {
+      top = FrameOf(child);
+      continue;
+    }
+    if (depth == capacity) {
+      if (kept && GrowKeptFrames()) {
+        frames = g_moveFrames;
+        capacity = g_moveFrameCapacity;
+      } else {
+        // Out of memory: this branch goes on a stack of its own.
+        MoveFrame local[kLocalMoveFrames];
+        MoveDependantsOn(child, local, kLocalMoveFrames, false);
+        continue;
+      }
+    }
+    frames[depth++] = FrameOf(child);
+  }
+}
+
 }  // namespace
 
 void Merge_NumberObjects() {}
@@ -146,46 +227,19 @@ int Merge_MoveBehindNewestParent(SketchObject* object) {
 }
 
 void Merge_MoveDependants(SketchObject* object) {
-  // Depth first, each moved child's dependants before the next child, on a
-  // stack of our own: chains of dependants can be far deeper than the call
-  // stack. Children are looked up by index each time: a move does not change
-  // the children lists, only the sketch list.
-  struct Frame {
-    SketchObject* object;
-    uint32_t next;
-  };
-  Frame inlineFrames[64];
-  Frame* frames = inlineFrames;
-  uint32_t capacity = 64;
-  uint32_t depth = 0;
-  frames[depth++] = {object, 0};
-  while (depth > 0) {
-    Frame& top = frames[depth - 1];
-    SketchObject* child = static_cast<SketchObject*>(ObjList_At(top.object->children, top.next));
-    if (!child) {
-      --depth;
-      continue;
-    }
-    ++top.next;
-    if (!Merge_MoveBehindNewestParent(child)) continue;
-    if (depth == capacity) {
-      void* grown = frames == inlineFrames ? Mem_Alloc(2 * capacity * sizeof(Frame), 0) : frames;
-      if (grown && frames == inlineFrames) {
-        std::memcpy(grown, inlineFrames, sizeof inlineFrames);
-      } else if (grown && !Mem_Realloc(&grown, 2 * capacity * sizeof(Frame), 1)) {
-        grown = nullptr;
-      }
-      if (!grown) {
-        // Out of memory: finish this branch the plain way.
-        Merge_MoveDependants(child);
-        continue;
-      }
-      frames = static_cast<Frame*>(grown);
-      capacity *= 2;
-    }
-    frames[depth++] = {child, 0};
+  if (!g_moveFrames) GrowKeptFrames();
+  if (g_moveFrames) {
+    MoveDependantsOn(object, g_moveFrames, g_moveFrameCapacity, true);
+  } else {
+    MoveFrame local[kLocalMoveFrames];
+    MoveDependantsOn(object, local, kLocalMoveFrames, false);
   }
-  if (frames != inlineFrames) Mem_Free(frames);
+}
+
+void Merge_FreeMoveStack() {
+  Mem_Free(g_moveFrames);
+  g_moveFrames = nullptr;
+  g_moveFrameCapacity = 0;
 }
 
 void Merge_RepairObjectOrder(SketchObject* object, int move, int) {
