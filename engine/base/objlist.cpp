@@ -83,7 +83,12 @@ void LinkAfter(uint32_t prev, uint32_t run) {
 // run that serves is mostly its group's largest). A search that reaches a
 // group where no run serves sets the group's exact value and goes on, so each
 // stale value is paid for once. Inner nodes are the exact maxima of their
-// children.
+// children. The end run (the one that reaches the pool's end, where a sketch
+// being built takes nearly all its lists and gives back its last ones) is
+// left out of its group's value, as it would be a new largest at the root
+// every time it grows; being last in address order, it is tried after the
+// heap has no group left. A run never stops being the end run while it is
+// free: the pool grows only by lengthening it.
 //
 // It also keeps the lists that may have more room than a trim with spare
 // kMissSpare leaves (a bit per list header and the headers in an array), so
@@ -158,11 +163,15 @@ void HeapUpdate(PoolIndex* x, uint32_t group, uint32_t value) {
   }
 }
 
+bool ReachesEnd(uint32_t run) {
+  return run + RunSize(run) + 1 == PoolCells();
+}
+
 // A run that joins a group, or grows in it, can only raise the group's
 // value; the climb stops at the first node already as high.
 void RaiseGroup(PoolIndex* x, uint32_t run) {
   const uint32_t g = GroupOf(run);
-  if (RunSize(run) > x->max[x->groups + g]) HeapUpdate(x, g, RunSize(run));
+  if (RunSize(run) > x->max[x->groups + g] && !ReachesEnd(run)) HeapUpdate(x, g, RunSize(run));
 }
 
 // The first group of a word of level 0 to gain a run marks the word in the
@@ -218,10 +227,17 @@ void OnRunSplit(uint32_t run, uint32_t rest) {
   x->heads[GroupOf(run)] ^= CellBit(run) | CellBit(rest);
 }
 
-// Runs are resized only by growing (a merge with a neighbour, the pool's
-// growth at its end).
-void OnRunResized(uint32_t run) {
-  if (g_index) RaiseGroup(g_index, run);
+// A run was chained at `off`; `absorbed` is what merged with it, the run
+// after (kMergedNext), the run before (kMergedPrev, which `run` names then)
+// or both. Only the run that results can raise its group's value, once.
+constexpr uint32_t kMergedNext = 1;
+constexpr uint32_t kMergedPrev = 2;
+void OnRunInserted(uint32_t off, uint32_t next, uint32_t run, uint32_t absorbed) {
+  PoolIndex* x = g_index;
+  if (!x) return;
+  if (absorbed & kMergedNext) DropHead(x, next);
+  if (!(absorbed & kMergedPrev)) AddHead(x, off);
+  RaiseGroup(x, run);
 }
 
 // The leftmost group whose value is at least b; -1 when none.
@@ -296,12 +312,14 @@ PoolIndex* BuildIndex(uint32_t cells) {
   uint32_t groups = 1;
   while (groups < GroupOf(cells) + 1) groups *= 2;
   x->groups = groups;
-  size_t words[kMaxLevels];
+  size_t words[kMaxLevels] = {};
   size_t heldWords = 0;
-  for (size_t n = groups; x->levels == 0 || words[x->levels - 1] > 1; n = words[x->levels - 1]) {
-    words[x->levels] = (n + 63) / 64;
-    heldWords += words[x->levels++];
-  }
+  size_t n = groups;
+  do {
+    n = (n + 63) / 64;
+    words[x->levels++] = n;
+    heldWords += n;
+  } while (n > 1);
   x->heads = static_cast<uint64_t*>(std::calloc(groups, sizeof(uint64_t)));
   x->held[0] = static_cast<uint64_t*>(std::calloc(heldWords, sizeof(uint64_t)));
   x->max = static_cast<uint32_t*>(std::calloc(2 * size_t{groups}, sizeof(uint32_t)));
@@ -462,10 +480,16 @@ bool FindRun(uint32_t b, uint32_t* run, uint32_t* prev) {
           *prev = p ? p : RunBefore(r);
           return true;
         }
-        if (s > largest) largest = s;
+        if (s > largest && !ReachesEnd(r)) largest = s;
         p = r;
       }
       if (largest < x->max[x->groups + group]) HeapUpdate(x, group, largest);
+    }
+    const uint32_t last = RunBefore(PoolCells());
+    if (last && ReachesEnd(last) && RunServes(RunSize(last), b)) {
+      *run = last;
+      *prev = RunBefore(last);
+      return true;
     }
     return false;
   }
@@ -499,12 +523,10 @@ ObjList TakeRun(uint32_t run, uint32_t prev, uint32_t b) {
 }
 
 // Run x absorbs run y when y starts right after x's last cell.
-void MergeRuns(uint32_t x, uint32_t y) {
-  if (!x || !y || x + RunSize(x) + 1 != y) return;
-  const uint32_t after = RunNext(y);
-  SetRun(x, after, RunSize(x) + RunSize(y) + 1);
-  OnRunRemoved(y);
-  OnRunResized(x);
+bool MergeRuns(uint32_t x, uint32_t y) {
+  if (!x || !y || x + RunSize(x) + 1 != y) return false;
+  SetRun(x, RunNext(y), RunSize(x) + RunSize(y) + 1);
+  return true;
 }
 
 // Chains a run at `off` after `prev` (the last run before it, or 0) and
@@ -513,9 +535,9 @@ void InsertRun(uint32_t off, uint32_t size, uint32_t prev) {
   const uint32_t next = prev ? RunNext(prev) : FirstRun();
   SetRun(off, next, size);
   LinkAfter(prev, off);
-  OnRunAdded(off);
-  MergeRuns(off, next);
-  MergeRuns(prev, off);
+  uint32_t absorbed = MergeRuns(off, next) ? kMergedNext : 0;
+  if (MergeRuns(prev, off)) absorbed |= kMergedPrev;
+  OnRunInserted(off, next, absorbed & kMergedPrev ? prev : off, absorbed);
 }
 
 // Grows the pool by whole steps, as many as a list of capacity b needs; the
@@ -541,8 +563,7 @@ bool Grow(uint32_t b) {
   EnsureIndex(static_cast<uint32_t>(newCells));
   const uint32_t size = static_cast<uint32_t>(sizeAfter(steps));
   if (atEnd) {
-    Set(last + 1, size);
-    OnRunResized(last);
+    Set(last + 1, size);  // the end run, outside the heap: nothing to tell the index
   } else {
     SetRun(oldCells, 0, size);
     LinkAfter(last, oldCells);
