@@ -3,7 +3,9 @@
 // same run. At the end a summary gives, from the medians of the repetitions
 // (run with --benchmark_repetitions=5), the ratios and growth exponents the
 // engine is held to:
-// - recompute of a dependent chain per object, beside the baseline;
+// - recompute of a dependent chain per object, beside the baseline, both
+//   collecting and recomputing (a change) and recomputing a chain collected
+//   once (a frame of a drag);
 // - memory per object of a 1,000,000-object chain;
 // - moving a free point with 2 dependants, first in a large sketch, and
 //   listing its dependants as a drag does;
@@ -103,6 +105,23 @@ void BM_RecomputeChain(benchmark::State& state) {
     PlacePoint(c.first, x, -x);
     SketchObject* chain = c.first;
     count = Obj_CollectAffected(&chain, 1);
+    Obj_RecomputeChain(chain, 1, nullptr);
+    benchmark::DoNotOptimize(reinterpret_cast<PointObject*>(c.q1)->x);
+  }
+  state.counters["objects"] = static_cast<double>(count);
+  FreeSketch(c.sketch);
+}
+
+// The chain collected once, as a drag plans it, and recomputed per frame.
+void BM_RecomputeCollected(benchmark::State& state) {
+  Chain c = NewChain();
+  Extend(&c, state.range(0));
+  SketchObject* chain = c.first;
+  const int64_t count = Obj_CollectAffected(&chain, 1);
+  double x = 0;
+  for (auto _ : state) {
+    x += 1;
+    PlacePoint(c.first, x, -x);
     Obj_RecomputeChain(chain, 1, nullptr);
     benchmark::DoNotOptimize(reinterpret_cast<PointObject*>(c.q1)->x);
   }
@@ -272,6 +291,7 @@ void BM_MergeOntoPath(benchmark::State& state) {
 
 BENCHMARK(BM_BaselineChain)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
 BENCHMARK(BM_RecomputeChain)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
+BENCHMARK(BM_RecomputeCollected)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
 BENCHMARK(BM_MemoryPerObject)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveFreePoint)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_DragFreePoint)->Arg(10000)->Arg(100000);
@@ -368,8 +388,12 @@ void PrintSummary(const SummaryReporter& r) {
         r.Median("BM_RecomputeChain/" + arg) / r.Median("BM_RecomputeChain/" + arg, "objects");
     const double base =
         r.Median("BM_BaselineChain/" + arg) / r.Median("BM_BaselineChain/" + arg, "objects");
-    std::printf("  %8d objects: engine %7.1f  baseline %6.1f  ratio %5.2f\n", n, engine, base,
-                engine / base);
+    const double collected = r.Median("BM_RecomputeCollected/" + arg) /
+                             r.Median("BM_RecomputeCollected/" + arg, "objects");
+    std::printf(
+        "  %8d objects: engine %7.1f  baseline %6.1f  ratio %5.2f  (collected once, as a drag "
+        "frame: %5.1f, ratio %5.2f)\n",
+        n, engine, base, engine / base, collected, collected / base);
   }
   std::printf(
       "memory per object, 1M chain: %.0f bytes (point record %.0f, segment %.0f, "

@@ -543,6 +543,7 @@ ErrorCode ReadObject(BodyReader& r, uint32_t number) {
     }
   }
   ObjCreationStatus created = 0;
+  const uint64_t refusedBefore = Mem_RefusedCount();
   object = Obj_CreateFromDescriptor(&d, kindImage, parents, data, hasLabel ? &label : nullptr,
                                     &created, 0);
   // The lists now belong to the object, or were freed with a refusal.
@@ -550,7 +551,8 @@ ErrorCode ReadObject(BodyReader& r, uint32_t number) {
   data = 0;
   if (!object) {
     if (hasLabel) Label_FreeBlock(&label);
-    return drop(kErrDroppedObject);
+    // Creation says only that it failed: lacking memory is not a bad record.
+    return drop(Mem_RefusedCount() != refusedBefore ? kErrOutOfMemory : kErrDroppedObject);
   }
   object->colour = d.colour;
   // The tag of the next record, carried on while the stream stands still.

@@ -8,6 +8,8 @@ namespace {
 void* g_reserveA = nullptr;
 void* g_reserveB = nullptr;
 
+uint64_t g_refused = 0;
+
 int64_t g_calls = 0;
 int64_t g_failFrom = 0;  // 0: no hook
 int64_t g_failCount = 0;
@@ -68,7 +70,10 @@ void Mem_FreeReserve() {
 void* Mem_Alloc(size_t size, uint32_t flags) {
   void* p = HeapAlloc(size);
   while (!p) {
-    if ((flags & kMemNoReserve) || !GiveUpReserve()) return nullptr;
+    if ((flags & kMemNoReserve) || !GiveUpReserve()) {
+      ++g_refused;
+      return nullptr;
+    }
     p = HeapAlloc(size);
   }
   if (flags & kMemZero) std::memset(p, 0, size);
@@ -78,7 +83,10 @@ void* Mem_Alloc(size_t size, uint32_t flags) {
 int Mem_Realloc(void** pointer, size_t newSize, int allowReserve) {
   void* p = HeapRealloc(*pointer, newSize);
   while (!p) {
-    if (!allowReserve || !GiveUpReserve()) return 0;
+    if (!allowReserve || !GiveUpReserve()) {
+      ++g_refused;
+      return 0;
+    }
     p = HeapRealloc(*pointer, newSize);
   }
   *pointer = p;
@@ -87,6 +95,10 @@ int Mem_Realloc(void** pointer, size_t newSize, int allowReserve) {
 
 void Mem_Free(void* pointer) {
   std::free(pointer);
+}
+
+uint64_t Mem_RefusedCount() {
+  return g_refused;
 }
 
 int Mem_CanAllocate(size_t) {

@@ -27,6 +27,10 @@ void* Mem_Alloc(size_t size, uint32_t flags);
 // unchanged. The reserve is given up only when allowReserve is nonzero.
 int Mem_Realloc(void** pointer, size_t newSize, int allowReserve);
 void Mem_Free(void* pointer);
+// Requests refused for good (null from Mem_Alloc, 0 from Mem_Realloc) since
+// the program started: a caller whose callee only says "failed" can tell
+// running out of memory from a refusal by comparing it before and after.
+uint64_t Mem_RefusedCount();
 // Whether a block of that size could be had; always 1.
 int Mem_CanAllocate(size_t size);
 // Nonzero when memory is low: block B is gone and could not be had again.

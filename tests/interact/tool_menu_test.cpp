@@ -348,12 +348,10 @@ TEST_F(ToolMenuTest, RunningOutOfMemoryWhileCopyingLeavesTheDocumentsToolsAsThey
       [&] { return ToolMenu_Choose(id, &data, container, 0) ? 0 : 1; },
       [&](int32_t) {
         EXPECT_EQ(Script_ToolCount(ToolsOf(container)), 1);
-        // Out of memory; the sketch reader reports an object it could not
-        // make as dropped, and a tool left without free objects as damaged.
+        // Out of memory at every step, never a damaged tool: an object the
+        // reader could not make for lack of memory is not a bad record.
         ASSERT_FALSE(host.alerts.empty());
-        EXPECT_TRUE(host.alerts.back().code == kErrOutOfMemory ||
-                    host.alerts.back().code == kErrDamaged)
-            << host.alerts.back().code;
+        EXPECT_EQ(host.alerts.back().code, kErrOutOfMemory);
         EXPECT_EQ(ToolsOf(others[0])->entries[0].users, 0);  // released again
       });
   EXPECT_GT(failures, 0);
