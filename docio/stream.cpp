@@ -461,6 +461,23 @@ ErrorCode Stream_ReadScratch(StreamHandle h, uint8_t** out, uint32_t n) {
   return s->status;
 }
 
+ErrorCode Stream_ReadInPlace(StreamHandle h, const uint8_t** out, uint32_t n) {
+  *out = nullptr;
+  StreamSlot* s = Stream_Slot(h);
+  if (!s) return kErrBadHandle;
+  if (s->status != kErrNone) return s->status;
+  if (n > Remaining(s)) return Fail(s, kErrEndOfStream);
+  if (s->kind == kStreamMemory && uint64_t{s->position} + n <= s->firstChunkSize) {
+    *out = s->first + s->position;
+    s->position += n;
+    return kErrNone;
+  }
+  uint8_t* copy = nullptr;
+  const ErrorCode code = Stream_ReadScratch(h, &copy, n);
+  *out = copy;
+  return code;
+}
+
 ErrorCode Stream_ReadNew(StreamHandle h, void** block, uint32_t n, uint32_t memFlags) {
   *block = nullptr;
   StreamSlot* s = Stream_Slot(h);

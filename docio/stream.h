@@ -75,6 +75,11 @@ ErrorCode Stream_Read(StreamHandle h, void* buffer, uint32_t n);
 // Reads n bytes into the stream's scratch buffer; *out points at them until
 // the next scratch use or close (null on failure).
 ErrorCode Stream_ReadScratch(StreamHandle h, uint8_t** out, uint32_t n);
+// Stream_ReadScratch for a caller that only reads the bytes: those of a
+// memory stream that lie in its first block are given where they stand
+// (valid while the stream holds them), without a copy; others come through
+// the scratch buffer.
+ErrorCode Stream_ReadInPlace(StreamHandle h, const uint8_t** out, uint32_t n);
 // Reads n bytes into a new Mem_Alloc block (memFlags as for Mem_Alloc); *block
 // is null on failure. Nothing is allocated when the stream holds fewer bytes.
 ErrorCode Stream_ReadNew(StreamHandle h, void** block, uint32_t n, uint32_t memFlags);

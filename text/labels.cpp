@@ -14,6 +14,8 @@
 #include "engine/pending/buttons.h"
 #include "engine/pending/loci.h"
 #include "engine/sketch/mark.h"
+#include "platform/host.h"
+#include "platform/resource.h"
 #include "platform/strings.h"
 #include "text/charset.h"
 #include "text/desc.h"
@@ -53,12 +55,54 @@ struct PlaceholderFormat {
   size_t afterLength;
 };
 
-void LoadPlaceholder(PlaceholderFormat* format) {
-  Win_LoadGroupString(kSequenceGroup, kLabelSequencePlaceholder, format->text);
+void SplitPlaceholder(PlaceholderFormat* format) {
   const char* at = std::strstr(format->text, "%d");
   format->before = at ? static_cast<int32_t>(at - format->text) : -1;
   format->after = at ? at + 2 : format->text;
   format->afterLength = std::strlen(format->after);
+}
+
+void CopyPlaceholder(PlaceholderFormat* to, const PlaceholderFormat& from) {
+  *to = from;
+  to->after = to->text + (from.after - from.text);
+}
+
+// The stored (UTF-8) text the placeholder format loads from; "" when the
+// host's module has none, which loads as the empty text.
+const char* StoredPlaceholder() {
+  const int32_t first = Win_GroupFirstId(kSequenceGroup);
+  if (first < 0) return "";
+  const uint32_t id = static_cast<uint32_t>(first) + uint32_t{kLabelSequencePlaceholder};
+  const ResourceString* s = Res_FindString(Host_GetResourceModule(), id);
+  return s && s->utf8 ? s->utf8 : "";
+}
+
+// The format last made, with the stored text it was made from: numbering
+// outside a run asks for it for every new object, and it is converted and
+// split again only when the host's module holds another text. Compared by
+// content, as a module may be changed in place.
+struct PlaceholderCache {
+  bool valid;
+  char stored[kGroupStringSize];
+  PlaceholderFormat format;
+};
+PlaceholderCache g_placeholder;
+
+void LoadPlaceholder(PlaceholderFormat* format) {
+  const char* stored = StoredPlaceholder();
+  const size_t n = strnlen(stored, sizeof g_placeholder.stored);
+  const bool fits = n < sizeof g_placeholder.stored;
+  if (fits && g_placeholder.valid && std::memcmp(stored, g_placeholder.stored, n + 1) == 0) {
+    CopyPlaceholder(format, g_placeholder.format);
+    return;
+  }
+  Win_LoadGroupString(kSequenceGroup, kLabelSequencePlaceholder, format->text);
+  SplitPlaceholder(format);
+  g_placeholder.valid = fits;
+  if (fits) {
+    std::memcpy(g_placeholder.stored, stored, n + 1);
+    CopyPlaceholder(&g_placeholder.format, *format);
+  }
 }
 
 // The format of the numbering runs open (loaded when the outermost began).

@@ -75,9 +75,9 @@ ErrorCode SkipRecord(StreamHandle h) {
 }
 
 // Reads the next record whose body must not exceed `limit` bytes; *body
-// points into the stream's scratch buffer.
-ErrorCode ReadBounded(StreamHandle h, uint32_t limit, uint32_t* tag, uint32_t* length,
-                      uint8_t** body) {
+// points into the stream's scratch buffer, for a converter to read.
+ErrorCode ReadBoundedCopy(StreamHandle h, uint32_t limit, uint32_t* tag, uint32_t* length,
+                          uint8_t** body) {
   *body = nullptr;
   uint32_t padded = 0;
   ErrorCode status = Stream_ReadRecordHeader(h, tag, length, &padded);
@@ -86,6 +86,19 @@ ErrorCode ReadBounded(StreamHandle h, uint32_t limit, uint32_t* tag, uint32_t* l
   if (padded == 0) return kErrNone;
   // The pad byte comes along; the body is the first *length bytes.
   return Stream_ReadScratch(h, body, padded);
+}
+
+// ReadBoundedCopy of a body this reader only reads: an opened file's bytes
+// are read where they stand.
+ErrorCode ReadBounded(StreamHandle h, uint32_t limit, uint32_t* tag, uint32_t* length,
+                      const uint8_t** body) {
+  *body = nullptr;
+  uint32_t padded = 0;
+  ErrorCode status = Stream_ReadRecordHeader(h, tag, length, &padded);
+  if (status != kErrNone) return status;
+  if (*length > limit) return kErrDamaged;
+  if (padded == 0) return kErrNone;
+  return Stream_ReadInPlace(h, body, padded);
 }
 
 // The end of the stream where a record was expected.
@@ -130,7 +143,7 @@ bool Contains(const uint8_t* body, uint32_t length, const char* needle) {
 
 ErrorCode ReadHeaderRecord(BodyReader& r, int32_t* count) {
   uint32_t tag = 0, length = 0;
-  uint8_t* b = nullptr;
+  const uint8_t* b = nullptr;
   ErrorCode status = ReadBounded(r.h, kStructureRecordLimit, &tag, &length, &b);
   if (status != kErrNone) return status;
   if (tag != (r.isPage ? kTagPageHeader : kTagToolHeader)) return kErrDamaged;
@@ -217,7 +230,7 @@ ErrorCode ReadExtraRecord(BodyReader& r, uint32_t tag, int32_t phase) {
                      tag == kTagToolComment;
   if (!known) return SkipRecord(r.h);
   uint32_t found = 0, length = 0;
-  uint8_t* b = nullptr;
+  const uint8_t* b = nullptr;
   const uint32_t limit = tag == kTagSelection ? kStructureRecordLimit * 64 : kStringRecordLimit;
   ErrorCode status = ReadBounded(r.h, limit, &found, &length, &b);
   if (status != kErrNone) return status;
@@ -279,15 +292,17 @@ ErrorCode ReadExtraRecord(BodyReader& r, uint32_t tag, int32_t phase) {
 
 ErrorCode ReadExtraRecords(BodyReader& r, int32_t phase) {
   ErrorCode status = kErrNone;
+  uint32_t tag = 0;
   for (;;) {
-    const uint32_t tag = Stream_PeekRecordTag(r.h);
+    tag = Stream_PeekRecordTag(r.h);
     const bool prefs = tag >= kTagDocPrefFirst && tag <= kTagDocPrefLast;
     if (!prefs && !IsExtraRecord(tag)) break;
     const ErrorCode code = ReadExtraRecord(r, tag, phase);
     SketchFile_Report(r.h, 0, tag, code);
     if (Rec_KeepWorstStatus(&status, code)) return status;
   }
-  if (Stream_Status(r.h) != kErrNone) Rec_KeepWorstStatus(&status, Stream_Status(r.h));
+  // A tag was seen only on a stream without a failure.
+  if (tag == 0 && Stream_Status(r.h) != kErrNone) Rec_KeepWorstStatus(&status, Stream_Status(r.h));
   return status;
 }
 
@@ -296,7 +311,7 @@ ErrorCode ReadExtraRecords(BodyReader& r, int32_t phase) {
 ErrorCode ReadParents(BodyReader& r, uint32_t current, ObjList* list) {
   *list = 0;
   uint32_t tag = 0, length = 0;
-  uint8_t* b = nullptr;
+  const uint8_t* b = nullptr;
   ErrorCode status = ReadBounded(r.h, kParentRecordLimit - 1, &tag, &length, &b);
   if (status != kErrNone) return status;
   if (tag != kTagParents) return kErrDamaged;
@@ -328,7 +343,7 @@ ErrorCode ReadTypeData(BodyReader& r, int32_t type, ObjList* list) {
   *list = 0;
   uint32_t tag = 0, length = 0;
   uint8_t* b = nullptr;
-  ErrorCode status = ReadBounded(r.h, kStructureRecordLimit, &tag, &length, &b);
+  ErrorCode status = ReadBoundedCopy(r.h, kStructureRecordLimit, &tag, &length, &b);
   if (status != kErrNone) return status;
   const RecordConverterFn converter = ConstructionTypeTable[type].converter;
   const uint32_t minimum = Native(r) ? 2 : 1;
@@ -360,7 +375,7 @@ ErrorCode ReadKindData(BodyReader& r, int32_t kind, uint8_t** image) {
   if (next < kTagKindDataBase || next > kTagKindDataBase + 255) return kErrDamaged;
   uint32_t tag = 0, length = 0;
   uint8_t* b = nullptr;
-  ErrorCode status = ReadBounded(r.h, kStructureRecordLimit, &tag, &length, &b);
+  ErrorCode status = ReadBoundedCopy(r.h, kStructureRecordLimit, &tag, &length, &b);
   if (status != kErrNone) return status;
   if (Obj_KindFromFileCode(tag - kTagKindDataBase) != kind) return kErrDroppedObject;
   RecordTransfer t{};
@@ -385,13 +400,17 @@ ErrorCode ReadKindData(BodyReader& r, int32_t kind, uint8_t** image) {
 }
 
 // Records 8000 and above inside an object. *next: the tag of the record
-// after them (kTagNotPeeked when the form has none).
-ErrorCode ReadObjectExtras(BodyReader& r, SketchObject* object, uint32_t* next) {
+// after them (kTagNotPeeked when the form has none). `seen`: the tag of the
+// record the stream stands at when the caller has just looked at it, else
+// kTagNotPeeked.
+ErrorCode ReadObjectExtras(BodyReader& r, SketchObject* object, uint32_t* next,
+                           uint32_t seen = kTagNotPeeked) {
   ErrorCode status = kErrNone;
   *next = kTagNotPeeked;
   if (r.context.itemVersion < 2) return status;
   for (;;) {
-    const uint32_t tag = Stream_PeekRecordTag(r.h);
+    const uint32_t tag = seen != kTagNotPeeked ? seen : Stream_PeekRecordTag(r.h);
+    seen = kTagNotPeeked;
     *next = tag;
     if (tag < kTagExtraFirst) break;
     ErrorCode code = kErrNone;
@@ -408,7 +427,10 @@ ErrorCode ReadObjectExtras(BodyReader& r, SketchObject* object, uint32_t* next) 
     }
     if (Rec_KeepWorstStatus(&status, code)) return status;
   }
-  if (Stream_Status(r.h) != kErrNone) Rec_KeepWorstStatus(&status, Stream_Status(r.h));
+  // A tag was seen only on a stream without a failure.
+  if (*next == 0 && Stream_Status(r.h) != kErrNone) {
+    Rec_KeepWorstStatus(&status, Stream_Status(r.h));
+  }
   return status;
 }
 
@@ -454,13 +476,15 @@ ErrorCode ReadObject(BodyReader& r, uint32_t number) {
   ErrorCode status = kErrNone;
   {
     uint32_t tag = 0, length = 0;
-    uint8_t* b = nullptr;
+    const uint8_t* b = nullptr;
     status = ReadBounded(r.h, kStructureRecordLimit, &tag, &length, &b);
     if (status != kErrNone) return status;
     if (tag != kTagObjectHeader) return kErrDamaged;
     RecordTransfer t{};
     t.mode = kRecModeTransfer;
-    Rec_SetBytesSide(&t.source, kRecSideFile, b, static_cast<int32_t>(length), &r.context);
+    // The header's converter only reads the record (the stream's own bytes).
+    Rec_SetBytesSide(&t.source, kRecSideFile, const_cast<uint8_t*>(b), static_cast<int32_t>(length),
+                     &r.context);
     Rec_SetBytesSide(&t.destination, kRecSideImage, reinterpret_cast<uint8_t*>(&d),
                      static_cast<int32_t>(sizeof d), nullptr);
     status = Obj_TransferHeader(&t);
@@ -528,7 +552,8 @@ ErrorCode ReadObject(BodyReader& r, uint32_t number) {
   // creation checks them against the same type again, and refuses what does
   // not fit; what only the stored header says (its class, and its kind being
   // the type's) is checked here, as the records after the header are read
-  // by that kind.
+  // by that kind. A free object is checked here in full, and creation is
+  // told so.
   {
     uint16_t count = 0;
     void** items = parents ? ObjList_Items(parents, &count) : nullptr;
@@ -544,8 +569,10 @@ ErrorCode ReadObject(BodyReader& r, uint32_t number) {
   }
   ObjCreationStatus created = 0;
   const uint64_t refusedBefore = Mem_RefusedCount();
-  object = Obj_CreateFromDescriptor(&d, kindImage, parents, data, hasLabel ? &label : nullptr,
-                                    &created, 0);
+  LabelBlock* given = hasLabel ? &label : nullptr;
+  object = d.type == kTypeFree
+               ? Obj_CreateCheckedFree(&d, kindImage, data, given, &created)
+               : Obj_CreateFromDescriptor(&d, kindImage, parents, data, given, &created, 0);
   // The lists now belong to the object, or were freed with a refusal.
   parents = 0;
   data = 0;
@@ -555,9 +582,12 @@ ErrorCode ReadObject(BodyReader& r, uint32_t number) {
     return drop(Mem_RefusedCount() != refusedBefore ? kErrOutOfMemory : kErrDroppedObject);
   }
   object->colour = d.colour;
-  // The tag of the next record, carried on while the stream stands still.
+  // The tag of the next record, carried on while the stream stands still
+  // (creation does not move it; a label record read did).
   uint32_t next = kTagNotPeeked;
-  if (fails(ReadObjectExtras(r, object, &next))) return drop(status);
+  if (fails(ReadObjectExtras(r, object, &next, hasLabel ? kTagNotPeeked : ahead))) {
+    return drop(status);
+  }
 
   // Without a style record the stream stays where it is: the extras after
   // it are the ones just read.
@@ -592,7 +622,7 @@ ErrorCode ReadObject(BodyReader& r, uint32_t number) {
   if (hasLabel && kind.layoutClass == kLayoutLabel) Label_UpdatePosition(object);
   if (r.context.itemVersion >= 2) {
     uint32_t tag = 0, length = 0;
-    uint8_t* b = nullptr;
+    const uint8_t* b = nullptr;
     const ErrorCode code = ReadBounded(r.h, kStructureRecordLimit, &tag, &length, &b);
     if (code != kErrNone) return drop(code);
     if (tag != kTagObjectEnd) return drop(kErrDamaged);
@@ -605,7 +635,7 @@ ErrorCode ReadObject(BodyReader& r, uint32_t number) {
 ErrorCode ReadToolGivens(BodyReader& r) {
   Sketch* s = r.sketch;
   uint32_t tag = 0, length = 0;
-  uint8_t* b = nullptr;
+  const uint8_t* b = nullptr;
   ErrorCode status = ReadBounded(r.h, kStructureRecordLimit * 64, &tag, &length, &b);
   if (status != kErrNone) return status;
   if (tag != kTagToolGivens || length < 4) return kErrDamaged;
@@ -678,7 +708,7 @@ ErrorCode ReadBody(BodyReader& r, int32_t count) {
                   : kErrEndOfStream);
       } else {
         uint32_t tag = 0, length = 0;
-        uint8_t* b = nullptr;
+        const uint8_t* b = nullptr;
         const ErrorCode code = ReadBounded(r.h, kStructureRecordLimit, &tag, &length, &b);
         fatal(code != kErrNone ? code : Expected(r.h, tag, r.isPage ? kTagPageEnd : kTagToolEnd));
       }

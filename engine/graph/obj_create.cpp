@@ -225,9 +225,14 @@ SketchObject* Obj_RecordCreationUndo(SketchObject* object, int inserted, ObjCrea
   return object;
 }
 
-SketchObject* Obj_CreateCore(const CreationDescriptor* descriptor, void* initContext,
-                             ObjList parents, ObjList data, LabelBlock* labelBlock, int insert,
-                             int recordUndo, ObjCreationStatus* status, int findDuplicates) {
+namespace {
+
+// Obj_CreateCore; `checked`: a free object whose descriptor the caller has
+// checked with Obj_CheckStoredObject already, which is all ParentsFit would
+// check again.
+SketchObject* CreateObject(const CreationDescriptor* descriptor, void* initContext, ObjList parents,
+                           ObjList data, LabelBlock* labelBlock, int insert, int recordUndo,
+                           ObjCreationStatus* status, int findDuplicates, bool checked) {
   *status = kCreationNew;
   const int32_t type = descriptor->type;
   if (type < 0 || type >= kCTypeCount) {
@@ -237,7 +242,8 @@ SketchObject* Obj_CreateCore(const CreationDescriptor* descriptor, void* initCon
   SketchObject* first = FirstOf(parents);
   const int32_t kind = type == kTypeFree ? descriptor->kind : CType_KindOf(type, first);
   int32_t objClass = ClassOf(descriptor, first);
-  if (!Obj_KindValid(kind) || !ParentsFit(type, kind, objClass, parents) ||
+  checked = checked && type == kTypeFree && !parents;
+  if (!Obj_KindValid(kind) || (!checked && !ParentsFit(type, kind, objClass, parents)) ||
       (insert && !ParentsInSketch(parents))) {
     ReleaseContext(kind, initContext);
     ReleaseInputs(parents, data, labelBlock);
@@ -267,10 +273,9 @@ SketchObject* Obj_CreateCore(const CreationDescriptor* descriptor, void* initCon
       ReleaseInputs(parents, data, labelBlock);
       return nullptr;
     }
-    // The kind's fields start cleared, so that nothing reads leftover bytes
-    // before the first compute or the kind's init fills them.
-    std::memset(reinterpret_cast<char*>(object) + sizeof(SketchObject), 0,
-                ObjectKindTable[kind].size - sizeof(SketchObject));
+    // The kind's fields start cleared (Obj_AllocHeader), so that nothing
+    // reads leftover bytes before the first compute or the kind's init fills
+    // them.
     // An object left out of the sketch keeps its parents without being
     // among their children: a duplicate search could answer it and a
     // cascading delete would miss it.
@@ -303,6 +308,21 @@ SketchObject* Obj_CreateCore(const CreationDescriptor* descriptor, void* initCon
   }
   if (recordUndo) return Obj_RecordCreationUndo(object, insert, *status);
   return object;
+}
+
+}  // namespace
+
+SketchObject* Obj_CreateCore(const CreationDescriptor* descriptor, void* initContext,
+                             ObjList parents, ObjList data, LabelBlock* labelBlock, int insert,
+                             int recordUndo, ObjCreationStatus* status, int findDuplicates) {
+  return CreateObject(descriptor, initContext, parents, data, labelBlock, insert, recordUndo,
+                      status, findDuplicates, false);
+}
+
+SketchObject* Obj_CreateCheckedFree(const CreationDescriptor* descriptor, void* initContext,
+                                    ObjList data, LabelBlock* labelBlock,
+                                    ObjCreationStatus* status) {
+  return CreateObject(descriptor, initContext, 0, data, labelBlock, 1, 0, status, 0, true);
 }
 
 SketchObject* Obj_CreateFromDescriptor(const CreationDescriptor* descriptor, void* initContext,

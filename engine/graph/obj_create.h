@@ -30,6 +30,13 @@ SketchObject* Obj_Create(int32_t type, void* initContext, ObjList parents, ObjLi
 SketchObject* Obj_CreateFromDescriptor(const CreationDescriptor* descriptor, void* initContext,
                                        ObjList parents, ObjList data, LabelBlock* labelBlock,
                                        ObjCreationStatus* status, int findDuplicates);
+// Obj_CreateFromDescriptor of a free object without parents and without a
+// duplicate search, for a caller that has checked the descriptor with
+// Obj_CheckStoredObject (the reader of stored objects): the same check is
+// not made twice. Any other type is checked as usual.
+SketchObject* Obj_CreateCheckedFree(const CreationDescriptor* descriptor, void* initContext,
+                                    ObjList data, LabelBlock* labelBlock,
+                                    ObjCreationStatus* status);
 // The creation itself. An object made without inserting it keeps its parent
 // list but is not among its parents' children (whoever inserts it later
 // attaches it with Obj_AttachParents). Parents that do not fit the type (class, count,

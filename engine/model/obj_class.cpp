@@ -87,15 +87,36 @@ uint32_t KindsOfClass(int32_t c) {
   return 0;
 }
 
+constexpr uint32_t kEveryKind = (uint32_t{1} << kKindCount) - 1;
+static_assert(kKindCount < 32, "a kind mask is 32 bits");
+
+// The kinds each class fits, resolved along its ancestors once: every object
+// made or read asks, for itself and for each of its parents.
+struct ClassKindMasks {
+  uint32_t kinds[kClassCount];
+};
+
+ClassKindMasks ResolveClassKinds() {
+  ClassKindMasks m{};
+  for (int32_t c = 0; c < kClassCount; ++c) {
+    if (!Obj_ClassValid(c)) continue;
+    m.kinds[c] = kEveryKind;
+    if (c >= kClassFirstUnion) continue;
+    for (int32_t a = c; a != kClassNone; a = ObjectClassTable[a].parent) {
+      if (const uint32_t kinds = KindsOfClass(a)) {
+        m.kinds[c] = kinds;
+        break;
+      }
+    }
+  }
+  return m;
+}
+
 }  // namespace
 
 int32_t Obj_ClassFitsKind(int32_t c, int32_t kind) {
   if (kind < 0 || kind >= kKindCount) return 0;
   if (!Obj_ClassValid(c)) return 0;
-  if (c >= kClassFirstUnion) return 1;
-  for (; c != kClassNone; c = ObjectClassTable[c].parent) {
-    const uint32_t kinds = KindsOfClass(c);
-    if (kinds) return (kinds >> kind) & 1u;
-  }
-  return 1;
+  static const ClassKindMasks masks = ResolveClassKinds();
+  return (masks.kinds[c] >> kind) & 1u;
 }

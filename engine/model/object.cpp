@@ -25,8 +25,12 @@ void Obj_InitHeader(SketchObject* o, int32_t kind, const CreationDescriptor* d) 
 
 SketchObject* Obj_AllocHeader(int32_t kind, const CreationDescriptor* descriptor) {
   if (!Obj_KindValid(kind)) return nullptr;
-  auto* object = static_cast<SketchObject*>(Mem_Alloc(ObjectKindTable[kind].size, kMemZero));
-  if (object) Obj_InitHeader(object, kind, descriptor);
+  const size_t size = ObjectKindTable[kind].size;
+  auto* object = static_cast<SketchObject*>(Mem_Alloc(size, 0));
+  if (!object) return nullptr;
+  // Each byte is cleared once: the header by its init, the kind's fields here.
+  Obj_InitHeader(object, kind, descriptor);
+  std::memset(reinterpret_cast<char*>(object) + sizeof *object, 0, size - sizeof *object);
   return object;
 }
 

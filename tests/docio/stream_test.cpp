@@ -258,6 +258,45 @@ TEST_F(StreamTest, ReadsBeyondTheEndAllocateNothing) {
   }
 }
 
+// Bytes read in place are the first block's own; bytes beyond it come
+// through the scratch buffer; a read past the end gives nothing, allocates
+// nothing and stays the stream's status.
+TEST_F(StreamTest, ReadInPlaceGivesTheFirstBlocksBytesWithoutACopy) {
+  const std::vector<uint8_t> data = Pattern(40);
+  const StreamHandle h = OpenMemory(8);
+  ASSERT_EQ(Stream_Write(h, data.data(), 40), kErrNone);
+  ASSERT_EQ(Stream_Seek(h, 2, kStreamSeekSet), kErrNone);
+  const uint8_t* bytes = nullptr;
+  ASSERT_EQ(Stream_ReadInPlace(h, &bytes, 6), kErrNone);
+  EXPECT_EQ(bytes, Stream_Slot(h)->first + 2);
+  EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 6), std::vector<uint8_t>(&data[2], &data[8]));
+  ASSERT_EQ(Stream_ReadInPlace(h, &bytes, 6), kErrNone);  // the second chunk's
+  EXPECT_EQ(bytes, Stream_Slot(h)->scratch);
+  EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 6), std::vector<uint8_t>(&data[8], &data[14]));
+  EXPECT_EQ(Stream_Slot(h)->position, 14u);
+
+  Mem_TestFailCalls(INT64_MAX, 0);  // count only
+  EXPECT_EQ(Stream_ReadInPlace(h, &bytes, 27), kErrEndOfStream);
+  EXPECT_EQ(Mem_TestCallCount(), 0);
+  EXPECT_EQ(bytes, nullptr);
+  EXPECT_EQ(Stream_Slot(h)->position, 14u);
+  EXPECT_EQ(Stream_ReadInPlace(h, &bytes, 1), kErrEndOfStream);
+  EXPECT_EQ(bytes, nullptr);
+  Mem_TestFailReset();
+  CloseAndFree(h);
+
+  // A stream over one block reads all of it in place.
+  void* block = Mem_Alloc(40, 0);
+  ASSERT_NE(block, nullptr);
+  std::memcpy(block, data.data(), 40);
+  StreamHandle over = 0;
+  ASSERT_EQ(Stream_OpenOnBuffer(block, 40, &over), kErrNone);
+  ASSERT_EQ(Stream_ReadInPlace(over, &bytes, 40), kErrNone);
+  EXPECT_EQ(bytes, static_cast<const uint8_t*>(block));
+  EXPECT_EQ(Stream_Slot(over)->scratch, nullptr);
+  CloseAndFree(over);
+}
+
 TEST_F(StreamTest, SeekBeyondTheSizeAndBeforeTheStart) {
   StreamHandle h = OpenMemory();
   // An empty stream has no known size: the gap reads as zeros.

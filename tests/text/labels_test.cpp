@@ -177,6 +177,39 @@ TEST_F(LabelTest, NumberingRunsKeepThePlaceholderFormatTheyBeganWith) {
   }
 }
 
+// Outside a run every new object takes the format as the resources hold it
+// now: a format kept from an earlier object must not outlive a change of
+// its text, whether the text is replaced, removed or too long to keep.
+TEST_F(LabelTest, NumberingOutsideARunFollowsThePlaceholderFormat) {
+  const uint32_t placeholder =
+      static_cast<uint32_t>(Win_GroupFirstId(kStrLabelAlphabets) + kLabelSequencePlaceholder);
+  const std::string longFormat = std::string(300, 'a') + "%d";
+  struct Step {
+    const char* format;  // null: the string removed
+    std::string expected;
+  };
+  const Step steps[] = {
+      {"#%d", "#1"},
+      {"#%d", "#2"},
+      {"x%d", "x3"},
+      {"#%d", "#4"},
+      {"#%dy", "#5y"},
+      {nullptr, ""},
+      {longFormat.c_str(), std::string(kLabelMaxLength, 'a')},
+      {longFormat.c_str(), std::string(kLabelMaxLength, 'a')},
+      {"#%d", "#9"},
+  };
+  sketch->labelCounters[kKindPoint].number = 1;
+  for (const Step& step : steps) {
+    if (step.format) {
+      fake::OverrideString(placeholder, step.format);
+    } else {
+      fake::RemoveString(placeholder);
+    }
+    EXPECT_EQ(Text(Point(10, 10)), step.expected) << (step.format ? step.format : "(none)");
+  }
+}
+
 TEST_F(LabelTest, DerivedObjectsComposeTheirParentsLabels) {
   SketchObject* a = Point(100, 50);
   SketchObject* b = Point(200, 50);

@@ -1,3 +1,4 @@
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -253,6 +254,39 @@ TEST_F(ObjTest, NoParentsMakeAFreeObject) {
   EXPECT_EQ(s->kind, kKindStraight);
   EXPECT_EQ(s->objClass, kClassSegment);
   EXPECT_EQ(s->parents, 0u);
+}
+
+// A free object whose descriptor a reader has checked is made as one made
+// from the same descriptor; a descriptor of another type is not taken as
+// checked, and is resolved and checked as usual.
+TEST_F(ObjTest, CheckedFreeObjectIsMadeAsFromItsDescriptor) {
+  CreationDescriptor d = {kTypeFree, 1, kHiddenByUser, kKindPoint, 2, kClassPoint, 0x00FF00};
+  ObjCreationStatus st = -1;
+  SketchObject* usual = Obj_CreateFromDescriptor(&d, nullptr, 0, 0, nullptr, &st, 0);
+  SketchObject* checked = Obj_CreateCheckedFree(&d, nullptr, 0, nullptr, &st);
+  ASSERT_NE(usual, nullptr);
+  ASSERT_NE(checked, nullptr);
+  EXPECT_EQ(st, kCreationNew);
+  for (SketchObject* o : {usual, checked}) {
+    EXPECT_EQ(o->type, kTypeFree);
+    EXPECT_EQ(o->kind, kKindPoint);
+    EXPECT_EQ(o->objClass, kClassPoint);
+    EXPECT_EQ(o->traced, 1);
+    EXPECT_EQ(o->hiddenState, kHiddenByUser);
+    EXPECT_EQ(o->lineWeight, 2);
+    EXPECT_EQ(o->colour, 0x00FF00u);
+  }
+  EXPECT_EQ(checked->label.state, usual->label.state);
+  EXPECT_EQ(std::memcmp(&checked->textStyle, &usual->textStyle, sizeof usual->textStyle), 0);
+  EXPECT_EQ(Objects().back(), checked);
+
+  d = {kTypeSegment, 0, kHiddenShown, kKindPoint, 1, kClassPoint, 0};
+  SketchObject* segment = Obj_CreateCheckedFree(&d, nullptr, 0, nullptr, &st);
+  ASSERT_NE(segment, nullptr);
+  EXPECT_EQ(segment->type, kTypeFree);
+  EXPECT_EQ(segment->kind, kKindStraight);
+  EXPECT_EQ(segment->objClass, kClassSegment);
+  CheckGraph();
 }
 
 // Measurements reuse one another only when the system makes them hidden.
