@@ -3,13 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-int16_t Geom_ToPixel(double v) {
-  if (v >= kGeomPixelLimit) return kGeomPixelLimit;
-  if (v <= -kGeomPixelLimit) return -kGeomPixelLimit;
-  if (std::isnan(v)) return 0;  // converting NaN to an integer is undefined
-  return static_cast<int16_t>(std::floor(v + 0.5));
-}
-
 void Geom_SetLine(LineGeometry* line, const GeomPoint* p1, const GeomPoint* p2) {
   line->x1 = p1->x;
   line->y1 = p1->y;
