@@ -24,17 +24,6 @@ ShortRect* Geom_RectSetEmpty(ShortRect* rect) {
   return rect;
 }
 
-int Geom_RectIsEmpty(const ShortRect* rect) {
-  return !(rect->left < rect->right && rect->top < rect->bottom);
-}
-
-void Geom_RectUnion(const ShortRect* source, ShortRect* target) {
-  target->left = std::min(target->left, source->left);
-  target->top = std::min(target->top, source->top);
-  target->right = std::max(target->right, source->right);
-  target->bottom = std::max(target->bottom, source->bottom);
-}
-
 int Geom_RectIntersect(const ShortRect* a, ShortRect* target) {
   target->left = std::max(target->left, a->left);
   target->top = std::max(target->top, a->top);

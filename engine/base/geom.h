@@ -83,12 +83,21 @@ inline int16_t Geom_ToPixel(double v) {
   return static_cast<int16_t>(whole);
 }
 
-// Rectangles. Each changes only the rectangle named as the target.
+// Rectangles. Each changes only the rectangle named as the target. The
+// emptiness test and the union are inline: recomputing a sketch asks for
+// them for every object.
 ShortRect* Geom_RectSetEmpty(ShortRect* rect);
-int Geom_RectIsEmpty(const ShortRect* rect);
+inline int Geom_RectIsEmpty(const ShortRect* rect) {
+  return !(rect->left < rect->right && rect->top < rect->bottom);
+}
 // Grows target to include source, edge by edge; the empty value as source
 // leaves target unchanged.
-void Geom_RectUnion(const ShortRect* source, ShortRect* target);
+inline void Geom_RectUnion(const ShortRect* source, ShortRect* target) {
+  if (source->left < target->left) target->left = source->left;
+  if (source->top < target->top) target->top = source->top;
+  if (source->right > target->right) target->right = source->right;
+  if (source->bottom > target->bottom) target->bottom = source->bottom;
+}
 // Target becomes the intersection; 0 (and target set empty) when that is
 // empty, else 1.
 int Geom_RectIntersect(const ShortRect* a, ShortRect* target);
