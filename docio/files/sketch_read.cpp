@@ -74,16 +74,24 @@ ErrorCode SkipRecord(StreamHandle h) {
   return Stream_Seek(h, padded, kStreamSeekRelative);
 }
 
+// The header of the next record, whose body must not exceed `limit` bytes;
+// *padded is the body's length with its pad byte.
+ErrorCode ReadBoundedHeader(StreamHandle h, uint32_t limit, uint32_t* tag, uint32_t* length,
+                            uint32_t* padded) {
+  *padded = 0;
+  const ErrorCode status = Stream_ReadRecordHeader(h, tag, length, padded);
+  if (status != kErrNone) return status;
+  return *length > limit ? kErrDamaged : kErrNone;
+}
+
 // Reads the next record whose body must not exceed `limit` bytes; *body
 // points into the stream's scratch buffer, for a converter to read.
 ErrorCode ReadBoundedCopy(StreamHandle h, uint32_t limit, uint32_t* tag, uint32_t* length,
                           uint8_t** body) {
   *body = nullptr;
   uint32_t padded = 0;
-  ErrorCode status = Stream_ReadRecordHeader(h, tag, length, &padded);
-  if (status != kErrNone) return status;
-  if (*length > limit) return kErrDamaged;
-  if (padded == 0) return kErrNone;
+  const ErrorCode status = ReadBoundedHeader(h, limit, tag, length, &padded);
+  if (status != kErrNone || padded == 0) return status;
   // The pad byte comes along; the body is the first *length bytes.
   return Stream_ReadScratch(h, body, padded);
 }
@@ -94,10 +102,8 @@ ErrorCode ReadBounded(StreamHandle h, uint32_t limit, uint32_t* tag, uint32_t* l
                       const uint8_t** body) {
   *body = nullptr;
   uint32_t padded = 0;
-  ErrorCode status = Stream_ReadRecordHeader(h, tag, length, &padded);
-  if (status != kErrNone) return status;
-  if (*length > limit) return kErrDamaged;
-  if (padded == 0) return kErrNone;
+  const ErrorCode status = ReadBoundedHeader(h, limit, tag, length, &padded);
+  if (status != kErrNone || padded == 0) return status;
   return Stream_ReadInPlace(h, body, padded);
 }
 
