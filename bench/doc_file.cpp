@@ -4,6 +4,8 @@
 // are bytes per second of the document file and objects per second.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -36,6 +38,15 @@ void PlacePoint(SketchObject* o, double x, double y) {
   o->exists = 1;
 }
 
+// The document's file goes with the process.
+struct FileRemover {
+  std::string path;
+  ~FileRemover() {
+    if (!path.empty()) std::filesystem::remove(path);
+  }
+};
+FileRemover g_documentFile;
+
 Fixture& Document() {
   static Fixture f = [] {
     Fixture made;
@@ -57,7 +68,11 @@ Fixture& Document() {
       last = p;
     }
     Doc_SetCurrentSketch(nullptr, nullptr);
-    made.path = (std::filesystem::temp_directory_path() / "trv-bench-doc.trv").string();
+    // One file per process: two runs at once must not read each other's.
+    made.path = (std::filesystem::temp_directory_path() /
+                 ("trv-bench-doc-" + std::to_string(getpid()) + ".trv"))
+                    .string();
+    g_documentFile.path = made.path;
     StreamHandle h = 0;
     Stream_OpenFileWrite(made.path.c_str(), &h);
     DocFile_Write(h, made.doc, 0);
@@ -105,8 +120,13 @@ void BM_OpenDocument(benchmark::State& state) {
     // Checking what was read walks every object: that is not opening.
     state.PauseTiming();
     Mem_Free(message);
-    if (status != kErrNone || ObjectCount(doc) != kObjects) state.SkipWithError("open failed");
+    const bool failed = status != kErrNone || ObjectCount(doc) != kObjects;
     Doc_FreeContainer(doc);
+    if (failed) {
+      // A skipped run's timer must not be resumed.
+      state.SkipWithError("open failed");
+      break;
+    }
     state.ResumeTiming();
   }
   Report(state, f);

@@ -134,7 +134,8 @@ ErrorCode Prefs_WriteAppRecords(StreamHandle h, const Preferences* p, const Colo
   if (step(Prefs_WriteWord(h, p->clipboardScale, kTagPrefClipboardScale))) return status;
   if (step(Prefs_WriteWord(h, p->smoothGraphics, kTagPrefSmoothGraphics))) return status;
   char face[kPrefsFaceSize] = {};
-  std::strncpy(face, p->symbolFont, kPrefsFaceSize - 1);
+  // Cut to the field, which keeps its closing zero.
+  std::memcpy(face, p->symbolFont, strnlen(p->symbolFont, kPrefsFaceSize - 1));
   if (step(Stream_WriteRecord(h, kPrefsFaceSize, kTagPrefSymbolFont, face))) return status;
   step(WriteLong(h, p->startCount, kTagPrefStartCount));
   return status;

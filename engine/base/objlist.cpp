@@ -1,5 +1,6 @@
 #include "engine/base/objlist.h"
 
+#include <bit>
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
@@ -71,10 +72,23 @@ void LinkAfter(uint32_t prev, uint32_t run) {
 // trimmed.
 //
 // The pool is cut into groups of kGroupCells cells. For each group the
-// index keeps its first run (0: none) and, in a max-heap over the groups,
-// the largest run size, so first fit is a descent of the heap and the run
-// before a cell the nearest group on the left that holds one. A group holds
-// at most kGroupCells / 3 runs, walked through the chain.
+// index keeps a bit per cell that heads a run, so the runs of a group, and
+// the run before a cell inside it, are bit operations. Over those, a bitmap
+// of the groups that hold a run, summed up level by level to one word, finds
+// the nearest group on the left with a run in a few word operations.
+//
+// First fit descends a max-heap over the groups. Its leaves are upper
+// bounds: a run that shrinks or leaves does not lower its group's value (a
+// lowered value would climb to the root on nearly every allocation, as the
+// run that serves is mostly its group's largest). A search that reaches a
+// group where no run serves sets the group's exact value and goes on, so each
+// stale value is paid for once. Inner nodes are the exact maxima of their
+// children. The end run (the one that reaches the pool's end, where a sketch
+// being built takes nearly all its lists and gives back its last ones) is
+// left out of its group's value, as it would be a new largest at the root
+// every time it grows; being last in address order, it is tried after the
+// heap has no group left. A run never stops being the end run while it is
+// free: the pool grows only by lengthening it.
 //
 // It also keeps the lists that may have more room than a trim with spare
 // kMissSpare leaves (a bit per list header and the headers in an array), so
@@ -83,11 +97,18 @@ void LinkAfter(uint32_t prev, uint32_t run) {
 constexpr uint32_t kGroupShift = 6;
 constexpr uint32_t kGroupCells = 1u << kGroupShift;
 constexpr uint32_t kMissSpare = 4;  // the trim of a miss
+// Levels of the bitmap of groups with a run: 64 times fewer words each, up
+// to one; six reach past 2^32 cells.
+constexpr uint32_t kMaxLevels = 6;
 
 struct PoolIndex {
   uint32_t groups;  // a power of two, covering the pool
-  uint32_t* first;  // per group
-  uint32_t* max;    // heap: the root at 1, group g at groups + g
+  uint32_t levels;  // of `held`
+  uint64_t* heads;  // per group: a bit per cell that heads a run
+  // Level 0: a bit per group with a run; level k + 1: a bit per word of
+  // level k that is not 0. The top level is one word.
+  uint64_t* held[kMaxLevels];
+  uint32_t* max;    // heap of upper bounds: the root at 1, group g at groups + g
   uint64_t* dirty;  // per group: a bit per cell that heads a list with room
   uint32_t* lists;  // headers whose dirty bit was set, in no order
   uint32_t listCount;
@@ -107,10 +128,12 @@ void SetIndexOf(ObjListPool* pool, uint32_t cells, PoolIndex* index) {
 }
 
 PoolIndex* g_index = nullptr;  // of g_ObjListPool; null when it could not be had
+bool g_refuseIndex = false;    // ObjListPool_TestRefuseIndex
 
 void FreeIndex(PoolIndex* index) {
   if (!index) return;
-  std::free(index->first);
+  std::free(index->heads);
+  std::free(index->held[0]);  // all levels in one block
   std::free(index->max);
   std::free(index->dirty);
   std::free(index->lists);
@@ -119,6 +142,15 @@ void FreeIndex(PoolIndex* index) {
 
 uint32_t GroupOf(uint32_t off) {
   return off >> kGroupShift;
+}
+uint64_t CellBit(uint32_t off) {
+  return uint64_t{1} << (off & (kGroupCells - 1));
+}
+uint32_t LowestCell(uint32_t group, uint64_t bits) {
+  return (group << kGroupShift) + static_cast<uint32_t>(std::countr_zero(bits));
+}
+uint32_t HighestCell(uint32_t group, uint64_t bits) {
+  return (group << kGroupShift) + 63 - static_cast<uint32_t>(std::countl_zero(bits));
 }
 
 void HeapUpdate(PoolIndex* x, uint32_t group, uint32_t value) {
@@ -131,66 +163,93 @@ void HeapUpdate(PoolIndex* x, uint32_t group, uint32_t value) {
   }
 }
 
-// Recomputes a group's largest run from its runs in the chain.
-void RefreshGroup(PoolIndex* x, uint32_t group) {
-  uint32_t m = 0;
-  for (uint32_t r = x->first[group]; r && GroupOf(r) == group; r = RunNext(r)) {
-    if (RunSize(r) > m) m = RunSize(r);
-  }
-  HeapUpdate(x, group, m);
+bool ReachesEnd(uint32_t run) {
+  return run + RunSize(run) + 1 == PoolCells();
 }
 
 // A run that joins a group, or grows in it, can only raise the group's
-// largest size: no walk of the group's runs.
+// value; the climb stops at the first node already as high.
 void RaiseGroup(PoolIndex* x, uint32_t run) {
   const uint32_t g = GroupOf(run);
-  if (RunSize(run) > x->max[x->groups + g]) HeapUpdate(x, g, RunSize(run));
+  if (RunSize(run) > x->max[x->groups + g] && !ReachesEnd(run)) HeapUpdate(x, g, RunSize(run));
+}
+
+// The first group of a word of level 0 to gain a run marks the word in the
+// level above, and so on up; the last to lose one clears it.
+void MarkHeld(PoolIndex* x, uint32_t group) {
+  for (uint32_t k = 0, i = group; k < x->levels; ++k, i >>= 6) {
+    const uint64_t was = x->held[k][i >> 6];
+    x->held[k][i >> 6] = was | uint64_t{1} << (i & 63);
+    if (was) return;
+  }
+}
+void ClearHeld(PoolIndex* x, uint32_t group) {
+  for (uint32_t k = 0, i = group; k < x->levels; ++k, i >>= 6) {
+    x->held[k][i >> 6] &= ~(uint64_t{1} << (i & 63));
+    if (x->held[k][i >> 6]) return;
+  }
+}
+
+void AddHead(PoolIndex* x, uint32_t run) {
+  const uint32_t g = GroupOf(run);
+  if (!x->heads[g]) MarkHeld(x, g);
+  x->heads[g] |= CellBit(run);
+}
+void DropHead(PoolIndex* x, uint32_t run) {
+  const uint32_t g = GroupOf(run);
+  x->heads[g] &= ~CellBit(run);
+  if (!x->heads[g]) ClearHeld(x, g);
 }
 
 void OnRunAdded(uint32_t run) {
   PoolIndex* x = g_index;
   if (!x) return;
-  const uint32_t g = GroupOf(run);
-  if (!x->first[g] || run < x->first[g]) x->first[g] = run;
+  AddHead(x, run);
   RaiseGroup(x, run);
 }
 
-// After the run has left the chain; `next` is what followed it. The run's
-// size cell still holds its size. Only the loss of the group's largest run
-// needs the group walked again.
-void OnRunRemoved(uint32_t run, uint32_t next) {
-  PoolIndex* x = g_index;
-  if (!x) return;
-  const uint32_t g = GroupOf(run);
-  if (x->first[g] == run) x->first[g] = next && GroupOf(next) == g ? next : 0;
-  if (RunSize(run) >= x->max[x->groups + g]) RefreshGroup(x, g);
+// After the run has left the chain. Its group's value stays as an upper
+// bound.
+void OnRunRemoved(uint32_t run) {
+  if (g_index) DropHead(g_index, run);
 }
 
 // The run's first cells became a list; its rest, at `rest`, took its place
-// in the chain, and the run's size cell still holds the whole size. Within
-// one group that is one update of the group's largest run, not a removal
-// and an addition (each of which may climb the heap to its root).
+// in the chain. Within one group only the head moves.
 void OnRunSplit(uint32_t run, uint32_t rest) {
   PoolIndex* x = g_index;
   if (!x) return;
-  const uint32_t g = GroupOf(run);
-  if (GroupOf(rest) != g) {
-    OnRunRemoved(run, rest);
+  if (GroupOf(rest) != GroupOf(run)) {
+    OnRunRemoved(run);
     OnRunAdded(rest);
     return;
   }
-  if (x->first[g] == run) x->first[g] = rest;
-  if (RunSize(run) >= x->max[x->groups + g]) RefreshGroup(x, g);
+  x->heads[GroupOf(run)] ^= CellBit(run) | CellBit(rest);
 }
 
-// Runs are resized only by growing (a merge with a neighbour, the pool's
-// growth at its end).
-void OnRunResized(uint32_t run) {
-  if (g_index) RaiseGroup(g_index, run);
+// A run was chained at `off`; `absorbed` is what merged with it, the run
+// after (kMergedNext), the run before (kMergedPrev, which `run` names then)
+// or both. Only the run that results can raise its group's value, once.
+constexpr uint32_t kMergedNext = 1;
+constexpr uint32_t kMergedPrev = 2;
+void OnRunInserted(uint32_t off, uint32_t next, uint32_t run, uint32_t absorbed) {
+  PoolIndex* x = g_index;
+  if (!x) return;
+  if (absorbed & kMergedNext) DropHead(x, next);
+  if (!(absorbed & kMergedPrev)) AddHead(x, off);
+  RaiseGroup(x, run);
 }
 
-// The leftmost group at or after `from` whose largest run is at least b;
-// -1 when none.
+// The leftmost group whose value is at least b; -1 when none.
+int64_t FirstGroupWithRun(const PoolIndex* x, uint32_t b) {
+  if (x->max[1] < b) return -1;
+  uint32_t i = 1;
+  while (i < x->groups) i = x->max[2 * i] >= b ? 2 * i : 2 * i + 1;
+  return i - x->groups;
+}
+
+// The leftmost group at or after `from` whose value is at least b; -1 when
+// none.
 int64_t GroupWithRun(const PoolIndex* x, uint32_t from, uint32_t b) {
   if (from >= x->groups) return -1;
   uint32_t i = x->groups + from;
@@ -208,41 +267,36 @@ int64_t GroupWithRun(const PoolIndex* x, uint32_t from, uint32_t b) {
   return i - x->groups;
 }
 
-// The rightmost group before `before` that holds a run; -1 when none.
-int64_t GroupBefore(const PoolIndex* x, uint32_t before) {
-  if (before == 0) return -1;
-  uint32_t i = x->groups + before - 1;
-  if (!x->max[i]) {
-    for (;;) {
-      if (i == 1) return -1;
-      if ((i & 1) && x->max[i - 1]) {
-        --i;
-        break;
-      }
-      i >>= 1;
-    }
-    while (i < x->groups) i = x->max[2 * i + 1] ? 2 * i + 1 : 2 * i;
+// The highest position below p set in level k of the bitmap of groups with
+// a run; -1 when none.
+int64_t HeldBefore(const PoolIndex* x, uint32_t k, uint32_t p) {
+  if (p == 0) return -1;
+  uint32_t w = (p - 1) >> 6;
+  uint64_t bits = x->held[k][w] & (~uint64_t{0} >> (63 - ((p - 1) & 63)));
+  if (!bits) {
+    if (k + 1 == x->levels) return -1;
+    const int64_t above = HeldBefore(x, k + 1, w);
+    if (above < 0) return -1;
+    w = static_cast<uint32_t>(above);
+    bits = x->held[k][w];
   }
-  return i - x->groups;
-}
-
-uint32_t LastRunOfGroup(const PoolIndex* x, uint32_t group) {
-  uint32_t last = 0;
-  for (uint32_t r = x->first[group]; r && GroupOf(r) == group; r = RunNext(r)) last = r;
-  return last;
+  return int64_t{w} * 64 + 63 - std::countl_zero(bits);
 }
 
 // The last run before cell `off` (0: none).
 uint32_t RunBefore(uint32_t off) {
   if (const PoolIndex* x = g_index) {
-    const uint32_t g = GroupOf(off);
-    uint32_t prev = 0;
+    uint32_t g = GroupOf(off);
     if (g < x->groups) {
-      for (uint32_t r = x->first[g]; r && r < off; r = RunNext(r)) prev = r;
+      const uint64_t below = x->heads[g] & (CellBit(off) - 1);
+      if (below) return HighestCell(g, below);
+    } else {
+      g = x->groups;
     }
-    if (prev) return prev;
-    const int64_t before = GroupBefore(x, g < x->groups ? g : x->groups);
-    return before < 0 ? 0 : LastRunOfGroup(x, static_cast<uint32_t>(before));
+    const int64_t before = HeldBefore(x, 0, g);
+    if (before < 0) return 0;
+    const uint32_t group = static_cast<uint32_t>(before);
+    return HighestCell(group, x->heads[group]);
   }
   uint32_t prev = 0;
   for (uint32_t r = FirstRun(); r && r < off; r = RunNext(r)) prev = r;
@@ -252,22 +306,33 @@ uint32_t RunBefore(uint32_t off) {
 // Makes an index for the current pool covering `cells`, from the chain.
 // The lists with room are not known: the next miss trims the whole pool.
 PoolIndex* BuildIndex(uint32_t cells) {
+  if (g_refuseIndex) return nullptr;
   auto* x = static_cast<PoolIndex*>(std::calloc(1, sizeof(PoolIndex)));
   if (!x) return nullptr;
   uint32_t groups = 1;
   while (groups < GroupOf(cells) + 1) groups *= 2;
   x->groups = groups;
-  x->first = static_cast<uint32_t*>(std::calloc(groups, sizeof(uint32_t)));
+  size_t words[kMaxLevels] = {};
+  size_t heldWords = 0;
+  size_t n = groups;
+  do {
+    n = (n + 63) / 64;
+    words[x->levels++] = n;
+    heldWords += n;
+  } while (n > 1);
+  x->heads = static_cast<uint64_t*>(std::calloc(groups, sizeof(uint64_t)));
+  x->held[0] = static_cast<uint64_t*>(std::calloc(heldWords, sizeof(uint64_t)));
   x->max = static_cast<uint32_t*>(std::calloc(2 * size_t{groups}, sizeof(uint32_t)));
   x->dirty = static_cast<uint64_t*>(std::calloc(groups, sizeof(uint64_t)));
-  if (!x->first || !x->max || !x->dirty) {
+  if (!x->heads || !x->held[0] || !x->max || !x->dirty) {
     FreeIndex(x);
     return nullptr;
   }
+  for (uint32_t k = 1; k < x->levels; ++k) x->held[k] = x->held[k - 1] + words[k - 1];
   x->listsLost = true;
   for (uint32_t r = FirstRun(); r; r = RunNext(r)) {
     const uint32_t g = GroupOf(r);
-    if (!x->first[g]) x->first[g] = r;
+    AddHead(x, r);
     if (RunSize(r) > x->max[groups + g]) x->max[groups + g] = RunSize(r);
   }
   for (uint32_t i = groups; i-- > 1;)
@@ -398,20 +463,33 @@ bool RunServes(uint64_t s, uint32_t b) {
 
 // First fit: the first run that serves b, and the run before it.
 bool FindRun(uint32_t b, uint32_t* run, uint32_t* prev) {
-  if (const PoolIndex* x = g_index) {
-    // A group whose largest run is at least b may still not serve (a run
-    // too long to take whole); then the search goes on to the right.
-    for (int64_t g = GroupWithRun(x, 0, b); g >= 0;
+  if (PoolIndex* x = g_index) {
+    // Groups on the left of the one reached have values below b, so none of
+    // their runs serves. A run there too long to take whole, or a stale
+    // value, sends the search on to the right.
+    for (int64_t g = FirstGroupWithRun(x, b); g >= 0;
          g = GroupWithRun(x, static_cast<uint32_t>(g) + 1, b)) {
       const uint32_t group = static_cast<uint32_t>(g);
       uint32_t p = 0;
-      for (uint32_t r = x->first[group]; r && GroupOf(r) == group; p = r, r = RunNext(r)) {
-        if (RunServes(RunSize(r), b)) {
+      uint32_t largest = 0;
+      for (uint64_t bits = x->heads[group]; bits; bits &= bits - 1) {
+        const uint32_t r = LowestCell(group, bits);
+        const uint32_t s = RunSize(r);
+        if (RunServes(s, b)) {
           *run = r;
           *prev = p ? p : RunBefore(r);
           return true;
         }
+        if (s > largest && !ReachesEnd(r)) largest = s;
+        p = r;
       }
+      if (largest < x->max[x->groups + group]) HeapUpdate(x, group, largest);
+    }
+    const uint32_t last = RunBefore(PoolCells());
+    if (last && ReachesEnd(last) && RunServes(RunSize(last), b)) {
+      *run = last;
+      *prev = RunBefore(last);
+      return true;
     }
     return false;
   }
@@ -438,19 +516,17 @@ ObjList TakeRun(uint32_t run, uint32_t prev, uint32_t b) {
     capacity = b;
   } else {
     LinkAfter(prev, next);
-    OnRunRemoved(run, next);
+    OnRunRemoved(run);
   }
   SetHeader(run, capacity, 0);
   return run;
 }
 
 // Run x absorbs run y when y starts right after x's last cell.
-void MergeRuns(uint32_t x, uint32_t y) {
-  if (!x || !y || x + RunSize(x) + 1 != y) return;
-  const uint32_t after = RunNext(y);
-  SetRun(x, after, RunSize(x) + RunSize(y) + 1);
-  OnRunRemoved(y, after);
-  OnRunResized(x);
+bool MergeRuns(uint32_t x, uint32_t y) {
+  if (!x || !y || x + RunSize(x) + 1 != y) return false;
+  SetRun(x, RunNext(y), RunSize(x) + RunSize(y) + 1);
+  return true;
 }
 
 // Chains a run at `off` after `prev` (the last run before it, or 0) and
@@ -459,9 +535,9 @@ void InsertRun(uint32_t off, uint32_t size, uint32_t prev) {
   const uint32_t next = prev ? RunNext(prev) : FirstRun();
   SetRun(off, next, size);
   LinkAfter(prev, off);
-  OnRunAdded(off);
-  MergeRuns(off, next);
-  MergeRuns(prev, off);
+  uint32_t absorbed = MergeRuns(off, next) ? kMergedNext : 0;
+  if (MergeRuns(prev, off)) absorbed |= kMergedPrev;
+  OnRunInserted(off, next, absorbed & kMergedPrev ? prev : off, absorbed);
 }
 
 // Grows the pool by whole steps, as many as a list of capacity b needs; the
@@ -487,8 +563,7 @@ bool Grow(uint32_t b) {
   EnsureIndex(static_cast<uint32_t>(newCells));
   const uint32_t size = static_cast<uint32_t>(sizeAfter(steps));
   if (atEnd) {
-    Set(last + 1, size);
-    OnRunResized(last);
+    Set(last + 1, size);  // the end run, outside the heap: nothing to tell the index
   } else {
     SetRun(oldCells, 0, size);
     LinkAfter(last, oldCells);
@@ -639,6 +714,18 @@ void ObjListPool_Trim(uint32_t spare) {
   }
   // No list keeps more room than a miss would trim.
   if (g_index && spare <= kMissSpare) ForgetLists(g_index);
+}
+
+void ObjListPool_TestRefuseIndex(int refuse) {
+  g_refuseIndex = refuse != 0;
+  if (!g_ObjListPool) return;
+  if (g_refuseIndex) {
+    FreeIndex(g_index);
+    g_index = nullptr;
+    SetIndexOf(g_ObjListPool, PoolCells(), nullptr);
+  } else {
+    EnsureIndex(PoolCells());
+  }
 }
 
 int ObjList_New(uint32_t capacity, uint32_t count, ObjList* handle) {

@@ -47,6 +47,10 @@ void ObjListPool_Destroy();  // frees the current pool and makes none current
 // Shrinks every list whose capacity exceeds count + spare (at least 2) by 3
 // cells or more to that capacity.
 void ObjListPool_Trim(uint32_t spare);
+// Test hook: with refuse nonzero the current pool drops its index and none
+// is built, as when its memory cannot be had, so the plain walks answer;
+// with 0 the current pool has one again, rebuilt from the free chain.
+void ObjListPool_TestRefuseIndex(int refuse);
 
 // Lists of the current pool. Capacity and count are 16-bit: operations that
 // would pass kObjListMaxItems answer 0 and change nothing. Pointers from

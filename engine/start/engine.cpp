@@ -6,6 +6,7 @@
 #include "docio/stream.h"
 #include "engine/base/alert.h"
 #include "engine/base/mem.h"
+#include "engine/commands/merge.h"
 #include "engine/doc/doc_modified.h"
 #include "engine/doc/mark_animation.h"
 #include "engine/model/current_sketch.h"
@@ -193,6 +194,7 @@ void Engine_Shutdown() {
   }
   Menu_Shutdown();
   Ui_FreeRegistry();
+  Merge_FreeMoveStack();
   ReleaseHeldSteps();
   Engine_ClearExitRequest();
   g_started = false;

@@ -106,6 +106,7 @@ class ObjListTest : public MemFixture {
     UsePool(0);
   }
   void TearDown() override {
+    ObjListPool_TestRefuseIndex(0);
     if (ObjListPool_Current()) ObjListPool_Destroy();
     MemFixture::TearDown();
   }
@@ -212,6 +213,34 @@ TEST_F(ObjListTest, FirstFitTakesTheFirstRunInAddressOrderThatServes) {
   ASSERT_EQ(ObjList_New(2, 0, &h), 1);
   EXPECT_EQ(h, smallAt);
   EXPECT_TRUE(PoolIsSound());
+}
+
+// A run of 65536 cells can neither be taken whole (capacities are 16-bit)
+// nor split for a request within 2 cells of its size: first fit passes it
+// over for the next run that serves, with the pool's index and without.
+TEST_F(ObjListTest, RunTooLongToTakeWholeIsPassedOver) {
+  for (const int refuse : {0, 1}) {
+    for (const uint32_t request : {65533u, 65534u, 65535u}) {
+      SCOPED_TRACE(testing::Message()
+                   << "request " << request << (refuse ? " without" : " with") << " the index");
+      ObjListPool_TestRefuseIndex(refuse);
+      UsePool(3 * 65536);
+      ObjList a, b, guard;
+      ASSERT_EQ(ObjList_New(65000, 0, &a), 1);
+      ASSERT_EQ(ObjList_New(535, 0, &b), 1);
+      ASSERT_EQ(ObjList_New(2, 0, &guard), 1);
+      ObjList_Free(&a);
+      ObjList_Free(&b);
+      std::vector<Segment> s;
+      ASSERT_TRUE(PoolIsSound(&s));
+      ASSERT_EQ(s[0], (Segment{2, true, 65536, 0}));
+      ObjList h;
+      ASSERT_EQ(ObjList_New(request, 0, &h), 1);
+      EXPECT_EQ(h, request + 3 <= 65536 ? 2u : guard + 3);
+      EXPECT_TRUE(PoolIsSound());
+      ObjListPool_TestRefuseIndex(0);
+    }
+  }
 }
 
 TEST_F(ObjListTest, AppendGrowsByDoublingUpTo30ThenBy32) {
@@ -718,22 +747,35 @@ uint32_t FirstFitByWalk(uint32_t b) {
 
 // Many lists over a pool of many thousand cells, freed and grown at random:
 // every new list lands where a walk of the chain says, trims and growth
-// included, and the pool stays sound.
+// included, and the pool stays sound. The index is taken away for a stretch
+// now and then (the walks answer, and it is rebuilt from the chain after),
+// and every allocation that misses is run with the heap failing at each of
+// its requests in turn: a failure leaves the pool sound and the handle 0.
 TEST_F(ObjListTest, PlacesMatchAWalkOfTheChainInALargePool) {
   UsePool(64);
   std::mt19937 rng(77);
   std::vector<ObjList> handles;
+  int64_t failedGrowths = 0;
   for (int step = 0; step < 20000; ++step) {
+    if (step % 2500 == 0) ObjListPool_TestRefuseIndex(step % 10000 == 5000);
     const uint32_t op = rng() % 100;
     if (op < 45 || handles.size() < 8) {
       const uint32_t cap = rng() % 8 == 0 ? rng() % 300 : rng() % 12;
       const uint32_t b = cap < 2 ? 2 : cap;
+      const uint32_t count = rng() % (b + 1);
       const uint32_t expected = FirstFitByWalk(b);
       ObjList h;
-      ASSERT_EQ(ObjList_New(cap, rng() % (b + 1), &h), 1);
       if (expected) {
+        ASSERT_EQ(ObjList_New(cap, count, &h), 1);
         ASSERT_EQ(h, expected) << "step " << step;
       } else {
+        failedGrowths +=
+            ForEachFailingAllocation([] {}, [&] { return ObjList_New(cap, count, &h) ? 0 : 1; },
+                                     [&](int32_t) {
+                                       ASSERT_EQ(h, 0u);
+                                       ASSERT_TRUE(PoolIsSound());
+                                     });
+        ASSERT_NE(h, 0u) << "step " << step;
         // A miss: every other list was trimmed to its count + 4 first.
         std::vector<Segment> s;
         ASSERT_TRUE(PoolIsSound(&s));
@@ -758,6 +800,7 @@ TEST_F(ObjListTest, PlacesMatchAWalkOfTheChainInALargePool) {
     if (step % 500 == 0) ASSERT_TRUE(PoolIsSound()) << "step " << step;
   }
   EXPECT_GT(PoolCells(), 8 * kObjListPoolGrowCells);
+  EXPECT_GT(failedGrowths, 0);
   EXPECT_TRUE(PoolIsSound());
 }
 
