@@ -152,15 +152,27 @@ int32_t CopyCut(char* text, const char* source) {
 // formatting.
 int32_t FillNumber(char* text, const PlaceholderFormat& format, int32_t number) {
   if (format.before < 0) return CopyCut(text, format.text);
+  // Two digits a step, from the last: each step waits for the one before.
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
   char digits[16];
   int32_t d = 0;
-  int64_t v = number;
-  const bool negative = v < 0;
-  if (negative) v = -v;
-  do {
-    digits[d++] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v != 0);
+  const bool negative = number < 0;
+  uint32_t v = negative ? 0u - static_cast<uint32_t>(number) : static_cast<uint32_t>(number);
+  while (v >= 100) {
+    const uint32_t pair = v % 100;
+    v /= 100;
+    digits[d++] = kPairs[2 * pair + 1];
+    digits[d++] = kPairs[2 * pair];
+  }
+  if (v >= 10) {
+    digits[d++] = kPairs[2 * v + 1];
+    digits[d++] = kPairs[2 * v];
+  } else {
+    digits[d++] = static_cast<char>('0' + v);
+  }
   if (negative) digits[d++] = '-';
   int32_t n = 0;
   auto append = [&](const char* part, size_t length) {

@@ -533,12 +533,14 @@ ErrorCode ReadObject(BodyReader& r, uint32_t number) {
     const ErrorCode code = ReadKindData(r, d.kind, &kindImage);
     if (fails(code)) return drop(code);
   }
-  LabelBlock label{};
+  // Cleared only for a label record: most objects have none.
+  LabelBlock label;
   bool hasLabel = false;
   if (ahead == kTagNotPeeked) ahead = Stream_PeekRecordTag(r.h);
   if (ahead == kTagLabel) {
     // The record sets every field; a new object's first label is not asked
     // for, as it would take a placeholder number of the sketch.
+    label = LabelBlock{};
     const ErrorCode code =
         SketchFile_ReadConverted(Label_StreamLabelRecord, kRecAddrLabel,
                                  reinterpret_cast<uintptr_t>(&label), r.h, kTagLabel, 0);

@@ -3,13 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-int16_t Geom_ToPixel(double v) {
-  if (v >= kGeomPixelLimit) return kGeomPixelLimit;
-  if (v <= -kGeomPixelLimit) return -kGeomPixelLimit;
-  if (std::isnan(v)) return 0;  // converting NaN to an integer is undefined
-  return static_cast<int16_t>(std::floor(v + 0.5));
-}
-
 void Geom_SetLine(LineGeometry* line, const GeomPoint* p1, const GeomPoint* p2) {
   line->x1 = p1->x;
   line->y1 = p1->y;
@@ -29,17 +22,6 @@ void Geom_SetLine(LineGeometry* line, const GeomPoint* p1, const GeomPoint* p2) 
 ShortRect* Geom_RectSetEmpty(ShortRect* rect) {
   *rect = kShortRectEmpty;
   return rect;
-}
-
-int Geom_RectIsEmpty(const ShortRect* rect) {
-  return !(rect->left < rect->right && rect->top < rect->bottom);
-}
-
-void Geom_RectUnion(const ShortRect* source, ShortRect* target) {
-  target->left = std::min(target->left, source->left);
-  target->top = std::min(target->top, source->top);
-  target->right = std::max(target->right, source->right);
-  target->bottom = std::max(target->bottom, source->bottom);
 }
 
 int Geom_RectIntersect(const ShortRect* a, ShortRect* target) {

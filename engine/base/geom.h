@@ -5,6 +5,7 @@
 // state.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 // The engine's angle constants. These decimal values, not the nearest doubles
@@ -68,15 +69,35 @@ constexpr int32_t kGeomShapeSegment = 14;  // 0 <= t <= 1
 void Geom_SetLine(LineGeometry* line, const GeomPoint* p1, const GeomPoint* p2);
 
 // A sketch coordinate as a pixel: 30000 at or above 30000, -30000 at or below
-// -30000, else floor(v + 0.5). Not-a-number gives 0.
-int16_t Geom_ToPixel(double v);
+// -30000, else floor(v + 0.5). Not-a-number gives 0. Inline: every computed
+// point and line asks for several.
+inline int16_t Geom_ToPixel(double v) {
+  if (v >= kGeomPixelLimit) return kGeomPixelLimit;
+  if (v <= -kGeomPixelLimit) return -kGeomPixelLimit;
+  if (std::isnan(v)) return 0;  // converting NaN to an integer is undefined
+  // Within the limits the sum fits an int32_t, so floor is the truncation,
+  // one less for a negative sum with a fraction.
+  const double sum = v + 0.5;
+  int32_t whole = static_cast<int32_t>(sum);
+  if (whole > sum) --whole;
+  return static_cast<int16_t>(whole);
+}
 
-// Rectangles. Each changes only the rectangle named as the target.
+// Rectangles. Each changes only the rectangle named as the target. The
+// emptiness test and the union are inline: recomputing a sketch asks for
+// them for every object.
 ShortRect* Geom_RectSetEmpty(ShortRect* rect);
-int Geom_RectIsEmpty(const ShortRect* rect);
+inline int Geom_RectIsEmpty(const ShortRect* rect) {
+  return !(rect->left < rect->right && rect->top < rect->bottom);
+}
 // Grows target to include source, edge by edge; the empty value as source
 // leaves target unchanged.
-void Geom_RectUnion(const ShortRect* source, ShortRect* target);
+inline void Geom_RectUnion(const ShortRect* source, ShortRect* target) {
+  if (source->left < target->left) target->left = source->left;
+  if (source->top < target->top) target->top = source->top;
+  if (source->right > target->right) target->right = source->right;
+  if (source->bottom > target->bottom) target->bottom = source->bottom;
+}
 // Target becomes the intersection; 0 (and target set empty) when that is
 // empty, else 1.
 int Geom_RectIntersect(const ShortRect* a, ShortRect* target);

@@ -166,6 +166,26 @@ uint32_t Obj_HeaderRecordLength(const RecSide* recordSide) {
 ErrorCode Obj_TransferHeader(RecordTransfer* t) {
   const RecSide* file = FileSide(t);
   const uint32_t fileLength = file ? Obj_HeaderRecordLength(file) : kObjHeaderRecordSize;
+  const RecSide& to = t->destination;
+  const RecSide& from = t->source;
+  // What a reader does for every object: a record of its form's length into
+  // a descriptor. Read in place, and put back when it is not recognised,
+  // rather than through a copy: a copy of fields just stored one by one
+  // would wait for those stores to reach memory.
+  const bool plainRead = t->mode == kRecModeTransfer && !t->advance && from.kind == kRecSideFile &&
+                         from.data && from.length == static_cast<int32_t>(fileLength) &&
+                         to.kind == kRecSideImage && to.data &&
+                         to.length >= static_cast<int32_t>(sizeof(CreationDescriptor)) &&
+                         reinterpret_cast<uintptr_t>(to.data) % alignof(CreationDescriptor) == 0;
+  if (plainRead) {
+    auto* d = reinterpret_cast<CreationDescriptor*>(to.data);
+    const CreationDescriptor before = *d;
+    const uint32_t* colours = g_defaultColours ? g_defaultColours() : nullptr;
+    const int32_t status =
+        Obj_ReadHeader(from.data, fileLength, IsHandheld(&from) ? 1 : 2, colours, d);
+    if (status >= kObjHeaderUnknown) *d = before;
+    return status;
+  }
   return Rec_TransferField(t, nullptr, nullptr, Obj_HeaderImageSize(), fileLength, HeaderField);
 }
 

@@ -298,6 +298,32 @@ TEST_F(ObjectRecordTest, HeaderReadStatusesArriveThroughTheTransfer) {
     SCOPED_TRACE(testing::Message() << c.bytes.size() << " bytes, expected " << c.status);
     ObjectPtr o = NewObject(kTypeSegment, kKindStraight, kClassSegment, 2, 2, 0x00ABCDEF, 0);
     const CreationDescriptor before = FieldsOf(*o);
+    // Into a descriptor, as a reader takes it, aligned and not: the same
+    // answer, and one left unread keeps what it held.
+    for (size_t at : {size_t{0}, size_t{1}}) {
+      SCOPED_TRACE(testing::Message() << "image at offset " << at);
+      Bytes image(at + sizeof before, 0);
+      std::memcpy(image.data() + at, &before, sizeof before);
+      Bytes bytes = c.bytes;
+      const RecSide side = Rec_MakeBytesSide(kRecSideImage, image.data() + at,
+                                             static_cast<int32_t>(sizeof before), &c.context);
+      ErrorCode status = kErrNone;
+      Rec_KeepWorstStatus(&status, Load(Obj_TransferHeader, &bytes, kRecSideFile, c.context, side));
+      EXPECT_EQ(status, c.status);
+      CreationDescriptor read;
+      std::memcpy(&read, image.data() + at, sizeof read);
+      if (status >= kErrDroppedObject) {
+        EXPECT_TRUE(SameFields(read, before));
+        continue;
+      }
+      EXPECT_EQ(read.type, 0);
+      EXPECT_EQ(read.kind, kKindPoint);
+      EXPECT_EQ(read.objClass, kClassPoint);
+      EXPECT_EQ(read.traced, 1);
+      EXPECT_EQ(read.hiddenState, c.hidden);
+      EXPECT_EQ(read.lineWeight, c.weight);
+      EXPECT_EQ(read.colour, c.colour);
+    }
     Bytes bytes = c.bytes;
     ErrorCode status = kErrNone;
     Rec_KeepWorstStatus(
