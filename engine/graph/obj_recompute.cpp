@@ -73,8 +73,8 @@ inline void InvalidateShown(const SketchObject* object) {
 
 // Asks for the next record of a walk while this one is computed: records
 // lie apart in the heap, and a walk reaches the next only through a link.
-// The lines: the links and stamps, the lists and bounds, and the kind's
-// fields after the header.
+// The lines: the header's first two (the walks' fields up to the label's
+// shown flag) and the kind's fields after the header.
 inline void PrefetchRecord(const SketchObject* object) {
   const char* bytes = reinterpret_cast<const char*>(object);
   __builtin_prefetch(bytes);
@@ -136,7 +136,7 @@ int32_t Obj_CollectAffectedByScan(SketchObject** first, int single) {
     scan = sketch->firstObject;
   }
   for (SketchObject* o = scan; o; o = o->next) {
-    // The next record's lists, while this one is looked at.
+    // The next record's scratch link and stamp, while this one is looked at.
     if (o->next) __builtin_prefetch(reinterpret_cast<const char*>(o->next) + 64);
     if (o->visitStamp != stamp) {
       if (!AnyParentStamped(o, stamp)) continue;

@@ -42,10 +42,15 @@ struct LabelBox {
   int16_t height;
 };
 
-// The fields lie hottest first: what collecting and recomputing a change
-// reads (links, stamps, order, lists, bounds, the label's shown flag) fills
-// the first two cache lines; the leading seven are the stored header
-// (CreationDescriptor) and keep their places.
+// The fields lie by the walks that read them, so that a record reached cold
+// costs as few cache lines as can be. The leading seven are the stored header
+// (CreationDescriptor) and keep their places. Then, in 32 bytes, what
+// repairing the order after a merge reads of each dependant (links, order,
+// lists); the scan for a change's dependants reads the parents, the next link,
+// the scratch link and the stamp, which follow one another; recomputing reads
+// the type and hidden state, exists, the parents, the scratch link, the given
+// index, the counter, the bounds and the label's shown flag, all within the
+// first 100 bytes.
 struct SketchObject {
   int32_t type;  // row of the construction-type table
   int32_t traced;
@@ -56,21 +61,21 @@ struct SketchObject {
   uint32_t colour;     // 0x00BBGGRR
   int32_t exists;
   SketchObject* prev;  // construction-ordered sketch list
+  // Rises along the sketch list, with gaps (engine/graph/obj_sketch.h);
+  // meaningless while the object is out of the list.
+  uint64_t order;
+  ObjList children;  // in the order they were attached
+  ObjList parents;   // in the order of the type's requirement
   SketchObject* next;
   SketchObject* scratch;  // chain link valid inside one operation
   uint32_t visitStamp;
   int32_t givenIndex;  // index among a custom tool's givens, -1 otherwise
-  // Rises along the sketch list, with gaps (engine/graph/obj_sketch.h);
-  // meaningless while the object is out of the list.
-  uint64_t order;
-  ObjList parents;   // in the order of the type's requirement
-  ObjList children;  // in the order they were attached
-  ObjList data;      // type data, owned
   int32_t changeCounter;
+  ObjList data;  // type data, owned
   ShortRect bounds;
+  LabelBlock label;
   ShortRect secondExtent;
   LabelBox labelBox;
-  LabelBlock label;
   TextStyle textStyle;
   uint8_t colourState;
   SketchObject* nextSelected;  // kObjUnlinked: not selected; null ends the chain
