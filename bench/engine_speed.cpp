@@ -129,6 +129,33 @@ void BM_RecomputeCollected(benchmark::State& state) {
   FreeSketch(c.sketch);
 }
 
+// A frame of a drag: the dependants listed once, as a drag plans them, and
+// recomputed per frame with their old and new areas.
+void BM_RecomputeDragFrame(benchmark::State& state) {
+  Chain c = NewChain();
+  Extend(&c, state.range(0));
+  c.first->scratch = nullptr;
+  RecomputeEntry* entries = nullptr;
+  if (!DepGraph_ListDependents(c.first, &entries)) {
+    state.SkipWithError("listing failed");
+    FreeSketch(c.sketch);
+    return;
+  }
+  c.first->scratch = kObjUnlinked;
+  int64_t count = 0;
+  while (entries[count].object) ++count;
+  double x = 0;
+  for (auto _ : state) {
+    x += 1;
+    PlacePoint(c.first, x, -x);
+    Obj_RecomputeList(entries, nullptr, 0);
+    benchmark::DoNotOptimize(reinterpret_cast<PointObject*>(c.q1)->x);
+  }
+  Mem_Free(entries);
+  state.counters["objects"] = static_cast<double>(count);
+  FreeSketch(c.sketch);
+}
+
 // ------------------------------------------------------------ memory
 
 size_t HeapInUse() {
@@ -289,9 +316,10 @@ void BM_MergeOntoPath(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BaselineChain)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
+BENCHMARK(BM_BaselineChain)->Arg(50000)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
 BENCHMARK(BM_RecomputeChain)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
-BENCHMARK(BM_RecomputeCollected)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
+BENCHMARK(BM_RecomputeCollected)->Arg(50000)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
+BENCHMARK(BM_RecomputeDragFrame)->Arg(1000)->Arg(10000)->Arg(50000)->Arg(60000)->Arg(70000)->Arg(80000)->Arg(100000)->Arg(1000000);
 BENCHMARK(BM_MemoryPerObject)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveFreePoint)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_DragFreePoint)->Arg(10000)->Arg(100000);
@@ -438,3 +466,20 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   return 0;
 }
+namespace {
+void BM_ChaseOnly(benchmark::State& state) {
+  Chain c = NewChain();
+  Extend(&c, state.range(0));
+  SketchObject* chain = c.first;
+  const int64_t count = Obj_CollectAffected(&chain, 1);
+  for (auto _ : state) {
+    int64_t s = 0;
+    for (SketchObject* o = chain; o; o = o->scratch) s += o->type;
+    benchmark::DoNotOptimize(s);
+  }
+  state.counters["objects"] = static_cast<double>(count);
+  state.counters["ns_per"] = benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  FreeSketch(c.sketch);
+}
+}
+BENCHMARK(BM_ChaseOnly)->Arg(10000)->Arg(50000)->Arg(100000)->Arg(1000000);

@@ -71,17 +71,20 @@ inline void InvalidateShown(const SketchObject* object) {
   if (object->label.shown && Label_BoxRect(object, &label)) join(label);
 }
 
-// Asks for the next record of a walk while this one is computed: records
-// lie apart in the heap, and a walk reaches the next only through a link.
-// The lines: the header's first two (the walks' fields up to the label's
-// shown flag) and the kind's fields after the header.
+// Asks for a record of a walk before it is reached: records lie apart in
+// the heap. The lines: the header's first (type, hidden state, exists, the
+// label's shown flag), the stretch from the scratch link to the bounds, and
+// the kind's fields after the header.
 inline void PrefetchRecord(const SketchObject* object) {
   const char* bytes = reinterpret_cast<const char*>(object);
   __builtin_prefetch(bytes);
-  __builtin_prefetch(bytes + 64);
-  __builtin_prefetch(bytes + sizeof(SketchObject));
-  __builtin_prefetch(bytes + sizeof(SketchObject) + 64);
+  __builtin_prefetch(&object->scratch);
+  __builtin_prefetch(bytes + sizeof(SketchObject) - 1);
+  __builtin_prefetch(bytes + sizeof(SketchObject) + 63);
 }
+
+// How many objects ahead a walk over an array asks for records.
+constexpr size_t kPrefetchDistance = 8;
 
 inline void RecomputeAndInvalidate(SketchObject* object) {
   InvalidateShown(object);
@@ -136,8 +139,8 @@ int32_t Obj_CollectAffectedByScan(SketchObject** first, int single) {
     scan = sketch->firstObject;
   }
   for (SketchObject* o = scan; o; o = o->next) {
-    // The next record's scratch link and stamp, while this one is looked at.
-    if (o->next) __builtin_prefetch(reinterpret_cast<const char*>(o->next) + 64);
+    // The next record's stamp and links, while this one is looked at.
+    if (o->next) __builtin_prefetch(&o->next->visitStamp);
     if (o->visitStamp != stamp) {
       if (!AnyParentStamped(o, stamp)) continue;
       o->visitStamp = stamp;
@@ -297,15 +300,25 @@ void Obj_RecomputeChain(SketchObject* first, int viaChain, SketchObject** array)
     }
     return;
   }
-  for (SketchObject** p = array; p && *p; ++p) {
-    if (p[1]) PrefetchRecord(p[1]);
-    RecomputeAndInvalidate(*p);
+  if (!array) return;
+  // Records lie apart in the heap; asked for a few objects ahead, their
+  // lines arrive while the objects before them are computed.
+  size_t ahead = 0;
+  while (ahead < kPrefetchDistance && array[ahead]) PrefetchRecord(array[ahead++]);
+  for (size_t i = 0; array[i]; ++i) {
+    if (ahead == i + kPrefetchDistance && array[ahead]) PrefetchRecord(array[ahead++]);
+    RecomputeAndInvalidate(array[i]);
   }
 }
 
 void Obj_RecomputeList(const RecomputeEntry* entries, ShortRect* rect, int skipOld) {
   ShortRect area = kShortRectEmpty;
-  for (const RecomputeEntry* e = entries; e->object; ++e) {
+  size_t ahead = 0;
+  while (ahead < kPrefetchDistance && entries[ahead].object) PrefetchRecord(entries[ahead++].object);
+  for (size_t i = 0; entries[i].object; ++i) {
+    if (ahead == i + kPrefetchDistance && entries[ahead].object)
+      PrefetchRecord(entries[ahead++].object);
+    const RecomputeEntry* e = &entries[i];
     if ((e->flags & kRecomputeEntryBoundsOnly) && !(e->flags & kRecomputeEntryChanged)) {
       Obj_AddBoundsToRect(&area, e->object);
       continue;
