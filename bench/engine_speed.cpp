@@ -3,9 +3,10 @@
 // same run. At the end a summary gives, from the medians of the repetitions
 // (run with --benchmark_repetitions=5), the ratios and growth exponents the
 // engine is held to:
-// - recompute of a dependent chain per object, beside the baseline, both
-//   collecting and recomputing (a change) and recomputing a chain collected
-//   once (a frame of a drag);
+// - recompute of a dependent chain per object, beside the baseline:
+//   collecting and recomputing (a change), recomputing a chain collected
+//   once, and a frame of a drag (the dependants listed once as a drag plans
+//   them, recomputed with their areas per frame);
 // - memory per object of a 1,000,000-object chain;
 // - moving a free point with 2 dependants, first in a large sketch, and
 //   listing its dependants as a drag does;
@@ -112,7 +113,7 @@ void BM_RecomputeChain(benchmark::State& state) {
   FreeSketch(c.sketch);
 }
 
-// The chain collected once, as a drag plans it, and recomputed per frame.
+// The chain collected once and recomputed again and again.
 void BM_RecomputeCollected(benchmark::State& state) {
   Chain c = NewChain();
   Extend(&c, state.range(0));
@@ -316,10 +317,10 @@ void BM_MergeOntoPath(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BaselineChain)->Arg(50000)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
+BENCHMARK(BM_BaselineChain)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
 BENCHMARK(BM_RecomputeChain)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
-BENCHMARK(BM_RecomputeCollected)->Arg(50000)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
-BENCHMARK(BM_RecomputeDragFrame)->Arg(1000)->Arg(10000)->Arg(50000)->Arg(60000)->Arg(70000)->Arg(80000)->Arg(100000)->Arg(1000000);
+BENCHMARK(BM_RecomputeCollected)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
+BENCHMARK(BM_RecomputeDragFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
 BENCHMARK(BM_MemoryPerObject)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveFreePoint)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_DragFreePoint)->Arg(10000)->Arg(100000);
@@ -409,19 +410,22 @@ double FittedExponent(const SummaryReporter& r, const char* name, const std::vec
 
 void PrintSummary(const SummaryReporter& r) {
   std::printf("\nSummary (medians of the repetitions of this run)\n");
-  std::printf("recompute of a dependent chain, ns per object (target: 100k within 3x):\n");
+  std::printf(
+      "recompute of a dependent chain, ns per object and ratio to the baseline (target: 100k "
+      "within 3x):\n"
+      "   objects  baseline  collect+recompute  chain collected once  drag frame (listed once)\n");
   for (int n : {1000, 10000, 100000, 1000000}) {
     const std::string arg = std::to_string(n);
-    const double engine =
-        r.Median("BM_RecomputeChain/" + arg) / r.Median("BM_RecomputeChain/" + arg, "objects");
-    const double base =
-        r.Median("BM_BaselineChain/" + arg) / r.Median("BM_BaselineChain/" + arg, "objects");
-    const double collected = r.Median("BM_RecomputeCollected/" + arg) /
-                             r.Median("BM_RecomputeCollected/" + arg, "objects");
-    std::printf(
-        "  %8d objects: engine %7.1f  baseline %6.1f  ratio %5.2f  (collected once, as a drag "
-        "frame: %5.1f, ratio %5.2f)\n",
-        n, engine, base, engine / base, collected, collected / base);
+    auto perObject = [&](const char* name) {
+      const std::string key = std::string(name) + "/" + arg;
+      return r.Median(key) / r.Median(key, "objects");
+    };
+    const double base = perObject("BM_BaselineChain");
+    const double change = perObject("BM_RecomputeChain");
+    const double collected = perObject("BM_RecomputeCollected");
+    const double frame = perObject("BM_RecomputeDragFrame");
+    std::printf("  %8d  %8.1f  %7.1f (%5.2f)    %7.1f (%5.2f)       %7.1f (%5.2f)\n", n, base,
+                change, change / base, collected, collected / base, frame, frame / base);
   }
   std::printf(
       "memory per object, 1M chain: %.0f bytes (point record %.0f, segment %.0f, "
@@ -466,20 +470,3 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   return 0;
 }
-namespace {
-void BM_ChaseOnly(benchmark::State& state) {
-  Chain c = NewChain();
-  Extend(&c, state.range(0));
-  SketchObject* chain = c.first;
-  const int64_t count = Obj_CollectAffected(&chain, 1);
-  for (auto _ : state) {
-    int64_t s = 0;
-    for (SketchObject* o = chain; o; o = o->scratch) s += o->type;
-    benchmark::DoNotOptimize(s);
-  }
-  state.counters["objects"] = static_cast<double>(count);
-  state.counters["ns_per"] = benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  FreeSketch(c.sketch);
-}
-}
-BENCHMARK(BM_ChaseOnly)->Arg(10000)->Arg(50000)->Arg(100000)->Arg(1000000);

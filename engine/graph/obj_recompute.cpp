@@ -40,6 +40,23 @@ bool LabelFollows(SketchObject* object) {
   return hasLabel && hasLabel(object);
 }
 
+// Obj_AddBoundsToRect, inlined into the loops; the label's rectangle is
+// asked for only when it is shown.
+inline int AddBounds(ShortRect* rect, SketchObject* object) {
+  if (!object->exists || object->hiddenState != kHiddenShown) return 0;
+  int added = 0;
+  if (!Geom_RectIsEmpty(&object->bounds)) {
+    Geom_RectUnion(&object->bounds, rect);
+    added = 1;
+  }
+  ShortRect label;
+  if (object->label.shown && Label_GetRect(object, &label) && !Geom_RectIsEmpty(&label)) {
+    Geom_RectUnion(&label, rect);
+    added = 1;
+  }
+  return added;
+}
+
 // Obj_Recompute's body, inlined into the chain's loop.
 inline void RecomputeOne(SketchObject* object, ShortRect* rect, int bump) {
   if (object->givenIndex != -1) return;
@@ -50,7 +67,7 @@ inline void RecomputeOne(SketchObject* object, ShortRect* rect, int bump) {
   object->exists = (type.flags & kCTypeNeedsParents) ? ParentsExist(parents, count) : 1;
   if (object->exists && type.compute) type.compute(object, parents);
   if (bump && LabelFollows(object)) Label_UpdatePosition(object);
-  if (rect) Obj_AddBoundsToRect(rect, object);
+  if (rect) AddBounds(rect, object);
 }
 
 // Sketch_InvalidateObject, inlined: the object's bounds and its label's box
@@ -72,14 +89,16 @@ inline void InvalidateShown(const SketchObject* object) {
 }
 
 // Asks for a record of a walk before it is reached: records lie apart in
-// the heap. The lines: the header's first (type, hidden state, exists, the
-// label's shown flag), the stretch from the scratch link to the bounds, and
-// the kind's fields after the header.
+// the heap. The lines: the header's up to the label's shown flag (the
+// walks' fields), the second extent, and the kind's fields after the
+// header.
 inline void PrefetchRecord(const SketchObject* object) {
   const char* bytes = reinterpret_cast<const char*>(object);
   __builtin_prefetch(bytes);
-  __builtin_prefetch(&object->scratch);
-  __builtin_prefetch(bytes + sizeof(SketchObject) - 1);
+  __builtin_prefetch(bytes + 64);
+  __builtin_prefetch(bytes + 100);
+  __builtin_prefetch(&object->secondExtent);
+  __builtin_prefetch(bytes + sizeof(SketchObject));
   __builtin_prefetch(bytes + sizeof(SketchObject) + 63);
 }
 
@@ -103,18 +122,7 @@ void Obj_RecomputeAndInvalidate(SketchObject* object) {
 }
 
 int Obj_AddBoundsToRect(ShortRect* rect, SketchObject* object) {
-  if (!object->exists || object->hiddenState != kHiddenShown) return 0;
-  int added = 0;
-  if (!Geom_RectIsEmpty(&object->bounds)) {
-    Geom_RectUnion(&object->bounds, rect);
-    added = 1;
-  }
-  ShortRect label;
-  if (Label_GetRect(object, &label) && !Geom_RectIsEmpty(&label)) {
-    Geom_RectUnion(&label, rect);
-    added = 1;
-  }
-  return added;
+  return AddBounds(rect, object);
 }
 
 int32_t Obj_CollectAffectedByScan(SketchObject** first, int single) {
@@ -139,8 +147,8 @@ int32_t Obj_CollectAffectedByScan(SketchObject** first, int single) {
     scan = sketch->firstObject;
   }
   for (SketchObject* o = scan; o; o = o->next) {
-    // The next record's stamp and links, while this one is looked at.
-    if (o->next) __builtin_prefetch(&o->next->visitStamp);
+    // The next record's scratch link and stamp, while this one is looked at.
+    if (o->next) __builtin_prefetch(reinterpret_cast<const char*>(o->next) + 64);
     if (o->visitStamp != stamp) {
       if (!AnyParentStamped(o, stamp)) continue;
       o->visitStamp = stamp;
@@ -314,16 +322,17 @@ void Obj_RecomputeChain(SketchObject* first, int viaChain, SketchObject** array)
 void Obj_RecomputeList(const RecomputeEntry* entries, ShortRect* rect, int skipOld) {
   ShortRect area = kShortRectEmpty;
   size_t ahead = 0;
-  while (ahead < kPrefetchDistance && entries[ahead].object) PrefetchRecord(entries[ahead++].object);
+  while (ahead < kPrefetchDistance && entries[ahead].object)
+    PrefetchRecord(entries[ahead++].object);
   for (size_t i = 0; entries[i].object; ++i) {
     if (ahead == i + kPrefetchDistance && entries[ahead].object)
       PrefetchRecord(entries[ahead++].object);
     const RecomputeEntry* e = &entries[i];
     if ((e->flags & kRecomputeEntryBoundsOnly) && !(e->flags & kRecomputeEntryChanged)) {
-      Obj_AddBoundsToRect(&area, e->object);
+      AddBounds(&area, e->object);
       continue;
     }
-    if (!skipOld) Obj_AddBoundsToRect(&area, e->object);
+    if (!skipOld) AddBounds(&area, e->object);
     RecomputeOne(e->object, &area, 1);
   }
   Sketch_AddDirtyRect(&area);

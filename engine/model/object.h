@@ -44,14 +44,13 @@ struct LabelBox {
 
 // The fields lie by the walks that read them, so that a record reached cold
 // costs as few cache lines as can be. The leading seven are the stored header
-// (CreationDescriptor) and keep their places; exists and the label's shown
-// flag follow them. What only drawing, selection, layers, marks and the
-// motion engine read comes next, away from the walks. Last, next to the
-// kind's own fields, what the walks read: repairing the order after a merge
-// reads the links, order and lists; collecting a change's dependants reads
-// the children, the order, the stamp, the links and the parents;
-// recomputing reads the parents, the given index, the counter, the data list
-// and the bounds, then the kind's fields, all in one stretch.
+// (CreationDescriptor) and keep their places. Then, in 32 bytes, what
+// repairing the order after a merge reads of each dependant (links, order,
+// lists); the scan for a change's dependants reads the parents, the next link,
+// the scratch link and the stamp, which follow one another; recomputing reads
+// the type and hidden state, exists, the parents, the scratch link, the given
+// index, the counter, the bounds and the label's shown flag, all within the
+// first 100 bytes.
 struct SketchObject {
   int32_t type;  // row of the construction-type table
   int32_t traced;
@@ -61,7 +60,21 @@ struct SketchObject {
   int32_t objClass;    // object class code
   uint32_t colour;     // 0x00BBGGRR
   int32_t exists;
+  SketchObject* prev;  // construction-ordered sketch list
+  // Rises along the sketch list, with gaps (engine/graph/obj_sketch.h);
+  // meaningless while the object is out of the list.
+  uint64_t order;
+  ObjList children;  // in the order they were attached
+  ObjList parents;   // in the order of the type's requirement
+  SketchObject* next;
+  SketchObject* scratch;  // chain link valid inside one operation
+  uint32_t visitStamp;
+  int32_t givenIndex;  // index among a custom tool's givens, -1 otherwise
+  int32_t changeCounter;
+  ObjList data;  // type data, owned
+  ShortRect bounds;
   LabelBlock label;
+  ShortRect secondExtent;
   LabelBox labelBox;
   TextStyle textStyle;
   uint8_t colourState;
@@ -74,20 +87,6 @@ struct SketchObject {
   int32_t toolPreview;
   int32_t selectable;
   int32_t motionRole;  // 0 none, 1..9
-  SketchObject* prev;  // construction-ordered sketch list
-  // Rises along the sketch list, with gaps (engine/graph/obj_sketch.h);
-  // meaningless while the object is out of the list.
-  uint64_t order;
-  ObjList children;  // in the order they were attached
-  uint32_t visitStamp;
-  SketchObject* next;
-  SketchObject* scratch;  // chain link valid inside one operation
-  ObjList parents;        // in the order of the type's requirement
-  int32_t givenIndex;     // index among a custom tool's givens, -1 otherwise
-  int32_t changeCounter;
-  ObjList data;  // type data, owned
-  ShortRect bounds;
-  ShortRect secondExtent;
 };
 
 // What a creator (or the stored header of an object) says about a new

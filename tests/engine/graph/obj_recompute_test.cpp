@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "engine/model/kind_table.h"
 #include "tests/engine/graph/obj_fixture.h"
 
@@ -113,6 +115,45 @@ TEST_F(RecomputeTest, RecomputeListCarriesTheArea) {
   EXPECT_LE(previous.left, 0);
   EXPECT_GE(previous.right, 100);
   EXPECT_GT(previous.left, -500);
+}
+
+// The loops over arrays ask for records a few entries ahead: lists shorter
+// than, as long as and longer than that distance are each computed once, in
+// full, and nothing past the terminator is read (the arrays are exact-sized
+// on the heap, so a sanitised build sees a read beyond them).
+TEST_F(RecomputeTest, ArraysOfEveryLengthAroundTheLookAhead) {
+  std::vector<SketchObject*> all;
+  SketchObject* q0 = a;
+  SketchObject* q1 = b;
+  for (int i = 0; i < 12; ++i) {
+    SketchObject* s = Make(kTypeSegment, {q0, q1});
+    q0 = q1;
+    q1 = Make(kTypeMidpoint, {s});
+    all.push_back(s);
+    all.push_back(q1);
+  }
+  for (size_t length :
+       {size_t{0}, size_t{1}, size_t{7}, size_t{8}, size_t{9}, size_t{17}, all.size()}) {
+    SCOPED_TRACE(length);
+    MovePoint(a, static_cast<double>(length), 1);
+    std::vector<int32_t> before;
+    for (SketchObject* o : all) before.push_back(o->changeCounter);
+    auto* entries = new RecomputeEntry[length + 1];
+    auto* array = new SketchObject*[length + 1];
+    for (size_t i = 0; i < length; ++i) {
+      entries[i] = {all[i], kRecomputeEntryChanged};
+      array[i] = all[i];
+    }
+    entries[length] = {nullptr, 0};
+    array[length] = nullptr;
+    Obj_RecomputeList(entries, nullptr, 0);
+    Obj_RecomputeChain(nullptr, 0, array);
+    delete[] entries;
+    delete[] array;
+    for (size_t i = 0; i < all.size(); ++i)
+      EXPECT_EQ(all[i]->changeCounter, before[i] + (i < length ? 2 : 0)) << i;
+    if (length) EXPECT_DOUBLE_EQ(Line(all[0]).x1, static_cast<double>(length));
+  }
 }
 
 TEST_F(RecomputeTest, Incidence) {
