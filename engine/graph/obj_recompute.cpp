@@ -103,7 +103,7 @@ inline void PrefetchRecord(const SketchObject* object) {
 }
 
 // How many objects ahead a walk over an array asks for records.
-constexpr size_t kPrefetchDistance = 8;
+constexpr size_t kPrefetchDistance = 32;
 
 inline void RecomputeAndInvalidate(SketchObject* object) {
   InvalidateShown(object);

@@ -125,15 +125,15 @@ TEST_F(RecomputeTest, ArraysOfEveryLengthAroundTheLookAhead) {
   std::vector<SketchObject*> all;
   SketchObject* q0 = a;
   SketchObject* q1 = b;
-  for (int i = 0; i < 12; ++i) {
+  for (int i = 0; i < 24; ++i) {
     SketchObject* s = Make(kTypeSegment, {q0, q1});
     q0 = q1;
     q1 = Make(kTypeMidpoint, {s});
     all.push_back(s);
     all.push_back(q1);
   }
-  for (size_t length :
-       {size_t{0}, size_t{1}, size_t{7}, size_t{8}, size_t{9}, size_t{17}, all.size()}) {
+  const size_t lengths[] = {0, 1, 7, 8, 9, 15, 16, 17, 31, 32, 33, all.size()};
+  for (size_t length : lengths) {
     SCOPED_TRACE(length);
     MovePoint(a, static_cast<double>(length), 1);
     std::vector<int32_t> before;
