@@ -89,8 +89,8 @@ inline void InvalidateShown(const SketchObject* object) {
 }
 
 // Asks for a record of a walk before it is reached: records lie apart in
-// the heap. The lines: the header's up to the label's shown flag (the
-// walks' fields), the second extent, and the kind's fields after the
+// the heap. The lines: the header's first ones, up to the label's shown flag
+// (the walks' fields), the second extent's, and the kind's fields after the
 // header.
 inline void PrefetchRecord(const SketchObject* object) {
   const char* bytes = reinterpret_cast<const char*>(object);
@@ -102,7 +102,8 @@ inline void PrefetchRecord(const SketchObject* object) {
   __builtin_prefetch(bytes + sizeof(SketchObject) + 63);
 }
 
-// How many objects ahead a walk over an array asks for records.
+// How many objects ahead a walk over an array asks for records: far enough
+// that a record from memory arrives in time on a busy machine (8 was not).
 constexpr size_t kPrefetchDistance = 32;
 
 inline void RecomputeAndInvalidate(SketchObject* object) {
@@ -309,8 +310,8 @@ void Obj_RecomputeChain(SketchObject* first, int viaChain, SketchObject** array)
     return;
   }
   if (!array) return;
-  // Records lie apart in the heap; asked for a few objects ahead, their
-  // lines arrive while the objects before them are computed.
+  // Records lie apart in the heap; asked for well ahead, their lines arrive
+  // while the objects before them are computed.
   size_t ahead = 0;
   while (ahead < kPrefetchDistance && array[ahead]) PrefetchRecord(array[ahead++]);
   for (size_t i = 0; array[i]; ++i) {
