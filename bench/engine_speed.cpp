@@ -81,6 +81,19 @@ void FreeSketch(Sketch* sketch) {
 
 // ------------------------------------------------------------ recompute
 
+// Frames of a change at the chain's first point: each moves it and runs
+// `recompute` on what follows.
+template <typename Recompute>
+void RunFrames(benchmark::State& state, const Chain& c, Recompute recompute) {
+  double x = 0;
+  for (auto _ : state) {
+    x += 1;
+    PlacePoint(c.first, x, -x);
+    recompute();
+    benchmark::DoNotOptimize(reinterpret_cast<PointObject*>(c.q1)->x);
+  }
+}
+
 void BM_BaselineChain(benchmark::State& state) {
   std::vector<baseline::Object> all = baseline::MakeChain(state.range(0));
   double x = 0;
@@ -99,16 +112,12 @@ void BM_BaselineChain(benchmark::State& state) {
 void BM_RecomputeChain(benchmark::State& state) {
   Chain c = NewChain();
   Extend(&c, state.range(0));
-  double x = 0;
   int64_t count = 0;
-  for (auto _ : state) {
-    x += 1;
-    PlacePoint(c.first, x, -x);
+  RunFrames(state, c, [&] {
     SketchObject* chain = c.first;
     count = Obj_CollectAffected(&chain, 1);
     Obj_RecomputeChain(chain, 1, nullptr);
-    benchmark::DoNotOptimize(reinterpret_cast<PointObject*>(c.q1)->x);
-  }
+  });
   state.counters["objects"] = static_cast<double>(count);
   FreeSketch(c.sketch);
 }
@@ -119,13 +128,7 @@ void BM_RecomputeCollected(benchmark::State& state) {
   Extend(&c, state.range(0));
   SketchObject* chain = c.first;
   const int64_t count = Obj_CollectAffected(&chain, 1);
-  double x = 0;
-  for (auto _ : state) {
-    x += 1;
-    PlacePoint(c.first, x, -x);
-    Obj_RecomputeChain(chain, 1, nullptr);
-    benchmark::DoNotOptimize(reinterpret_cast<PointObject*>(c.q1)->x);
-  }
+  RunFrames(state, c, [&] { Obj_RecomputeChain(chain, 1, nullptr); });
   state.counters["objects"] = static_cast<double>(count);
   FreeSketch(c.sketch);
 }
@@ -145,13 +148,7 @@ void BM_RecomputeDragFrame(benchmark::State& state) {
   c.first->scratch = kObjUnlinked;
   int64_t count = 0;
   while (entries[count].object) ++count;
-  double x = 0;
-  for (auto _ : state) {
-    x += 1;
-    PlacePoint(c.first, x, -x);
-    Obj_RecomputeList(entries, nullptr, 0);
-    benchmark::DoNotOptimize(reinterpret_cast<PointObject*>(c.q1)->x);
-  }
+  RunFrames(state, c, [&] { Obj_RecomputeList(entries, nullptr, 0); });
   Mem_Free(entries);
   state.counters["objects"] = static_cast<double>(count);
   FreeSketch(c.sketch);

@@ -166,13 +166,7 @@ TEST_F(MergeOrderTest, DeepChainsWithAndWithoutMemory) {
     SCOPED_TRACE(refuse);
     while (sketch->firstObject) Obj_DestroyWithDependants(sketch->lastObject);
     SketchObject* a = Point(0, 0);
-    SketchObject* q0 = a;
-    SketchObject* last = Point(10, 0);
-    for (int i = 0; i < 1500; ++i) {
-      SketchObject* s = Make(kTypeSegment, {q0, last});
-      q0 = last;
-      last = Make(kTypeMidpoint, {s});
-    }
+    SketchObject* last = SegmentMidpointChain(a, Point(10, 0), 1500);
     SketchObject* c = Point(5, 5);
     Merge_MoveObjectAfter(a, c);
     Merge_FreeMoveStack();

@@ -184,13 +184,7 @@ TEST_F(ObjTest, WalksVisitDepthFirst) {
   }
 
   // A long chain is walked without deep recursion.
-  SketchObject* q0 = a;
-  SketchObject* q1 = b;
-  for (int i = 0; i < 5000; ++i) {
-    SketchObject* s = Make(kTypeSegment, {q0, q1});
-    q0 = q1;
-    q1 = Make(kTypeMidpoint, {s});
-  }
+  SketchObject* q1 = SegmentMidpointChain(a, b, 5000);
   g_visits.clear();
   EXPECT_EQ(Graph_WalkAncestors(1, q1, RecordVisit, ++stamp), 1);
   EXPECT_EQ(std::count(g_visits.begin(), g_visits.end(), a), 1);

@@ -83,6 +83,23 @@ class ObjTest : public MemFixture {
     return p;
   }
 
+  // Extends a chain from the points q0 and q1 by `pairs` segments, each
+  // joining the two latest points, and their midpoints; answers the last
+  // midpoint (q1 when pairs is 0). `made` gets the new objects in order.
+  SketchObject* SegmentMidpointChain(SketchObject* q0, SketchObject* q1, int pairs,
+                                     std::vector<SketchObject*>* made = nullptr) {
+    for (int i = 0; i < pairs; ++i) {
+      SketchObject* s = Make(kTypeSegment, {q0, q1});
+      q0 = q1;
+      q1 = Make(kTypeMidpoint, {s});
+      if (made) {
+        made->push_back(s);
+        made->push_back(q1);
+      }
+    }
+    return q1;
+  }
+
   static void MovePoint(SketchObject* p, double x, double y) {
     auto* point = reinterpret_cast<PointObject*>(p);
     point->x = x;

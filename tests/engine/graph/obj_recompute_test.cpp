@@ -123,15 +123,7 @@ TEST_F(RecomputeTest, RecomputeListCarriesTheArea) {
 // on the heap, so a sanitised build sees a read beyond them).
 TEST_F(RecomputeTest, ArraysOfEveryLengthAroundTheLookAhead) {
   std::vector<SketchObject*> all;
-  SketchObject* q0 = a;
-  SketchObject* q1 = b;
-  for (int i = 0; i < 24; ++i) {
-    SketchObject* s = Make(kTypeSegment, {q0, q1});
-    q0 = q1;
-    q1 = Make(kTypeMidpoint, {s});
-    all.push_back(s);
-    all.push_back(q1);
-  }
+  SegmentMidpointChain(a, b, 24, &all);
   const size_t lengths[] = {0, 1, 7, 8, 9, 15, 16, 17, 31, 32, 33, all.size()};
   for (size_t length : lengths) {
     SCOPED_TRACE(length);
