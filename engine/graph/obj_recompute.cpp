@@ -89,22 +89,31 @@ inline void InvalidateShown(const SketchObject* object) {
 }
 
 // Asks for a record of a walk before it is reached: records lie apart in
-// the heap. The lines: the header's first ones, up to the label's shown flag
-// (the walks' fields), the second extent's, and the kind's fields after the
-// header.
+// the heap. Only its first 64 bytes, which hold all a walk reads of the
+// header (one line or two, as the record lies).
 inline void PrefetchRecord(const SketchObject* object) {
   const char* bytes = reinterpret_cast<const char*>(object);
   __builtin_prefetch(bytes);
-  __builtin_prefetch(bytes + 64);
-  __builtin_prefetch(bytes + 100);
-  __builtin_prefetch(&object->secondExtent);
-  __builtin_prefetch(bytes + sizeof(SketchObject));
-  __builtin_prefetch(bytes + sizeof(SketchObject) + 63);
+  __builtin_prefetch(bytes + 63);
 }
 
-// How many objects ahead a walk over an array asks for records: far enough
-// that a record from memory arrives in time on a busy machine (8 was not).
+// Asks for the lines the object's compute reads beyond the header (the
+// second extent and the kind's fields) when it existed the last time, as it
+// then most likely is computed again. The test reads the first line, which
+// the array walks asked for well before.
+inline void PrefetchGeometry(const SketchObject* object) {
+  if (!object->exists) return;
+  const char* bytes = reinterpret_cast<const char*>(object);
+  __builtin_prefetch(&object->secondExtent);
+  __builtin_prefetch(bytes + sizeof(SketchObject));
+  __builtin_prefetch(bytes + ObjectKindTable[object->kind].size - 1);
+}
+
+// How many objects ahead a walk over an array asks for records (far enough
+// that a record from memory arrives in time on a busy machine; 8 was not),
+// and for the geometry of those that existed.
 constexpr size_t kPrefetchDistance = 32;
+constexpr size_t kGeometryDistance = 16;
 
 inline void RecomputeAndInvalidate(SketchObject* object) {
   InvalidateShown(object);
@@ -304,7 +313,12 @@ int32_t Obj_CollectAffected(SketchObject** first, int single) {
 void Obj_RecomputeChain(SketchObject* first, int viaChain, SketchObject** array) {
   if (viaChain) {
     for (SketchObject* o = first; o; o = o->scratch) {
-      if (o->scratch) PrefetchRecord(o->scratch);
+      // Only the next record is known: all of it is asked for at once.
+      if (o->scratch) {
+        PrefetchRecord(o->scratch);
+        __builtin_prefetch(&o->scratch->scratch);
+        PrefetchGeometry(o->scratch);
+      }
       RecomputeAndInvalidate(o);
     }
     return;
@@ -316,6 +330,7 @@ void Obj_RecomputeChain(SketchObject* first, int viaChain, SketchObject** array)
   while (ahead < kPrefetchDistance && array[ahead]) PrefetchRecord(array[ahead++]);
   for (size_t i = 0; array[i]; ++i) {
     if (ahead == i + kPrefetchDistance && array[ahead]) PrefetchRecord(array[ahead++]);
+    if (i + kGeometryDistance < ahead) PrefetchGeometry(array[i + kGeometryDistance]);
     RecomputeAndInvalidate(array[i]);
   }
 }
@@ -328,6 +343,7 @@ void Obj_RecomputeList(const RecomputeEntry* entries, ShortRect* rect, int skipO
   for (size_t i = 0; entries[i].object; ++i) {
     if (ahead == i + kPrefetchDistance && entries[ahead].object)
       PrefetchRecord(entries[ahead++].object);
+    if (i + kGeometryDistance < ahead) PrefetchGeometry(entries[i + kGeometryDistance].object);
     const RecomputeEntry* e = &entries[i];
     if ((e->flags & kRecomputeEntryBoundsOnly) && !(e->flags & kRecomputeEntryChanged)) {
       AddBounds(&area, e->object);

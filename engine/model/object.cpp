@@ -1,9 +1,17 @@
 #include "engine/model/object.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "engine/base/mem.h"
 #include "engine/model/kind_table.h"
+
+// What recomputing reads of every object lies in the record's first 64
+// bytes, the walks' links and order numbers in the next 64, and the bounds
+// beside the second extent, which is asked for with the kind's fields.
+static_assert(offsetof(SketchObject, label) + sizeof(int32_t) <= 64);
+static_assert(offsetof(SketchObject, order) + sizeof(uint64_t) <= 128);
+static_assert(offsetof(SketchObject, secondExtent) == offsetof(SketchObject, bounds) + 8);
 
 void Obj_InitHeader(SketchObject* o, int32_t kind, const CreationDescriptor* d) {
   std::memset(o, 0, sizeof *o);

@@ -43,14 +43,14 @@ struct LabelBox {
 };
 
 // The fields lie by the walks that read them, so that a record reached cold
-// costs as few cache lines as can be. The leading seven are the stored header
-// (CreationDescriptor) and keep their places. Then, in 32 bytes, what
-// repairing the order after a merge reads of each dependant (links, order,
-// lists); the scan for a change's dependants reads the parents, the next link,
-// the scratch link and the stamp, which follow one another; recomputing reads
-// the type and hidden state, exists, the parents, the scratch link, the given
-// index, the counter, the bounds and the label's shown flag, all within the
-// first 100 bytes.
+// costs as few cache lines as can be. The leading eight, the stored header
+// (CreationDescriptor) and exists, keep their places. All that recomputing
+// reads of every object (type, hidden state, exists, parents, given index,
+// counter, the label's shown flag) and the lists and stamp of the walks for
+// dependants lie in the first 64 bytes; the links and order numbers of those
+// walks and of repairing the order after a merge in the next 64. The bounds,
+// read only of objects that exist, lie with the second extent; then comes
+// what drawing, selecting, layers and the motion engine read.
 struct SketchObject {
   int32_t type;  // row of the construction-type table
   int32_t traced;
@@ -60,20 +60,20 @@ struct SketchObject {
   int32_t objClass;    // object class code
   uint32_t colour;     // 0x00BBGGRR
   int32_t exists;
+  ObjList parents;     // in the order of the type's requirement
+  int32_t givenIndex;  // index among a custom tool's givens, -1 otherwise
+  int32_t changeCounter;
+  uint32_t visitStamp;
+  ObjList children;  // in the order they were attached
+  ObjList data;      // type data, owned
+  LabelBlock label;
+  SketchObject* scratch;  // chain link valid inside one operation
+  SketchObject* next;
   SketchObject* prev;  // construction-ordered sketch list
   // Rises along the sketch list, with gaps (engine/graph/obj_sketch.h);
   // meaningless while the object is out of the list.
   uint64_t order;
-  ObjList children;  // in the order they were attached
-  ObjList parents;   // in the order of the type's requirement
-  SketchObject* next;
-  SketchObject* scratch;  // chain link valid inside one operation
-  uint32_t visitStamp;
-  int32_t givenIndex;  // index among a custom tool's givens, -1 otherwise
-  int32_t changeCounter;
-  ObjList data;  // type data, owned
   ShortRect bounds;
-  LabelBlock label;
   ShortRect secondExtent;
   LabelBox labelBox;
   TextStyle textStyle;
