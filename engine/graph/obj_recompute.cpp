@@ -115,6 +115,26 @@ inline void PrefetchGeometry(const SketchObject* object) {
 constexpr size_t kPrefetchDistance = 32;
 constexpr size_t kGeometryDistance = 16;
 
+// A walk over an array: at(i) is the i-th object, null at the end; visit(i,
+// object) is called for each in turn while later records are asked for.
+template <typename At, typename Visit>
+inline void WalkAhead(At at, Visit visit) {
+  size_t ahead = 0;
+  while (ahead < kPrefetchDistance && at(ahead)) PrefetchRecord(at(ahead++));
+  for (size_t i = 0; SketchObject* object = at(i); ++i) {
+    if (ahead == i + kPrefetchDistance && at(ahead)) PrefetchRecord(at(ahead++));
+    if (i + kGeometryDistance < ahead) PrefetchGeometry(at(i + kGeometryDistance));
+    visit(i, object);
+  }
+}
+
+// A walk through links knows only the next record: its header and the line
+// of its links are asked for while this one is looked at.
+inline void PrefetchLinked(const SketchObject* next) {
+  PrefetchRecord(next);
+  __builtin_prefetch(&next->scratch);
+}
+
 inline void RecomputeAndInvalidate(SketchObject* object) {
   InvalidateShown(object);
   RecomputeOne(object, nullptr, 1);
@@ -157,8 +177,7 @@ int32_t Obj_CollectAffectedByScan(SketchObject** first, int single) {
     scan = sketch->firstObject;
   }
   for (SketchObject* o = scan; o; o = o->next) {
-    // The next record's scratch link and stamp, while this one is looked at.
-    if (o->next) __builtin_prefetch(reinterpret_cast<const char*>(o->next) + 64);
+    if (o->next) PrefetchLinked(o->next);
     if (o->visitStamp != stamp) {
       if (!AnyParentStamped(o, stamp)) continue;
       o->visitStamp = stamp;
@@ -313,10 +332,8 @@ int32_t Obj_CollectAffected(SketchObject** first, int single) {
 void Obj_RecomputeChain(SketchObject* first, int viaChain, SketchObject** array) {
   if (viaChain) {
     for (SketchObject* o = first; o; o = o->scratch) {
-      // Only the next record is known: all of it is asked for at once.
       if (o->scratch) {
-        PrefetchRecord(o->scratch);
-        __builtin_prefetch(&o->scratch->scratch);
+        PrefetchLinked(o->scratch);
         PrefetchGeometry(o->scratch);
       }
       RecomputeAndInvalidate(o);
@@ -324,34 +341,22 @@ void Obj_RecomputeChain(SketchObject* first, int viaChain, SketchObject** array)
     return;
   }
   if (!array) return;
-  // Records lie apart in the heap; asked for well ahead, their lines arrive
-  // while the objects before them are computed.
-  size_t ahead = 0;
-  while (ahead < kPrefetchDistance && array[ahead]) PrefetchRecord(array[ahead++]);
-  for (size_t i = 0; array[i]; ++i) {
-    if (ahead == i + kPrefetchDistance && array[ahead]) PrefetchRecord(array[ahead++]);
-    if (i + kGeometryDistance < ahead) PrefetchGeometry(array[i + kGeometryDistance]);
-    RecomputeAndInvalidate(array[i]);
-  }
+  WalkAhead([array](size_t i) { return array[i]; },
+            [](size_t, SketchObject* object) { RecomputeAndInvalidate(object); });
 }
 
 void Obj_RecomputeList(const RecomputeEntry* entries, ShortRect* rect, int skipOld) {
   ShortRect area = kShortRectEmpty;
-  size_t ahead = 0;
-  while (ahead < kPrefetchDistance && entries[ahead].object)
-    PrefetchRecord(entries[ahead++].object);
-  for (size_t i = 0; entries[i].object; ++i) {
-    if (ahead == i + kPrefetchDistance && entries[ahead].object)
-      PrefetchRecord(entries[ahead++].object);
-    if (i + kGeometryDistance < ahead) PrefetchGeometry(entries[i + kGeometryDistance].object);
-    const RecomputeEntry* e = &entries[i];
-    if ((e->flags & kRecomputeEntryBoundsOnly) && !(e->flags & kRecomputeEntryChanged)) {
-      AddBounds(&area, e->object);
-      continue;
-    }
-    if (!skipOld) AddBounds(&area, e->object);
-    RecomputeOne(e->object, &area, 1);
-  }
+  WalkAhead([entries](size_t i) { return entries[i].object; },
+            [entries, &area, skipOld](size_t i, SketchObject* object) {
+              const uint16_t flags = entries[i].flags;
+              if ((flags & kRecomputeEntryBoundsOnly) && !(flags & kRecomputeEntryChanged)) {
+                AddBounds(&area, object);
+                return;
+              }
+              if (!skipOld) AddBounds(&area, object);
+              RecomputeOne(object, &area, 1);
+            });
   Sketch_AddDirtyRect(&area);
   if (rect) {
     Sketch_AddDirtyRect(rect);
