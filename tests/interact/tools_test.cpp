@@ -68,12 +68,21 @@ class ToolTest : public CommandTest {
 
   // Clicks in order; answers the objects added to the sketch.
   std::vector<SketchObject*> Clicks(std::initializer_list<ShortPoint> points) {
-    const std::vector<SketchObject*> before = Objects();
+    const std::vector<SketchObject*> before = Kept();
     for (ShortPoint p : points) {
       Tool_Track(p, 0);
       Tool_Click(p, 0, 0);
     }
     return Added(before);
+  }
+
+  // The sketch's objects but the tool's previews. A preview taken back
+  // leaves its record's place to the next object made, which then has the
+  // preview's address: what a step made is told against these.
+  std::vector<SketchObject*> Kept() const {
+    std::vector<SketchObject*> kept = Objects();
+    std::erase_if(kept, [](const SketchObject* o) { return o->toolPreview != 0; });
+    return kept;
   }
 
   std::vector<SketchObject*> Added(const std::vector<SketchObject*>& before) const {
@@ -156,7 +165,7 @@ TEST_F(ToolTest, BuiltInToolsBuildTheirObjectsFromClickedPoints) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.tool);
     Fresh();
-    const std::vector<SketchObject*> before = Objects();
+    const std::vector<SketchObject*> before = Kept();
     ASSERT_EQ(Tool_SetType(k.tool), 1);
     EXPECT_TRUE(Mode_Bits() & kModeToolInUse);
     Clicks({At(40, 50), At(120, 90)});
@@ -259,7 +268,7 @@ TEST_F(ToolTest, ThePointToolMakesPointsOnPathsAndIntersections) {
   SketchObject* circle = Make(kTypeCircleByCentreAndPoint, {Point(200, 200), Point(230, 200)});
   SketchObject* line = Make(kTypeLine, {Point(100, 210), Point(300, 210)});
   ASSERT_EQ(Tool_SetType(kToolPoint), 1);
-  std::vector<SketchObject*> before = Objects();
+  std::vector<SketchObject*> before = Kept();
   Clicks({At(120, 210)});
   std::vector<SketchObject*> made = Added(before);
   ASSERT_EQ(made.size(), 1u);
@@ -270,7 +279,7 @@ TEST_F(ToolTest, ThePointToolMakesPointsOnPathsAndIntersections) {
   // Where the line meets the circle on the right (x = 200 + sqrt(800)).
   const int x = 228;
   ASSERT_EQ(Tool_SetType(kToolPoint), 1);
-  before = Objects();
+  before = Kept();
   Clicks({At(x, 211)});
   made = Added(before);
   ASSERT_EQ(made.size(), 1u);
@@ -281,7 +290,7 @@ TEST_F(ToolTest, ThePointToolMakesPointsOnPathsAndIntersections) {
   EXPECT_EQ(UndoGroups(), 2);
   // The same place again answers the intersection that is there.
   ASSERT_EQ(Tool_SetType(kToolPoint), 1);
-  before = Objects();
+  before = Kept();
   Clicks({At(x, 209)});
   EXPECT_TRUE(Added(before).empty());
   EXPECT_EQ(UndoGroups(), 2);
@@ -294,7 +303,7 @@ TEST_F(ToolTest, TheConstructMenuIntersectsALineAndACircle) {
   SketchObject* line = Make(kTypeLine, {Point(-100, 10), Point(100, 10)});
   Select({circle, line});
   Refresh();
-  const std::vector<SketchObject*> before = Objects();
+  const std::vector<SketchObject*> before = Kept();
   Run(2);
   std::vector<SketchObject*> made = Added(before);
   ASSERT_EQ(made.size(), 2u);
@@ -323,7 +332,7 @@ TEST_F(ToolTest, NewToolFromTwoPointsAndASegmentAppliesOnNewPoints) {
 
   // Applied on one existing point and one clicked in empty space.
   SketchObject* c = Point(100, 100);
-  const std::vector<SketchObject*> before = Objects();
+  const std::vector<SketchObject*> before = Kept();
   ASSERT_EQ(Tool_SetType(kToolCustom), 1);
   Clicks({At(100, 100), At(160, 140)});
   std::vector<SketchObject*> made = Added(before);
@@ -370,7 +379,7 @@ TEST_F(ToolTest, APointOnAPathAmongTheStepsKeepsItsPlaceOnThePath) {
       {{300, 300}, {300, 220}, 300, 280},
   };
   for (const auto& c : cases) {
-    const std::vector<SketchObject*> before = Objects();
+    const std::vector<SketchObject*> before = Kept();
     ASSERT_EQ(Tool_SetType(kToolCustom), 1);
     Clicks({c.first, c.second});
     const std::vector<SketchObject*> made = Added(before);
@@ -474,7 +483,7 @@ TEST_F(ToolTest, ANewToolIsSavedWithItsDocumentAndReopensUsable) {
   // The tool read back applies as the one it was saved from.
   ASSERT_EQ(ToolSel_SetCurrentTool(list, 0), kErrNone);
   SketchObject* c = Point(100, 100);
-  const std::vector<SketchObject*> before = Objects();
+  const std::vector<SketchObject*> before = Kept();
   ASSERT_EQ(Tool_SetType(kToolCustom), 1);
   Clicks({At(100, 100), At(160, 140)});
   const std::vector<SketchObject*> made = Added(before);
@@ -552,7 +561,7 @@ TEST_F(ToolTest, AnEqualsLabelNamesTheStepAfterItsGivens) {
 
   SketchObject* q = Point(160, 140);
   label(q, "Q");
-  const std::vector<SketchObject*> before = Objects();
+  const std::vector<SketchObject*> before = Kept();
   ASSERT_EQ(Tool_SetType(kToolCustom), 1);
   Clicks({At(100, 100), At(160, 140)});
   std::vector<SketchObject*> made = Added(before);
@@ -593,7 +602,7 @@ TEST_F(ToolTest, AnAutoMatchedGivenStartsMatchedByItsLabel) {
   hidden->label.shown = 0;
   SketchObject* p = Point(100, 100);
   label(p, "A");
-  const std::vector<SketchObject*> before = Objects();
+  const std::vector<SketchObject*> before = Kept();
   ASSERT_EQ(Tool_SetType(kToolCustom), 1);
   EXPECT_EQ(Tool_GetMatchedObject(tool, givenA->givenIndex), p);
   Clicks({At(160, 140)});
@@ -614,7 +623,7 @@ TEST_F(ToolTest, CancellingACustomToolKeepsWhatTheMatchedGivensCompleted) {
   SketchObject* bc = Make(kTypeSegment, {b, c});
   Select({a, b, c, ab, bc});
   ASSERT_EQ(ToolSel_CreateToolFromSelection(0), 1);
-  const std::vector<SketchObject*> before = Objects();
+  const std::vector<SketchObject*> before = Kept();
   const uint32_t seed = Rand_GetSeed();
   ASSERT_EQ(Tool_SetType(kToolCustom), 1);
   Clicks({At(100, 100), At(160, 100)});
@@ -795,7 +804,7 @@ TEST_F(ToolTest, PastingKeepsTheStructureAndStepsAwayEachTime) {
   ASSERT_EQ(EditCmd_Copy(0), 1);
   for (int paste = 1; paste <= 2; ++paste) {
     SCOPED_TRACE(paste);
-    const std::vector<SketchObject*> before = Objects();
+    const std::vector<SketchObject*> before = Kept();
     EXPECT_EQ(EditCmd_Paste(0), 1);
     std::vector<SketchObject*> made = Added(before);
     ASSERT_EQ(made.size(), 4u);
@@ -1042,7 +1051,7 @@ TEST_F(ToolTest, APastedPictureKeepsItsImage) {
   Select({picture});
   Refresh();
   ASSERT_EQ(EditCmd_Copy(0), 1);
-  const std::vector<SketchObject*> before = Objects();
+  const std::vector<SketchObject*> before = Kept();
   EXPECT_EQ(EditCmd_Paste(0), 1);
   const std::vector<SketchObject*> made = Added(before);
   ASSERT_EQ(made.size(), 1u);

@@ -36,7 +36,7 @@ class DescTest : public ObjTest {
     for (SketchObject* bare : bare_) {
       ObjList_Free(&bare->parents);
       ObjList_Free(&bare->data);
-      Mem_Free(bare);
+      Obj_FreeRecord(bare);
     }
     Text_ResetForTests();
     ObjTest::TearDown();
