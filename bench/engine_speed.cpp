@@ -7,6 +7,8 @@
 //   collecting and recomputing (a change), recomputing a chain collected
 //   once, and a frame of a drag (the dependants listed once as a drag plans
 //   them, recomputed with their areas per frame);
+// - a step of a pointer drag of the chain's first point through the motion
+//   engine, as the program runs it;
 // - memory per object of a 1,000,000-object chain;
 // - moving a free point with 2 dependants, first in a large sketch, and
 //   listing its dependants as a drag does;
@@ -36,6 +38,7 @@
 #include "engine/graph/obj_recompute.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/sketch_record.h"
+#include "interact/motion.h"
 
 namespace {
 
@@ -151,6 +154,38 @@ void BM_RecomputeDragFrame(benchmark::State& state) {
   RunFrames(state, c, [&] { Obj_RecomputeList(entries, nullptr, 0); });
   Mem_Free(entries);
   state.counters["objects"] = static_cast<double>(count);
+  FreeSketch(c.sketch);
+}
+
+// A step of a pointer drag of the chain's first point, as the program runs
+// it: the plan made at the press, then per step the pointer moves and the
+// motion engine's tick moves the point and recomputes its update list. The
+// dirty area is emptied, not painted.
+void BM_PointerDragStep(benchmark::State& state) {
+  Chain c = NewChain();
+  Extend(&c, state.range(0));
+  Doc_ActivateSketch();
+  c.first->scratch = nullptr;
+  DragEntry* steps = nullptr;
+  DragPlanEntry* plan = nullptr;
+  const int planned = DepGraph_PlanDrag(c.first, kDragModeTranslate, &steps, &plan);
+  c.first->scratch = kObjUnlinked;
+  Mem_Free(plan);
+  const UndoHeader label{kUndoLabelTranslate, kUndoFormNone, 0, nullptr};
+  if (!planned || !Motion_BeginDrag(ShortPoint{0, 0}, steps, &label, nullptr)) {
+    state.SkipWithError("the drag did not start");
+    FreeSketch(c.sketch);
+    return;
+  }
+  int16_t offset = 0;
+  for (auto _ : state) {
+    offset = static_cast<int16_t>((offset + 7) % 60);
+    Motion_TrackPointer(ShortPoint{offset, static_cast<int16_t>(-offset)});
+    Motion_Tick();
+    Geom_RectSetEmpty(&c.sketch->dirtyRect);
+  }
+  Motion_EndDrag();
+  state.counters["objects"] = static_cast<double>(state.range(0));
   FreeSketch(c.sketch);
 }
 
@@ -318,6 +353,7 @@ BENCHMARK(BM_BaselineChain)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
 BENCHMARK(BM_RecomputeChain)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
 BENCHMARK(BM_RecomputeCollected)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
 BENCHMARK(BM_RecomputeDragFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
+BENCHMARK(BM_PointerDragStep)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
 BENCHMARK(BM_MemoryPerObject)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveFreePoint)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_DragFreePoint)->Arg(10000)->Arg(100000);
@@ -410,7 +446,8 @@ void PrintSummary(const SummaryReporter& r) {
   std::printf(
       "recompute of a dependent chain, ns per object and ratio to the baseline (target: 100k "
       "within 3x):\n"
-      "   objects  baseline  collect+recompute  chain collected once  drag frame (listed once)\n");
+      "   objects  baseline  collect+recompute  chain collected once  drag frame (listed once)"
+      "  pointer drag step\n");
   for (int n : {1000, 10000, 100000, 1000000}) {
     const std::string arg = std::to_string(n);
     auto perObject = [&](const char* name) {
@@ -421,8 +458,11 @@ void PrintSummary(const SummaryReporter& r) {
     const double change = perObject("BM_RecomputeChain");
     const double collected = perObject("BM_RecomputeCollected");
     const double frame = perObject("BM_RecomputeDragFrame");
-    std::printf("  %8d  %8.1f  %7.1f (%5.2f)    %7.1f (%5.2f)       %7.1f (%5.2f)\n", n, base,
-                change, change / base, collected, collected / base, frame, frame / base);
+    const double step = perObject("BM_PointerDragStep");
+    std::printf(
+        "  %8d  %8.1f  %7.1f (%5.2f)    %7.1f (%5.2f)       %7.1f (%5.2f)       %7.1f (%5.2f)\n", n,
+        base, change, change / base, collected, collected / base, frame, frame / base, step,
+        step / base);
   }
   std::printf(
       "memory per object, 1M chain: %.0f bytes (point record %.0f, segment %.0f, "

@@ -208,8 +208,31 @@ void Motion_InvalidateUpdateList() {
     o = next;
   }
   b->updateHead = nullptr;
+  Mem_Free(b->updateEntries);
+  b->updateEntries = nullptr;
   b->updateStale = 1;
 }
+
+namespace {
+
+// The update list as an array, so that each frame recomputes it in one walk
+// that asks for records ahead; null when the array cannot be had.
+void* ListUpdateEntries(SketchObject* head) {
+  size_t count = 0;
+  for (SketchObject* o = head; o; o = o->updateNext) ++count;
+  if (count == 0) return nullptr;
+  auto* entries = static_cast<RecomputeEntry*>(Mem_Alloc((count + 1) * sizeof(RecomputeEntry), 0));
+  if (!entries) return nullptr;
+  RecomputeEntry* e = entries;
+  for (SketchObject* o = head; o; o = o->updateNext) {
+    const uint16_t flags = o->motionRole == kUpdateExistsOnly ? kRecomputeEntryExistenceOnly : 0;
+    *e++ = {o, flags};
+  }
+  *e = {nullptr, 0};
+  return entries;
+}
+
+}  // namespace
 
 void Motion_RebuildUpdateList(int32_t onlyNew) {
   MotionBlock* b = Block();
@@ -274,6 +297,7 @@ void Motion_RebuildUpdateList(int32_t onlyNew) {
     }
   }
   *tail = nullptr;
+  b->updateEntries = ListUpdateEntries(b->updateHead);
   b->updateStale = 0;
 }
 
@@ -293,6 +317,10 @@ namespace {
 
 void RecomputeUpdateList() {
   MotionBlock* b = Block();
+  if (b->updateEntries) {
+    Obj_RecomputeList(static_cast<const RecomputeEntry*>(b->updateEntries), &b->motionRect, 1);
+    return;
+  }
   Sketch_AddDirtyRect(&b->motionRect);
   b->motionRect = kShortRectEmpty;
   for (SketchObject* o = b->updateHead; o && o != kObjUnlinked; o = o->updateNext) {

@@ -66,6 +66,7 @@ void Sketch_Free(Sketch* sketch) {
   Mem_Free(sketch->toolObjects);
   Mem_Free(sketch->toolGivens);
   Mem_Free(sketch->toolComment);
+  Mem_Free(sketch->redraw.motion.updateEntries);
   Doc_SetCurrentSketch(nullptr, nullptr);
   if (sketch == g_ActiveSketch) Doc_ActivateSketch();
   if (previous != sketch) Doc_SetCurrentSketch(previous, nullptr);

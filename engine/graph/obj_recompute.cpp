@@ -348,6 +348,14 @@ void Obj_RecomputeList(const RecomputeEntry* entries, ShortRect* rect, int skipO
   WalkAhead([entries](size_t i) { return entries[i].object; },
             [entries, &area, skipOld](size_t i, SketchObject* object) {
               const uint16_t flags = entries[i].flags;
+              if (flags & kRecomputeEntryExistenceOnly) {
+                const int32_t existed = object->exists;
+                ShortRect local = kShortRectEmpty;
+                if (existed) AddBounds(&local, object);
+                RecomputeOne(object, &local, 1);
+                if (object->exists != existed) Geom_RectUnion(&local, &area);
+                return;
+              }
               if ((flags & kRecomputeEntryBoundsOnly) && !(flags & kRecomputeEntryChanged)) {
                 AddBounds(&area, object);
                 return;

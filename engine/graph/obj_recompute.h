@@ -41,6 +41,9 @@ void Obj_RecomputeChain(SketchObject* first, int viaChain, SketchObject** array)
 enum : uint16_t {
   kRecomputeEntryChanged = 0x1,
   kRecomputeEntryBoundsOnly = 0x4,  // without kRecomputeEntryChanged: only its area
+  // Recomputed, its old and new areas counted only when its existence
+  // changes (a function definition, redrawn only then).
+  kRecomputeEntryExistenceOnly = 0x10,
 };
 struct RecomputeEntry {
   SketchObject* object;  // null ends the list

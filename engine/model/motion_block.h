@@ -31,8 +31,12 @@ struct MotionBlock {
   int32_t builtAtChange;     // construction-change counter at the last build
   ShortRect motionRect;      // area of the moving objects since the last flush
   SketchObject* updateHead;  // the update list through updateNext, null ends it
-  Motion* motionHead;        // running motions, newest first
-  int32_t frameCount;        // ticks in which something moved
+  // The same list as an array of RecomputeEntry (engine/graph/obj_recompute.h)
+  // ended by a null object, for recomputing it in one walk; owned, and null
+  // when it could not be had (the list is then walked through its links).
+  void* updateEntries;
+  Motion* motionHead;  // running motions, newest first
+  int32_t frameCount;  // ticks in which something moved
   int32_t paused;
   int32_t snapDrag;     // the dragged point snaps to the grid
   int32_t busy;         // depth of passes over the motion list

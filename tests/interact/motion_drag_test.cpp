@@ -90,6 +90,48 @@ TEST_F(MotionDragTest, EachKindRecomputesItsDependantsInConstructionOrder) {
   }
 }
 
+// Each step recomputes the update list in one walk over its array; without
+// the array (it could not be had) the walk through the list's links gives
+// the same geometry and dirty area.
+TEST_F(MotionDragTest, AStepWithoutTheUpdateArrayRecomputesTheSame) {
+  struct Step {
+    double ax, ay, mx, my, nx, ny;
+    ShortRect dirty;
+  };
+  std::vector<Step> runs[2];
+  for (int withArray = 1; withArray >= 0; --withArray) {
+    SCOPED_TRACE(withArray);
+    Build();
+    ASSERT_EQ(Tool_SetType(kToolTranslate), 1);
+    ASSERT_EQ(Drag({a}, 100, 100), 1);
+    for (int i = 0; i < 3; ++i) {
+      sketch->dirtyRect = kShortRectEmpty;
+      EXPECT_EQ(MoveTo(110 + 20 * i, 90 - 10 * i), 1);
+      MotionBlock& block = sketch->redraw.motion;
+      // Built at the first step; taken away after it in the second run.
+      if (withArray || i == 0) EXPECT_NE(block.updateEntries, nullptr);
+      if (!withArray) {
+        Mem_Free(block.updateEntries);
+        block.updateEntries = nullptr;
+      }
+      runs[withArray].push_back({X(a), Y(a), X(m), Y(m), X(n), Y(n), sketch->dirtyRect});
+    }
+    Motion_EndDrag();
+    EXPECT_EQ(sketch->redraw.motion.updateEntries, nullptr);
+    for (SketchObject* o : {n, t, m, s, c, b, a}) Obj_Destroy(o, 1, 1);
+  }
+  ASSERT_EQ(runs[0].size(), runs[1].size());
+  for (size_t i = 0; i < runs[0].size(); ++i) {
+    SCOPED_TRACE(i);
+    const Step& p = runs[1][i];
+    const Step& q = runs[0][i];
+    EXPECT_EQ(std::vector<double>({p.ax, p.ay, p.mx, p.my, p.nx, p.ny}),
+              std::vector<double>({q.ax, q.ay, q.mx, q.my, q.nx, q.ny}));
+    EXPECT_EQ(std::vector<int16_t>({p.dirty.left, p.dirty.top, p.dirty.right, p.dirty.bottom}),
+              std::vector<int16_t>({q.dirty.left, q.dirty.top, q.dirty.right, q.dirty.bottom}));
+  }
+}
+
 // Dragging a segment moves both its endpoints; the segment follows by
 // recompute.
 TEST_F(MotionDragTest, DraggingASegmentMovesItsEndpoints) {

@@ -117,6 +117,35 @@ TEST_F(RecomputeTest, RecomputeListCarriesTheArea) {
   EXPECT_GT(previous.left, -500);
 }
 
+// An entry recomputed for its existence alone adds its areas only when its
+// existence changes: moving, it stays out of the area; vanishing or coming
+// back, its box is in.
+TEST_F(RecomputeTest, AnExistenceOnlyEntryCountsOnlyWhenItsExistenceChanges) {
+  struct Case {
+    const char* what;
+    double bx, by;  // where b moves
+    int32_t exists;
+    bool counted;
+  };
+  const Case cases[] = {
+      {"moves and still exists", 20, 0, 1, false},
+      {"vanishes: a and b coincide", 0, 0, 0, true},
+      {"stays gone", 0, 0, 0, false},
+      {"comes back", 30, 0, 1, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    MovePoint(b, k.bx, k.by);
+    sketch->dirtyRect = kShortRectEmpty;
+    ShortRect area = kShortRectEmpty;
+    const RecomputeEntry entries[] = {{ab, kRecomputeEntryExistenceOnly}, {nullptr, 0}};
+    Obj_RecomputeList(entries, &area, 1);
+    EXPECT_EQ(ab->exists, k.exists);
+    EXPECT_EQ(!Geom_RectIsEmpty(&area), k.counted);
+    EXPECT_EQ(!Geom_RectIsEmpty(&sketch->dirtyRect), k.counted);
+  }
+}
+
 // The loops over arrays ask for records a few entries ahead: lists shorter
 // than, as long as and longer than that distance are each computed once, in
 // full, and nothing past the terminator is read (the arrays are exact-sized
