@@ -285,7 +285,7 @@ SketchObject* CreateObject(const CreationDescriptor* descriptor, void* initConte
       if (count == 0) ObjList_Free(&parents);
       object->parents = parents;
     } else if (!Obj_AttachParents(object, parents)) {
-      Obj_FreeRecord(object);
+      Mem_Free(object);
       ReleaseContext(kind, initContext);
       ReleaseInputs(0, data, labelBlock);
       return nullptr;

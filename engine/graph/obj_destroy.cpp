@@ -74,7 +74,7 @@ void Obj_Destroy(SketchObject* object, int removeFromSketch, int freeLists) {
     ObjList_Free(&object->children);
     ObjList_Free(&object->data);
   }
-  Obj_FreeRecord(object);
+  Mem_Free(object);
 }
 
 void Obj_DestroyWithDependants(SketchObject* object) {

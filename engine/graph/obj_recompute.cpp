@@ -88,11 +88,13 @@ inline void InvalidateShown(const SketchObject* object) {
   if (object->label.shown && Label_BoxRect(object, &label)) join(label);
 }
 
-// Asks for a record of a walk before it is reached. Only its first line,
-// which holds all a walk reads of the header: records start on a line
-// (engine/model/obj_store.h).
+// Asks for a record of a walk before it is reached: records lie apart in
+// the heap. Only its first 64 bytes, which hold all a walk reads of the
+// header (one line or two, as the record lies).
 inline void PrefetchRecord(const SketchObject* object) {
-  __builtin_prefetch(object);
+  const char* bytes = reinterpret_cast<const char*>(object);
+  __builtin_prefetch(bytes);
+  __builtin_prefetch(bytes + 63);
 }
 
 // Asks for the lines the object's compute reads beyond the header (the

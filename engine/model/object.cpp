@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "engine/base/mem.h"
 #include "engine/model/kind_table.h"
-#include "engine/model/obj_store.h"
 
 // What recomputing reads of every object lies in the record's first 64
 // bytes, the walks' links and order numbers in the next 64, and the bounds
@@ -34,16 +34,12 @@ void Obj_InitHeader(SketchObject* o, int32_t kind, const CreationDescriptor* d) 
 SketchObject* Obj_AllocHeader(int32_t kind, const CreationDescriptor* descriptor) {
   if (!Obj_KindValid(kind)) return nullptr;
   const size_t size = ObjectKindTable[kind].size;
-  auto* object = static_cast<SketchObject*>(ObjStore_Alloc(size));
+  auto* object = static_cast<SketchObject*>(Mem_Alloc(size, 0));
   if (!object) return nullptr;
   // Each byte is cleared once: the header by its init, the kind's fields here.
   Obj_InitHeader(object, kind, descriptor);
   std::memset(reinterpret_cast<char*>(object) + sizeof *object, 0, size - sizeof *object);
   return object;
-}
-
-void Obj_FreeRecord(SketchObject* object) {
-  if (object) ObjStore_Free(object, ObjectKindTable[object->kind].size);
 }
 
 void Obj_ReverseChain(SketchObject** first) {

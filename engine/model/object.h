@@ -110,13 +110,9 @@ struct CreationDescriptor {
 // box are 0 and bounds empty until the creator sets them.
 void Obj_InitHeader(SketchObject* object, int32_t kind, const CreationDescriptor* descriptor);
 
-// Allocates an object of the kind's size from the object-record store
-// (engine/model/obj_store.h) and initialises its header; the kind's own
-// fields are zero. Null when out of memory or the kind is unknown.
+// Allocates an object of the kind's size and initialises its header; the
+// kind's own fields are zero. Null when out of memory or the kind is unknown.
 SketchObject* Obj_AllocHeader(int32_t kind, const CreationDescriptor* descriptor);
-// Gives the record of Obj_AllocHeader back to the store; its lists must be
-// freed first. Null is ignored.
-void Obj_FreeRecord(SketchObject* object);
 
 // Reverses a chain linked through the scratch link.
 void Obj_ReverseChain(SketchObject** first);

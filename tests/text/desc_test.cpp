@@ -36,7 +36,7 @@ class DescTest : public ObjTest {
     for (SketchObject* bare : bare_) {
       ObjList_Free(&bare->parents);
       ObjList_Free(&bare->data);
-      Obj_FreeRecord(bare);
+      Mem_Free(bare);
     }
     Text_ResetForTests();
     ObjTest::TearDown();

@@ -52,7 +52,7 @@ TEST_F(ObjectHeaderAllocation, SetsTheValuesOfANewObject) {
   const size_t kindSize = ObjectKindTable[kKindStraight].size - sizeof(SketchObject);
   EXPECT_EQ(std::count(kindBytes, kindBytes + kindSize, 0), static_cast<ptrdiff_t>(kindSize));
   Obj_KindRecord<StraightObject>(o)->geometry.visibleEnds[1].y = 7;
-  Obj_FreeRecord(o);
+  Mem_Free(o);
 
   EXPECT_EQ(Obj_AllocHeader(18, &d), nullptr);
   EXPECT_EQ(Obj_AllocHeader(-1, &d), nullptr);

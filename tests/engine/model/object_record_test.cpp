@@ -42,10 +42,10 @@ bool IsHandheld(const RecContext& c) {
 }
 
 // Object storage of the kind's full size, freed at the end of the test.
-struct RecordFree {
-  void operator()(SketchObject* o) const { Obj_FreeRecord(o); }
+struct MemFree {
+  void operator()(SketchObject* o) const { Mem_Free(o); }
 };
-using ObjectPtr = std::unique_ptr<SketchObject, RecordFree>;
+using ObjectPtr = std::unique_ptr<SketchObject, MemFree>;
 
 ObjectPtr NewObject(int32_t type, int32_t kind, int32_t objClass, int32_t hidden = 0,
                     int32_t weight = 1, uint32_t colour = 0x00332211, int32_t traced = 0) {
