@@ -21,12 +21,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/bench_drag.h"
 #include "bench/bench_objects.h"
 #include "engine/base/geom.h"
-#include "engine/base/mem.h"
 #include "engine/doc/doc.h"
 #include "engine/doc/sketch.h"
-#include "engine/graph/depgraph.h"
 #include "engine/graph/obj_create.h"
 #include "engine/graph/obj_recompute.h"
 #include "engine/kinds/point.h"
@@ -177,20 +176,10 @@ void DragStep(benchmark::State& state, Sketch* sketch, SketchObject* dragged) {
   Doc_SetCurrentSketch(sketch, nullptr);
   Doc_ActivateSketch();
   Window window(sketch);
-  dragged->scratch = nullptr;
-  DragEntry* steps = nullptr;
-  DragPlanEntry* plan = nullptr;
-  if (!DepGraph_PlanDrag(dragged, kDragModeTranslate, &steps, &plan)) {
-    state.SkipWithError("planning failed");
-    return;
-  }
-  dragged->scratch = kObjUnlinked;
-  Mem_Free(plan);
   const ShortRect box = dragged->bounds;
   const int16_t x = static_cast<int16_t>((box.left + box.right) / 2);
   const int16_t y = static_cast<int16_t>((box.top + box.bottom) / 2);
-  const UndoHeader label{kUndoLabelTranslate, kUndoFormNone, 0, nullptr};
-  if (!Motion_BeginDrag(ShortPoint{x, y}, steps, &label, nullptr)) {
+  if (!Bench_BeginPointerDrag(dragged, ShortPoint{x, y})) {
     state.SkipWithError("the drag did not start");
     return;
   }

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "bench/baseline_chain.h"
+#include "bench/bench_drag.h"
 #include "bench/bench_objects.h"
 #include "engine/base/mem.h"
 #include "engine/base/objlist.h"
@@ -38,7 +39,6 @@
 #include "engine/graph/obj_recompute.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/sketch_record.h"
-#include "interact/motion.h"
 
 namespace {
 
@@ -165,14 +165,7 @@ void BM_PointerDragStep(benchmark::State& state) {
   Chain c = NewChain();
   Extend(&c, state.range(0));
   Doc_ActivateSketch();
-  c.first->scratch = nullptr;
-  DragEntry* steps = nullptr;
-  DragPlanEntry* plan = nullptr;
-  const int planned = DepGraph_PlanDrag(c.first, kDragModeTranslate, &steps, &plan);
-  c.first->scratch = kObjUnlinked;
-  Mem_Free(plan);
-  const UndoHeader label{kUndoLabelTranslate, kUndoFormNone, 0, nullptr};
-  if (!planned || !Motion_BeginDrag(ShortPoint{0, 0}, steps, &label, nullptr)) {
+  if (!Bench_BeginPointerDrag(c.first, ShortPoint{0, 0})) {
     state.SkipWithError("the drag did not start");
     FreeSketch(c.sketch);
     return;
