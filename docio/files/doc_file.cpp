@@ -473,6 +473,9 @@ ErrorCode ReadBody(StreamHandle h, DocContainer* c, HostDoc* host, int32_t tools
     Mem_Free(text);
     Rec_KeepWorstStatus(&status, prologue);
     if (action == kItemActionCopy) *openAsCopy = 1;
+    // The items the header still announces are not in the file: each would
+    // meet the same end, and a hostile header announces 4 x 65535 of them.
+    if (prologue == kErrSkippedItem && Stream_Status(h) == kErrEndOfStream) break;
     if (prologue != kErrNone) continue;
     const RecContext context{kind, version, info.writerVersion};
     ErrorCode item = kErrNone;

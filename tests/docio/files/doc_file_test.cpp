@@ -551,6 +551,45 @@ TEST_F(DocFileTest, CutAtEveryByte) {
   EXPECT_GT(boundaries, full.size() / 2);
 }
 
+// A file that ends before the items its header announces opens with the
+// items it holds; the reader meets the end once and stops there, rather
+// than once for every item still announced (up to 4 x 65535 of them).
+TEST_F(DocFileTest, EndBeforeTheAnnouncedItems) {
+  std::vector<SketchFileReport> reports;
+  SketchFile_SetReportSink(
+      [](const SketchFileReport* r, void* into) {
+        static_cast<std::vector<SketchFileReport>*>(into)->push_back(*r);
+      },
+      &reports);
+  const Bytes one = Document(Page(1, FreePoint(10, 20)));
+  // Everything before the end record, then nothing; and the header alone.
+  const Bytes cut(one.begin(), one.end() - kRecordHeaderSize);
+  const Bytes headerOnly(one.begin(), one.begin() + 4 + kRecordHeaderSize + kDocHeaderBytes);
+  struct Case {
+    const char* what;
+    Bytes file;
+    ErrorCode status;
+    size_t pages;
+  } cases[] = {
+      {"one page of 65535", cut, kErrSkippedItem, 1},
+      {"no page of 65535", headerOnly, kErrOtherVersion, 0},
+  };
+  for (Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Codec_PutU16(&k.file[4 + kRecordHeaderSize + 2], 0xFFFF);  // pages
+    Codec_PutU16(&k.file[4 + kRecordHeaderSize + 6], 0xFFFF);  // menu records
+    reports.clear();
+    const Opened o = Open(k.file);
+    EXPECT_EQ(o.status, k.status);
+    EXPECT_EQ(o.doc ? static_cast<size_t>(Doc_PageCount(o.doc)) : 0u, k.pages);
+    const auto ends = std::count_if(reports.begin(), reports.end(), [](const SketchFileReport& r) {
+      return r.tag == kTagItemPrologue && r.status == kErrSkippedItem;
+    });
+    EXPECT_EQ(ends, 1);
+  }
+  SketchFile_SetReportSink(nullptr, nullptr);
+}
+
 namespace {
 
 class DocSaveTest : public DocFileTest {
