@@ -53,7 +53,10 @@ struct BodyReader {
   Sketch* sketch;
   int32_t isPage;
   RecContext context;
-  std::vector<SketchObject*> table;  // [1..n]
+  uint32_t count;  // the objects the header announces
+  // [1..] the objects read so far, grown as they are read: a header may
+  // announce far more objects than its body holds.
+  std::vector<SketchObject*> table;
   ProgressState* progress;
   int32_t* sourceEncoding;
 };
@@ -114,18 +117,23 @@ ErrorCode Expected(StreamHandle h, uint32_t tag, uint32_t wanted) {
   return kErrDamaged;
 }
 
+// The object read as that number; null when it was dropped or not read.
+SketchObject* TableEntry(const BodyReader& r, uint32_t number) {
+  return number < r.table.size() ? r.table[number] : nullptr;
+}
+
 // An object number of the file that links: 0 or beyond the objects read so
 // far is damage; a dropped object's number drops the reader (9).
 ErrorCode LinkedObject(const BodyReader& r, uint32_t number, uint32_t current, SketchObject** out) {
   *out = nullptr;
-  if (number == 0 || number >= current || number >= r.table.size()) return kErrDamaged;
-  *out = r.table[number];
+  if (number == 0 || number >= current || number > r.count) return kErrDamaged;
+  *out = TableEntry(r, number);
   return *out ? kErrNone : kErrDroppedObject;
 }
 
 // An object number that only selects: out of range or dropped is ignored.
 SketchObject* SelectedObject(const BodyReader& r, uint32_t number) {
-  return number > 0 && number < r.table.size() ? r.table[number] : nullptr;
+  return number > 0 && number <= r.count ? TableEntry(r, number) : nullptr;
 }
 
 // A plain string ends at its NUL or at the record's end.
@@ -286,8 +294,8 @@ ErrorCode ReadExtraRecord(BodyReader& r, uint32_t tag, int32_t phase) {
       if (!r.isPage) break;
       if (length != 4) return kErrDamaged;
       const uint32_t number = Codec_GetU32(b);
-      if (number == 0 || number >= r.table.size()) return kErrDamaged;
-      if (SketchObject* axes = r.table[number]) Mark_Set(kSketchCoordSysMark, axes, 0);
+      if (number == 0 || number > r.count) return kErrDamaged;
+      if (SketchObject* axes = TableEntry(r, number)) Mark_Set(kSketchCoordSysMark, axes, 0);
       break;
     }
     default:
@@ -340,7 +348,7 @@ ErrorCode ReadParents(BodyReader& r, uint32_t current, ObjList* list) {
   if (!ObjList_New(count, count, list)) return kErrOutOfMemory;
   uint16_t made = 0;
   void** items = ObjList_Items(*list, &made);
-  for (uint32_t i = 0; i < count; ++i) items[i] = r.table[Codec_GetU32(b + 4 + 4 * i)];
+  for (uint32_t i = 0; i < count; ++i) items[i] = TableEntry(r, Codec_GetU32(b + 4 + 4 * i));
   return status;
 }
 
@@ -636,6 +644,7 @@ ErrorCode ReadObject(BodyReader& r, uint32_t number) {
     if (tag != kTagObjectEnd) return drop(kErrDamaged);
   }
   Mem_Free(kindImage);
+  if (number >= r.table.size()) r.table.resize(number + 1, nullptr);
   r.table[number] = object;
   return status;
 }
@@ -694,7 +703,7 @@ ErrorCode ReadBody(BodyReader& r, int32_t count) {
     if (count < 0 || count > kObjectCountLimit) {
       Rec_KeepWorstStatus(&status, kErrDamaged);
     } else {
-      r.table.assign(static_cast<size_t>(count) + 1, nullptr);
+      r.count = static_cast<uint32_t>(count);
       for (int32_t i = 1; i <= count; ++i) {
         if (r.progress && (i & kProgressStride) == 0) Win_StepProgress(i, r.progress);
         const ErrorCode object = ReadObject(r, static_cast<uint32_t>(i));

@@ -821,6 +821,22 @@ TEST_F(DocSaveTest, HugeClaimsInASparseFile) {
   }
 }
 
+// A page header may announce 2^24 objects in a body of a few bytes: the
+// reader keeps room for the objects it reads, not for what was announced.
+TEST_F(DocFileTest, AnnouncedObjectsBeyondTheBody) {
+  const Bytes whole = Document(Page(1u << 24, FreePoint(10, 20)));
+  // Without the end records of the page, its item and the document.
+  const Bytes file(whole.begin(), whole.end() - 3 * kRecordHeaderSize);
+  const bool peakReset = ResetPeakSize();
+  const long before = StatusKilobytes("VmRSS:");
+  const Opened o = Open(file);
+  if (peakReset) EXPECT_LT(StatusKilobytes("VmHWM:") - before, 16 * 1024);
+  // Cut short after its one object, which it keeps.
+  EXPECT_EQ(o.status, kErrDroppedObject);
+  ASSERT_NE(o.doc, nullptr);
+  EXPECT_EQ(Objects(Doc_GetPage(o.doc, 0)).size(), 1u);
+}
+
 namespace {
 
 // A page item with the prologue's version, oldest reader version and
