@@ -319,7 +319,8 @@ ErrorCode DocFile_SkipToItemEnd(StreamHandle h) {
   for (;;) {
     const uint32_t tag = Stream_PeekRecordTag(h);
     if (tag == kTagItemEnd) return kErrNone;
-    if (tag == 0) return Stream_Status(h) != kErrNone ? Stream_Status(h) : kErrEndOfStream;
+    // A record may carry tag 0: only a failed look is the end.
+    if (tag == 0 && Stream_Status(h) != kErrNone) return Stream_Status(h);
     const ErrorCode status = SkipRecord(h);
     if (status != kErrNone) return status;
   }
@@ -331,7 +332,8 @@ ErrorCode DocRec_ReadItemPrologue(StreamHandle h, int32_t* kind, int32_t* versio
   *version = 0;
   *action = kItemActionCopy;
   *message = nullptr;
-  if (Stream_PeekRecordTag(h) == 0) return kErrSkippedItem;
+  // At the end of the file; a record of tag 0 is read (and refused) below.
+  if (Stream_PeekRecordTag(h) == 0 && Stream_Status(h) != kErrNone) return kErrSkippedItem;
   uint32_t tag = 0, length = 0;
   uint8_t b[kPrologueLimit];
   ErrorCode status = Stream_ReadRecordInto(h, &tag, &length, b, kPrologueLimit);

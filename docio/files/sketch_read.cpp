@@ -718,11 +718,11 @@ ErrorCode ReadBody(BodyReader& r, int32_t count) {
     if (!Rec_IsFatalStatus(status)) {
       // A body that stops without its end record, at the end of its item or
       // of the stream, was cut short.
+      // A record of tag 0 is a record: only a failed look is the end.
       const uint32_t next = Stream_PeekRecordTag(r.h);
-      if (next == kItemEndTag || next == 0) {
-        fatal(next == 0 && Stream_Status(r.h) != kErrEndOfStream && Stream_Status(r.h) != kErrNone
-                  ? Stream_Status(r.h)
-                  : kErrEndOfStream);
+      const ErrorCode ended = next == 0 ? Stream_Status(r.h) : kErrNone;
+      if (next == kItemEndTag || ended != kErrNone) {
+        fatal(ended != kErrNone && ended != kErrEndOfStream ? ended : kErrEndOfStream);
       } else {
         uint32_t tag = 0, length = 0;
         const uint8_t* b = nullptr;

@@ -590,6 +590,75 @@ TEST_F(DocFileTest, EndBeforeTheAnnouncedItems) {
   SketchFile_SetReportSink(nullptr, nullptr);
 }
 
+// A record whose tag is 0 is a record like any other, not the end of the
+// file: where a prologue or a page's end record belongs it is damage, and
+// inside an item that is skipped it is skipped with the rest.
+TEST_F(DocFileTest, RecordsOfTagZero) {
+  ByteWriter zero;
+  zero.Record(0, Body({7}));
+  auto prologue = [](uint16_t kind) {
+    ByteWriter p;
+    p.U16(kind).U16(4).U16(4).U16(3).U16(3).U16(2).U32(0);
+    for (int i = 0; i < 3; ++i) p.U16(0).U16(0);
+    return p.Get();
+  };
+  // Items after the header that announces them, and the end record.
+  auto items = [&](std::initializer_list<Bytes> bodies, uint16_t kind2 = 1) {
+    ByteWriter w;
+    const auto n = static_cast<uint16_t>(bodies.size());
+    w.Text("TRV4").Record(kTagDocHeader, Body({4, n, 0, 0, 0, 0, 1, 4, 0, 640, 480, 3, 0, 0}));
+    uint16_t i = 0;
+    for (const Bytes& body : bodies) {
+      w.Record(kTagItemPrologue, prologue(i++ == 1 ? kind2 : 1)).Raw(body).Record(kTagItemEnd);
+    }
+    w.Record(kTagDocEnd);
+    return w.Get();
+  };
+  const Bytes point = Page(1, FreePoint(10, 20));
+  Bytes secondPrologue = items({point});
+  // The second item's prologue, announced, is a record of tag 0.
+  Codec_PutU16(&secondPrologue[4 + kRecordHeaderSize + 2], 2);
+  secondPrologue.insert(secondPrologue.end() - kRecordHeaderSize, zero.Get().begin(),
+                        zero.Get().end());
+  // A page's object, then the record of tag 0 where its end record belongs.
+  Bytes pointThenZero = Page(1, FreePoint(10, 20), zero.Get());
+  pointThenZero.resize(pointThenZero.size() - kRecordHeaderSize);
+  struct Case {
+    const char* what;
+    Bytes file;
+    ErrorCode status;
+    size_t pages;
+  } cases[] = {
+      {"where a prologue belongs", secondPrologue, kErrDamaged, 0},
+      {"inside an item of an unknown kind", items({point, zero.Get(), point}, 7), kErrSkippedItem,
+       2},
+      {"where a page's end record belongs", items({pointThenZero}), kErrDamaged, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const Opened o = Open(k.file);
+    EXPECT_EQ(o.status, k.status);
+    EXPECT_EQ(o.doc ? static_cast<size_t>(Doc_PageCount(o.doc)) : 0u, k.pages);
+  }
+  // The body alone, as a pasted sketch is read: not cut short but damaged.
+  const Bytes& body = pointThenZero;
+  void* block = Mem_Alloc(body.size(), 0);
+  std::memcpy(block, body.data(), body.size());
+  StreamHandle h = 0;
+  ASSERT_EQ(Stream_OpenOnBuffer(block, static_cast<uint32_t>(body.size()), &h), kErrNone);
+  const RecContext context{kSketchItemPage, 4, 4};
+  Sketch* sketch = nullptr;
+  int32_t encoding = 3;
+  EXPECT_EQ(SketchFile_Read(h, &sketch, doc, nullptr, 0, &context, nullptr, &encoding),
+            kErrDamaged);
+  EXPECT_EQ(sketch, nullptr);
+  if (sketch) {
+    sketch->owner = nullptr;
+    Sketch_Free(sketch);
+  }
+  Stream_FreeMemory(h);
+}
+
 namespace {
 
 class DocSaveTest : public DocFileTest {
