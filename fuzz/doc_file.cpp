@@ -98,12 +98,11 @@ void Dump(const std::vector<uint8_t>& previous, const std::vector<uint8_t>& next
   }
 }
 
-// Writes the document (which it frees), reads what was written and writes
-// that again: what the writer made reads back without a fatal status (and
-// cleanly in the native form), and after the first round the bytes settle.
+// Writes the document, reads what was written and writes that again: what
+// the writer made reads back without a fatal status (and cleanly in the
+// native form), and after the first round the bytes settle.
 void RoundTrip(DocContainer* doc, int32_t handheld) {
   std::vector<uint8_t> previous = Write(doc, handheld);
-  Doc_FreeContainer(doc);
   for (int round = 0; round < 2; ++round) {
     DocContainer* again = nullptr;
     const ErrorCode status = Read(previous.data(), previous.size(), &again);
@@ -126,11 +125,9 @@ void ReadDocument(const uint8_t* data, size_t size, int32_t handheld) {
   DocContainer* doc = nullptr;
   Read(data, size, &doc);
   if (!doc) return;
-  if (handheld) {
-    RoundTrip(doc, 1);
-    Read(data, size, &doc);
-  }
   RoundTrip(doc, 0);
+  if (handheld) RoundTrip(doc, 1);
+  Doc_FreeContainer(doc);
 }
 
 // A body that reads becomes its document's page or tool, as the document
@@ -168,15 +165,9 @@ void ReadBody(const uint8_t* data, size_t size, const RecContext& context, int32
   if (Doc_PageCount(doc) == 0 && Doc_AddNewPage(doc, nullptr, kDocCollectionPages, nullptr) != 0) {
     std::abort();
   }
-  if (handheld) {
-    // The handheld form has no tools: what it keeps is the page.
-    std::vector<uint8_t> bytes = Write(doc, 1);
-    DocContainer* again = nullptr;
-    Read(bytes.data(), bytes.size(), &again);
-    if (!again) std::abort();
-    RoundTrip(again, 1);
-  }
   RoundTrip(doc, 0);
+  if (handheld) RoundTrip(doc, 1);
+  Doc_FreeContainer(doc);
 }
 
 }  // namespace
