@@ -34,6 +34,7 @@
 #include "engine/doc/tool_list.h"
 #include "engine/model/current_sketch.h"
 #include "engine/start/engine.h"
+#include "fuzz/fuzz_fonts.h"
 #include "fuzz/fuzz_input.h"
 
 namespace {
@@ -173,7 +174,9 @@ void ReadBody(const uint8_t* data, size_t size, const RecContext& context, int32
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // Not the preferences of the user who runs the fuzzer.
+  // As the program starts: the font table, then the engine, without the
+  // preferences of the user who runs the fuzzer.
+  if (!Fuzz_BuildFontTable()) std::abort();
   Prefs_SetFilePath("");
   if (!Engine_Start()) std::abort();
   g_idleTasks = Idle_TaskCount();

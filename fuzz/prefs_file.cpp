@@ -22,6 +22,7 @@
 #include "engine/base/mem.h"
 #include "engine/start/engine.h"
 #include "fuzz/fuzz_files.h"
+#include "fuzz/fuzz_fonts.h"
 #include "platform/colors.h"
 
 namespace {
@@ -120,7 +121,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   if (Fuzz_Folder().empty()) std::abort();
   g_path = (Fuzz_Folder() / "prefs.dat").string();
   Prefs_SetFilePath(g_path.c_str());
-  if (!Engine_Start()) std::abort();
+  // As the program starts: the font table (which stored text styles name
+  // fonts in), then the engine.
+  if (!Fuzz_BuildFontTable() || !Engine_Start()) std::abort();
   return 0;
 }
 
