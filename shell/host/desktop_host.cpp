@@ -20,6 +20,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <string>
 
 #include "dialogs/alert_box_qt.h"
 #include "dialogs/dlg_geometry.h"
@@ -586,19 +587,24 @@ constexpr int32_t kErrLinkNotOpened = 403;
 constexpr int32_t kStringGroupHelpFolder = 23;
 constexpr int32_t kHelpFolderNameItem = 3;
 
-// The help folder beside the program (its shortcuts followed), cached once
-// found; empty when it is missing.
+// The help folder beside the program (its shortcuts followed); empty when
+// it is missing. Kept once found, for as long as the program folder is the
+// one it was found beside.
 QString HelpFolder() {
+  static std::string cachedFor;
   static QString cached;
-  if (!cached.isEmpty()) return cached;
+  const std::string program = Win_ProgramFolder();
+  if (!cached.isEmpty() && cachedFor == program) return cached;
+  cached.clear();
   char name[kGroupStringSize];
   Win_LoadGroupString(kStringGroupHelpFolder, kHelpFolderNameItem, name);
-  const std::string wanted = std::string(Win_ProgramFolder()) + name;
+  const std::string wanted = program + name;
   char resolved[kToolPathSize];
   if (!Win_ResolvePathShortcuts(wanted.c_str(), resolved)) return QString();
   if (!QFileInfo(QFile::decodeName(resolved)).isDir()) return QString();
   cached = QFile::decodeName(resolved);
   if (!cached.endsWith(QLatin1Char('/'))) cached += QLatin1Char('/');
+  cachedFor = program;
   return cached;
 }
 

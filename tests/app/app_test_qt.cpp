@@ -313,6 +313,26 @@ TEST_F(AppTest, HelpOpensLocalPagesOfTheHelpFolderOnly) {
   Win_SetProgramFolder("");
 }
 
+// The help folder found once is not kept beyond the program folder it was
+// found beside.
+TEST_F(AppTest, TheHelpFolderIsFoundAfreshForAnotherProgramFolder) {
+  Opened().clear();
+  Host_SetUrlOpenerForTests(SeeUrl);
+  for (const char* program : {"first", "second"}) {
+    SCOPED_TRACE(program);
+    ASSERT_TRUE(QDir().mkpath(Path(program) + QStringLiteral("/help")));
+    Write((std::string(program) + "/help/trv_eisagogi.htm").c_str(), QByteArray("<html/>"));
+    Win_SetProgramFolder(QFile::encodeName(Path(program)).constData());
+    Opened().clear();
+    EXPECT_EQ(Host_OpenLink("help://trv_eisagogi.htm"), 0);
+    ASSERT_EQ(Opened().size(), 1u);
+    EXPECT_EQ(Opened()[0],
+              QUrl::fromLocalFile(Path(program) + QStringLiteral("/help/trv_eisagogi.htm")));
+  }
+  Host_SetUrlOpenerForTests(nullptr);
+  Win_SetProgramFolder("");
+}
+
 TEST(CommandLine, SwitchesTakeTheirValuesAndPassFileNamesOn) {
   struct Case {
     QStringList args;
