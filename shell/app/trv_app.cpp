@@ -158,7 +158,10 @@ bool CTrvApp::InitInstance() {
 }
 
 bool CTrvApp::FindRunningInstance(const CCommandLineInfo& info) {
-  const QString name = QStringLiteral("TRV4MainWin");
+  // This user's copy on this display; without a private folder for the
+  // socket, every start is a first copy.
+  const QString name = CSingleInstance::NameFor(QStringLiteral("TRV4MainWin"));
+  if (name.isEmpty()) return true;
   QString path = info.m_strFileName;
   if (!path.isEmpty()) path = QFileInfo(path).absoluteFilePath();
   switch (CSingleInstance::HandOver(name, path)) {
@@ -172,6 +175,8 @@ bool CTrvApp::FindRunningInstance(const CCommandLineInfo& info) {
         return false;
       return true;
     default:
+      // Nobody, a copy that does not answer, or another user's program: this
+      // is the first copy.
       break;
   }
   StartInstanceServer(name);

@@ -602,12 +602,13 @@ QString CWinApp::OnInstanceRequest(const QString& line) {
     }
     return QStringLiteral("busy");
   }
-  if (line == QLatin1String("activate")) {
+  const InstanceRequest request = ParseInstanceRequest(line);
+  if (request.kind == InstanceRequest::Activate) {
     BringToFront(m_pMainWnd);
     return QStringLiteral("ok");
   }
-  if (line.startsWith(QLatin1String("open "))) {
-    const QString path = line.mid(5);
+  if (request.kind == InstanceRequest::Open) {
+    const QString path = request.path;
     BringToFront(m_pMainWnd);
     // Answered first, opened once the other copy has its answer.
     QPointer<QObject> guard(qApp);

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -66,6 +67,7 @@ class AppTest : public ::testing::Test {
     m_app->m_strProfileFile = Path("profile.ini");
     m_app->m_singleInstance = false;
     m_app->m_showSplash = false;
+    if (m_beforeStart) m_beforeStart(*m_app);
     ASSERT_TRUE(m_app->InitInstance());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_app->m_pMainWnd->m_hWnd));
     RunUntilIdle();
@@ -165,6 +167,8 @@ class AppTest : public ::testing::Test {
   };
 
   QTemporaryDir m_dir;
+  // Runs on each new application just before its start-up.
+  std::function<void(trv::CTrvApp&)> m_beforeStart;
   std::vector<AlertSeen> m_alerts;  // the alert boxes shown, in order
   std::unique_ptr<ScriptedModal> m_modal;
   std::unique_ptr<trv::CTrvApp> m_app;
