@@ -703,21 +703,25 @@ void Rectangle(GdiDc* dc, const GdiRect* box) {
     // The pen on the border pixels, the brush on the pixels inside, each once.
     FillWithBrush(dc, {d.left + 1, d.top + 1, d.right - 1, d.bottom - 1});
     SetComposition(r, ModeOf(dc->state.rop2));
+    const int32_t w = d.right - d.left, h = d.bottom - d.top;
     if (StyledPen(dc)) {
-      const QPoint ring[5] = {{d.left, d.top},
-                              {d.right - 1, d.top},
-                              {d.right - 1, d.bottom - 1},
-                              {d.left, d.bottom - 1},
-                              {d.left, d.top}};
-      UsePen(dc, 0);
-      r->painter.drawPolyline(ring, 5);
-      if (GapPass(dc)) {
-        UsePen(dc, 1);
-        r->painter.drawPolyline(ring, 5);
+      // The pattern starts at the top-left corner and runs once round, as
+      // the closed polyline along the border would draw it.
+      r->chainValid = false;
+      if (w > 1 && h > 1) {
+        const GdiPoint ring[5] = {{d.left, d.top},
+                                  {d.right - 1, d.top},
+                                  {d.right - 1, d.bottom - 1},
+                                  {d.left, d.bottom - 1},
+                                  {d.left, d.top}};
+        for (int32_t i = 1; i < 5; ++i) CosmeticLine(dc, ring[i - 1], ring[i]);
+      } else if (h == 1) {
+        CosmeticLine(dc, {d.left, d.top}, {d.right, d.top});
+      } else {
+        CosmeticLine(dc, {d.left, d.top}, {d.left, d.bottom});
       }
     } else {
       const QColor c = ColorOf(dc->state.pen->pen.color);
-      const int32_t w = d.right - d.left, h = d.bottom - d.top;
       r->painter.fillRect(QRect(d.left, d.top, w, 1), c);
       if (h > 1) r->painter.fillRect(QRect(d.left, d.bottom - 1, w, 1), c);
       if (h > 2) {

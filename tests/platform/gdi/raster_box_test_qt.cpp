@@ -142,6 +142,48 @@ TEST_F(RasterBoxTest, StyledLinesRunTheirPatternOnAcrossJointsAndStartAnewAfterA
   }
 }
 
+// A styled pen outlines a rectangle as the closed polyline along its
+// border: the pattern starts on the top-left corner and every border pixel
+// is combined with the destination once.
+TEST_F(RasterBoxTest, AStyledRectangleIsTheClosedPolylineAlongItsBorder) {
+  Reset(30, 24);
+  const GdiRect boxes[] = {{2, 3, 27, 20}, {5, 5, 9, 22}, {1, 1, 3, 3}};
+  for (const GdiRect& b : boxes) {
+    for (int32_t style : {kPsDash, kPsDot, kPsDashDot, kPsDashDotDot}) {
+      for (int32_t rop : {kR2CopyPen, kR2XorPen}) {
+        SCOPED_TRACE(testing::Message() << b.left << "," << b.top << "," << b.right << ","
+                                        << b.bottom << " style " << style << " rop " << rop);
+        auto prepare = [&]() {
+          Fill(kWhite);
+          Pen(style, 0, kRed);
+          NullBrush();
+          Gdi_SetBkColor(dc, kBlue);
+          Gdi_SetROP2(dc, rop);
+        };
+        prepare();
+        Gdi_Rectangle(dc, b.left, b.top, b.right, b.bottom);
+        const Rows rectangle = Picture();
+        EXPECT_EQ(LetterOf(Pixel(b.left, b.top)), rop == kR2XorPen ? 'C' : 'R');
+        prepare();
+        const GdiPoint ring[] = {{b.left, b.top},
+                                 {b.right - 1, b.top},
+                                 {b.right - 1, b.bottom - 1},
+                                 {b.left, b.bottom - 1},
+                                 {b.left, b.top}};
+        Gdi_Polyline(dc, ring, 5);
+        EXPECT_EQ(rectangle, Picture());
+      }
+    }
+  }
+  // A rectangle one pixel high is one line along it.
+  Fill(kWhite);
+  Pen(kPsDot, 0, kRed);
+  Gdi_SetBkMode(dc, kBkTransparent);
+  Gdi_SetROP2(dc, kR2CopyPen);
+  Gdi_Rectangle(dc, 1, 1, 12, 2);
+  EXPECT_EQ(Picture(0, 1, 13, 2)[0], ".RRR...RRR...");
+}
+
 TEST_F(RasterBoxTest, ShapesStayInsideTheirBoxAndShrinkWithoutAPen) {
   struct Case {
     const char* name;
