@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/sketch/selection.h"
 #include "interact/mouse.h"
+#include "platform/menus/menu_build.h"
 #include "shell/toolbox/toolbox_commands.h"
 #include "tests/app/app_fixture_qt.h"
 
@@ -35,6 +37,12 @@ QRect Between(QPoint a, QPoint b) {
 
 class ViewDrawingTest : public AppTest {
  protected:
+  // The objects of the page that are no tool's preview.
+  size_t Made() const {
+    size_t n = 0;
+    for (const SketchObject* o : Objects()) n += !o->toolPreview;
+    return n;
+  }
   // The frame the dispatcher tracks, in client pixels; empty when none.
   QRect TrackedFrame(int32_t* dotted = nullptr) {
     ShortRect frame;
@@ -128,6 +136,119 @@ TEST_F(ViewDrawingTest, TheTextToolsBoxIsDrawnDottedWhileItIsDrawn) {
   EXPECT_TRUE(ViewPixelsEqualFreshRendering(View()));
   CountOutline(frame, &ink, &paper);
   EXPECT_EQ(ink, 0);
+}
+
+// Whatever ends a construction tool's application (another tool, Esc, or
+// the application completed and the tool left), its preview goes from the
+// screen with it: the view shows what the sketch holds, no point more.
+TEST_F(ViewDrawingTest, WhenAToolEndsItsPreviewLeavesTheScreen) {
+  struct Tool {
+    const char* name;
+    unsigned command;  // a toolbox button, else a straightedge variant
+    bool button;
+    int clicks;  // what one application takes
+  };
+  const Tool tools[] = {
+      {"point", kCmdPointTool, true, 1},
+      {"compass", kCmdCompassTool, true, 2},
+      {"segment", kCmdStraightVariant0, false, 2},
+      {"ray", kCmdStraightVariant0 + 1, false, 2},
+      {"line", kCmdStraightVariant0 + 2, false, 2},
+  };
+  enum Ending { kOtherTool, kArrow, kEsc, kCompleted };
+  const char* const endings[] = {"another tool", "the arrow", "Esc", "completed"};
+  int cell = 0;
+  for (const Tool& tool : tools) {
+    for (int clicks = 0; clicks < tool.clicks; ++clicks) {
+      for (int ending : {kOtherTool, kArrow, kEsc, kCompleted}) {
+        SCOPED_TRACE(testing::Message() << tool.name << " after " << clicks << " clicks, ended by "
+                                        << endings[ending]);
+        // Each case in a place of its own, away from what the others left.
+        const QPoint a(40 + (cell % 6) * 78, 40 + (cell / 6) * 70), b = a + QPoint(24, 14);
+        ++cell;
+        const size_t before = Made();
+        if (tool.button) {
+          ClickToolboxButton(tool.command);
+        } else {
+          Command(tool.command);
+        }
+        // The pointer over the view: the preview follows it, and each click
+        // places one more given.
+        const QPoint stops[] = {a, b};
+        for (int i = 0; i < clicks; ++i) {
+          MoveTo(stops[i]);
+          Click(stops[i]);
+        }
+        MoveTo(stops[clicks]);
+        EXPECT_GT(Objects().size(), Made()) << "a preview is up";
+        EXPECT_TRUE(ViewPixelsEqualFreshRendering(View()));
+        switch (ending) {
+          case kOtherTool:
+            ClickToolboxButton(tool.command == kCmdCompassTool ? kCmdPointTool : kCmdCompassTool);
+            break;
+          case kArrow:
+            ClickToolboxButton(kCmdArrowTool);
+            break;
+          case kEsc:
+            QTest::keyClick(ViewWidget(), Qt::Key_Escape);
+            RunUntilIdle();
+            break;
+          default:
+            for (int i = clicks; i < tool.clicks; ++i) {
+              MoveTo(stops[i]);
+              Click(stops[i]);
+            }
+            ClickToolboxButton(kCmdArrowTool);
+            break;
+        }
+        if (ending != kCompleted) EXPECT_EQ(Made(), before) << "nothing was made";
+        EXPECT_TRUE(ViewPixelsEqualFreshRendering(View()));
+      }
+    }
+  }
+}
+
+// A custom tool previews what its next given completes; Esc takes the
+// preview from the screen and keeps the given already matched.
+TEST_F(ViewDrawingTest, ACustomToolsPreviewLeavesTheScreenWithEsc) {
+  // The tool: two points and the segment between them.
+  ClickToolboxButton(kCmdPointTool);
+  const QPoint a(100, 100), b(220, 110);
+  for (QPoint at : {a, b}) Click(at);
+  Command(kCmdStraightVariant0);
+  Drag(a, b);
+  ASSERT_EQ(Made(), 3u);
+  {
+    DocSketchScope scope(Page());
+    Sel_Clear();
+    for (SketchObject* o : Objects()) Sel_Add(o);
+  }
+  // The custom tools button's first item makes it (New Tool) and uses it.
+  CToolBar& bar = m_app->MainFrame()->m_toolbox;
+  CRect r;
+  bar.GetItemRect(bar.CommandToIndex(kCmdCustomTools), &r);
+  m_modal->popupAnswers.push_back(kMenuToolFirstId);
+  const QPoint button((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  QTest::mousePress(bar.m_hWnd, Qt::LeftButton, {}, button);
+  RunUntilIdle();
+  QTest::mouseRelease(bar.m_hWnd, Qt::LeftButton, {}, button);
+  RunUntilIdle();
+  ASSERT_EQ(Toolbox_ShellState().currentTool, kShellToolCustom);
+
+  const QPoint c(120, 260), d(300, 240);
+  MoveTo(c);
+  Click(c);
+  MoveTo(d);
+  // The clicked point, and the segment to the pointer with its end point
+  // as the preview.
+  EXPECT_EQ(Made(), 4u);
+  EXPECT_GE(Objects().size(), 6u);
+  EXPECT_TRUE(ViewPixelsEqualFreshRendering(View()));
+  QTest::keyClick(ViewWidget(), Qt::Key_Escape);
+  RunUntilIdle();
+  EXPECT_EQ(Objects().size(), 4u);
+  EXPECT_EQ(Made(), 4u);
+  EXPECT_TRUE(ViewPixelsEqualFreshRendering(View()));
 }
 
 }  // namespace
