@@ -720,6 +720,7 @@ void Rectangle(GdiDc* dc, const GdiRect* box) {
       } else {
         CosmeticLine(dc, {d.left, d.top}, {d.left, d.bottom});
       }
+      r->chainValid = false;  // no line goes on from an outline
     } else {
       const QColor c = ColorOf(dc->state.pen->pen.color);
       r->painter.fillRect(QRect(d.left, d.top, w, 1), c);

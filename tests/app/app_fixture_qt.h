@@ -59,8 +59,9 @@ inline QString AlertText(int32_t code) {
 
 // The view's sketch rendered afresh, whole, into buffers of the view's
 // size, mapping, scroll position and colours of its own (overlays that are
-// up included); the view's own state and its page's pending area are left
-// as they were. Null without a page or a window DC.
+// up included; traces, which only the view keeps, not); the view's own
+// state and its page's pending area are left as they were. Null without a
+// page or a window DC.
 inline QImage FreshRendering(CTRVView* view) {
   Sketch* page = view->GetCurrentPage();
   ViewContext* shown = view->Context();
