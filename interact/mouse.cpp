@@ -39,6 +39,7 @@
 #include "interact/ui_items.h"
 #include "platform/host.h"
 #include "platform/menus/menu_build.h"
+#include "platform/render/overlay_frames.h"
 #include "platform/render/view_buffers.h"
 #include "platform/services.h"
 #include "platform/status_hint.h"
@@ -131,9 +132,18 @@ void RedrawDirty() {
   ViewBuf_RedrawDirty(1);
 }
 
-// The selection rectangle and the text-box frame are drawn by the view over
-// the sketch; their area is marked dirty whenever they change.
-void FrameHook(DrawHook*, const ShortRect*, ViewContext*) {}
+// Draws the selection rectangle (dashed) or the text box being drawn
+// (dotted) over the repainted page. Their area is marked dirty whenever
+// they change, so each paint draws them once over fresh pixels and a
+// repaint after the hook is gone leaves nothing of them.
+void FrameHook(DrawHook*, const ShortRect*, ViewContext* context) {
+  if (!context || Geom_RectIsEmpty(&g.frame)) return;
+  if (g.frameDotted) {
+    ViewBuf_DrawDottedFrame(&g.frame, 0, context, 0);
+  } else {
+    ViewBuf_DrawMarquee(&g.frame, 0, context);
+  }
+}
 
 void InstallFrame(int32_t dotted) {
   g.frame = kShortRectEmpty;

@@ -467,51 +467,12 @@ TEST_F(AppTest, AnOpenMenuKeepsTheIdleWorkGoingUntilTheProgramsLoopIsBack) {
 
 class EndToEndTest : public AppTest {
  protected:
-  QWidget* ViewWidget() const { return Front()->GetActiveView()->m_hWnd; }
   Sketch* Page() const { return Front()->GetCurrentPage(); }
   // The kinds of the page's objects in construction order.
   std::vector<int32_t> Kinds() const {
     std::vector<int32_t> kinds;
     for (SketchObject* o = Page()->firstObject; o; o = o->next) kinds.push_back(o->kind);
     return kinds;
-  }
-  void Press(QPoint at) {
-    QTest::mousePress(ViewWidget(), Qt::LeftButton, {}, at);
-    RunUntilIdle();
-  }
-  void MoveTo(QPoint at) {
-    QMouseEvent move(QEvent::MouseMove, at, ViewWidget()->mapToGlobal(at), Qt::NoButton,
-                     Qt::LeftButton, {});
-    QCoreApplication::sendEvent(ViewWidget(), &move);
-    RunUntilIdle();
-  }
-  void Release(QPoint at) {
-    QTest::mouseRelease(ViewWidget(), Qt::LeftButton, {}, at);
-    RunUntilIdle();
-  }
-  void Click(QPoint at, Qt::KeyboardModifiers keys = {}) {
-    QTest::mousePress(ViewWidget(), Qt::LeftButton, keys, at);
-    RunUntilIdle();
-    QTest::mouseRelease(ViewWidget(), Qt::LeftButton, keys, at);
-    RunUntilIdle();
-  }
-  // A click on the toolbox window's button of the command.
-  void ClickToolboxButton(unsigned command) {
-    CToolBar& bar = m_app->MainFrame()->m_toolbox;
-    CRect r;
-    bar.GetItemRect(bar.CommandToIndex(command), &r);
-    const QPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    QTest::mouseClick(bar.m_hWnd, Qt::LeftButton, {}, at);
-    RunUntilIdle();
-    ASSERT_EQ(Toolbox_ShellState().currentTool, command == kCmdArrowTool
-                                                    ? Toolbox_ShellState().lastArrow
-                                                : command == kCmdPointTool ? kShellToolPoint
-                                                                           : kShellToolCompass);
-  }
-  void Drag(QPoint from, QPoint to) {
-    Press(from);
-    for (int i = 1; i <= 4; ++i) MoveTo(from + (to - from) * i / 4);
-    Release(to);
   }
   // The menu item whose text starts with the prefix, after its menu was
   // brought up to date as opening it does.

@@ -44,7 +44,6 @@ constexpr int32_t kRowInterior = 9;
 
 class MenusTest : public AppTest {
  protected:
-  QWidget* ViewWidget() const { return Front()->GetActiveView()->m_hWnd; }
   void Select(std::initializer_list<SketchObject*> objects) {
     DocSketchScope scope(Page());
     Sel_Clear();
