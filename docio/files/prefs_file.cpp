@@ -190,7 +190,7 @@ ErrorCode Prefs_ReadAppRecord(StreamHandle h, Preferences* p, ColorPalette** pal
       if (length == 4) p->maxIterationSamples = wide;
       break;
     case kTagPrefStartCount:
-      if (length == 4) p->startCount = wide;
+      if (length == 4) p->startCount = wide < 0 ? 0 : wide;
       break;
     case kTagPrefExportQuality:
       if (length == 2) p->exportQuality = word;

@@ -1,5 +1,6 @@
 #include "engine/start/engine.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "docio/files/prefs_file.h"
@@ -52,8 +53,9 @@ int32_t TakePreferences() {
   return 1;
 }
 
+// The count stays at its top rather than wrap to negative.
 int32_t CountStart() {
-  ++g_Prefs.startCount;
+  if (g_Prefs.startCount < INT32_MAX) ++g_Prefs.startCount;
   return 1;
 }
 

@@ -229,6 +229,34 @@ TEST_F(PrefsFileTest, LoadAndSaveTheFile) {
   Engine_Shutdown();
 }
 
+// Each start counts itself on what the file holds; a count at its top stays
+// there, and a negative one stored by a damaged file starts again.
+TEST_F(PrefsFileTest, TheStartCounterStopsAtItsTop) {
+  const std::string path = folder.File("prefs.dat");
+  Prefs_SetFilePath(path.c_str());
+  struct Case {
+    int32_t stored;
+    int32_t afterStart;
+  };
+  const Case cases[] = {
+      {41, 42},
+      {INT32_MAX - 1, INT32_MAX},
+      {INT32_MAX, INT32_MAX},
+      {-3, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    ASSERT_TRUE(Stream_SlotsExist() || Stream_InitSlots());  // the last exit freed them
+    Preferences stored = defaults;
+    stored.startCount = c.stored;
+    WriteWholeFile(path, Written(stored));
+    ASSERT_EQ(Engine_Start(), 1);
+    EXPECT_EQ(g_Prefs.startCount, c.afterStart);
+    EXPECT_TRUE(host.alerts.empty());
+    Engine_Shutdown();
+  }
+}
+
 // Without a path of its own, the file lives in the user's configuration
 // folder under its Greek name.
 TEST_F(PrefsFileTest, DefaultLocation) {
