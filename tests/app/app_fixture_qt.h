@@ -1,7 +1,7 @@
 // The program over the real desktop host, offscreen, for the tests of
 // tests/app: a fresh application per test with its main window shown and a
 // new document, scripted answers for its modal loops, files in a temporary
-// folder.
+// folder, the preferences file among them (never the user's own).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,12 +12,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
 
 #include "dialogs/alert_box_qt.h"
 #include "docio/files/doc_file.h"
+#include "docio/files/prefs_file.h"
 #include "engine/base/alert.h"
 #include "engine/doc/doc.h"
 #include "engine/doc/sketch.h"
@@ -51,7 +53,10 @@ class AppTest : public ::testing::Test {
     ASSERT_TRUE(m_dir.isValid());
     Start();
   }
-  void TearDown() override { Stop(); }
+  void TearDown() override {
+    Stop();
+    Prefs_SetFilePath(nullptr);
+  }
 
   void Start() {
     // Untitled documents count from 1 in every test.
@@ -62,6 +67,8 @@ class AppTest : public ::testing::Test {
       if (auto* alert = dynamic_cast<CAlertDialog*>(&dialog))
         m_alerts.push_back({alert->m_alertCaption, alert->m_text});
     };
+    if (m_beforeStart) m_beforeStart();
+    Prefs_SetFilePath(QFile::encodeName(Path("prefs.dat")).constData());
     m_app = std::make_unique<trv::CTrvApp>();
     m_app->m_strProfileFile = Path("profile.ini");
     m_app->m_singleInstance = false;
@@ -165,7 +172,8 @@ class AppTest : public ::testing::Test {
   };
 
   QTemporaryDir m_dir;
-  std::vector<AlertSeen> m_alerts;  // the alert boxes shown, in order
+  std::function<void()> m_beforeStart;  // scripts what the start shows
+  std::vector<AlertSeen> m_alerts;      // the alert boxes shown, in order
   std::unique_ptr<ScriptedModal> m_modal;
   std::unique_ptr<trv::CTrvApp> m_app;
 };
