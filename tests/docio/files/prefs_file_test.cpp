@@ -99,7 +99,7 @@ TEST_F(PrefsFileTest, DefaultFileIsByteExact) {
   for (int slot = 0; slot < 5; ++slot) {
     ByteWriter style;
     style.U16(slot).U16(0).U16(1).U16(slot == 4 ? 10 : 12);
-    for (int f = 2; f < 10; ++f) style.U16(0);
+    for (int f = 2; f < 10; ++f) style.U16(1);  // explicit: plain, black
     uint8_t ref[300] = {};
     const int32_t answer = Font_GetStoredRef(nullptr, 1);
     if (answer >= 5) {
