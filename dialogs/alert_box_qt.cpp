@@ -125,5 +125,13 @@ int32_t AlertBox_Run(const char* caption, const char* text, int32_t buttons, int
 
 void AlertBox_Show(const char* caption, const char* text, int32_t, int32_t helpTopic,
                    int32_t allowIdle, int32_t okButton) {
+  // While the main window is being made or after it went (the preferences
+  // read at start and written at exit), the box cannot show; the message
+  // still reaches the user in the framework's message box.
+  if (!Dlg_MainWindowShown()) {
+    ShowMessageBox(nullptr, Cp1253_ToQString(text), Cp1253_ToQString(caption),
+                   MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
   AlertBox_Run(caption, text, okButton ? kAlertOk : kAlertCancel, helpTopic, allowIdle);
 }

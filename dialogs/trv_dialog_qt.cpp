@@ -361,9 +361,13 @@ QWidget* CTRVDialog::CreateControl(const DlgControl& c, QWidget* parent) {
 
 // ---------------------------------------------------------------------------
 
-int CTRVDialog::DoModal() {
+bool Dlg_MainWindowShown() {
   CWnd* main = AfxGetMainWnd();
-  if (main == nullptr || main->m_hWnd == nullptr || !main->m_hWnd->isVisible()) return IDOK;
+  return main != nullptr && main->m_hWnd != nullptr && main->m_hWnd->isVisible();
+}
+
+int CTRVDialog::DoModal() {
+  if (!Dlg_MainWindowShown()) return IDOK;
   if (m_template == nullptr && !BuildsItsOwnWindow()) return -1;
   // A dialog opened from another of the program's dialogs: the outer one
   // takes no input meanwhile and is active again afterwards.

@@ -101,7 +101,9 @@ FmtSpec Fmt_PrecisionFormat(int32_t precision);
 int32_t Fmt_ParseTypedNumber(const char* text, double* value);
 // The value as plain text: a multiple of pi/12 as a fraction of pi ("π/2",
 // "Pi/2" without the symbol flag), else up to 3 (4, 5 for small values)
-// decimals without trailing zeros, one decimal always kept.
+// decimals without trailing zeros, one decimal always kept. Too long for the
+// capacity, the g form with the same digits; in e form it stays as printed
+// ("2.00e+006").
 void Fmt_FormatNumberPi(char* buffer, int32_t capacity, double value, int32_t piSymbol);
 
 // Value slots: three consecutive words k, k+1, k+2 of an object list of

@@ -406,6 +406,7 @@ class CTrvApp : public fw::CWinApp {
   bool m_maximiseDocuments = false;
   bool m_startupFinished = false;
   uint32_t m_nextExtentRefresh = 0;
+  bool m_exiting = false;  // the engine's exit request is being carried out
   int32_t m_idleHold = 0;
   int32_t m_idleGuard = 0;
   // Runs once the first document is open, before the main window shows

@@ -65,7 +65,6 @@ IMPLEMENT_DYNCREATE(CScribbleDoc, COleServerDoc)
 
 BEGIN_MESSAGE_MAP(CScribbleDoc, COleServerDoc)
 ON_COMMAND(ID_EXPORT_HTML, OnExportHtml)
-// Before the font range, which takes in the segment choice's id.
 ON_COMMAND(kMenuArcSectorId, OnArcSector)
 ON_COMMAND(kMenuArcSegmentId, OnArcSegment)
 ON_UPDATE_COMMAND_UI(kMenuArcSectorId, OnUpdateArcSector)

@@ -190,9 +190,15 @@ int CTrvApp::ExitInstance() {
 bool CTrvApp::OnIdle(long count) {
   if (CWinApp::OnIdle(count)) return true;
   int32_t savePreferences = 0, second = 0;
-  if (Engine_TakeExitRequest(&savePreferences, &second)) {
-    Engine_ClearExitRequest();
+  if (!m_exiting && Engine_TakeExitRequest(&savePreferences, &second)) {
+    // The request stays pending while the program closes: the engine's exit
+    // takes it to write the preferences. Questions the close asks run modal
+    // loops whose idle work must not close again; a cancelled close forgets
+    // the request.
+    m_exiting = true;
     OnAppExit();
+    m_exiting = false;
+    Engine_ClearExitRequest();
     return false;
   }
   TrackHover();

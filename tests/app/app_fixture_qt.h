@@ -1,8 +1,9 @@
 // The program over the real desktop host, offscreen, for the tests of
 // tests/app: a fresh application per test with its main window shown and a
 // new document, scripted answers for its modal loops, files in a temporary
-// folder, the pointer in the front view, and the check that a view shows
-// what its sketch holds.
+// folder (the preferences file among them, never the user's own), the
+// pointer in the front view, and the check that a view shows what its sketch
+// holds.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 
 #include "dialogs/alert_box_qt.h"
 #include "docio/files/doc_file.h"
+#include "docio/files/prefs_file.h"
 #include "engine/base/alert.h"
 #include "engine/doc/doc.h"
 #include "engine/doc/sketch.h"
@@ -140,7 +142,10 @@ class AppTest : public ::testing::Test {
     ASSERT_TRUE(m_dir.isValid());
     Start();
   }
-  void TearDown() override { Stop(); }
+  void TearDown() override {
+    Stop();
+    Prefs_SetFilePath(nullptr);
+  }
 
   void Start() {
     // Untitled documents count from 1 in every test.
@@ -151,6 +156,7 @@ class AppTest : public ::testing::Test {
       if (auto* alert = dynamic_cast<CAlertDialog*>(&dialog))
         m_alerts.push_back({alert->m_alertCaption, alert->m_text});
     };
+    Prefs_SetFilePath(QFile::encodeName(Path("prefs.dat")).constData());
     m_app = std::make_unique<trv::CTrvApp>();
     m_app->m_strProfileFile = Path("profile.ini");
     m_app->m_singleInstance = false;
@@ -301,7 +307,8 @@ class AppTest : public ::testing::Test {
   };
 
   QTemporaryDir m_dir;
-  // Runs on each new application just before its start-up.
+  // Runs on each new application just before its start-up (scripts what
+  // the start shows, or sets the application up).
   std::function<void(trv::CTrvApp&)> m_beforeStart;
   std::vector<AlertSeen> m_alerts;  // the alert boxes shown, in order
   std::unique_ptr<ScriptedModal> m_modal;

@@ -33,6 +33,8 @@
 #include "engine/model/object.h"
 #include "engine/model/sketch_record.h"
 #include "engine/sketch/selection.h"
+#include "interact/commands.h"
+#include "interact/ui_items.h"
 #include "platform/qt_text_qt.h"
 #include "platform/strings.h"
 
@@ -262,6 +264,68 @@ TEST_F(AppTest, CloseAsksForAModifiedDocumentAndExitEndsTheProgram) {
   doc->GetActiveView()->GetParentFrame()->SendCommand(ID_FILE_CLOSE);
   RunUntilIdle();
   EXPECT_EQ(m_app->m_pDocManager->GetOpenDocumentCount(), 0);
+}
+
+// The Quit command's exit request closes the program and has the engine's
+// exit write the preferences; when they cannot be written the user is told,
+// in the framework's message box, as the main window has gone.
+TEST_F(AppTest, QuitWritesThePreferencesAndAFailedWriteIsTold) {
+  const QString prefs = Path("prefs.dat");
+  auto quit = [this] {
+    int32_t item = 0;
+    ASSERT_TRUE(Ui_FindItemOfCommand(kRowExit, &item));
+    Command(kUiCommandIdBase + unsigned(item));
+    m_app->KickIdle();  // as the click on the item does
+    RunUntilIdle();
+  };
+  QFile::remove(prefs);
+  quit();
+  EXPECT_EQ(m_app->m_pMainWnd, nullptr);
+  EXPECT_TRUE(QFile::exists(prefs));
+  EXPECT_TRUE(m_modal->messageBoxes.empty());
+
+  Stop();
+  Start();
+  const QByteArray before = Read(prefs);
+  // The temporary file beside it cannot be made (a read-only folder).
+  Stream_TestFailFileOps(kFileOpOpen, 1, -1, EACCES);
+  m_modal->messageBoxAnswers.push_back(IDOK);
+  quit();
+  Stream_TestFailFileOpsReset();
+  EXPECT_EQ(m_app->m_pMainWnd, nullptr);
+  ASSERT_EQ(m_modal->messageBoxes.size(), 1u);
+  EXPECT_EQ(m_modal->messageBoxes[0].text, AlertText(kErrPrefsNotSaved));
+  EXPECT_EQ(m_modal->messageBoxes[0].caption, QString::fromUtf8("Προτιμήσεις"));
+  EXPECT_EQ(Read(prefs), before);
+}
+
+// The preferences are read while the main window is being made; a file that
+// is damaged, or there but unreadable, is told in the framework's message
+// box, each with its own text.
+TEST_F(AppTest, APreferencesFileThatCannotBeUsedIsToldAtStart) {
+  const QString prefs = Path("prefs.dat");
+  struct Case {
+    bool folder;  // a folder of the file's name: there, but not to be read
+    int32_t code;
+  };
+  for (const Case& c : {Case{false, kErrPrefsReset}, Case{true, kErrPrefsUnreadable}}) {
+    SCOPED_TRACE(c.code);
+    Stop();
+    QFile::remove(prefs);
+    QDir(m_dir.path()).rmdir(QStringLiteral("prefs.dat"));
+    if (c.folder) {
+      ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("prefs.dat")));
+    } else {
+      Write("prefs.dat", QByteArray("not a preferences file"));
+    }
+    m_beforeStart = [this](trv::CTrvApp&) { m_modal->messageBoxAnswers.push_back(IDOK); };
+    Start();
+    m_beforeStart = nullptr;
+    ASSERT_EQ(m_modal->messageBoxes.size(), 1u);
+    EXPECT_EQ(m_modal->messageBoxes[0].text, AlertText(c.code));
+    EXPECT_EQ(m_modal->messageBoxes[0].caption, QString::fromUtf8("Προτιμήσεις"));
+    EXPECT_TRUE(m_alerts.empty());
+  }
 }
 
 }  // namespace
