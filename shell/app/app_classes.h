@@ -228,12 +228,11 @@ class CChildFrame : public fw::CMDIChildWnd {
   void OnSysCommand(unsigned id, fw::LPARAM lParam) override;
   void OnMDIActivate(bool activate, fw::CWnd* activateWnd, fw::CWnd* deactivateWnd) override;
   void OnSize(unsigned type, int cx, int cy) override;
+  // The container's page size becomes the view's visible area.
+  void SyncPageSize();
 
  protected:
   DECLARE_MESSAGE_MAP()
-
- private:
-  void SyncPageSize();
 };
 
 // ------------------------------------------------------------ the document

@@ -330,6 +330,9 @@ void CChildFrame::OnSize(unsigned type, int cx, int cy) {
 }
 
 void CChildFrame::SyncPageSize() {
+  // Until the frame has taken the size stored with its page, its own size
+  // says nothing about the page.
+  if (!m_sizedToPage) return;
   auto* doc = dynamic_cast<CScribbleDoc*>(GetActiveDocument());
   CTRVView* view = doc ? doc->GetActiveView() : nullptr;
   if (!view || !doc->Container() || view->ScaleX() == 0) return;

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 
 #include <vector>
@@ -247,6 +248,16 @@ class CMiniFrameWnd : public CFrameWnd {
 
 enum : uint32_t { MFS_4THICKFRAME = 0x0004, MFS_THICKFRAME = 0x0008 };
 
+// How MDITile lays the windows out: side by side, or one above the other.
+enum : int { MDITILE_VERTICAL = 0, MDITILE_HORIZONTAL = 1 };
+
+// The MDI frame places its document windows inside the visible area: a new
+// window without a size of its own takes the first free place of a cascade
+// (a caption's height further down and right each time, back at the
+// top-left before a window would leave the area, every window of one size
+// that fits); Cascade puts the windows, bottom-most first, on those places;
+// Tile shares the area among them without overlap, the active one first.
+// Minimised windows stay where they are; a maximised one is restored.
 class CMDIFrameWnd : public CFrameWnd {
   DECLARE_DYNAMIC(CMDIFrameWnd)
 
@@ -259,11 +270,26 @@ class CMDIFrameWnd : public CFrameWnd {
   void MDINext();
   void MDIPrev();
   void MDICascade();
-  void MDITile();
+  void MDITile(int type = MDITILE_VERTICAL);
   void MDIMaximize(CWnd* child);
   void MDIRestore(CWnd* child);
   // The children in creation order.
   std::vector<CMDIChildWnd*> MDIChildren() const;
+  // The visible part of the MDI area, in the coordinates the windows are
+  // placed in (its top-left is 0, 0). A frame not shown yet is laid out
+  // first.
+  QRect MDIClientRect();
+  // How many places the cascade has, and the step between two.
+  int MDICascadePlaces(int* step);
+  // The n-th place of the cascade (n from 0; it wraps).
+  QRect MDICascadeRect(int n);
+  // The place of a new window: the first place of the cascade that no
+  // window stands on.
+  QRect MDINextChildRect();
+
+  // Window > Cascade, Tile Horizontally, Tile Vertically.
+  bool OnMDIWindowCmd(unsigned id);
+  void OnUpdateMDIWindowCmd(CCmdUI* cmdUI);
 
   CFrameWnd* GetActiveFrame() override;
   bool OnCreateClient(CREATESTRUCT* cs, CCreateContext* context) override;
@@ -278,6 +304,9 @@ class CMDIFrameWnd : public CFrameWnd {
   // The menu bar while the child is active (its document's, else the
   // template's, else the frame's own).
   void UpdateFrameMenu(CMDIChildWnd* active);
+
+ protected:
+  DECLARE_MESSAGE_MAP()
 
  private:
   void SetActiveChild(CMDIChildWnd* child);
@@ -312,6 +341,7 @@ class CMDIChildWnd : public CFrameWnd {
 
  protected:
   QWidget* CreateFrameWidget(CREATESTRUCT& cs) override;
+  void LayOutHidden() const;
   QPointer<QWidget> m_inner;
 };
 

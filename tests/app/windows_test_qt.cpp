@@ -1,0 +1,169 @@
+// The document windows in the main window, offscreen: where new and opened
+// windows go, Window > Cascade and Tile, and the size a document keeps in
+// its file.
+#include <gtest/gtest.h>
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <algorithm>
+#include <vector>
+
+#include "docio/files/doc_file.h"
+#include "engine/doc/doc.h"
+#include "tests/app/app_fixture_qt.h"
+
+namespace {
+
+using namespace fw;
+using apptest::AppTest;
+using trv::CScribbleDoc;
+
+class WindowsTest : public AppTest {
+ protected:
+  QMdiArea* Area() const { return Frame().m_hWndMDIClient; }
+  QRect Visible() const { return Area()->viewport()->rect(); }
+  static QMdiSubWindow* SubOf(CScribbleDoc* doc) {
+    return qobject_cast<QMdiSubWindow*>(doc->GetActiveView()->GetParentFrame()->m_hWnd);
+  }
+  std::vector<QMdiSubWindow*> Windows(QMdiArea::WindowOrder order) const {
+    const QList<QMdiSubWindow*> list = Area()->subWindowList(order);
+    return std::vector<QMdiSubWindow*>(list.begin(), list.end());
+  }
+  // Every window lies wholly inside the area's visible part.
+  void ExpectAllInside() const {
+    for (QMdiSubWindow* sub : Windows(QMdiArea::CreationOrder)) {
+      SCOPED_TRACE(sub->windowTitle().toStdString());
+      EXPECT_TRUE(Visible().contains(sub->geometry()))
+          << sub->geometry().x() << "," << sub->geometry().y() << " " << sub->width() << "x"
+          << sub->height() << " in " << Visible().width() << "x" << Visible().height();
+    }
+  }
+  // The windows lie on one diagonal, a constant step apart, one size.
+  static void ExpectCascade(const std::vector<QMdiSubWindow*>& windows) {
+    ASSERT_GE(windows.size(), 2u);
+    const int step = windows[1]->x() - windows[0]->x();
+    EXPECT_GT(step, 0);
+    for (size_t i = 0; i < windows.size(); ++i) {
+      EXPECT_EQ(windows[i]->pos(), windows[0]->pos() + QPoint(int(i) * step, int(i) * step)) << i;
+      EXPECT_EQ(windows[i]->size(), windows[0]->size()) << i;
+    }
+  }
+  void CloseFront() {
+    DocFile_SetModified(Front()->Container(), 0);
+    Front()->GetActiveView()->GetParentFrame()->SendCommand(ID_FILE_CLOSE);
+    RunUntilIdle();
+  }
+};
+
+TEST_F(WindowsTest, NewWindowsCascadeInsideTheAreaAndCascadeAndTileArrangeThem) {
+  CScribbleDoc* first = Front();
+  Command(ID_FILE_NEW);
+  Command(ID_FILE_NEW);
+  // An opened document takes the free place too.
+  SaveAs(Path("dritto.trv"));
+  CloseFront();
+  ASSERT_NE(Open(Path("dritto.trv")), nullptr);
+  ASSERT_EQ(Windows(QMdiArea::CreationOrder).size(), 3u);
+  ExpectAllInside();
+  ExpectCascade(Windows(QMdiArea::CreationOrder));
+
+  // Scattered, one of them maximised: Cascade puts them back on the
+  // diagonal, bottom-most first, the front window last and still in front.
+  CScribbleDoc* front = Front();
+  SubOf(first)->move(Visible().right() - 20, Visible().bottom() - 20);
+  SubOf(first)->resize(900, 700);
+  SubOf(front)->showMaximized();
+  RunUntilIdle();
+  Command(ID_WINDOW_CASCADE);
+  EXPECT_FALSE(SubOf(front)->isMaximized());
+  ExpectAllInside();
+  const std::vector<QMdiSubWindow*> stacked = Windows(QMdiArea::StackingOrder);
+  ExpectCascade(stacked);
+  EXPECT_EQ(stacked.back(), SubOf(front));
+  EXPECT_EQ(Front(), front);
+  EXPECT_EQ(stacked.front()->pos(), Visible().topLeft());
+
+  // Tiling: the windows share the area without overlapping, the front one
+  // first; horizontally they lie one above the other, vertically side by
+  // side.
+  struct Case {
+    unsigned command;
+    bool aboveEachOther;
+  };
+  for (const Case& c : {Case{ID_WINDOW_TILE_HORZ, true}, Case{ID_WINDOW_TILE_VERT, false}}) {
+    SCOPED_TRACE(c.command);
+    Command(c.command);
+    ExpectAllInside();
+    std::vector<QMdiSubWindow*> tiles = Windows(QMdiArea::StackingOrder);
+    std::reverse(tiles.begin(), tiles.end());
+    EXPECT_EQ(tiles.front(), SubOf(front));
+    EXPECT_EQ(SubOf(front)->pos(), Visible().topLeft());
+    int covered = 0;
+    for (size_t i = 0; i < tiles.size(); ++i) {
+      const QRect r = tiles[i]->geometry();
+      covered += r.width() * r.height();
+      for (size_t j = i + 1; j < tiles.size(); ++j)
+        EXPECT_FALSE(r.intersects(tiles[j]->geometry())) << i << " and " << j;
+      if (c.aboveEachOther) {
+        EXPECT_EQ(r.width(), Visible().width());
+      } else {
+        EXPECT_EQ(r.height(), Visible().height());
+      }
+    }
+    EXPECT_EQ(covered, Visible().width() * Visible().height());
+  }
+
+  // The Window items are there while a document window is.
+  CTestCmdUI state;
+  state.m_nID = ID_WINDOW_CASCADE;
+  state.DoUpdate(&Frame(), false);
+  EXPECT_TRUE(state.m_bEnabled);
+  while (m_app->m_pDocManager->GetOpenDocumentCount() > 0) CloseFront();
+  CTestCmdUI none;
+  none.m_nID = ID_WINDOW_TILE_HORZ;
+  none.DoUpdate(&Frame(), false);
+  EXPECT_FALSE(none.m_bEnabled);
+  // With the area empty again, the next window starts the cascade over.
+  Command(ID_FILE_NEW);
+  EXPECT_EQ(SubOf(Front())->pos(), Visible().topLeft());
+}
+
+TEST_F(WindowsTest, ADocumentReopensAtTheSizeItWasSavedWithNoLargerThanTheArea) {
+  Command(ID_FILE_NEW);  // the reopened window is not the first one
+  struct Case {
+    const char* file;
+    QSize window;  // the window's size when saved; empty: a page larger than the area
+  };
+  for (const Case& c : {Case{"small.trv", QSize(300, 250)}, Case{"large.trv", QSize()}}) {
+    SCOPED_TRACE(c.file);
+    CScribbleDoc* doc = Front();
+    if (c.window.isValid()) {
+      SubOf(doc)->resize(c.window);
+      RunUntilIdle();
+    } else {
+      doc->Container()->windowWidth = 3000;
+      doc->Container()->windowHeight = 2000;
+    }
+    const int16_t width = doc->Container()->windowWidth;
+    const int16_t height = doc->Container()->windowHeight;
+    SaveAs(Path(c.file));
+    CloseFront();
+    CScribbleDoc* again = Open(Path(c.file));
+    ASSERT_NE(again, nullptr);
+    QMdiSubWindow* sub = SubOf(again);
+    ExpectAllInside();
+    if (c.window.isValid()) {
+      EXPECT_EQ(sub->size(), c.window);
+      EXPECT_EQ(again->Container()->windowWidth, width);
+      EXPECT_EQ(again->Container()->windowHeight, height);
+    } else {
+      // Clamped to the area, and moved back into it.
+      EXPECT_EQ(sub->geometry(), Visible());
+      EXPECT_LT(again->Container()->windowWidth, Visible().width());
+    }
+    Command(ID_FILE_NEW);
+  }
+}
+
+}  // namespace
