@@ -1,8 +1,9 @@
 // The document windows in the main window, offscreen: where new and opened
-// windows go, Window > Cascade and Tile, and the size a document keeps in
-// its file.
+// windows go, Window > Cascade and Tile, the size a document keeps in its
+// file, and Close from a window's own menu.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -164,6 +165,37 @@ TEST_F(WindowsTest, ADocumentReopensAtTheSizeItWasSavedWithNoLargerThanTheArea) 
     }
     Command(ID_FILE_NEW);
   }
+}
+
+TEST_F(WindowsTest, CloseInAWindowsOwnMenuClosesItsDocumentAskingFirstWhenModified) {
+  CScribbleDoc* first = Front();
+  Command(ID_FILE_NEW);
+  CScribbleDoc* second = Front();
+  auto closeItem = [](CScribbleDoc* doc) -> QAction* {
+    for (QAction* a : SubOf(doc)->systemMenu()->actions())
+      if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_F4)) return a;
+    return nullptr;
+  };
+  // The window behind: its own document goes, the front one stays.
+  ASSERT_NE(closeItem(first), nullptr);
+  closeItem(first)->trigger();
+  RunUntilIdle();
+  ASSERT_EQ(m_app->m_pDocManager->GetOpenDocumentCount(), 1);
+  EXPECT_EQ(Front(), second);
+
+  // A modified document asks first: Cancel keeps it, No closes it.
+  DocFile_SetModified(second->Container(), 1);
+  m_modal->messageBoxAnswers.push_back(IDCANCEL);
+  closeItem(second)->trigger();
+  RunUntilIdle();
+  ASSERT_EQ(m_modal->messageBoxes.size(), 1u);
+  EXPECT_TRUE(m_modal->messageBoxes[0].text.contains(second->GetTitle()));
+  EXPECT_EQ(m_app->m_pDocManager->GetOpenDocumentCount(), 1);
+  m_modal->messageBoxAnswers.push_back(IDNO);
+  closeItem(second)->trigger();
+  RunUntilIdle();
+  EXPECT_EQ(m_modal->messageBoxes.size(), 2u);
+  EXPECT_EQ(m_app->m_pDocManager->GetOpenDocumentCount(), 0);
 }
 
 }  // namespace
