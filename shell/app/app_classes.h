@@ -359,6 +359,10 @@ class CMainFrame : public fw::CMDIFrameWnd {
 
   void SetStatusText(const QString& text);
   fw::CMenu* ProgramMenu();
+  // The toolbox window: shown unless hidden (also while the frame itself
+  // is not on screen yet); the profile keeps the state for the next start.
+  bool IsToolboxVisible() const;
+  void ShowToolbox(bool show);
 
   int OnCreate(fw::CREATESTRUCT* cs) override;
   void OnDestroy() override;

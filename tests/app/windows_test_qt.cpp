@@ -1,17 +1,25 @@
 // The document windows in the main window, offscreen: where new and opened
 // windows go, Window > Cascade and Tile, the size a document keeps in its
-// file, and Close from a window's own menu.
+// file, Close from a window's own menu, and showing and hiding the toolbox
+// (and the profile keeping it).
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <vector>
 
 #include "docio/files/doc_file.h"
 #include "engine/doc/doc.h"
+#include "interact/toolbox.h"
+#include "interact/ui_items.h"
+#include "platform/host.h"
 #include "tests/app/app_fixture_qt.h"
 
 namespace {
@@ -19,6 +27,8 @@ namespace {
 using namespace fw;
 using apptest::AppTest;
 using trv::CScribbleDoc;
+
+constexpr int32_t kRowShowToolbox = 76;
 
 class WindowsTest : public AppTest {
  protected:
@@ -196,6 +206,93 @@ TEST_F(WindowsTest, CloseInAWindowsOwnMenuClosesItsDocumentAskingFirstWhenModifi
   RunUntilIdle();
   EXPECT_EQ(m_modal->messageBoxes.size(), 2u);
   EXPECT_EQ(m_app->m_pDocManager->GetOpenDocumentCount(), 0);
+}
+
+class ToolboxVisibilityTest : public WindowsTest {
+ protected:
+  // The View menu's toolbox item, with its text as the menu shows it on
+  // opening.
+  QAction* ToolboxItem() {
+    int32_t item = 0;
+    if (!Ui_FindItemOfCommand(kRowShowToolbox, &item)) return nullptr;
+    auto* menu = reinterpret_cast<QMenu*>(Ui_Item(item)->handle);
+    if (!menu) return nullptr;
+    emit menu->aboutToShow();
+    QAction* action = menu->actions().value(Ui_Item(item)->position);
+    emit menu->aboutToHide();
+    RunUntilIdle();
+    return action;
+  }
+  bool ToolboxShown() const { return !Frame().m_toolbox.m_hWnd->isHidden(); }
+  void Choose(QAction* action) {
+    action->trigger();
+    RunUntilIdle();
+  }
+  std::pair<int32_t, int32_t> Selection() const {
+    int32_t group = 0, index = 0;
+    Toolbox_GetSelection(&group, &index);
+    return {group, index};
+  }
+  // Whether a wheel notch over the view and the middle button over the
+  // menu bar step the toolbox's selection.
+  bool WheelSteps() {
+    const auto before = Selection();
+    QWidget* view = Front()->GetActiveView()->m_hWnd;
+    QWheelEvent wheel(QPointF(50, 50), view->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &wheel);
+    RunUntilIdle();
+    return Selection() != before;
+  }
+  bool MiddleButtonSteps() {
+    // The button steps through the variants of a group: the arrows.
+    {
+      DocSketchScope scope(Page());
+      Toolbox_SelectEntry(1, 1);
+    }
+    const auto before = Selection();
+    QWidget* bar = Frame().GetMenuBarWidget();
+    const QPoint at(bar->width() - 5, bar->height() / 2);
+    QTest::mousePress(bar, Qt::MiddleButton, {}, at);
+    QTest::mouseRelease(bar, Qt::MiddleButton, {}, at);
+    RunUntilIdle();
+    return Selection() != before;
+  }
+};
+
+TEST_F(ToolboxVisibilityTest, TheViewMenuHidesAndShowsTheToolboxAndTheNextStartKeepsIt) {
+  const QString hide = QString::fromUtf8("Απόκρυψη Εργαλειο&θήκης");
+  const QString show = QString::fromUtf8("Εμφάνιση Εργαλειο&θήκης");
+  ASSERT_TRUE(ToolboxShown());
+  EXPECT_EQ(Host_IsToolboxVisible(), 1);
+  ASSERT_NE(ToolboxItem(), nullptr);
+  EXPECT_EQ(ToolboxItem()->text(), hide);
+  EXPECT_TRUE(WheelSteps());
+  EXPECT_TRUE(MiddleButtonSteps());
+
+  Choose(ToolboxItem());
+  EXPECT_FALSE(ToolboxShown());
+  EXPECT_EQ(Host_IsToolboxVisible(), 0);
+  EXPECT_EQ(ToolboxItem()->text(), show);
+  // The pane takes the toolbox's room.
+  CRect pane;
+  Frame().GetPaneRect(&pane);
+  EXPECT_EQ(pane.left, 0);
+  EXPECT_FALSE(WheelSteps());
+  EXPECT_FALSE(MiddleButtonSteps());
+
+  // The next start shows the toolbox as it was left, both ways.
+  Stop();
+  Start();
+  EXPECT_FALSE(ToolboxShown());
+  EXPECT_EQ(ToolboxItem()->text(), show);
+  Choose(ToolboxItem());
+  EXPECT_TRUE(ToolboxShown());
+  EXPECT_EQ(ToolboxItem()->text(), hide);
+  Stop();
+  Start();
+  EXPECT_TRUE(ToolboxShown());
+  EXPECT_EQ(ToolboxItem()->text(), hide);
 }
 
 }  // namespace
