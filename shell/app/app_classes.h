@@ -19,6 +19,7 @@
 
 struct ToolboxLayout;
 
+#include <QIcon>
 #include <QImage>
 #include <QPointer>
 #include <QTimer>
@@ -72,7 +73,11 @@ class AppResources : public fw::ResourceProvider {
   fw::HACCEL LoadAccelerators(unsigned id) override;
   QString DocString(unsigned id) override;
   QString CommandPrompt(unsigned id) override;
+  QIcon LoadIcon(unsigned id) override;
 };
+
+// The program's icon (the application's, its windows').
+QIcon ProgramIcon();
 
 // ---------------------------------------------------------------- the view
 

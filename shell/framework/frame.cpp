@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QIcon>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -128,6 +129,9 @@ QString ResourceProvider::CommandPrompt(unsigned) {
 QImage ResourceProvider::LoadBitmap(unsigned) {
   return QImage();
 }
+QIcon ResourceProvider::LoadIcon(unsigned) {
+  return QIcon();
+}
 
 namespace {
 
@@ -243,6 +247,8 @@ bool CFrameWnd::LoadFrame(unsigned idResource, uint32_t style, CWnd* parent,
     return false;
   }
   QWidget* widget = CreateFrameWidget(cs);
+  if (const QIcon icon = res ? res->LoadIcon(idResource) : QIcon(); !icon.isNull())
+    widget->setWindowIcon(icon);
   if (res != nullptr && m_pMenuDefault == nullptr && m_menuBar) {
     auto* menu = new CMenu;
     menu->CreateMenu();
@@ -1177,6 +1183,9 @@ bool CMDIChildWnd::LoadFrame(unsigned idResource, uint32_t style, CWnd* parent,
     return false;
   }
   QWidget* widget = CreateFrameWidget(cs);
+  if (ResourceProvider* res = GetResourceProvider()) {
+    if (const QIcon icon = res->LoadIcon(idResource); !icon.isNull()) widget->setWindowIcon(icon);
+  }
   if (!FinishCreate(widget, cs)) return false;
   if (context == nullptr) {
     ForEachDescendant([](CWnd* w) {

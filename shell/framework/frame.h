@@ -26,6 +26,7 @@
 
 #include <vector>
 
+class QIcon;
 class QImage;
 class QMainWindow;
 class QMdiArea;
@@ -96,6 +97,8 @@ class ResourceProvider {
   virtual QString CommandPrompt(unsigned id);
   // A bar's image strip.
   virtual QImage LoadBitmap(unsigned id);
+  // A frame's icon, shown in its title bar (null: the desktop's own).
+  virtual QIcon LoadIcon(unsigned id);
 };
 
 void SetResourceProvider(ResourceProvider* provider);

@@ -1,10 +1,12 @@
 // The document windows in the main window, offscreen: where new and opened
 // windows go, Window > Cascade and Tile, the size a document keeps in its
-// file, Close from a window's own menu, and showing and hiding the toolbox
-// (and the profile keeping it).
+// file, Close from a window's own menu, showing and hiding the toolbox (and
+// the profile keeping it), and the program's icon on its windows.
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QIcon>
+#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -13,6 +15,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "docio/files/doc_file.h"
@@ -293,6 +296,28 @@ TEST_F(ToolboxVisibilityTest, TheViewMenuHidesAndShowsTheToolboxAndTheNextStartK
   Start();
   EXPECT_TRUE(ToolboxShown());
   EXPECT_EQ(ToolboxItem()->text(), hide);
+}
+
+TEST_F(WindowsTest, TheProgramsWindowsShowItsIcon) {
+  Command(ID_FILE_NEW);
+  const QImage icon = trv::ProgramIcon().pixmap(32).toImage();
+  ASSERT_FALSE(icon.isNull());
+  EXPECT_EQ(QApplication::windowIcon().pixmap(32).toImage(), icon);
+  EXPECT_EQ(Frame().m_hWnd->windowIcon().pixmap(32).toImage(), icon);
+  for (QMdiSubWindow* sub : Windows(QMdiArea::CreationOrder))
+    EXPECT_EQ(sub->windowIcon().pixmap(32).toImage(), icon);
+  // Drawn in the document window's title bar, at its left end.
+  QMdiSubWindow* sub = SubOf(Front());
+  const QImage shot = sub->grab().toImage();
+  if (const char* png = std::getenv("TRV_WINDOW_PNG")) shot.save(QString::fromLocal8Bit(png));
+  const int title = sub->widget()->geometry().top();
+  int coloured = 0;
+  for (int y = 0; y < title; ++y)
+    for (int x = 0; x < std::min(title + 8, shot.width()); ++x) {
+      const QColor c = shot.pixelColor(x, y);
+      if (c.red() > 180 && c.green() < 110 && c.blue() < 110) ++coloured;  // the red vertices
+    }
+  EXPECT_GT(coloured, 0);
 }
 
 }  // namespace
