@@ -369,6 +369,7 @@ class CMainFrame : public fw::CMDIFrameWnd {
   bool IsToolboxVisible() const;
   void ShowToolbox(bool show);
 
+  bool PreCreateWindow(fw::CREATESTRUCT& cs) override;
   int OnCreate(fw::CREATESTRUCT* cs) override;
   void OnDestroy() override;
   bool OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) override;

@@ -81,6 +81,12 @@ void CMainFrame::SetStatusText(const QString& text) {
   m_statusBar.SetPaneText(0, text, true);
 }
 
+bool CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
+  // The MDI area scrolls to document windows that lie partly outside it.
+  cs.style |= WS_HSCROLL | WS_VSCROLL;
+  return CMDIFrameWnd::PreCreateWindow(cs);
+}
+
 int CMainFrame::OnCreate(CREATESTRUCT* cs) {
   if (CMDIFrameWnd::OnCreate(cs) == -1) return -1;
   GdiRaster_UseDesktopScreen();

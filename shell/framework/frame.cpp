@@ -956,44 +956,61 @@ void PlaceWindow(QMdiSubWindow* sub, const QRect& rect) {
 
 }  // namespace
 
-int CMDIFrameWnd::MDICascadePlaces(int* step) {
-  const QRect area = MDIClientRect();
-  const int s = m_hWndMDIClient ? CascadeStep(m_hWndMDIClient) : 8;
-  if (step) *step = s;
-  // As many places as leave every window two thirds of the area's height.
-  return area.height() / (3 * s) + 1;
+namespace {
+
+// As many places as leave every window two thirds of the area's height.
+int CascadePlaces(const QRect& area, int step) {
+  return std::max(0, area.height()) / (3 * step) + 1;
 }
 
-QRect CMDIFrameWnd::MDICascadeRect(int n) {
-  const QRect area = MDIClientRect();
-  if (m_hWndMDIClient == nullptr || area.isEmpty()) return QRect(0, 0, 1, 1);
-  int step = 0;
-  const int places = MDICascadePlaces(&step);
+// The n-th place of the cascade in the area.
+QRect CascadePlace(const QRect& area, int step, int n) {
+  const int places = CascadePlaces(area, step);
   const int at = step * (std::max(n, 0) % places);
   const int shrink = (places - 1) * step;
   return QRect(area.left() + at, area.top() + at, std::max(1, area.width() - shrink),
                std::max(1, area.height() - shrink));
 }
 
+}  // namespace
+
+QRect CMDIFrameWnd::MDIArrangeRect() {
+  const QRect visible = MDIClientRect();
+  // Scroll bars shown for a window outside go once the windows are inside.
+  return m_hWndMDIClient ? QRect(QPoint(0, 0), m_hWndMDIClient->contentsRect().size()) : visible;
+}
+
+QRect CMDIFrameWnd::MDICascadeRect(int n) {
+  const QRect area = MDIClientRect();
+  if (m_hWndMDIClient == nullptr || area.isEmpty()) return QRect(0, 0, 1, 1);
+  return CascadePlace(area, CascadeStep(m_hWndMDIClient), n);
+}
+
 QRect CMDIFrameWnd::MDINextChildRect() {
+  const QRect area = MDIClientRect();
+  if (m_hWndMDIClient == nullptr || area.isEmpty()) return QRect(0, 0, 1, 1);
+  const int step = CascadeStep(m_hWndMDIClient);
   // The first place no window stands on; when every place is taken, the
   // next one after the windows there are.
   const std::vector<CMDIChildWnd*> children = MDIChildren();
-  const int places = MDICascadePlaces(nullptr);
-  for (int n = 0; n < places; ++n) {
-    const QRect place = MDICascadeRect(n);
+  for (int n = 0; n < CascadePlaces(area, step); ++n) {
+    const QRect place = CascadePlace(area, step, n);
     if (std::none_of(children.begin(), children.end(), [&place](const CMDIChildWnd* c) {
           return c->m_hWnd && c->m_hWnd->pos() == place.topLeft();
         }))
       return place;
   }
-  return MDICascadeRect(static_cast<int>(children.size()));
+  return CascadePlace(area, step, static_cast<int>(children.size()));
 }
 
 void CMDIFrameWnd::MDICascade() {
   if (m_hWndMDIClient == nullptr) return;
+  const QRect area = MDIArrangeRect();
+  if (area.isEmpty()) return;
+  const int step = CascadeStep(m_hWndMDIClient);
   int n = 0;
-  for (QMdiSubWindow* sub : ArrangedWindows(m_hWndMDIClient)) PlaceWindow(sub, MDICascadeRect(n++));
+  for (QMdiSubWindow* sub : ArrangedWindows(m_hWndMDIClient))
+    PlaceWindow(sub, CascadePlace(area, step, n++));
 }
 
 void CMDIFrameWnd::MDITile(int type) {
@@ -1007,7 +1024,7 @@ void CMDIFrameWnd::MDITile(int type) {
   int rows = static_cast<int>(std::sqrt(double(total)));
   int columns = total / rows;
   if (type == MDITILE_HORIZONTAL) std::swap(rows, columns);
-  const QRect area = MDIClientRect();
+  const QRect area = MDIArrangeRect();
   int placed = 0;
   for (int c = 0; c < columns && placed < total; ++c) {
     const int cells = c == columns - 1 ? total - placed : rows;

@@ -282,8 +282,6 @@ class CMDIFrameWnd : public CFrameWnd {
   // placed in (its top-left is 0, 0). A frame not shown yet is laid out
   // first.
   QRect MDIClientRect();
-  // How many places the cascade has, and the step between two.
-  int MDICascadePlaces(int* step);
   // The n-th place of the cascade (n from 0; it wraps).
   QRect MDICascadeRect(int n);
   // The place of a new window: the first place of the cascade that no
@@ -313,6 +311,8 @@ class CMDIFrameWnd : public CFrameWnd {
 
  private:
   void SetActiveChild(CMDIChildWnd* child);
+  // Where Cascade and Tile put the windows: the whole of the area.
+  QRect MDIArrangeRect();
   QPointer<QWidget> m_activeChild;
 };
 

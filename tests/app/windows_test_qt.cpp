@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -81,22 +82,35 @@ TEST_F(WindowsTest, NewWindowsCascadeInsideTheAreaAndCascadeAndTileArrangeThem) 
   ASSERT_EQ(Windows(QMdiArea::CreationOrder).size(), 3u);
   ExpectAllInside();
   ExpectCascade(Windows(QMdiArea::CreationOrder));
+  const QSize cascaded = SubOf(first)->size();
 
-  // Scattered, one of them maximised: Cascade puts them back on the
-  // diagonal, bottom-most first, the front window last and still in front.
+  // Scattered, Cascade puts them back on the diagonal at the size new
+  // windows get, bottom-most first, the front window last and still in
+  // front; a maximised one is restored first.
   CScribbleDoc* front = Front();
-  SubOf(first)->move(Visible().right() - 20, Visible().bottom() - 20);
-  SubOf(first)->resize(900, 700);
-  SubOf(front)->showMaximized();
-  RunUntilIdle();
-  Command(ID_WINDOW_CASCADE);
-  EXPECT_FALSE(SubOf(front)->isMaximized());
-  ExpectAllInside();
-  const std::vector<QMdiSubWindow*> stacked = Windows(QMdiArea::StackingOrder);
-  ExpectCascade(stacked);
-  EXPECT_EQ(stacked.back(), SubOf(front));
-  EXPECT_EQ(Front(), front);
-  EXPECT_EQ(stacked.front()->pos(), Visible().topLeft());
+  struct Scatter {
+    const char* what;
+    bool maximise;
+  };
+  for (const Scatter& scatter : {Scatter{"one outside: the area scrolls", false},
+                                 Scatter{"the front one maximised", true}}) {
+    SCOPED_TRACE(scatter.what);
+    SubOf(first)->move(Visible().right() - 20, Visible().bottom() - 20);
+    SubOf(first)->resize(900, 700);
+    if (scatter.maximise) SubOf(front)->showMaximized();
+    RunUntilIdle();
+    if (!scatter.maximise) EXPECT_TRUE(Area()->horizontalScrollBar()->isVisible());
+    Command(ID_WINDOW_CASCADE);
+    EXPECT_FALSE(SubOf(front)->isMaximized());
+    EXPECT_FALSE(Area()->horizontalScrollBar()->isVisible());
+    ExpectAllInside();
+    const std::vector<QMdiSubWindow*> stacked = Windows(QMdiArea::StackingOrder);
+    ExpectCascade(stacked);
+    EXPECT_EQ(stacked.front()->pos(), Visible().topLeft());
+    EXPECT_EQ(stacked.front()->size(), cascaded);
+    EXPECT_EQ(stacked.back(), SubOf(front));
+    EXPECT_EQ(Front(), front);
+  }
 
   // Tiling: the windows share the area without overlapping, the front one
   // first; horizontally they lie one above the other, vertically side by
