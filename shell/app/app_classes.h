@@ -19,6 +19,7 @@
 
 struct ToolboxLayout;
 
+#include <QIcon>
 #include <QImage>
 #include <QPointer>
 #include <QTimer>
@@ -72,7 +73,11 @@ class AppResources : public fw::ResourceProvider {
   fw::HACCEL LoadAccelerators(unsigned id) override;
   QString DocString(unsigned id) override;
   QString CommandPrompt(unsigned id) override;
+  QIcon LoadIcon(unsigned id) override;
 };
+
+// The program's icon (the application's, its windows').
+QIcon ProgramIcon();
 
 // ---------------------------------------------------------------- the view
 
@@ -228,12 +233,11 @@ class CChildFrame : public fw::CMDIChildWnd {
   void OnSysCommand(unsigned id, fw::LPARAM lParam) override;
   void OnMDIActivate(bool activate, fw::CWnd* activateWnd, fw::CWnd* deactivateWnd) override;
   void OnSize(unsigned type, int cx, int cy) override;
+  // The container's page size becomes the view's visible area.
+  void SyncPageSize();
 
  protected:
   DECLARE_MESSAGE_MAP()
-
- private:
-  void SyncPageSize();
 };
 
 // ------------------------------------------------------------ the document
@@ -360,7 +364,12 @@ class CMainFrame : public fw::CMDIFrameWnd {
 
   void SetStatusText(const QString& text);
   fw::CMenu* ProgramMenu();
+  // The toolbox window: shown unless hidden (also while the frame itself
+  // is not on screen yet); the profile keeps the state for the next start.
+  bool IsToolboxVisible() const;
+  void ShowToolbox(bool show);
 
+  bool PreCreateWindow(fw::CREATESTRUCT& cs) override;
   int OnCreate(fw::CREATESTRUCT* cs) override;
   void OnDestroy() override;
   bool OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) override;

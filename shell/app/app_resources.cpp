@@ -2,6 +2,7 @@
 // the document template and the document manager with its file dialogs.
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QIcon>
 
 #include "engine/doc/doc.h"
 #include "engine/model/current_sketch.h"
@@ -9,9 +10,25 @@
 #include "platform/qt_text_qt.h"
 #include "shell/app/app_classes.h"
 
+// The icons live in the program's resources, linked from a static library.
+static void InitIconResources() {
+  Q_INIT_RESOURCE(icons);
+}
+
 namespace trv {
 
 using namespace fw;
+
+QIcon ProgramIcon() {
+  static const QIcon icon = [] {
+    InitIconResources();
+    QIcon made;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+      made.addFile(QStringLiteral(":/icons/trivarium-%1.png").arg(size), QSize(size, size));
+    return made;
+  }();
+  return icon;
+}
 
 namespace {
 
@@ -92,6 +109,11 @@ QString AppResources::DocString(unsigned id) {
 
 QString AppResources::CommandPrompt(unsigned) {
   return QString();
+}
+
+QIcon AppResources::LoadIcon(unsigned id) {
+  // The main window and the document windows show the program's icon.
+  return id == IDR_MAINFRAME || id == IDR_TRVTYPE ? ProgramIcon() : QIcon();
 }
 
 // ----------------------------------------------------------------- template

@@ -1,5 +1,6 @@
 // The application: command line, profile, the document template, the main
 // frame, the first document, and idle work.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
@@ -115,6 +116,7 @@ std::vector<CScribbleDoc*> CTrvApp::Documents() const {
 bool CTrvApp::InitInstance() {
   CWinApp::InitInstance();
   SetResourceProvider(&m_resources);
+  QApplication::setWindowIcon(ProgramIcon());
   CAppCommandLineInfo info;
   ParseCommandLine(info);
   QString value;

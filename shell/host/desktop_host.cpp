@@ -465,15 +465,18 @@ void Host_ScheduleViewExtents() {
   if (CScribbleDoc* doc = DocOfSketch(g_CurrentSketch)) doc->ScheduleViewExtents();
 }
 
-// ------------------------------------------------ palettes and bars (none yet)
+// ------------------------------------------------ palettes and bars
 
 void Host_SyncToolboxTool() {
   ShellDoc_SyncToolFromEngine();
 }
 int32_t Host_IsToolboxVisible() {
-  return 0;
+  CMainFrame* main = Main();
+  return main && main->IsToolboxVisible() ? 1 : 0;
 }
-void Host_ShowToolbox(int32_t) {}
+void Host_ShowToolbox(int32_t hide) {
+  if (CMainFrame* main = Main()) main->ShowToolbox(!hide);
+}
 void Host_ShowMotionController(int32_t) {}
 int32_t Host_IsMotionControllerVisible() {
   return 0;

@@ -549,8 +549,12 @@ class EndToEndTest : public AppTest {
       QMenu* menu = menus.value(m) ? menus[m]->menu() : nullptr;
       if (!menu) continue;
       emit menu->aboutToShow();
+      QAction* found = nullptr;
       for (QAction* a : menu->actions())
-        if (QString(a->text()).remove(QLatin1Char('&')).startsWith(text)) return a;
+        if (!found && QString(a->text()).remove(QLatin1Char('&')).startsWith(text)) found = a;
+      // Closed again, so that no menu loop outlives the test.
+      emit menu->aboutToHide();
+      if (found) return found;
     }
     return nullptr;
   }

@@ -3,7 +3,9 @@
 // shows its main window; the screenshot (saved beside the test program as
 // program_screenshot.png) shows the objects where their coordinates put
 // them on a page of the page colour, under the Greek menus, with the tabs
-// of the document's two pages, the first named after its page.
+// of the document's two pages, the first named after its page. Three
+// document windows arranged by Window > Cascade and Tile stay inside the
+// visible area (windows_cascade.png, windows_tile.png).
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -29,6 +31,38 @@ std::map<QString, QStringList> ReadReport(const QString& path) {
     out[key] = fields;
   }
   return out;
+}
+
+// Runs the probe program under Xvfb until it has written its report and its
+// screenshot; the profile goes with the build. Its output, for the trace.
+std::string RunUnderXvfb(const QString& xvfb, const QString& shot, const QString& report,
+                         const std::map<QString, QString>& extra, const QStringList& args) {
+  const QString dir = QCoreApplication::applicationDirPath();
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  // The X keyboard library reads its key names with strndup past the end of
+  // a buffer it does not terminate; strict string checks would stop the
+  // program inside Qt's X connection, before any of its own code runs.
+  const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+  if (!asan.isEmpty())
+    env.insert(QStringLiteral("ASAN_OPTIONS"), asan + QStringLiteral(":strict_string_checks=0"));
+  env.insert(QStringLiteral("TRV_PROBE_SHOT"), shot);
+  env.insert(QStringLiteral("TRV_PROBE_REPORT"), report);
+  env.insert(QStringLiteral("HOME"), dir);
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir + QStringLiteral("/xvfb-config"));
+  for (const auto& [name, value] : extra) env.insert(name, value);
+  program.setProcessEnvironment(env);
+  program.start(xvfb, QStringList{QStringLiteral("-a"), QStringLiteral("-s"),
+                                  QStringLiteral("-screen 0 1024x768x24"),
+                                  dir + QStringLiteral("/trivarium_probe")} +
+                          args);
+  EXPECT_TRUE(program.waitForStarted(10000));
+  EXPECT_TRUE(program.waitForFinished(60000)) << "the program did not settle";
+  const std::string output =
+      (program.readAllStandardOutput() + program.readAllStandardError()).toStdString();
+  EXPECT_EQ(program.exitCode(), 0) << output;
+  return output;
 }
 
 TEST(XvfbTest, TheProgramShowsItsDocumentOnScreen) {
@@ -58,28 +92,7 @@ TEST(XvfbTest, TheProgramShowsItsDocumentOnScreen) {
     ASSERT_TRUE(QFile::exists(document));
   }
 
-  QProcess program;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-  // The X keyboard library reads its key names with strndup past the end of
-  // a buffer it does not terminate; strict string checks would stop the
-  // program inside Qt's X connection, before any of its own code runs.
-  const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
-  if (!asan.isEmpty())
-    env.insert(QStringLiteral("ASAN_OPTIONS"), asan + QStringLiteral(":strict_string_checks=0"));
-  env.insert(QStringLiteral("TRV_PROBE_SHOT"), shot);
-  env.insert(QStringLiteral("TRV_PROBE_REPORT"), report);
-  env.insert(QStringLiteral("HOME"), dir);  // the profile goes with the build
-  env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir + QStringLiteral("/xvfb-config"));
-  program.setProcessEnvironment(env);
-  program.start(
-      xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
-             dir + QStringLiteral("/trivarium_probe"), document});
-  ASSERT_TRUE(program.waitForStarted(10000));
-  ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not settle";
-  const std::string output =
-      (program.readAllStandardOutput() + program.readAllStandardError()).toStdString();
-  EXPECT_EQ(program.exitCode(), 0) << output;
+  const std::string output = RunUnderXvfb(xvfb, shot, report, {}, {document});
   SCOPED_TRACE(output);
 
   const auto r = ReadReport(report);
@@ -148,6 +161,58 @@ TEST(XvfbTest, TheProgramShowsItsDocumentOnScreen) {
     inked += dark ? 1 : 0;
   }
   EXPECT_GE(inked, nameWidth / 2) << "the tab shows no name";
+}
+
+// Three document windows, arranged by Window > Cascade and by Tile on the
+// real window system: every one inside the visible area; cascaded on one
+// diagonal at one size, tiled one above the other over the whole area.
+TEST(XvfbTest, ThreeDocumentWindowsCascadeAndTileInsideTheArea) {
+  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+  if (xvfb.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps.sh test)";
+  const QString dir = QCoreApplication::applicationDirPath();
+  for (const char* arrangement : {"cascade", "tile"}) {
+    SCOPED_TRACE(arrangement);
+    const QString name = QString::fromLatin1(arrangement);
+    const QString shot = dir + QStringLiteral("/windows_%1.png").arg(name);
+    const QString report = dir + QStringLiteral("/windows_%1.txt").arg(name);
+    QFile::remove(report);
+    const std::string output =
+        RunUnderXvfb(xvfb, shot, report, {{QStringLiteral("TRV_PROBE_WINDOWS"), name}}, {});
+    SCOPED_TRACE(output);
+    QFile file(report);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text)) << "no report";
+    QSize area;
+    std::vector<QRect> windows;  // bottom-most first
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+      const QStringList f = line.split(QLatin1Char('\t'));
+      if (f.value(0) == QStringLiteral("area"))
+        area = QSize(f.value(1).toInt(), f.value(2).toInt());
+      if (f.value(0) == QStringLiteral("window"))
+        windows.emplace_back(f.value(1).toInt(), f.value(2).toInt(), f.value(3).toInt(),
+                             f.value(4).toInt());
+    }
+    ASSERT_EQ(windows.size(), 3u);
+    ASSERT_GT(area.width(), 300);
+    int covered = 0;
+    for (size_t i = 0; i < windows.size(); ++i) {
+      const QRect& w = windows[i];
+      EXPECT_TRUE(QRect(QPoint(0, 0), area).contains(w)) << i;
+      covered += w.width() * w.height();
+      if (name == QStringLiteral("cascade")) {
+        EXPECT_EQ(w.size(), windows[0].size()) << i;
+        EXPECT_EQ(w.topLeft(), windows[1].topLeft() * int(i)) << i;
+      } else {
+        EXPECT_EQ(w.width(), area.width()) << i;
+      }
+    }
+    if (name == QStringLiteral("cascade")) {
+      EXPECT_EQ(windows[0].topLeft(), QPoint(0, 0));
+      EXPECT_GT(windows[1].x(), 0);
+    } else {
+      EXPECT_EQ(covered, area.width() * area.height());
+      EXPECT_EQ(windows.back().topLeft(), QPoint(0, 0));  // the front one first
+    }
+  }
 }
 
 }  // namespace

@@ -12,11 +12,16 @@
 // the caller before starting it; else from the process's own start). With
 // TRV_PROBE_REPORT=FILE it writes what the test checks (menu titles, page
 // tabs, the view's place) and with TRV_PROBE_SHOT=FILE.png a screenshot of
-// the screen, then quits; with TRV_PROBE_EXIT it quits once idle.
+// the screen, then quits; with TRV_PROBE_EXIT it quits once idle. With
+// TRV_PROBE_WINDOWS=cascade or tile two more documents are made once the
+// window is on screen, and Window > Cascade or Tile arranges the three
+// before the report (which then lists the document windows) and the shot.
 #include <QApplication>
 #include <QFile>
 #include <QFontMetrics>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTextStream>
@@ -25,6 +30,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "bench/bench_objects.h"
@@ -74,6 +80,10 @@ SketchObject* Made(int32_t type, SketchObject* a, SketchObject* b) {
 // the midpoint of a segment from the first point to the centre.
 void BuildScene() {
   Sketch_SetName(g_CurrentSketch, Cp1253_FromQString(QString::fromUtf8("Σχήμα")).c_str());
+  // The page a document keeps opens its window at that size: room for the
+  // scene and the empty page the test looks at around it.
+  g_CurrentContainer->windowWidth = 600;
+  g_CurrentContainer->windowHeight = 400;
   SketchObject* a = FreePoint(80, 60);
   SketchObject* b = FreePoint(280, 60);
   Made(kTypeSegment, a, b);
@@ -137,6 +147,17 @@ void WriteReport(trv::CTrvApp& app, const QString& path) {
       out << "title\t" << view->GetParentFrame()->GetWindowText() << "\n";
     }
   }
+  // The visible part of the MDI area and the document windows in it,
+  // bottom-most first, in the area's coordinates.
+  if (QMdiArea* area = main->m_hWndMDIClient) {
+    const QRect visible = area->viewport()->rect();
+    out << "area\t" << visible.width() << "\t" << visible.height() << "\n";
+    for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::StackingOrder)) {
+      out << "window\t" << sub->x() << "\t" << sub->y() << "\t" << sub->width() << "\t"
+          << sub->height() << "\t" << (sub->isVisible() ? 1 : 0) << "\t" << sub->windowTitle()
+          << "\n";
+    }
+  }
 }
 
 // Watches for the main window's first exposure and for idle after paint.
@@ -163,6 +184,18 @@ class Probe : public QObject {
       QTimer::singleShot(0, [this] { WaitIdle(); });
       return;
     }
+    if (const char* arrange = std::getenv("TRV_PROBE_WINDOWS"); arrange && m_app && !m_arranged) {
+      m_arranged = true;
+      trv::CMainFrame* main = m_app->MainFrame();
+      main->SendCommand(fw::ID_FILE_NEW);
+      main->SendCommand(fw::ID_FILE_NEW);
+      main->SendCommand(std::strcmp(arrange, "tile") == 0 ? fw::ID_WINDOW_TILE_HORZ
+                                                          : fw::ID_WINDOW_CASCADE);
+      // Painted now, not at the window system's next frame.
+      main->m_hWnd->repaint();
+      QTimer::singleShot(0, [this] { WaitIdle(); });
+      return;
+    }
     std::printf("idle %.1f\n", SinceStart());
     std::fflush(stdout);
     if (m_app) {
@@ -177,6 +210,7 @@ class Probe : public QObject {
 
   trv::CTrvApp* m_app;
   bool m_mapped = false;
+  bool m_arranged = false;
   int m_rounds = 0;
 };
 
