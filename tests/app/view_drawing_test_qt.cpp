@@ -157,6 +157,9 @@ TEST_F(ViewDrawingTest, WhenAToolEndsItsPreviewLeavesTheScreen) {
   };
   enum Ending { kOtherTool, kArrow, kEsc, kCompleted };
   const char* const endings[] = {"another tool", "the arrow", "Esc", "completed"};
+  // A grid of six by six places that fits the view, whatever its size.
+  const int stepX = (ViewWidget()->width() - 50) / 6, stepY = (ViewWidget()->height() - 40) / 6;
+  ASSERT_GT(stepY, 30) << "the view is too small for the cases";
   int cell = 0;
   for (const Tool& tool : tools) {
     for (int clicks = 0; clicks < tool.clicks; ++clicks) {
@@ -164,7 +167,7 @@ TEST_F(ViewDrawingTest, WhenAToolEndsItsPreviewLeavesTheScreen) {
         SCOPED_TRACE(testing::Message() << tool.name << " after " << clicks << " clicks, ended by "
                                         << endings[ending]);
         // Each case in a place of its own, away from what the others left.
-        const QPoint a(40 + (cell % 6) * 78, 40 + (cell / 6) * 70), b = a + QPoint(24, 14);
+        const QPoint a(20 + (cell % 6) * stepX, 20 + (cell / 6) * stepY), b = a + QPoint(24, 14);
         ++cell;
         const size_t before = Made();
         if (tool.button) {
