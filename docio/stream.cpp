@@ -537,6 +537,12 @@ ErrorCode Stream_Tell(StreamHandle h, uint32_t* position) {
   return kErrNone;
 }
 
+uint32_t Stream_Position(StreamHandle h) {
+  const StreamSlot* s = Stream_Slot(h);
+  if (!s) return 0;
+  return s->size != 0 && s->position > s->size ? s->size : s->position;
+}
+
 ErrorCode Stream_Size(StreamHandle h, uint32_t* size) {
   *size = 0;
   StreamSlot* s = Stream_Slot(h);

@@ -88,6 +88,10 @@ ErrorCode Stream_ReadNew(StreamHandle h, void** block, uint32_t n, uint32_t memF
 // kErrEndOfStream; a negative one is refused with that status.
 ErrorCode Stream_Seek(StreamHandle h, int64_t offset, int32_t mode);
 ErrorCode Stream_Tell(StreamHandle h, uint32_t* position);
+// The position whatever the status: where a stream that failed stood when
+// its failing operation began, or its end when a seek went past it (0 when
+// h names no open stream).
+uint32_t Stream_Position(StreamHandle h);
 ErrorCode Stream_Size(StreamHandle h, uint32_t* size);
 
 // Frees the scratch buffer and answers the sticky status, with
