@@ -100,12 +100,28 @@ struct HeaderInfo {
   int32_t encoding;
 };
 
+// The first bytes of a document of this program or of the older formats:
+// "TRV4", "TRVk", "TRVc", or the other platform's two zero bytes and a
+// third below 64.
+bool KnownMagic(const uint8_t* magic) {
+  if (std::memcmp(magic, kMagic, 4) == 0 || std::memcmp(magic, "TRVk", 4) == 0 ||
+      std::memcmp(magic, "TRVc", 4) == 0) {
+    return true;
+  }
+  return magic[0] == 0 && magic[1] == 0 && (magic[2] & 0xC0) == 0;
+}
+
+ErrorCode CheckMagic(const uint8_t* head, uint32_t n) {
+  return n >= kDocMagicBytes && KnownMagic(head) ? kErrNone : kErrNotDocument;
+}
+
 ErrorCode ReadHeader(StreamHandle h, DocContainer* c, HeaderInfo* info) {
   *info = HeaderInfo{};
-  uint8_t magic[4] = {};
-  ErrorCode status = Stream_Read(h, magic, 4);
+  uint8_t magic[kDocMagicBytes] = {};
+  ErrorCode status = Stream_Read(h, magic, kDocMagicBytes);
   if (status == kErrEndOfStream) return kErrNotDocument;
   if (status != kErrNone) return status;
+  if (!KnownMagic(magic)) return kErrNotDocument;
   if (std::memcmp(magic, "TRVk", 4) == 0) {
     info->form = kDocFormOlder;
     info->pages = 1;
@@ -118,7 +134,6 @@ ErrorCode ReadHeader(StreamHandle h, DocContainer* c, HeaderInfo* info) {
     return kErrOlderFormat;
   }
   if (std::memcmp(magic, kMagic, 4) != 0) {
-    if (magic[0] != 0 || magic[1] != 0 || (magic[2] & 0xC0) != 0) return kErrNotDocument;
     uint8_t more[2] = {};
     status = Stream_Read(h, more, 2);
     if (status == kErrEndOfStream) return kErrNotDocument;
@@ -614,7 +629,7 @@ ErrorCode DocFile_OpenFile(const char* path, DocContainer** out, int32_t* openAs
 }
 
 ErrorCode DocFile_OpenReadStream(const char* path, StreamHandle* h) {
-  return Stream_OpenFileInMemory(path, kDocInMemoryLimit, h);
+  return Stream_OpenFileInMemory(path, kDocInMemoryLimit, kDocMagicBytes, CheckMagic, h);
 }
 
 void DocFile_CloseReadStream(StreamHandle h) {

@@ -49,6 +49,7 @@ enum : uint32_t {
   kTagMenuEnd = 1005,
 };
 
+constexpr uint32_t kDocMagicBytes = 4;
 constexpr uint32_t kDocHeaderBytes = 28;
 constexpr int32_t kDocVersion = 4;
 constexpr int32_t kDocHandheldVersion = 1;
@@ -100,7 +101,9 @@ ErrorCode DocFile_OpenFile(const char* path, DocContainer** out, int32_t* openAs
                            HostDoc* hostDocument, char** message, int32_t toolsOnly);
 // The stream DocFile_OpenFile reads from: the file read into memory at once,
 // so that reading it makes no system call per record (a file too large to
-// hold is read from the file itself). End it with DocFile_CloseReadStream.
+// hold is read from the file itself). Its first bytes are looked at first:
+// a file that does not start as a document is refused at once (33) without
+// reading the rest. End it with DocFile_CloseReadStream.
 ErrorCode DocFile_OpenReadStream(const char* path, StreamHandle* h);
 void DocFile_CloseReadStream(StreamHandle h);
 

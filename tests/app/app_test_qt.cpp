@@ -132,6 +132,10 @@ TEST_F(AppTest, OpenReportsEachStatusOfTheStatusTable) {
   Write("damaged.txt", badTag);
   Write("old.trs", badTag);
   Write("nopages.trv", noPages);
+  // Files that do not start as documents, refused from their first bytes.
+  const QByteArray archive("PK\x03\x04 not a document", 20);
+  Write("archive.trv", archive);
+  Write("script.trs", archive);
   // A damaged document of the program's own extensions reports the reader's
   // own status.
   int32_t readerStatus = 0;
@@ -150,9 +154,10 @@ TEST_F(AppTest, OpenReportsEachStatusOfTheStatusTable) {
     const char* file;
     int32_t alert;  // 0: the framework's open failure
   };
-  for (const Case& c :
-       {Case{"damaged.trv", readerStatus}, Case{"damaged.txt", kErrNotDocument},
-        Case{"old.trs", kErrOldScript}, Case{"nopages.trv", kErrNoPages}, Case{"missing.trv", 0}}) {
+  for (const Case& c : {Case{"damaged.trv", readerStatus}, Case{"damaged.txt", kErrNotDocument},
+                        Case{"old.trs", kErrOldScript}, Case{"nopages.trv", kErrNoPages},
+                        Case{"archive.trv", kErrNotDocument}, Case{"script.trs", kErrOldScript},
+                        Case{"missing.trv", 0}}) {
     SCOPED_TRACE(c.file);
     m_modal->messageBoxes.clear();
     m_alerts.clear();

@@ -959,6 +959,53 @@ TEST_F(DocSaveTest, HugeClaimsInASparseFile) {
   }
 }
 
+// A file that does not start as a document is refused from its first bytes
+// (33), before the rest is read into memory; the known magics of the older
+// formats go on to the reader, which decides for them.
+TEST_F(DocSaveTest, ANonDocumentIsRefusedFromItsFirstBytes) {
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    ErrorCode status;
+  } cases[] = {
+      {"empty", {}, kErrNotDocument},
+      {"shorter than the magic", {'T', 'R', 'V'}, kErrNotDocument},
+      {"an archive", {'P', 'K', 3, 4, 20, 0}, kErrNotDocument},
+      {"text", {'T', 'R', 'V', '5', '\n'}, kErrNotDocument},
+      {"older format", {'T', 'R', 'V', 'k', 0, 0}, kErrOtherVersion},
+      {"other platform, version 9", {0, 0, 1, 2, 0, 9}, kErrTooOld},
+  };
+  const std::string path = folder.File("file.trv");
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    WriteWholeFile(path, k.bytes);
+    DocContainer* back = nullptr;
+    int32_t copy = 0;
+    char* message = nullptr;
+    EXPECT_EQ(DocFile_OpenFile(path.c_str(), &back, &copy, nullptr, &message, 0), k.status);
+    EXPECT_EQ(back, nullptr);
+    EXPECT_EQ(Stream_OpenCount(), 0);
+  }
+
+  // A large file of another program: nothing near its size is ever held.
+  constexpr uint32_t kSize = 250u << 20;
+  WriteWholeFile(path, {'P', 'K', 3, 4});
+  std::filesystem::resize_file(path, kSize);
+  const bool peakReset = ResetPeakSize();
+  const long before = StatusKilobytes("VmRSS:");
+  StreamHandle h = 0;
+  EXPECT_EQ(DocFile_OpenReadStream(path.c_str(), &h), kErrNotDocument);
+  EXPECT_EQ(h, 0);
+  if (peakReset) {
+    EXPECT_LT(StatusKilobytes("VmHWM:") - before, 32 * 1024);
+  } else {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss, 900 * 1024);
+  }
+  std::filesystem::remove(path);
+}
+
 namespace {
 
 // A page item with the prologue's version, oldest reader version and
