@@ -179,6 +179,45 @@ TEST_F(AppTest, OpenReportsEachStatusOfTheStatusTable) {
   }
 }
 
+// Our own document cut short opens as a copy with the objects read before
+// the cut and the warning of a cut (9), never the newer-version warning; its
+// Save asks for a new name, so the damaged file is never written over.
+TEST_F(AppTest, ACutDocumentOpensAsACopyOfWhatWasReadBeforeTheCut) {
+  SketchObject* a = FreePoint(10, 20);
+  SketchObject* b = FreePoint(110, 220);
+  SketchObject* ab = Make(kTypeSegment, {a, b});
+  Make(kTypeMidpoint, {ab});
+  Make(kTypeCircleByCentreAndPoint, {a, b});
+  SaveAs(Path("whole.trv"));
+  const QByteArray whole = Read(Path("whole.trv"));
+  for (int cut :
+       {700, static_cast<int>(whole.size()) * 3 / 4, static_cast<int>(whole.size()) - 9}) {
+    SCOPED_TRACE(cut);
+    ASSERT_LT(cut, whole.size());
+    Write("cut.trv", whole.left(cut));
+    m_alerts.clear();
+    m_modal->messageBoxes.clear();
+    AnswerAlert();
+    CScribbleDoc* doc = Open(Path("cut.trv"));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(m_alerts.size(), 1u);
+    EXPECT_EQ(m_alerts[0].text.toStdString(), AlertText(kErrDroppedObject).toStdString());
+    EXPECT_TRUE(m_modal->messageBoxes.empty());  // no prologue's message
+    EXPECT_LE(Objects().size(), 5u);
+    if (cut == 700) EXPECT_EQ(Objects().size(), 0u);  // the cut comes before the objects
+    if (cut == whole.size() - 9) EXPECT_EQ(Objects().size(), 5u);
+    EXPECT_NE(doc->GetPathName(), Path("cut.trv"));
+    EXPECT_FALSE(doc->IsPathWritable());
+    EXPECT_TRUE(doc->IsModified());
+    // Save asks where to; cancelled, nothing is written.
+    const size_t asked = m_modal->fileDialogs.size();
+    m_modal->fileAnswers.push_back({IDCANCEL, {}, 0});
+    Command(ID_FILE_SAVE);
+    EXPECT_EQ(m_modal->fileDialogs.size(), asked + 1);
+    EXPECT_EQ(Read(Path("cut.trv")), whole.left(cut));
+  }
+}
+
 TEST_F(AppTest, AFailedSaveLeavesTheTargetUntouched) {
   const QString path = Path("kept.trv");
   Write("kept.trv", QByteArray("an older file that must survive"));
