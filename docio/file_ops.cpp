@@ -192,7 +192,7 @@ int FileOp_LockTemp(FILE* file) {
 bool FileOp_NamesFile(const char* path, FILE* file) {
   struct stat named;
   struct stat opened;
-  return stat(path, &named) == 0 && fstat(fileno(file), &opened) == 0 &&
+  return lstat(path, &named) == 0 && fstat(fileno(file), &opened) == 0 &&
          named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
 }
 

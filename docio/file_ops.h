@@ -42,7 +42,8 @@ void FileOp_SyncFolderOf(const char* path);
 // EWOULDBLOCK when another holds the lock, or another errno when the file
 // system gives no locks.
 int FileOp_LockTemp(FILE* file);
-// True when `path` still names the file open as `file`.
+// True when `path` itself (not through a link) still names the file open
+// as `file`.
 bool FileOp_NamesFile(const char* path, FILE* file);
 // A second descriptor of the open file, which keeps its lock after the FILE
 // is closed (-1 when none can be had); FileOp_ReleaseLock closes it.
