@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QtEndian>
 
 #include <cerrno>
 #include <cmath>
@@ -190,11 +191,29 @@ TEST_F(AppTest, ACutDocumentOpensAsACopyOfWhatWasReadBeforeTheCut) {
   Make(kTypeCircleByCentreAndPoint, {a, b});
   SaveAs(Path("whole.trv"));
   const QByteArray whole = Read(Path("whole.trv"));
-  for (int cut :
-       {700, static_cast<int>(whole.size()) * 3 / 4, static_cast<int>(whole.size()) - 9}) {
-    SCOPED_TRACE(cut);
-    ASSERT_LT(cut, whole.size());
-    Write("cut.trv", whole.left(cut));
+  // Where each object's records end (its record 2007), walking the records
+  // as the file holds them (odd bodies padded).
+  std::vector<int> objectEnds;
+  for (int at = 4; at + 8 <= whole.size();) {
+    const auto* bytes = reinterpret_cast<const uchar*>(whole.constData() + at);
+    const quint32 length = qFromLittleEndian<quint32>(bytes);
+    const quint32 tag = qFromLittleEndian<quint32>(bytes + 4);
+    at += 8 + static_cast<int>(length + (length & 1));
+    if (tag == 2007) objectEnds.push_back(at);
+  }
+  ASSERT_EQ(objectEnds.size(), 5u);
+  struct Case {
+    int cut;
+    size_t objects;
+  } cases[] = {
+      {700, 0},                                 // among the page's settings
+      {objectEnds[2] + 5, 3},                   // inside the fourth object
+      {static_cast<int>(whole.size()) - 9, 5},  // at the page's last record
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cut);
+    ASSERT_LT(c.cut, whole.size());
+    Write("cut.trv", whole.left(c.cut));
     m_alerts.clear();
     m_modal->messageBoxes.clear();
     AnswerAlert();
@@ -203,18 +222,21 @@ TEST_F(AppTest, ACutDocumentOpensAsACopyOfWhatWasReadBeforeTheCut) {
     ASSERT_EQ(m_alerts.size(), 1u);
     EXPECT_EQ(m_alerts[0].text.toStdString(), AlertText(kErrDroppedObject).toStdString());
     EXPECT_TRUE(m_modal->messageBoxes.empty());  // no prologue's message
-    EXPECT_LE(Objects().size(), 5u);
-    if (cut == 700) EXPECT_EQ(Objects().size(), 0u);  // the cut comes before the objects
-    if (cut == whole.size() - 9) EXPECT_EQ(Objects().size(), 5u);
+    EXPECT_EQ(Objects().size(), c.objects);
     EXPECT_NE(doc->GetPathName(), Path("cut.trv"));
     EXPECT_FALSE(doc->IsPathWritable());
     EXPECT_TRUE(doc->IsModified());
+    if (const char* png = std::getenv("TRV_CUT_COPY_PNG"); png && c.objects == 3) {
+      RunUntilIdle();
+      CWnd* frame = doc->GetActiveView()->GetParentFrame();
+      EXPECT_TRUE(frame->m_hWnd->grab().save(QString::fromLocal8Bit(png)));
+    }
     // Save asks where to; cancelled, nothing is written.
     const size_t asked = m_modal->fileDialogs.size();
     m_modal->fileAnswers.push_back({IDCANCEL, {}, 0});
     Command(ID_FILE_SAVE);
     EXPECT_EQ(m_modal->fileDialogs.size(), asked + 1);
-    EXPECT_EQ(Read(Path("cut.trv")), whole.left(cut));
+    EXPECT_EQ(Read(Path("cut.trv")), whole.left(c.cut));
   }
 }
 
