@@ -59,6 +59,19 @@ QString Extension(const QString& path) {
   return dot < 0 ? QString() : name.mid(dot + 1);
 }
 
+// A document that could not be read is reported by its extension: an older
+// script file (38), one of the program's own kinds (the reader's status), or
+// a file of another program (33).
+ErrorCode StatusForName(ErrorCode status, const QString& path) {
+  const QString ext = Extension(path).toLower();
+  if (ext == QStringLiteral("trs")) return kErrOldScript;
+  if (!ext.isEmpty() && ext != QStringLiteral("tr4") && ext != QStringLiteral("trv") &&
+      ext != QStringLiteral("trx") && ext != QStringLiteral("trt")) {
+    return kErrNotDocument;
+  }
+  return status;
+}
+
 }  // namespace
 
 IMPLEMENT_DYNCREATE(CScribbleDoc, COleServerDoc)
@@ -148,6 +161,8 @@ bool CScribbleDoc::OnOpenDocument(const QString& path) {
   SetModifiedFlag(true);
   StreamHandle stream = 0;
   ErrorCode status = DocFile_OpenReadStream(NativePath(path).constData(), &stream);
+  // Refused from its first bytes: judged as a file that was read.
+  if (status == kErrNotDocument) status = StatusForName(status, path);
   DocContainer* container = nullptr;
   char* message = nullptr;
   if (status == kErrNone) {
@@ -162,13 +177,7 @@ bool CScribbleDoc::OnOpenDocument(const QString& path) {
       Rec_KeepWorstStatus(&status, kErrSameTitleOpen);
     }
     if (Rec_IsFatalStatus(status)) {
-      const QString ext = Extension(path).toLower();
-      if (ext == QStringLiteral("trs")) {
-        status = kErrOldScript;
-      } else if (!ext.isEmpty() && ext != QStringLiteral("tr4") && ext != QStringLiteral("trv") &&
-                 ext != QStringLiteral("trx") && ext != QStringLiteral("trt")) {
-        status = kErrNotDocument;
-      }
+      status = StatusForName(status, path);
     } else if (!container || !container->currentPage) {
       status = kErrNoPages;
       if (container) Doc_FreeContainer(container);

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QtEndian>
 
 #include <cerrno>
 #include <cmath>
@@ -134,6 +135,10 @@ TEST_F(AppTest, OpenReportsEachStatusOfTheStatusTable) {
   Write("damaged.txt", badTag);
   Write("old.trs", badTag);
   Write("nopages.trv", noPages);
+  // Files that do not start as documents, refused from their first bytes.
+  const QByteArray archive("PK\x03\x04 not a document", 20);
+  Write("archive.trv", archive);
+  Write("script.trs", archive);
   // A damaged document of the program's own extensions reports the reader's
   // own status.
   int32_t readerStatus = 0;
@@ -152,9 +157,10 @@ TEST_F(AppTest, OpenReportsEachStatusOfTheStatusTable) {
     const char* file;
     int32_t alert;  // 0: the framework's open failure
   };
-  for (const Case& c :
-       {Case{"damaged.trv", readerStatus}, Case{"damaged.txt", kErrNotDocument},
-        Case{"old.trs", kErrOldScript}, Case{"nopages.trv", kErrNoPages}, Case{"missing.trv", 0}}) {
+  for (const Case& c : {Case{"damaged.trv", readerStatus}, Case{"damaged.txt", kErrNotDocument},
+                        Case{"old.trs", kErrOldScript}, Case{"nopages.trv", kErrNoPages},
+                        Case{"archive.trv", kErrNotDocument}, Case{"script.trs", kErrOldScript},
+                        Case{"missing.trv", 0}}) {
     SCOPED_TRACE(c.file);
     m_modal->messageBoxes.clear();
     m_alerts.clear();
@@ -173,6 +179,66 @@ TEST_F(AppTest, OpenReportsEachStatusOfTheStatusTable) {
           << m_modal->messageBoxes[0].text.toStdString();
     }
     EXPECT_EQ(m_app->m_pDocManager->GetOpenDocumentCount(), 1);
+  }
+}
+
+// Our own document cut short opens as a copy with the objects read before
+// the cut and the warning of a cut (9), never the newer-version warning; its
+// Save asks for a new name, so the damaged file is never written over.
+TEST_F(AppTest, ACutDocumentOpensAsACopyOfWhatWasReadBeforeTheCut) {
+  SketchObject* a = FreePoint(10, 20);
+  SketchObject* b = FreePoint(110, 220);
+  SketchObject* ab = Make(kTypeSegment, {a, b});
+  Make(kTypeMidpoint, {ab});
+  Make(kTypeCircleByCentreAndPoint, {a, b});
+  SaveAs(Path("whole.trv"));
+  const QByteArray whole = Read(Path("whole.trv"));
+  // Where each object's records end (its record 2007), walking the records
+  // as the file holds them (odd bodies padded).
+  std::vector<int> objectEnds;
+  for (int at = 4; at + 8 <= whole.size();) {
+    const auto* bytes = reinterpret_cast<const uchar*>(whole.constData() + at);
+    const quint32 length = qFromLittleEndian<quint32>(bytes);
+    const quint32 tag = qFromLittleEndian<quint32>(bytes + 4);
+    at += 8 + static_cast<int>(length + (length & 1));
+    if (tag == 2007) objectEnds.push_back(at);
+  }
+  ASSERT_EQ(objectEnds.size(), 5u);
+  struct Case {
+    int cut;
+    size_t objects;
+  } cases[] = {
+      {700, 0},                                 // among the page's settings
+      {objectEnds[2] + 5, 3},                   // inside the fourth object
+      {static_cast<int>(whole.size()) - 9, 5},  // at the page's last record
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cut);
+    ASSERT_LT(c.cut, whole.size());
+    Write("cut.trv", whole.left(c.cut));
+    m_alerts.clear();
+    m_modal->messageBoxes.clear();
+    AnswerAlert();
+    CScribbleDoc* doc = Open(Path("cut.trv"));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(m_alerts.size(), 1u);
+    EXPECT_EQ(m_alerts[0].text.toStdString(), AlertText(kErrDroppedObject).toStdString());
+    EXPECT_TRUE(m_modal->messageBoxes.empty());  // no prologue's message
+    EXPECT_EQ(Objects().size(), c.objects);
+    EXPECT_NE(doc->GetPathName(), Path("cut.trv"));
+    EXPECT_FALSE(doc->IsPathWritable());
+    EXPECT_TRUE(doc->IsModified());
+    if (const char* png = std::getenv("TRV_CUT_COPY_PNG"); png && c.objects == 3) {
+      RunUntilIdle();
+      CWnd* frame = doc->GetActiveView()->GetParentFrame();
+      EXPECT_TRUE(frame->m_hWnd->grab().save(QString::fromLocal8Bit(png)));
+    }
+    // Save asks where to; cancelled, nothing is written.
+    const size_t asked = m_modal->fileDialogs.size();
+    m_modal->fileAnswers.push_back({IDCANCEL, {}, 0});
+    Command(ID_FILE_SAVE);
+    EXPECT_EQ(m_modal->fileDialogs.size(), asked + 1);
+    EXPECT_EQ(Read(Path("cut.trv")), whole.left(c.cut));
   }
 }
 
