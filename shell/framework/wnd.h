@@ -284,6 +284,10 @@ class CWnd : public CCmdTarget {
   // --- timers: OnTimer(id) every elapse ms until killed
   unsigned SetTimer(unsigned id, unsigned elapseMs);
   bool KillTimer(unsigned id);
+  bool IsTimerSet(unsigned id) const;
+  // The timer's tick now, as when it runs out, without waiting for it
+  // (tests drive hold timers through it); false when no such timer is set.
+  bool ExpireTimer(unsigned id);
 
   // --- scroll bars: the sibling control the window shares (a splitter's),
   // or the window's own state when it has none
@@ -385,6 +389,7 @@ class CWnd : public CCmdTarget {
   void TearDown(bool deleteWidget);
 
   void DestroyFrom(bool deleteWidget);
+  void DeliverTimer(unsigned id);
 
   std::map<unsigned, QTimer*> m_timers;
   SCROLLINFO m_scroll[2];  // the window's own scroll state (no control)
