@@ -507,8 +507,9 @@ bool CWinApp::PreTranslateMessage(MSG* msg) {
   if (msg->hwnd == nullptr) return false;  // no thread message maps here
   CWnd* main = m_pMainWnd;
   if (CWnd::WalkPreTranslateTree(main, msg)) return true;
-  // A window outside the main window's family: its accelerators last.
-  if (main != nullptr && msg->hwnd->GetTopLevelParent() != main)
+  // A window outside the main window's family: its accelerators last,
+  // unless a modal dialog holds the main window.
+  if (main != nullptr && main->IsWindowEnabled() && msg->hwnd->GetTopLevelParent() != main)
     return main->PreTranslateMessage(msg);
   return false;
 }

@@ -1115,6 +1115,10 @@ bool CWnd::PreTranslateMessage(MSG*) {
 
 bool CWnd::WalkPreTranslateTree(CWnd* stop, MSG* msg) {
   for (CWnd* w = msg->hwnd; w != nullptr; w = w->GetParent()) {
+    // A window that takes no input (the owner under a modal dialog) is
+    // modal's other side: its accelerators and keys stay off for the
+    // dialog's messages.
+    if (w != msg->hwnd && w->m_hWnd && w->m_hWnd->isWindow() && !w->IsWindowEnabled()) break;
     if (w->PreTranslateMessage(msg)) return true;
     if (w == stop) break;
   }
