@@ -212,6 +212,7 @@ class CWinApp : public CCmdTarget {
   std::unique_ptr<Impl> d;
   int m_idleBaseLevel = 0;
   bool m_bRunning = false;
+  bool m_bTextsInstalled = false;
   bool m_bQuitPosted = false;
   int m_nQuitCode = 0;
   friend void AfxPostQuitMessage(int code);

@@ -134,11 +134,13 @@ TEST_F(FwModalTest, TheFileDialogChecksNamesThroughOnFileNameOK) {
   PickyFileDialog dialog(true, QString(), QString(), OFN_FILEMUSTEXIST,
                          QStringLiteral("Test files (*.tst)|*.tst|All|*||"));
   dialog.m_ofn.lpstrInitialDir = m_dir.path();
-  bool nonNative = false;
+  bool forcedOwn = true;
   QTimer::singleShot(50, [&]() {
     auto* widget = qobject_cast<QFileDialog*>(dialog.GetDialogWidget());
     if (widget == nullptr) return;
-    nonNative = widget->testOption(QFileDialog::DontUseNativeDialog);
+    // The desktop's dialog is not refused; offscreen there is none, and
+    // Qt's own runs.
+    forcedOwn = widget->testOption(QFileDialog::DontUseNativeDialog);
     widget->selectNameFilter(widget->nameFilters().value(1));
     // Typed, as the user types it (the dialog reads its folder in the background).
     auto* name = widget->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -154,7 +156,7 @@ TEST_F(FwModalTest, TheFileDialogChecksNamesThroughOnFileNameOK) {
   });
   Watchdog bound = Safety();
   EXPECT_EQ(dialog.DoModal(), IDOK);
-  EXPECT_TRUE(nonNative);
+  EXPECT_FALSE(forcedOwn);
   EXPECT_EQ(dialog.GetPathName(), Path("a.tst"));
   EXPECT_EQ(Log(), (Strings{"check a.txt", "check a.tst"}));
 }
