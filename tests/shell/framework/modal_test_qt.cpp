@@ -90,21 +90,26 @@ TEST_F(FwModalTest, TimersRunInsideAMessageBoxWithoutTheProgramsFilters) {
   QString caption;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QStringList buttons;
-  size_t ticksBefore = 0;
+  ptrdiff_t ticksBefore = 0;
+  ptrdiff_t ticksInside = 0;
   int filteredBefore = 0;
-  QTimer::singleShot(60, [&]() {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr) return;
-    caption = box->windowTitle();
-    icon = box->icon();
-    for (QAbstractButton* b : box->buttons()) buttons << b->text();
-    ticksBefore = std::count(Log().begin(), Log().end(), "timer 4");
-    filteredBefore = filtered;
-    QTimer::singleShot(40, [box]() { box->buttons()[0]->click(); });
-  });
-  Watchdog bound = Safety();
+  auto ticks = [] { return std::count(Log().begin(), Log().end(), "timer 4"); };
   m_view->SetTimer(4, 5);
-  const int answer = AfxMessageBox(QStringLiteral("Question?"), MB_YESNO);
+  const int answer =
+      DriveQtModal([&]() { return AfxMessageBox(QStringLiteral("Question?"), MB_YESNO); },
+                   [&](QWidget* w) {
+                     auto* box = qobject_cast<QMessageBox*>(w);
+                     ASSERT_NE(box, nullptr);
+                     caption = box->windowTitle();
+                     icon = box->icon();
+                     for (QAbstractButton* b : box->buttons()) buttons << b->text();
+                     ticksBefore = ticks();
+                     filteredBefore = filtered;
+                     // The next tick of the window timer, inside the box's loop.
+                     EXPECT_TRUE(QTest::qWaitFor([&] { return ticks() > ticksBefore; }, 5000));
+                     ticksInside = ticks();
+                     box->buttons()[0]->click();
+                   });
   m_view->KillTimer(4);
   EXPECT_TRUE(answer == IDYES || answer == IDNO);
   EXPECT_EQ(caption, QStringLiteral("Test"));
@@ -112,7 +117,7 @@ TEST_F(FwModalTest, TimersRunInsideAMessageBoxWithoutTheProgramsFilters) {
   buttons.sort();
   EXPECT_EQ(buttons, (QStringList{QString::fromUtf8("&Ναι"), QString::fromUtf8("Ό&χι")}));
   // The window timer ticked inside the box's loop, unseen by the filters.
-  EXPECT_GT(std::count(Log().begin(), Log().end(), "timer 4"), ptrdiff_t(ticksBefore));
+  EXPECT_GT(ticksInside, ticksBefore);
   EXPECT_EQ(filtered, filteredBefore);
 }
 
