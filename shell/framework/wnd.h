@@ -313,7 +313,8 @@ class CWnd : public CCmdTarget {
   virtual bool OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
   virtual bool PreTranslateMessage(MSG* msg);
   // Walks from the message's window up to stop (inclusive), calling each
-  // window's PreTranslateMessage; true when one handled it.
+  // window's PreTranslateMessage; true when one handled it. It stops short
+  // of a window that takes no input (a modal dialog's owner).
   static bool WalkPreTranslateTree(CWnd* stop, MSG* msg);
 
   // --- the framework's handlers; each default does what the widget itself

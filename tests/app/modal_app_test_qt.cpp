@@ -49,6 +49,10 @@ class ModalAppTest : public AppTest {
     QTest::keyClick(target, Qt::Key_Right, Qt::ShiftModifier);      // the next toolbox tool
     QTest::keyClick(target, Qt::Key_Down, Qt::ShiftModifier);       // the next toolbox group
     QTest::mouseClick(target, Qt::MiddleButton, {}, QPoint(3, 3));  // the next toolbox tool
+    // The File menu's mnemonic ("&Αρχείο"): no menu opens.
+    QTest::sendKeyEvent(QTest::Click, target, Qt::Key(0x0391), QString::fromUtf8("α"),
+                        Qt::AltModifier);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
   }
 };
 
@@ -82,6 +86,10 @@ TEST_F(ModalAppTest, TheMainWindowsShortcutsWaitWhileTheAlertBoxIsUp) {
   EXPECT_EQ(m_modal->fileDialogs.size(), 1u);
   QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
   EXPECT_NE(ToolboxSelection(), before);
+  QTest::sendKeyEvent(QTest::Click, view, Qt::Key(0x0391), QString::fromUtf8("α"), Qt::AltModifier);
+  QWidget* menu = QApplication::activePopupWidget();
+  EXPECT_NE(menu, nullptr);
+  if (menu) menu->close();
 }
 
 TEST_F(ModalAppTest, TheFileDialogHasTheProgramsFiltersFolderAndExtensionAndTakesTheKeys) {
