@@ -94,6 +94,7 @@ TEST_F(ModalAppTest, TheMainWindowsShortcutsWaitWhileTheAlertBoxIsUp) {
 
 TEST_F(ModalAppTest, TheFileDialogHasTheProgramsFiltersFolderAndExtensionAndTakesTheKeys) {
   m_modal->passFileDialogs = true;
+  const QString folder = trv::InitialFolder();
   trv::InitialFolder() = m_dir.path() + QLatin1Char('/');
   IdleTask task = {};
   Idle_AddTask(&task, CountingTask, kIdleUiUpdate);
@@ -152,6 +153,7 @@ TEST_F(ModalAppTest, TheFileDialogHasTheProgramsFiltersFolderAndExtensionAndTake
   EXPECT_EQ(save.dialogs, 1);
   Idle_RemoveTask(&task);
   EXPECT_EQ(Documents(), documents);
+  trv::InitialFolder() = folder;
 }
 
 }  // namespace
