@@ -52,6 +52,8 @@ constexpr uint32_t kStrHandheldFilter = 1363;
 constexpr uint32_t kStrHtmlFilter = 1364;
 constexpr uint32_t kStrEmfFilter = 1388;
 constexpr uint32_t kStrWmfFilter = 1389;
+// The period of the idle pump while a file dialog is open.
+constexpr unsigned kIdlePumpMs = 20;
 
 }  // namespace
 
@@ -198,7 +200,12 @@ bool CTrvDocManager::DoPromptFileName(QString& fileName, unsigned titleId, uint3
   }
   if (!inHtmlFolder && !InitialFolder().isEmpty()) dialog.m_ofn.lpstrInitialDir = InitialFolder();
   dialog.m_ofn.lpstrFile = name;
-  if (dialog.DoModal() != IDOK) return false;
+  // The dialog runs its own loop (Qt's, or the desktop's): the menu timer
+  // keeps the engine's idle work going meanwhile.
+  const unsigned pump = SetThreadTimer(kIdlePumpMs, MainFrame_MenuTimerProc);
+  const int answer = dialog.DoModal();
+  KillThreadTimer(pump);
+  if (answer != IDOK) return false;
   const QString chosen = dialog.GetPathName();
   const unsigned filter = dialog.m_ofn.nFilterIndex;
   if (!openFileDialog && filter == 3) {

@@ -906,7 +906,7 @@ TEST_F(EndToEndTest, TheCustomToolsButtonMakesAToolThatTheViewApplies) {
   // first item (New Tool) is chosen.
   m_modal->popupAnswers.push_back(kMenuToolFirstId);
   QTest::mousePress(bar.m_hWnd, Qt::LeftButton, {}, button);
-  QTest::qWait(50);
+  EXPECT_EQ(m_modal->popups.size(), 1u);  // on the press, whatever the machine's load
   QTest::mouseRelease(bar.m_hWnd, Qt::LeftButton, {}, button);
   RunUntilIdle();
   ASSERT_EQ(m_modal->popups.size(), 1u);
@@ -932,7 +932,6 @@ TEST_F(EndToEndTest, TheCustomToolsButtonMakesAToolThatTheViewApplies) {
     ToolSel_ReleaseCurrentTool();
   }
   QTest::mousePress(bar.m_hWnd, Qt::LeftButton, {}, button);
-  QTest::qWait(50);
   QTest::mouseRelease(bar.m_hWnd, Qt::LeftButton, {}, button);
   RunUntilIdle();
   ASSERT_EQ(m_modal->popups.size(), 2u);
