@@ -58,8 +58,6 @@ constexpr double kOnCircleTolerance = 0.0008;
 constexpr int32_t kShiftGroups[] = {6, 7, 3, 12};
 
 constexpr int32_t kStatusGroup = 16;
-constexpr int32_t kStatusOneItem = 26;
-constexpr int32_t kStatusManyItem = 25;
 constexpr int32_t kStatusTextSize = 256;
 
 SelectionStats& S() {
@@ -284,13 +282,13 @@ void CmdState_SelectionStatusText(char** out, const HintProvider*) {
   char number[16] = {};
   std::to_chars(number, number + sizeof number - 1, S().flags[kFlagCount]);
   if (!several && only->label.state > 1) {
-    Win_LoadGroupStringN(kStatusGroup, kStatusOneItem, pattern, kStatusTextSize);
+    Win_LoadGroupStringN(kStatusGroup, kHintSelectedObject, pattern, kStatusTextSize);
     const TemplateArg args[3] = {{kArgTypeName, {.number = common}, 0},
                                  {kArgText, {.text = number}, 0},
                                  {kArgLabel, {.object = only}, 1}};
     Fmt_ExpandTemplate(pattern, text, args, 3, kStatusTextSize);
   } else {
-    Win_LoadGroupStringN(kStatusGroup, kStatusManyItem, pattern, kStatusTextSize);
+    Win_LoadGroupStringN(kStatusGroup, kHintSelectedObjects, pattern, kStatusTextSize);
     const TemplateArg args[2] = {{kArgTypeName, {.number = common}, several},
                                  {kArgText, {.text = number}, 0}};
     Fmt_ExpandTemplate(pattern, text, args, 2, kStatusTextSize);
