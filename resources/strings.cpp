@@ -552,6 +552,38 @@ const ResourceString kProgramStrings[] = {
     {StrId(5, 6), "Πατήστε ένα πλήκτρο\n"},
     {StrId(5, 7), "ή κάντε κλικ\nγια να κλείσει το παράθυρο"},
     {StrId(5, 9), "Έκδοση 4.07"},  // the version line
+    // Group 6: the markup of measurements' generated names and of the
+    // coordinate readouts; digits in placeholders are parent numbers.
+    {StrId(6, 0), "<%2xM1>"},  // the measured object (a segment's length)
+    {StrId(6, 1), "<H<%1><%2>>"},  // the two labels side by side (distances)
+    {StrId(6, 2), "<H<T'Απόσταση '><%1><T' έως '><%2>>"},  // from the point to the straight
+    {StrId(6, 3), "<H<T'Περίμετρος '><%1>>"},
+    {StrId(6, 4), "<H<T'Μήκος κύκλου '><%1>>"},
+    {StrId(6, 5), "<H<T'μέτρο'><!D0><%1><%2><%3>>"},  // an angle by three points
+    {StrId(6, 6), "<H<T'Εμβαδόν '><%1>>"},
+    {StrId(6, 7), "<%2xM1>"},  // the angle of an arc given as one object
+    {StrId(6, 8), "<%[R<H<T'μέτρο '><SO5<H<%2x12><%3>>><T' επάνω σε '><%1>>]>"},  // the arc over two points, on its circle
+    {StrId(6, 9), "<H<T'μέτρο '><SO5<H<%2x12><%3><%4>>><T' επάνω σε '><%1>>"},  // the same with three points
+    {StrId(6, 10), "<H<T'Μήκος '><%1>>"},  // the length of an arc given as one object
+    {StrId(6, 11), "<H<T'Μήκος '><SO5<H<%2x12><%3>>><T' επάνω σε '><%1>>"},
+    {StrId(6, 12), "<H<T'Μήκος '><SO5<H<%2x12><%3><%4>>><T' επάνω σε '><%1>>"},
+    {StrId(6, 13), "<H<T'Κλίση '><%1>>"},
+    {StrId(6, 14), "<H<T'Ακτίνα '><%1>>"},
+    {StrId(6, 15), "</<H<T'μέτρο '><%1>><H<T'μέτρο '><%2>>>"},  // a ratio of two segments
+    {StrId(6, 16), "</<H<%1><%2x23>><H<%1><%2>>>"},  // a ratio of three points
+    {StrId(6, 17), "<H<?1<H<%A><T': '>>><T'('><%a><T', '><%b><T')'>>"},  // coordinate readouts: rectangular
+    {StrId(6, 18), "<H<?1<H<%A><T': '>>><T'('><%a><T', '><%b><%U><T')'>>"},  // polar
+    {StrId(6, 19), "<H<?1<H<%A><T': '>>><%Y><T' = '><%a><%X><%b>>"},  // line equations
+    {StrId(6, 20), "<H<?1<H<%A><T': '>>><%X><T' = '><%c>>"},
+    {StrId(6, 21), "<H<?1<H<%A><T': '>>><%Y><T' = '><%d>>"},
+    {StrId(6, 22), "<H<?1<H<%A><T': '>>><+<H<T'('><%X><%a><T')'>><T'2'>><T'+'><+<H<T'('><%Y><%b><T')'>><T'2'>><T' = '><+<%c><T'2'>>>"},  // circle equations
+    {StrId(6, 23), "<H<?1<H<%A><T': '>>><+<%X><T'2'>><T'+'><+<H<T'('><%Y><%d><T')'>><T'2'>><T' = '><+<%e><T'2'>>>"},
+    {StrId(6, 24), "<H<?1<H<%A><T': '>>><+<H<T'('><%X><%f><T')'>><T'2'>><T'+'><+<%Y><T'2'>><T' = '><+<%g><T'2'>>>"},
+    {StrId(6, 25), "<H<?1<H<%A><T': '>>><+<%X><T'2'>><T'+'><+<%Y><T'2'>><T' = '><+<%h><T'2'>>>"},
+    {StrId(6, 26), "<H<?1<H<%A><T': '>>></<+<H<T'('><%X><%i><T')'>><T'2'>><+<%k><T'2'>>><T'+'></<+<H<T'('><%Y><%j><T')'>><T'2'>><+<%l><T'2'>>><T' = 1'>>"},
+    {StrId(6, 27), "<-<%2xX2><%1>>"},  // the x variable with the point's label as subscript
+    {StrId(6, 28), "<-<%2xY2><%1>>"},
+    {StrId(6, 29), "<%2x+0>"},  // a calculation: its expression typeset
     // Group 7: value words and unit names.
     {StrId(7, 1), "μέτρο "},  // before a measurement's name
     {StrId(7, 2), "μη ορισμένο"},  // undefined value
@@ -885,10 +917,30 @@ const ResourceString kProgramStrings[] = {
     {StrId(14, 26), "0123456789.()pe"},  // characters of the calculator tokens 0 to 14
     {StrId(14, 27), "π"},  // pi
     {StrId(14, 29), "+-*/^-"},  // operators
+    {StrId(14, 30), "xyθr"},  // a first letter that types the variable of each form
+    {StrId(14, 31), " ...;"},  // after a preview that only partly compiles
+    {StrId(14, 32), "<T' = μη ορισμένο'>"},  // the preview of an undefined value
+    {StrId(14, 33), "<H<T' = '><%V><%U>>"},  // the preview of a value and its unit
     {StrId(14, 34), "x"},  // variables of the function forms
     {StrId(14, 35), "y"},
     {StrId(14, 36), "θ"},
     {StrId(14, 37), "r"},
+    {StrId(14, 42), "y"},  // the dependent variable of each form
+    {StrId(14, 43), "x"},
+    {StrId(14, 44), "r"},
+    {StrId(14, 45), "θ"},
+    {StrId(14, 46), "= d/dx "},  // between an approximate derivative and its function
+    {StrId(14, 47), "<T'(x) = '>"},  // a function's name to its expression, by form
+    {StrId(14, 48), "<T'(y) = '>"},
+    {StrId(14, 49), "<H<T'('><!71><T') = '>>"},
+    {StrId(14, 50), "<T'(r) = '>"},
+    {StrId(14, 51), "y = f(x)"},  // the four function forms
+    {StrId(14, 52), "x = f(y)"},
+    {StrId(14, 53), "r = f(θ)"},
+    {StrId(14, 54), "θ = f(r)"},
+    {StrId(14, 55), "<H<%0><T'('><%2xd0><T') = '><%2x+0>>"},  // a function's definition
+    {StrId(14, 56), "Νέα παράμετρος..."},
+    {StrId(14, 57), "e"},
     // Group 15: the construction tools' status-line prompts. The first two
     // name what is being matched or built; the others continue them with
     // what the pointer designates (a leading ellipsis), ending in one when
@@ -951,11 +1003,62 @@ const ResourceString kProgramStrings[] = {
     {StrId(17, 1), "μέτρια"},
     {StrId(17, 2), "γρήγορα"},
     {StrId(17, 3), "άλλη..."},  // a typed speed
+    {StrId(17, 4), "αργά"},  // the speeds of a move button
+    {StrId(17, 5), "μέτρια"},
+    {StrId(17, 6), "γρήγορα"},
+    {StrId(17, 7), "άμεσα"},
+    {StrId(17, 8), "προς τα εμπρός"},  // directions on a path
+    {StrId(17, 9), "προς τα πίσω"},
+    {StrId(17, 10), "αμφίδρομα"},
+    {StrId(17, 11), "τυχαία"},
+    {StrId(17, 12), "αριστερόστροφα"},  // on a circle
+    {StrId(17, 13), "δεξιόστροφα"},
+    {StrId(17, 14), "αμφίδρομα"},
+    {StrId(17, 15), "τυχαία"},
+    {StrId(17, 16), "αύξουσα"},  // of a parameter
+    {StrId(17, 17), "μειούμενη"},
+    {StrId(17, 18), "αμφίδρομα"},
+    {StrId(17, 19), "τυχαία"},
+    {StrId(17, 20), "εικονοστοιχεία/δευτερόλεπτο"},  // speed units, by distance unit
+    {StrId(17, 21), "εκ/δευτ"},
+    {StrId(17, 22), "ίντσες/δευτ"},
+    {StrId(17, 23), "εικονοστοιχεία/εκ"},  // resolutions (22 + the unit, pixels as inches)
+    {StrId(17, 24), "εικονοστοιχεία/ίντσα"},
     {StrId(17, 25), "<H<T'γύρω από το κέντρο '><%1>>"},  // the centre
     {StrId(17, 26), "<H<!D0><%1><%2><%3>>"},  // an angle by three points
     {StrId(17, 27), "</<%1><%2>>"},  // a ratio of two distances
     {StrId(17, 28), "</<H<%1><%3>><H<%1><%2>>>"},  // AC over AB
     {StrId(17, 29), "<H<!A3><T'  '><%2xd0><T'  '><!A3>>"},  // a plot's variable between its bounds
+    {StrId(17, 30), "Πεδίο:"},  // a plot's domain
+    {StrId(17, 31), "Πεδίο (σε μοίρες):"},
+    {StrId(17, 32), "Πεδίο (σε ακτίνια):"},
+    {StrId(17, 33), "Αρχικό όνομα"},  // a value's first name
+    {StrId(17, 34), "Αρχικό υπολογισμό"},
+    {StrId(17, 35), "Νέος υπολογισμός"},  // titles of the calculator
+    {StrId(17, 36), "Νέα συνάρτηση"},
+    {StrId(17, 37), "Επεξεργασία υπολογισμού"},
+    {StrId(17, 38), "Επεξεργασία συνάρτησης"},
+    {StrId(17, 39), "Επεξεργασία ορισμού παραμέτρου"},
+    {StrId(17, 40), "Νέα παράμετρος"},  // titles of the parameter dialog
+    {StrId(17, 41), "Επεξεργασία τιμής παραμέτρου"},
+    {StrId(17, 42), "<SU2W2<T'Αρχικό'>>"},  // the iteration's map table: pre-image
+    {StrId(17, 43), "<SU2W2<T'σε'>>"},
+    {StrId(17, 44), "<SU2W2<T'Χάρτης 1'>>"},
+    {StrId(17, 45), "<SU2W2<H<T'Χάρτες 1-'><%>>>"},
+    {StrId(17, 46), "<SU2W2<T'1ο είδωλο'>>"},
+    {StrId(17, 47), "<SW2U2<H<T'Χάρτης '><%>>>"},
+    {StrId(17, 48), "<!DE>"},  // an arrow
+    {StrId(17, 49), "<SW2<T'...'>>"},
+    {StrId(17, 50), "<T';'>"},  // an image not chosen yet
+    {StrId(17, 51), "Κάντε κλικ στα σημεία του σχεδίου που θα είναι τα πρώτα είδωλα των αρχικών σημείων."},  // the iteration's status
+    {StrId(17, 52), "Κάντε κλικ στις τιμές του σχεδίου που θα είναι τα πρώτα είδωλα των αρχικών τιμών."},
+    {StrId(17, 53), "Κάντε κλικ στα αντικείμενα του σχεδίου που θα είναι τα πρώτα είδωλα των αρχικών αντικειμένων."},
+    {StrId(17, 54), "Πλήθος επαναλήψεων: %i."},
+    {StrId(17, 55), "Τα είδωλα πρέπει να είναι σημεία που εξαρτώνται από τα αρχικά σημεία."},
+    {StrId(17, 56), "Οι τελικές τιμές πρέπει να είναι τιμές που εξαρτώνται από τις αρχικές τιμές."},
+    {StrId(17, 57), "Η μνήμη δεν επαρκεί για περισσότερες επαναλήψεις."},
+    {StrId(17, 58), "Η επανάληψη αυτής της αντιστοίχισης δεν δίνει άλλα νέα είδωλα."},
+    {StrId(17, 59), "Το πλήθος των επαναλήψεων αυτού του κανόνα ορίζεται από το βάθος του."},
     {StrId(17, 60), "^A|k τυχαία επάνω στο επίπεδο ^s^S^o."},  // descriptions of animate-button targets: a free point
     {StrId(17, 61), "^A|k ^d ^P|k ^s^S^o."},  // a point on a path
     {StrId(17, 62), "^A|k κατά μήκος του άξονά του ^s^S."},  // a unit point
@@ -977,6 +1080,34 @@ const ResourceString kProgramStrings[] = {
     {StrId(17, 81), "δεξιόστροφα"},
     {StrId(17, 82), "αμφίδρομα"},
     {StrId(17, 83), "τυχαία"},
+    {StrId(17, 84), "Χρήση ετικέτας σε προσαρμοσμένα εργαλεία"},  // the label page's check box
+    {StrId(17, 85), "Χρήση ετικέτας σε σχέδια"},
+    {StrId(17, 86), "Αυτόματη αντιστοίχιση αντικειμένου του σχεδίου"},
+    {StrId(17, 87), "Αυτόματη αντιστοίχιση επιλεγμένου συστήματος συντεταγμένων"},
+    {StrId(17, 88), "<H<SW2<T'Παράδειγμα: '>><%1><T'...'>>"},  // a label sequence's sample
+    {StrId(17, 90), "<T''>"},  // the sample of a blank label
+    // Group 18: the default labels of action buttons.
+    {StrId(18, 0), "Απόκρυψη ^A|c"},  // hide
+    {StrId(18, 1), "Εμφάνιση ^A|c"},  // show
+    {StrId(18, 2), "Προσθήκη κίνησης"},  // animate
+    {StrId(18, 3), "Προσθήκη κίνησης σε ^A|d"},  // animate, named at creation
+    {StrId(18, 4), "Μετακίνηση ^A|c"},  // move
+    {StrId(18, 5), "Μετακίνηση ^A|c -> ^B|d"},  // move, one labelled pair
+    {StrId(18, 6), "Κύλιση"},  // scroll
+    {StrId(18, 7), "Δεσμός"},  // a link without a page name or address
+    {StrId(18, 8), "Σύνδεση με ^A|d"},  // a link to a named page
+    {StrId(18, 9), "^A"},  // a link to an address: the address
+    {StrId(18, 10), "Παρουσίαση ^A ενεργειών"},  // a presentation of several actions
+    {StrId(18, 11), "Παρουσίαση ενέργειας"},  // of one
+    {StrId(18, 12), "Διαδοχική εκτέλεση ^A ενεργειών"},  // in sequence
+    {StrId(18, 13), "Απόκρυψη"},  // the leading hide and show words: first form
+    {StrId(18, 14), "Εμφάνιση"},
+    {StrId(18, 15), "Απόκρυψη"},  // second form
+    {StrId(18, 16), "Εμφάνιση"},
+    {StrId(18, 17), "απόκρυψη"},  // lower case
+    {StrId(18, 18), "εμφάνιση"},
+    {StrId(18, 19), "ΑΠΟΚΡΥΨΗ"},  // upper case
+    {StrId(18, 20), "ΕΜΦΑΝΙΣΗ"},
     // Group 19: progress messages.
     {StrId(19, 0), "Εκτελείται παραγώγιση..."},
     {StrId(19, 1), "Εκτελείται άνοιγμα αρχείου..."},

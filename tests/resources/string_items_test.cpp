@@ -78,6 +78,7 @@ TEST(StringItems, WholeGroupsAreWrittenItemByItem) {
   };
   const Whole wholes[] = {
       {kStrCommandLabels, 0, "command labels"},
+      {kStrMeasureLabels, 0, "measurements' names and coordinate readouts"},
       {kStrAlerts, 0, "alert captions and messages"},
       {kStrDescriptions, 0, "object descriptions"},
       {kStrNonExistence, 1, "why an object does not exist"},
@@ -128,6 +129,9 @@ TEST(StringItems, TheItemsTheCodeNamesAreWritten) {
        {0,  1,  2,  3,  25, 26, 27, 28, 29, 60, 61, 62, 63, 64, 65,
         66, 67, 68, 69, 72, 73, 74, 75, 76, 78, 79, 80, 81, 82, 83},
        "speeds, marked items' captions, animation descriptions and words"},
+      {kStrButtonLabels,
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20},
+       "action buttons' default labels"},
       {kStrHelpFolder, {0, 2, 3, 4}, "the Help menu's title, the help folder, the build tag"},
   };
   for (const Named& n : named) {
