@@ -60,6 +60,9 @@ constexpr int32_t kShiftGroups[] = {6, 7, 3, 12};
 constexpr int32_t kStatusGroup = 16;
 constexpr int32_t kStatusTextSize = 256;
 
+// The selection summary's provider, keyed by the statistics it reads.
+HintProvider g_selectionHint = {CmdState_SelectionStatusText, 0};
+
 SelectionStats& S() {
   return g_SelectionStats;
 }
@@ -231,8 +234,16 @@ void CmdState_ComputeSelectionStats() {
   }
   s.lastSketch = sketch;
   s.lastChange = sketch->selectionChanges;
+  // The key follows every change of the selection, not only of its count
+  // and class: the text of one object names that object.
   s.hintKey = reinterpret_cast<uintptr_t>(sketch) ^
-              (static_cast<uintptr_t>(count) | (static_cast<uintptr_t>(common) << 16));
+              (static_cast<uintptr_t>(count) | (static_cast<uintptr_t>(common) << 16)) ^
+              (static_cast<uintptr_t>(sketch->selectionChanges) << 24);
+  // A summary on the status line follows the selection it sums up, also
+  // when a command or a key changed it under a pointer that stays still.
+  if (Status_InstalledProvider() == &g_selectionHint && g_selectionHint.key != s.hintKey) {
+    CmdState_ShowSelectionHint();
+  }
 }
 
 // ------------------------------------------------------------- queries
@@ -297,9 +308,8 @@ void CmdState_SelectionStatusText(char** out, const HintProvider*) {
 }
 
 void CmdState_ShowSelectionHint() {
-  static HintProvider provider = {CmdState_SelectionStatusText, 0};
-  provider.key = S().hintKey;
-  Status_SetHint(&provider, 0);
+  g_selectionHint.key = S().hintKey;
+  Status_SetHint(&g_selectionHint, 0);
 }
 
 int32_t CmdState_InContextMenu(int32_t item, int32_t onEmptySpace, int32_t onObject) {

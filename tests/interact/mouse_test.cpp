@@ -464,6 +464,13 @@ TEST_F(MouseToolTest, TheStatusLineSaysWhatAPressWouldDo) {
   Click(100, 100);
   EXPECT_EQ(at(100, 100), "Σύρετε ή αναιρέστε την επιλογή του σημείου A");
   EXPECT_EQ(at(20, 250), "Έχει επιλεχθεί: το σημείο A");
+  // The summary follows a selection changed under a pointer that stays.
+  Sel_Clear();
+  Sel_Add(b);
+  Ui_FlushUpdates();
+  EXPECT_EQ(hint(), "Έχουν επιλεχθεί: 1 σημείο");
+  Sel_Clear();
+  Sel_Add(a);
   Click(200, 100);
   EXPECT_EQ(at(200, 100),
             "Σύρετε τα σημεία που έχετε επιλέξει ή αναιρέστε την επιλογή του σημείου");
