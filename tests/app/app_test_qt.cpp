@@ -936,6 +936,14 @@ TEST_F(EndToEndTest, TheStatusLineFollowsToolsObjectsSelectionAndMenus) {
   edit->setActiveAction(ItemOf(edit, "Διαγραφή"));
   EXPECT_EQ(status().toStdString(),
             "Διαγραφή των επιλεγμένων αντικειμένων ή του επιλεγμένου κειμένου");
+  // On request, the window with the item's prompt and the open menu
+  // (TRV_STATUS_PNG names the window's file; the menu's gets "-menu").
+  if (const char* png = std::getenv("TRV_STATUS_PNG")) {
+    const QString path = QString::fromLocal8Bit(png);
+    EXPECT_TRUE(m_app->MainFrame()->m_hWnd->grab().save(path));
+    EXPECT_TRUE(edit->grab().save(
+        QString(path).replace(QStringLiteral(".png"), QStringLiteral("-menu.png"))));
+  }
   edit->hide();
   RunUntilIdle();
   EXPECT_TRUE(shows("Έχει επιλεχθεί: το σημείο Α")) << status().toStdString();
