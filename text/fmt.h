@@ -69,6 +69,10 @@ using FmtCallback = int32_t (*)(uint8_t letter, int32_t caseIndex, void* context
 int32_t Fmt_ExpandWithCallback(const char* text, int32_t length, int32_t cut, int32_t capacity,
                                char* destination, FmtCallback callback, void* context);
 
+// Drops the blanks that empty placeholders leave behind: a run of blanks
+// becomes one, and none stays at the start or the end of the text.
+void Fmt_SqueezeBlanks(char* text);
+
 // Appends up to n characters of text (all for 0) behind the NUL of a buffer
 // of capacity bytes, always terminated; answers the number appended.
 int32_t Fmt_AppendBounded(char* buffer, int32_t capacity, const char* text, int32_t n);

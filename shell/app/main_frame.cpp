@@ -76,9 +76,11 @@ CMenu* CMainFrame::ProgramMenu() {
   return &m_programMenu;
 }
 
+// The engine's text is the status bar's resting text: a menu item's prompt
+// covers it while the menu is open, and it comes back when the menu closes.
 void CMainFrame::SetStatusText(const QString& text) {
   if (!m_created) return;
-  m_statusBar.SetPaneText(0, text, true);
+  SetRestingMessage(text);
 }
 
 bool CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {

@@ -32,6 +32,7 @@
 #include "platform/menus/menu_build.h"
 #include "platform/qt_text_qt.h"
 #include "platform/render/view_buffers.h"
+#include "platform/status_hint.h"
 #include "shell/app/app_classes.h"
 #include "shell/host/desktop_host.h"
 #include "shell/toolbox/toolbox_commands.h"
@@ -519,6 +520,8 @@ void CScribbleDoc::SetFrontDocument(bool front) {
   }
   if (main->m_currentDocument != this) return;
   main->m_currentDocument = nullptr;
+  // What the status line said was about this document's page.
+  Status_ClearHint(0);
   if (m_container && g_ActiveContainer == m_container) {
     Doc_SetCurrentSketch(nullptr, nullptr);
     Doc_ActivateSketch();

@@ -486,6 +486,16 @@ void CFrameWnd::SetMessageText(const QString& text) {
   if (CWnd* bar = GetMessageBar()) bar->SetWindowText(text);
 }
 
+void CFrameWnd::SetRestingMessage(const QString& text) {
+  m_restingMessage = text;
+  m_hasRestingMessage = true;
+  if (!m_inMenuLoop) SetMessageText(text);
+}
+
+QString CFrameWnd::RestingMessage(const QString& otherwise) const {
+  return m_hasRestingMessage ? m_restingMessage : otherwise;
+}
+
 void CFrameWnd::SetMessageText(unsigned id) {
   QString text;
   if (id == AFX_IDS_IDLEMESSAGE) {
@@ -726,7 +736,7 @@ void CFrameWnd::OnEnterMenuLoop(bool) {
 }
 
 void CFrameWnd::OnExitMenuLoop(bool) {
-  if (m_inMenuLoop) SetMessageText(m_savedMessage);
+  if (m_inMenuLoop) SetMessageText(RestingMessage(m_savedMessage));
   m_inMenuLoop = false;
 }
 

@@ -160,6 +160,12 @@ class CFrameWnd : public CWnd {
   void SetMessageText(const QString& text);
   void SetMessageText(unsigned id);
   CWnd* GetMessageBar() const;
+  // The resting text: what the status bar shows while no menu item or tool
+  // bar button has its prompt up, and what it returns to when the prompt
+  // ends (until one is set, the text the prompt covered comes back). A text
+  // set while a menu is open waits for the menu to close.
+  void SetRestingMessage(const QString& text);
+  QString RestingMessage(const QString& otherwise) const;
 
   // --- control bars and docking
   void EnableDocking(uint32_t dockStyle);
@@ -220,6 +226,8 @@ class CFrameWnd : public CWnd {
   QPointer<QMenu> m_shownMenu;
   QString m_savedMessage;  // the status text before a menu loop
   bool m_inMenuLoop = false;
+  QString m_restingMessage;
+  bool m_hasRestingMessage = false;
   bool m_inLayout = false;
 };
 

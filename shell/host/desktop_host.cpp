@@ -62,7 +62,6 @@ int32_t g_idleGuard = 0;
 bool (*g_openUrl)(const QUrl& url) = nullptr;
 int32_t g_idleHold = 0;
 IdleTask g_statusHintTask = {};
-std::string g_lastHint;
 // The last choice of the arc-interior popup: 1 sector, 0 segment.
 int32_t g_arcInteriorChoice = 1;
 // The construct programs of the two arc interiors.
@@ -511,14 +510,11 @@ void Host_ShowStatusHint(const char* text) {
 
 namespace {
 
+// Every change of provider shows its text, even one that reads as the last:
+// the line shows what the installed provider says, whatever was there.
 int32_t StatusHintTask(IdleTask*, int32_t) {
   const char* text = nullptr;
-  Status_GetHintText(&text);
-  const std::string now = text ? text : "";
-  if (now != g_lastHint) {
-    g_lastHint = now;
-    Host_ShowStatusHint(now.c_str());
-  }
+  if (Status_GetHintText(&text)) Host_ShowStatusHint(text ? text : "");
   return 0;
 }
 

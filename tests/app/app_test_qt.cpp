@@ -60,6 +60,7 @@
 #include "shell/toolbox/toolbox_commands.h"
 #include "tests/app/app_fixture_qt.h"
 #include "tests/support/modal_script_qt.h"
+#include "text/labels.h"
 
 namespace {
 
@@ -609,19 +610,22 @@ class EndToEndTest : public AppTest {
   // The shortcut letter's "&" is left out of the comparison (it moves as
   // the item's text changes).
   QAction* MenuItem(const char* prefix) const {
-    const QString text = QString::fromUtf8(prefix);
     const QList<QAction*> menus = m_app->MainFrame()->GetMenuBarWidget()->actions();
     for (int m : {kEditMenu, kConstructMenu}) {
       QMenu* menu = menus.value(m) ? menus[m]->menu() : nullptr;
       if (!menu) continue;
       emit menu->aboutToShow();
-      QAction* found = nullptr;
-      for (QAction* a : menu->actions())
-        if (!found && QString(a->text()).remove(QLatin1Char('&')).startsWith(text)) found = a;
       // Closed again, so that no menu loop outlives the test.
       emit menu->aboutToHide();
-      if (found) return found;
+      if (QAction* a = ItemOf(menu, prefix)) return a;
     }
+    return nullptr;
+  }
+  // The item of the menu whose text starts with the prefix, as it stands.
+  static QAction* ItemOf(QMenu* menu, const char* prefix) {
+    const QString text = QString::fromUtf8(prefix);
+    for (QAction* a : menu->actions())
+      if (QString(a->text()).remove(QLatin1Char('&')).startsWith(text)) return a;
     return nullptr;
   }
   static constexpr int kFrameWaitMs = 5000;  // a bound, not a timing
@@ -979,4 +983,84 @@ TEST_F(EndToEndTest, TheStatusLinePromptsWhatTheToolWouldDoUnderThePointer) {
   EXPECT_TRUE(shows("Κατασκευή ευθύγραμμου τμήματος...")) << status().toStdString();
   Click(QPoint(300, 220));
   EXPECT_EQ(Kinds().size(), 3u);  // the existing point, the new one, the segment
+}
+
+// The status line from start to end of a session: the tool's prompt, the
+// object under the arrow, the selection, the prompt of the menu item under
+// the pointer while a menu is open and the hint again once it closes, and
+// nothing once no document is left.
+TEST_F(EndToEndTest, TheStatusLineFollowsToolsObjectsSelectionAndMenus) {
+  auto status = [&]() { return m_app->MainFrame()->m_statusBar.GetPaneText(0); };
+  // Hints reach the status line at idle time.
+  auto shows = [&](const char* text) {
+    return QTest::qWaitFor([&] { return status() == QString::fromUtf8(text); }, kFrameWaitMs);
+  };
+  const QPoint a(100, 100), b(220, 110), empty(400, 300);
+  ClickToolboxButton(kCmdPointTool);
+  MoveTo(empty);
+  EXPECT_TRUE(shows("Κατασκευή σημείου...")) << status().toStdString();
+
+  // A menu opened with a tool in use ends the tool: once it closes the line
+  // shows what is true now, not the prompt the menu covered.
+  QMenu* edit = m_app->MainFrame()->GetMenuBarWidget()->actions()[kEditMenu]->menu();
+  edit->popup(QPoint(40, 40));
+  RunUntilIdle();
+  // The idle work goes on under the menu, as its 20 ms timer runs it.
+  trv::MainFrame_MenuTimerProc(0, GetTickCount());
+  EXPECT_EQ(status().toStdString(), "Κατασκευή σημείου...");  // under the menu
+  edit->hide();
+  RunUntilIdle();
+  EXPECT_EQ(status().toStdString(), "");
+  MoveTo(empty + QPoint(20, 0));
+  EXPECT_TRUE(shows("Κατασκευή σημείου...")) << status().toStdString();
+
+  Click(a);
+  Click(b);
+  {
+    DocSketchScope scope(Page());
+    Label_SetUserText(Page()->firstObject, "\xC1", 0);  // Α
+  }
+  // The arrow: the selection (the last point made), the objects under it.
+  ClickToolboxButton(kCmdArrowTool);
+  EXPECT_TRUE(shows("Έχουν επιλεχθεί: 1 σημείο")) << status().toStdString();
+  MoveTo(a);
+  EXPECT_TRUE(shows("Σύρετε ή επιλέξτε το σημείο Α")) << status().toStdString();
+  MoveTo(b);
+  EXPECT_TRUE(shows("Σύρετε ή αναιρέστε την επιλογή του σημείου")) << status().toStdString();
+  Click(empty);
+  EXPECT_TRUE(shows("")) << status().toStdString();
+  Click(a);
+  EXPECT_TRUE(shows("Σύρετε ή αναιρέστε την επιλογή του σημείου Α")) << status().toStdString();
+  MoveTo(empty);
+  EXPECT_TRUE(shows("Έχει επιλεχθεί: το σημείο Α")) << status().toStdString();
+
+  // The Edit menu: each item's description while the pointer is on it;
+  // the hint again when the menu closes.
+  edit->popup(QPoint(40, 40));
+  RunUntilIdle();
+  QAction* undo = ItemOf(edit, "Αναίρεση");
+  ASSERT_NE(undo, nullptr);
+  EXPECT_EQ(undo->text().section(u'\t', 0, 0).toStdString(), "&Αναίρεση κατασκευής σημείου");
+  edit->setActiveAction(undo);
+  EXPECT_EQ(status().toStdString(),
+            "Αναίρεση της τελευταίας αλλαγής (με το Shift, όλων των αλλαγών)");
+  edit->setActiveAction(ItemOf(edit, "Διαγραφή"));
+  EXPECT_EQ(status().toStdString(),
+            "Διαγραφή των επιλεγμένων αντικειμένων ή του επιλεγμένου κειμένου");
+  // On request, the window with the item's prompt and the open menu
+  // (TRV_STATUS_PNG names the window's file; the menu's gets "-menu").
+  if (const char* png = std::getenv("TRV_STATUS_PNG")) {
+    const QString path = QString::fromLocal8Bit(png);
+    EXPECT_TRUE(m_app->MainFrame()->m_hWnd->grab().save(path));
+    EXPECT_TRUE(edit->grab().save(
+        QString(path).replace(QStringLiteral(".png"), QStringLiteral("-menu.png"))));
+  }
+  edit->hide();
+  RunUntilIdle();
+  EXPECT_TRUE(shows("Έχει επιλεχθεί: το σημείο Α")) << status().toStdString();
+
+  // Without a document nothing is left to speak of.
+  m_app->CloseAllDocuments(false);
+  RunUntilIdle();
+  EXPECT_TRUE(shows("")) << status().toStdString();
 }

@@ -3,9 +3,10 @@
 // shows its main window; the screenshot (saved beside the test program as
 // program_screenshot.png) shows the objects where their coordinates put
 // them on a page of the page colour, under the Greek menus, with the tabs
-// of the document's two pages, the first named after its page. Three
-// document windows arranged by Window > Cascade and Tile stay inside the
-// visible area (windows_cascade.png, windows_tile.png).
+// of the document's two pages, the first named after its page, and with the
+// pointer on point A the status line naming what a press there would do.
+// Three document windows arranged by Window > Cascade and Tile stay inside
+// the visible area (windows_cascade.png, windows_tile.png).
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -92,7 +93,9 @@ TEST(XvfbTest, TheProgramShowsItsDocumentOnScreen) {
     ASSERT_TRUE(QFile::exists(document));
   }
 
-  const std::string output = RunUnderXvfb(xvfb, shot, report, {}, {document});
+  const std::string output =
+      RunUnderXvfb(xvfb, shot, report,
+                   {{QStringLiteral("TRV_PROBE_HOVER"), QStringLiteral("80,60")}}, {document});
   SCOPED_TRACE(output);
 
   const auto r = ReadReport(report);
@@ -100,6 +103,9 @@ TEST(XvfbTest, TheProgramShowsItsDocumentOnScreen) {
   EXPECT_EQ(r.at(QStringLiteral("menus")).join(QLatin1Char('|')),
             QString::fromUtf8("&Αρχείο|&Επεξεργασία|&Προβολή|&Κατασκευή|&Μετασχηματισμός|"
                               "&Μέτρηση|&Γράφημα|&Παράθυρο|&Βοήθεια"));
+  ASSERT_TRUE(r.count(QStringLiteral("status")));
+  EXPECT_EQ(r.at(QStringLiteral("status")).value(0),
+            QString::fromUtf8("Σύρετε ή επιλέξτε το σημείο"));
   ASSERT_TRUE(r.count(QStringLiteral("tabs")));
   EXPECT_EQ(r.at(QStringLiteral("tabs")).value(0), QStringLiteral("2"));
   EXPECT_EQ(r.at(QStringLiteral("tabs")).value(1), QString::fromUtf8("Σχήμα"));
@@ -161,6 +167,20 @@ TEST(XvfbTest, TheProgramShowsItsDocumentOnScreen) {
     inked += dark ? 1 : 0;
   }
   EXPECT_GE(inked, nameWidth / 2) << "the tab shows no name";
+  // The status line's text is written in its bar, from its left end.
+  ASSERT_TRUE(r.count(QStringLiteral("statusbar")));
+  const QStringList bar = r.at(QStringLiteral("statusbar"));
+  const int barX = bar.value(0).toInt(), barY = bar.value(1).toInt();
+  const int barHeight = bar.value(3).toInt(), textWidth = bar.value(4).toInt();
+  EXPECT_GT(textWidth, 0);
+  int written = 0;
+  for (int x = barX; x < barX + 8 + textWidth; ++x) {
+    bool dark = false;
+    for (int y = barY + 3; y < barY + barHeight - 3 && !dark; ++y)
+      dark = image.valid(x, y) && qGray(image.pixel(x, y)) < 100;
+    written += dark ? 1 : 0;
+  }
+  EXPECT_GE(written, textWidth / 2) << "the status line shows no text";
 }
 
 // Three document windows, arranged by Window > Cascade and by Tile on the
