@@ -5,6 +5,7 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 
 using namespace fw;
@@ -70,14 +71,19 @@ bool CAlertDialog::OnInitDialog() {
   ShowControl(kAlertYesId, layout.shown & kAlertYes);
   ShowControl(kAlertNoId, layout.shown & kAlertNo);
   ShowControl(ID_HELP, layout.shown & kAlertHelpShown);
-  // The first button shown takes the focus, as the dialog manager gives it.
+  // The first button shown is the default one and takes the focus, so
+  // that Enter answers with it whichever buttons show (Cancel alone too).
+  QPushButton* first = nullptr;
   for (unsigned id :
        {unsigned(IDOK), unsigned(kAlertYesId), unsigned(kAlertNoId), unsigned(IDCANCEL)}) {
-    QWidget* w = GetDlgItemWidget(id);
-    if (w && !w->isHidden()) {
-      w->setFocus(Qt::OtherFocusReason);
-      break;
-    }
+    auto* b = qobject_cast<QPushButton*>(GetDlgItemWidget(id));
+    if (b == nullptr) continue;
+    b->setDefault(false);
+    if (first == nullptr && !b->isHidden()) first = b;
+  }
+  if (first) {
+    first->setDefault(true);
+    first->setFocus(Qt::OtherFocusReason);
   }
   return false;
 }
@@ -125,5 +131,13 @@ int32_t AlertBox_Run(const char* caption, const char* text, int32_t buttons, int
 
 void AlertBox_Show(const char* caption, const char* text, int32_t, int32_t helpTopic,
                    int32_t allowIdle, int32_t okButton) {
+  // While the main window is being made or after it went (the preferences
+  // read at start and written at exit), the box cannot show; the message
+  // still reaches the user in the framework's message box.
+  if (!Dlg_MainWindowShown()) {
+    ShowMessageBox(nullptr, Cp1253_ToQString(text), Cp1253_ToQString(caption),
+                   MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
   AlertBox_Run(caption, text, okButton ? kAlertOk : kAlertCancel, helpTopic, allowIdle);
 }

@@ -38,6 +38,7 @@ enum : unsigned {
 int32_t AlertBox_Run(const char* caption, const char* text, int32_t buttons, int32_t helpTopic,
                      int32_t allowIdle);
 // The alert of Host_ShowAlert: OK when okButton is set, else Cancel in its
-// place; the code is not used.
+// place; the code is not used. While the main window is not shown, the
+// framework's message box with OK instead.
 void AlertBox_Show(const char* caption, const char* text, int32_t code, int32_t helpTopic,
                    int32_t allowIdle, int32_t okButton);

@@ -1,5 +1,7 @@
 #include "dialogs/dlg_geometry.h"
 
+#include <algorithm>
+
 int32_t Dlg_MulDiv(int32_t a, int32_t b, int32_t c) {
   if (c == 0) return -1;
   const int64_t product = int64_t(a) * int64_t(b);
@@ -58,13 +60,14 @@ void Move(DlgRect* r, int32_t dx, int32_t dy) {
 }  // namespace
 
 void Alert_FitText(AlertLayout* layout, DlgRect measured, int32_t buttons, int32_t helpTopic) {
-  // A short message keeps the designed width: narrowing the box would pull
-  // OK and Yes over the buttons that stay where they are. A word wider than
-  // the text grows the box even on one line, so that it is not cut.
-  if (measured.right < layout->text.right) measured.right = layout->text.right;
-  const int32_t dx = measured.right - layout->text.right;
-  const int32_t dy = measured.bottom - layout->text.bottom;
-  if (dy > 0 || dx > 0) {
+  // The box only grows: a message that fits leaves it as designed (a
+  // narrower box would pull OK and Yes over the buttons that stay, a lower
+  // one would cut the row of buttons), a word wider than the text widens
+  // it, a message of more lines makes it taller. Each direction counts on
+  // its own.
+  const int32_t dx = std::max(0, measured.right - layout->text.right);
+  const int32_t dy = std::max(0, measured.bottom - layout->text.bottom);
+  if (dx > 0 || dy > 0) {
     layout->window.cx += dx;
     layout->window.cy += dy;
     layout->text.right += dx;
@@ -76,9 +79,28 @@ void Alert_FitText(AlertLayout* layout, DlgRect measured, int32_t buttons, int32
     Move(&layout->help, 0, dy);
   }
   if ((buttons & (kAlertOk | kAlertCancel | kAlertYes | kAlertNo)) == 0) buttons = kAlertOk;
-  layout->shown = buttons & (kAlertOk | kAlertCancel | kAlertYes | kAlertNo);
+  const int32_t shown = buttons & (kAlertOk | kAlertCancel | kAlertYes | kAlertNo);
+  layout->shown = shown;
   // Cancel without OK takes OK's place, unless Yes stands there.
-  if ((buttons & kAlertCancel) && !(buttons & (kAlertOk | kAlertYes))) layout->cancel = layout->ok;
+  if ((shown & kAlertCancel) && !(shown & (kAlertOk | kAlertYes))) layout->cancel = layout->ok;
+  // OK and Yes share a place, and two buttons never lie on each other.
+  // With both, Yes keeps it and OK takes the nearest free place to its
+  // left (Cancel's, then No's); with those taken too, the box grows by one
+  // place, Yes, Cancel and No move one place right and OK takes No's.
+  if ((shown & kAlertOk) && (shown & kAlertYes)) {
+    if (!(shown & kAlertCancel)) {
+      layout->ok = layout->cancel;
+    } else if (!(shown & kAlertNo)) {
+      layout->ok = layout->no;
+    } else {
+      const int32_t pitch = layout->cancel.left - layout->no.left;
+      layout->window.cx += pitch;
+      layout->ok = layout->no;
+      Move(&layout->no, pitch, 0);
+      Move(&layout->cancel, pitch, 0);
+      Move(&layout->yes, pitch, 0);
+    }
+  }
   if (helpTopic != 0) layout->shown |= kAlertHelpShown;
 }
 

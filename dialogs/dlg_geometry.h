@@ -76,12 +76,15 @@ struct AlertLayout {
 constexpr int32_t kAlertHelpShown = 16;
 
 // measured: the rectangle the message needs, word-wrapped in the text's
-// rectangle. A message that needs more height or width grows the window and
-// the text by the difference (never narrower than designed); OK and Yes follow the
-// whole change, No and Cancel half the width change, Help only the height.
-// Then which buttons show: those of the flags, Cancel in OK's place when it
-// shows without OK (and without Yes, which stands there too), Help for a help topic. Flags without
-// a button show OK.
+// rectangle. The box only grows: a message that needs more height or width
+// grows the window and the text by the difference, each direction on its
+// own (never narrower nor lower than designed); OK and Yes follow the whole
+// change, No and Cancel half the width change, Help only the height. Then
+// which buttons show: those of the flags (none: OK), Cancel in OK's place
+// when it shows without OK and without Yes (Yes stands there), Help for a
+// help topic. No two buttons shown lie on each other: with OK and Yes both,
+// OK moves to a free place left of Yes (the box grows by one place when
+// there is none).
 void Alert_FitText(AlertLayout* layout, DlgRect measured, int32_t buttons, int32_t helpTopic);
 
 // -------------------------------------------------------- progress window

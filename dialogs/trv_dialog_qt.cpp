@@ -361,9 +361,13 @@ QWidget* CTRVDialog::CreateControl(const DlgControl& c, QWidget* parent) {
 
 // ---------------------------------------------------------------------------
 
-int CTRVDialog::DoModal() {
+bool Dlg_MainWindowShown() {
   CWnd* main = AfxGetMainWnd();
-  if (main == nullptr || main->m_hWnd == nullptr || !main->m_hWnd->isVisible()) return IDOK;
+  return main != nullptr && main->m_hWnd != nullptr && main->m_hWnd->isVisible();
+}
+
+int CTRVDialog::DoModal() {
+  if (!Dlg_MainWindowShown()) return IDOK;
   if (m_template == nullptr && !BuildsItsOwnWindow()) return -1;
   // A dialog opened from another of the program's dialogs: the outer one
   // takes no input meanwhile and is active again afterwards.
@@ -508,9 +512,19 @@ bool CTRVDialog::PreTranslateMessage(MSG* msg) {
       ShowHelp();
       return true;
     }
-    if (msg->wParam == VK_RETURN && !qobject_cast<QAbstractButton*>(msg->widget)) {
-      PressDefaultButton();
-      return true;
+    if (msg->wParam == VK_RETURN) {
+      // A push button with the focus is the default one meanwhile, as the
+      // dialog manager has it: Enter presses it.
+      auto* focused = qobject_cast<QPushButton*>(msg->widget);
+      if (focused && dynamic_cast<CMenuButton*>(focused) == nullptr) {
+        if (focused->isVisible() && focused->isEnabled())
+          NotifyControl(IdOf(focused), BN_CLICKED, focused);
+        return true;
+      }
+      if (!qobject_cast<QAbstractButton*>(msg->widget)) {
+        PressDefaultButton();
+        return true;
+      }
     }
     const bool back = msg->wParam == VK_UP || msg->wParam == VK_LEFT;
     const bool ahead = msg->wParam == VK_DOWN || msg->wParam == VK_RIGHT;

@@ -245,6 +245,9 @@ CTRVDialog* Dlg_DialogOf(const QWidget* widget);
 // The innermost of the program's dialogs whose modal loop runs, or null
 // (picking and the keys follow it).
 CTRVDialog* Dlg_InnermostModal();
+// Whether the program's dialogs show: only over a visible main window
+// (otherwise DoModal answers IDOK at once).
+bool Dlg_MainWindowShown();
 // Every remembered position is forgotten, as at program start (test
 // isolation only).
 void Dlg_ForgetSavedPositions();

@@ -1,9 +1,11 @@
 // The only file of the storage layer that uses POSIX calls: fsync and a
-// folder sync have no standard counterpart, and access() tells a read-only
-// target from an absent one without opening it.
+// folder sync have no standard counterpart, access() tells a read-only
+// target from an absent one without opening it, and the locks of safe saves
+// are flock()s.
 #include "docio/file_ops.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -178,4 +180,50 @@ void FileOp_SyncFolderOf(const char* path) {
   if (fd < 0) return;
   fsync(fd);
   close(fd);
+}
+
+int FileOp_LockTemp(FILE* file) {
+  errno = 0;
+  // flock, not fcntl: its lock belongs to the open file, so two saves of one
+  // process exclude each other as two processes do.
+  return flock(fileno(file), LOCK_EX | LOCK_NB);
+}
+
+bool FileOp_NamesFile(const char* path, FILE* file) {
+  struct stat named;
+  struct stat opened;
+  return lstat(path, &named) == 0 && fstat(fileno(file), &opened) == 0 &&
+         named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+}
+
+int FileOp_KeepLock(FILE* file) {
+  return fcntl(fileno(file), F_DUPFD_CLOEXEC, 0);
+}
+
+void FileOp_ReleaseLock(int descriptor) {
+  if (descriptor >= 0) close(descriptor);
+}
+
+int FileOp_RemoveUnheldTemp(const char* path) {
+  struct stat named;
+  // Only a regular file is opened: a device or a pipe of that name is not
+  // ours, and opening one could block or act.
+  if (lstat(path, &named) != 0 || !S_ISREG(named.st_mode)) return 0;
+  if (named.st_uid != geteuid() || (named.st_mode & 077) != 0 || named.st_nlink != 1) return 0;
+  const int fd = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return 0;
+  struct stat opened;
+  int removed = 0;
+  // Locked here, a save that still writes it would hold the lock; and the
+  // name must still be the file that was locked.
+  if (fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino &&
+      flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    struct stat again;
+    if (lstat(path, &again) == 0 && again.st_dev == opened.st_dev &&
+        again.st_ino == opened.st_ino && unlink(path) == 0) {
+      removed = 1;
+    }
+  }
+  close(fd);
+  return removed;
 }

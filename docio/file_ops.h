@@ -35,3 +35,22 @@ int FileOp_SetNewFilePermissions(const char* path);
 // Makes a rename in the folder of `path` durable; failures are not reported
 // (the rename itself has already happened).
 void FileOp_SyncFolderOf(const char* path);
+
+// The lock of a safe save: an exclusive lock (flock) on the open temporary
+// file, held for as long as a descriptor of that open file lives - so a save
+// that is killed leaves its file unlocked. 0 when locked; -1 with errno
+// EWOULDBLOCK when another holds the lock, or another errno when the file
+// system gives no locks.
+int FileOp_LockTemp(FILE* file);
+// True when `path` itself (not through a link) still names the file open
+// as `file`.
+bool FileOp_NamesFile(const char* path, FILE* file);
+// A second descriptor of the open file, which keeps its lock after the FILE
+// is closed (-1 when none can be had); FileOp_ReleaseLock closes it.
+int FileOp_KeepLock(FILE* file);
+void FileOp_ReleaseLock(int descriptor);
+// Removes `path` when it is a temporary file that a save left behind: a
+// regular file itself (a link is never followed), of this user, that only
+// its owner may read or write, with no other name, and whose lock no one
+// holds. Anything else is left as it is. 1 when removed.
+int FileOp_RemoveUnheldTemp(const char* path);

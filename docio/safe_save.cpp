@@ -40,6 +40,33 @@ uint32_t NameSeed() {
   return static_cast<uint32_t>(ticks) ^ (++calls * 0x9E37u);
 }
 
+// "tmp", four hexadecimal digits, ".TMP": the names HexName makes.
+bool IsTempName(const std::string& name) {
+  if (name.size() != 11 || name.compare(0, 3, "tmp") != 0 || name.compare(7, 4, ".TMP") != 0) {
+    return false;
+  }
+  for (size_t i = 3; i < 7; ++i) {
+    const char c = name[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+  }
+  return true;
+}
+
+// Temporary files in the folder that no save holds any more - a save killed
+// midway leaves its file behind, unlocked - are removed; `own` (the file of
+// the save now starting) and whatever is not ours is left alone. Nothing
+// here can fail the save.
+void RemoveLeftTempFiles(const std::string& folder, const std::string& own) {
+  std::error_code ec;
+  fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!IsTempName(name)) continue;
+    const std::string path = folder + name;
+    if (path != own) FileOp_RemoveUnheldTemp(path.c_str());
+  }
+}
+
 void HexName(std::string* out, const std::string& folder, uint32_t number) {
   static const char kHex[] = "0123456789ABCDEF";
   char digits[5];
@@ -94,6 +121,15 @@ ErrorCode Stream_OpenTempForWrite(const char* target, char* tempPath, StreamHand
       const ErrorCode code = Stream_ErrnoToCode(errno);
       return code == kErrInvalidArgument ? kErrInvalidName : code;
     }
+    // Locked for as long as it is written. Another save's clean-up may have
+    // taken the file in the moment before the lock (it holds it, or has
+    // removed the name): then the file is given up for another name. A file
+    // system without locks saves unlocked, and its files are never cleaned.
+    const bool locked = FileOp_LockTemp(file) == 0;
+    if ((!locked && errno == EWOULDBLOCK) || !FileOp_NamesFile(name.c_str(), file)) {
+      FileOp_Close(file);
+      continue;
+    }
     const ErrorCode code = Stream_AdoptWriteFile(file, 1, h);
     if (code != kErrNone) {
       FileOp_Close(file);
@@ -101,6 +137,7 @@ ErrorCode Stream_OpenTempForWrite(const char* target, char* tempPath, StreamHand
       return code;
     }
     std::memcpy(tempPath, name.c_str(), name.size() + 1);
+    RemoveLeftTempFiles(folder, name);
     return kErrNone;
   }
   return kErrAccessDenied;
@@ -124,8 +161,13 @@ ErrorCode Win_CommitTempFile(const char* target, const char* tempPath) {
 ErrorCode Stream_FinishSafeSave(StreamHandle h, const char* target, const char* tempPath,
                                 ErrorCode status) {
   ErrorCode worst = status;
+  // The lock outlives the stream until the file is in place or deleted, so
+  // no other save's clean-up takes a finished file before its rename.
+  const StreamSlot* slot = Stream_Slot(h);
+  const int held = slot && slot->kind == kStreamFile ? FileOp_KeepLock(slot->file) : -1;
   if (h != 0) Rec_KeepWorstStatus(&worst, Stream_Close(h, nullptr));
   if (!Rec_IsFatalStatus(worst)) Rec_KeepWorstStatus(&worst, Win_CommitTempFile(target, tempPath));
   if (Rec_IsFatalStatus(worst)) Stream_DeleteFile(tempPath);
+  FileOp_ReleaseLock(held);
   return worst;
 }

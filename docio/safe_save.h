@@ -17,7 +17,11 @@
 // Creates a new temporary file "tmpXXXX.TMP" (hexadecimal digits) in the
 // target's folder and opens it as a file write stream that is forced to disk
 // when closed; tempPath (kStreamPathSize bytes) receives its name. The file
-// is created exclusively and kept open, so no other file can take its name.
+// is created exclusively and kept open, so no other file can take its name,
+// and locked until the save ends (Stream_FinishSafeSave). Temporary files
+// of that form in the folder that no save holds locked - left by a save that
+// was killed - are removed then; links, other files and files others may
+// read are never touched.
 // kErrAccessDenied, with nothing created, when the target exists but may not
 // be written. A symbolic link as target is followed, so the file it names is
 // the one replaced.

@@ -387,12 +387,21 @@ ErrorCode Stream_OpenOnBuffer(void* block, uint32_t length, StreamHandle* h) {
   return OpenMemoryOver(static_cast<uint8_t*>(block), length, length, h);
 }
 
-ErrorCode Stream_OpenFileInMemory(const char* path, uint32_t limit, StreamHandle* h) {
+ErrorCode Stream_OpenFileInMemory(const char* path, uint32_t limit, uint32_t headBytes,
+                                  StreamHeadCheck check, StreamHandle* h) {
   *h = 0;
   StreamHandle file = 0;
   ErrorCode status = Stream_OpenFileRead(path, &file);
   uint32_t size = 0;
   if (status == kErrNone) status = Stream_Size(file, &size);
+  if (status == kErrNone && check) {
+    uint8_t head[kStreamHeadLimit];
+    const uint32_t want = headBytes < kStreamHeadLimit ? headBytes : kStreamHeadLimit;
+    const uint32_t n = size < want ? size : want;
+    status = Stream_Read(file, head, n);
+    if (status == kErrNone) status = check(head, n);
+    if (status == kErrNone) status = Stream_Seek(file, 0, kStreamSeekSet);
+  }
   if (status != kErrNone || size > limit) {
     if (status != kErrNone) {
       if (file) Stream_Close(file, nullptr);
@@ -535,6 +544,12 @@ ErrorCode Stream_Tell(StreamHandle h, uint32_t* position) {
   // position is the FILE's and no system call is needed to learn it.
   *position = s->position;
   return kErrNone;
+}
+
+uint32_t Stream_Position(StreamHandle h) {
+  const StreamSlot* s = Stream_Slot(h);
+  if (!s) return 0;
+  return s->size != 0 && s->position > s->size ? s->size : s->position;
 }
 
 ErrorCode Stream_Size(StreamHandle h, uint32_t* size) {

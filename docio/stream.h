@@ -59,12 +59,22 @@ ErrorCode Stream_OpenMemory(uint32_t firstChunkSize, StreamHandle* h);
 // success the stream owns the block; on failure the caller still does.
 ErrorCode Stream_OpenOnBuffer(void* block, uint32_t length, StreamHandle* h);
 
+// Judges the first bytes of a file (n of them, fewer when the file is that
+// short) before the rest is read: kErrNone to go on, or the status that
+// refuses the file.
+using StreamHeadCheck = ErrorCode (*)(const uint8_t* head, uint32_t n);
+// The most bytes a head check is given.
+constexpr uint32_t kStreamHeadLimit = 64;
+
 // A file opened for reading and read at once into memory: a memory stream
 // over its bytes whose records are padded as on file, so that reading it
 // makes no further system calls. A file larger than `limit` bytes is opened
-// as a file read stream instead. The caller ends it with Stream_FreeMemory
-// (a memory stream) or Stream_Close.
-ErrorCode Stream_OpenFileInMemory(const char* path, uint32_t limit, StreamHandle* h);
+// as a file read stream instead. With a check, only the first `headBytes`
+// bytes are read first, and a file the check refuses is closed at once
+// with its status, nothing more read. The caller ends the stream with
+// Stream_FreeMemory (a memory stream) or Stream_Close.
+ErrorCode Stream_OpenFileInMemory(const char* path, uint32_t limit, uint32_t headBytes,
+                                  StreamHeadCheck check, StreamHandle* h);
 
 // Writes n bytes at the position. On failure the stream is put back where the
 // write began and the failure becomes the sticky status.
@@ -88,6 +98,10 @@ ErrorCode Stream_ReadNew(StreamHandle h, void** block, uint32_t n, uint32_t memF
 // kErrEndOfStream; a negative one is refused with that status.
 ErrorCode Stream_Seek(StreamHandle h, int64_t offset, int32_t mode);
 ErrorCode Stream_Tell(StreamHandle h, uint32_t* position);
+// The position whatever the status: where a stream that failed stood when
+// its failing operation began, or its end when a seek went past it (0 when
+// h names no open stream).
+uint32_t Stream_Position(StreamHandle h);
 ErrorCode Stream_Size(StreamHandle h, uint32_t* size);
 
 // Frees the scratch buffer and answers the sticky status, with

@@ -58,9 +58,10 @@ constexpr double kOnCircleTolerance = 0.0008;
 constexpr int32_t kShiftGroups[] = {6, 7, 3, 12};
 
 constexpr int32_t kStatusGroup = 16;
-constexpr int32_t kStatusOneItem = 26;
-constexpr int32_t kStatusManyItem = 25;
 constexpr int32_t kStatusTextSize = 256;
+
+// The selection summary's provider, keyed by the statistics it reads.
+HintProvider g_selectionHint = {CmdState_SelectionStatusText, 0};
 
 SelectionStats& S() {
   return g_SelectionStats;
@@ -233,8 +234,16 @@ void CmdState_ComputeSelectionStats() {
   }
   s.lastSketch = sketch;
   s.lastChange = sketch->selectionChanges;
+  // The key follows every change of the selection, not only of its count
+  // and class: the text of one object names that object.
   s.hintKey = reinterpret_cast<uintptr_t>(sketch) ^
-              (static_cast<uintptr_t>(count) | (static_cast<uintptr_t>(common) << 16));
+              (static_cast<uintptr_t>(count) | (static_cast<uintptr_t>(common) << 16)) ^
+              (static_cast<uintptr_t>(sketch->selectionChanges) << 24);
+  // A summary on the status line follows the selection it sums up, also
+  // when a command or a key changed it under a pointer that stays still.
+  if (Status_InstalledProvider() == &g_selectionHint && g_selectionHint.key != s.hintKey) {
+    CmdState_ShowSelectionHint();
+  }
 }
 
 // ------------------------------------------------------------- queries
@@ -284,13 +293,13 @@ void CmdState_SelectionStatusText(char** out, const HintProvider*) {
   char number[16] = {};
   std::to_chars(number, number + sizeof number - 1, S().flags[kFlagCount]);
   if (!several && only->label.state > 1) {
-    Win_LoadGroupStringN(kStatusGroup, kStatusOneItem, pattern, kStatusTextSize);
+    Win_LoadGroupStringN(kStatusGroup, kHintSelectedObject, pattern, kStatusTextSize);
     const TemplateArg args[3] = {{kArgTypeName, {.number = common}, 0},
                                  {kArgText, {.text = number}, 0},
                                  {kArgLabel, {.object = only}, 1}};
     Fmt_ExpandTemplate(pattern, text, args, 3, kStatusTextSize);
   } else {
-    Win_LoadGroupStringN(kStatusGroup, kStatusManyItem, pattern, kStatusTextSize);
+    Win_LoadGroupStringN(kStatusGroup, kHintSelectedObjects, pattern, kStatusTextSize);
     const TemplateArg args[2] = {{kArgTypeName, {.number = common}, several},
                                  {kArgText, {.text = number}, 0}};
     Fmt_ExpandTemplate(pattern, text, args, 2, kStatusTextSize);
@@ -299,9 +308,8 @@ void CmdState_SelectionStatusText(char** out, const HintProvider*) {
 }
 
 void CmdState_ShowSelectionHint() {
-  static HintProvider provider = {CmdState_SelectionStatusText, 0};
-  provider.key = S().hintKey;
-  Status_SetHint(&provider, 0);
+  g_selectionHint.key = S().hintKey;
+  Status_SetHint(&g_selectionHint, 0);
 }
 
 int32_t CmdState_InContextMenu(int32_t item, int32_t onEmptySpace, int32_t onObject) {

@@ -37,8 +37,6 @@
 namespace {
 
 constexpr int32_t kAlertCannotDrag = 136;
-constexpr int32_t kUndoLabelTranslateDrag = 22;
-constexpr int32_t kUndoLabelStackTexts = 29;
 // Command rows the Delete and Backspace keys run.
 constexpr int32_t kRowDelete = 30;
 constexpr int32_t kRowClear = 100;
@@ -372,7 +370,7 @@ int32_t Key_NudgeSelection(int32_t key) {
     return 0;
   }
   Mem_Free(plan);
-  const UndoHeader label{kUndoLabelTranslateDrag, kUndoFormFromSelection, 0, nullptr};
+  const UndoHeader label{kUndoLabelTranslate, kUndoFormFromSelection, 0, nullptr};
   if (!Motion_BeginDrag({0, 0}, steps, &label, nullptr)) return 1;
   Status_ClearHint(0);
   int16_t dx = key == kKeyLeft ? -1 : key == kKeyRight ? 1 : 0;

@@ -220,15 +220,6 @@ extern int32_t g_RunningMotionCount;
 constexpr int32_t kMotionGroupRunning = 7;
 constexpr int32_t kMotionGroupMode = 8;
 
-// Undo action labels of drags and animations.
-enum : int32_t {
-  kUndoLabelRescale = 18,
-  kUndoLabelMotion = 21,
-  kUndoLabelTranslate = 22,
-  kUndoLabelRotate = 23,
-  kUndoLabelDilate = 24,
-};
-
 // Speed limits, as multiples of the preferences' speed unit.
 constexpr double kMotionSpeedMin = 3.0000000000000004e-05;
 constexpr double kMotionSpeedMax = 30000;

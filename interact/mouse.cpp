@@ -39,6 +39,7 @@
 #include "interact/ui_items.h"
 #include "platform/host.h"
 #include "platform/menus/menu_build.h"
+#include "platform/render/overlay_frames.h"
 #include "platform/render/view_buffers.h"
 #include "platform/services.h"
 #include "platform/status_hint.h"
@@ -60,10 +61,6 @@ enum : int32_t {
 constexpr int32_t kAlertCannotDrag = 136;
 constexpr int32_t kAlertFixedAxis = 142;
 constexpr int32_t kAlertTextNotEditable = 129;
-
-// Action labels of drags (string group 8).
-constexpr int32_t kUndoLabelTranslateDrag = 22;
-constexpr int32_t kUndoLabelAxisScale = 18;
 
 // What a double click may act on: the click before it.
 struct ClickMemory {
@@ -131,9 +128,18 @@ void RedrawDirty() {
   ViewBuf_RedrawDirty(1);
 }
 
-// The selection rectangle and the text-box frame are drawn by the view over
-// the sketch; their area is marked dirty whenever they change.
-void FrameHook(DrawHook*, const ShortRect*, ViewContext*) {}
+// Draws the selection rectangle (dashed) or the text box being drawn
+// (dotted) over the repainted page. Their area is marked dirty whenever
+// they change, so each paint draws them once over fresh pixels and a
+// repaint after the hook is gone leaves nothing of them.
+void FrameHook(DrawHook*, const ShortRect*, ViewContext* context) {
+  if (!context || Geom_RectIsEmpty(&g.frame)) return;
+  if (g.frameDotted) {
+    ViewBuf_DrawDottedFrame(&g.frame, 0, context, 0);
+  } else {
+    ViewBuf_DrawMarquee(&g.frame, 0, context);
+  }
+}
 
 void InstallFrame(int32_t dotted) {
   g.frame = kShortRectEmpty;
@@ -303,9 +309,9 @@ void BeginArrowDrag() {
     return;
   }
   Mem_Free(plan);
-  UndoHeader label{kUndoLabelTranslateDrag + mode, kUndoFormFromSelection, 0, nullptr};
+  UndoHeader label{kUndoLabelTranslate + mode, kUndoFormFromSelection, 0, nullptr};
   if (g.axis) {
-    label = {kUndoLabelAxisScale, kUndoFormNone, 0, nullptr};
+    label = {kUndoLabelRescale, kUndoFormNone, 0, nullptr};
   } else if (!g_CurrentSketch->selection && g.pressed) {
     Sel_Add(g.pressed);
   }
@@ -326,7 +332,7 @@ void ToolMove(uint8_t modifiers, ShortPoint point) {
   if ((modifiers & kMouseAlt) && !g.buttonDown) {
     Tool_TrackPointerNow();
     g.shape = kShapeAltScroll;
-    Prompt(kShapeAltScroll);
+    Prompt(kPromptStartScrolling);
   } else {
     Tool_Track(point, Shift(modifiers) ? 1 : 0);
     g.lastToolPoint = point;
@@ -605,7 +611,7 @@ void Mouse_ButtonDown(int32_t modifierBits, ShortPoint point) {
     g.state = kTrackAltScroll;
     g.press = point;
     g.shape = kShapeScrolling;
-    Prompt(kShapeScrolling);
+    Prompt(kPromptScrolling);
     return;
   }
   if (modifiers & kMouseRight) {
@@ -815,22 +821,22 @@ void Mouse_Hover(int32_t modifierBits) {
     const bool nothing = !hit || (flags & (kHitLabel | kHitAxisTick));
     g.shape = nothing && (!g_CurrentSketch->selection || !Shift(modifiers)) ? kShapeRightEmpty
                                                                             : kShapeRightObject;
-    Prompt(g.shape);
+    Prompt(g.shape == kShapeRightEmpty ? kPromptMenuOnSketch : kPromptMenuOnObject);
     return;
   }
   if (modifiers & kMouseAlt) {
     g.shape = kShapeAltScroll;
-    Prompt(kShapeAltScroll);
+    Prompt(kPromptStartScrolling);
     return;
   }
   if (TextEditor* editor = Editor()) {
     const int32_t where = CapEdit_HitFrame(editor, p);
     if (where == kCapEditOutside) {
       g.shape = kShapeArrow;
-      Prompt(17);
+      Prompt(kPromptEndEditing);
     } else if (where == kCapEditCorner) {
       g.shape = kShapeArrow;
-      Prompt(41);
+      Prompt(kPromptResizeCaption);
     } else {
       g.shape = kShapeTextEdit;
       Status_ClearHint(0);
@@ -851,24 +857,24 @@ void Mouse_Hover(int32_t modifierBits) {
       CmdState_ShowSelectionHint();
     } else if (flags & kHitDomainEnd) {
       g.shape = kShapeDomainEnd;
-      Prompt(2);
+      Prompt(kPromptDomainEnd);
     } else if (flags & kHitPictureHandle) {
       g.shape = kShapeArrow;
-      Prompt(39);
+      Prompt(kPromptResizePicture);
     } else if (flags & kHitWidthHandle) {
       g.shape = kShapeArrow;
-      Prompt(41);
+      Prompt(kPromptResizeCaption);
     } else if (flags & kHitButtonArea) {
       g.shape = kShapeButton;
-      Prompt(Button_IsRunning(hit) ? 24 : 3);
+      Prompt(Button_IsRunning(hit) ? kPromptStopButton : kPromptPressButton);
     } else if (flags & kHitLabel) {
       g.shape = kShapeLabel;
-      Prompt(12);
+      Prompt(kPromptDragLabel);
     } else if (flags & kHitAxisTick) {
       SketchObject* system = Straight_GetAxisSystem(hit);
       if (system) {
         g.shape = Grid_HasFixedUnit(system) ? kShapeAxisFixed : kShapeAxisScale;
-        Prompt(40);
+        Prompt(kPromptRescaleSystem);
       } else {
         g.shape = kShapeArrow;
         CmdState_ShowSelectionHint();
@@ -882,44 +888,44 @@ void Mouse_Hover(int32_t modifierBits) {
   if (tool == kToolText) {
     if (Mouse_HitLabel(p)) {
       g.shape = kShapeLabel;
-      Prompt(12);
+      Prompt(kPromptDragLabel);
       return;
     }
     uint8_t flags = 0;
     SketchObject* hit = Mouse_HitTest(p, nullptr, 1, &flags);
     if (hit && (flags & (kHitLabel | kHitAxisTick))) hit = nullptr;
     const int32_t layout = hit ? Sketch_Kind(hit).layoutClass : kLayoutNoText;
-    int32_t item = 10;
+    int32_t item = kPromptMakeCaption;
     g.shape = kShapeTextNone;
     switch (layout) {
       case kLayoutLabel:
         g.shape = kShapeTextLabel;
-        item = 11;
+        item = kPromptToggleLabel;
         break;
       case kLayoutTextBox:
         if (flags & kHitWidthHandle) {
           g.shape = kShapeArrow;
-          item = 41;
+          item = kPromptResizeCaption;
         } else if (Obj_ClassIsA(hit->objClass, kClassAnalyticMeasurement) ||
                    Obj_ClassIsA(hit->objClass, kClassMergedText)) {
-          item = 18;
+          item = kPromptTextNotEditable;
         } else {
           g.shape = kShapeTextEdit;
-          item = 16;
+          item = kPromptEditText;
         }
         break;
       case kLayoutValueCaption:
         if (Obj_ClassIsA(hit->objClass, kClassValue) ||
             Obj_ClassIsA(hit->objClass, kClassFunction)) {
           g.shape = kShapeTextEdit;
-          item = 16;
+          item = kPromptEditText;
         } else {
-          item = 18;
+          item = kPromptTextNotEditable;
         }
         break;
       case kLayoutButton:
         g.shape = kShapeTextEdit;
-        item = 16;
+        item = kPromptEditText;
         break;
       default:
         break;

@@ -14,15 +14,6 @@ namespace {
 constexpr int32_t kHintGroup = 16;
 constexpr int32_t kHintTextSize = 256;
 
-// Items of string group 16.
-enum : int32_t {
-  kHintSelectIt = 19,
-  kHintDeselectIt = 20,
-  kHintSelectNext = 21,
-  kHintDeselectAmong = 22,
-  kHintCrossing = 23,
-};
-
 struct ObjectHint {
   HintProvider provider;
   SketchObject* object;
@@ -43,12 +34,15 @@ void ObjectHintText(char** out, const HintProvider*) {
   if (!Win_LoadGroupStringN(kHintGroup, g_hint.item, pattern, kHintTextSize)) return;
   auto* text = static_cast<char*>(Mem_Alloc(kHintTextSize, 0));
   if (!text) return;
+  // The texts name the object as "the point A": its label is ^A and its
+  // type name ^B, the selection's type name ^C.
   const bool labelled = o->label.state > 1;
   const TemplateArg args[3] = {
-      {kArgTypeName, {.number = o->objClass}, 0},
       labelled ? TemplateArg{kArgLabel, {.object = o}, 1} : TemplateArg{kArgText, {.text = ""}, 0},
+      {kArgTypeName, {.number = o->objClass}, 0},
       {kArgTypeName, {.number = common}, several}};
   Fmt_ExpandTemplate(pattern, text, args, 3, kHintTextSize);
+  Fmt_SqueezeBlanks(text);  // an object without a label
   *out = text;
 }
 
@@ -58,11 +52,11 @@ void Mouse_ShowObjectHint(SketchObject* object, int32_t selectedBeneath, int32_t
   int32_t item;
   const bool selected = Sel_IsSelected(object);
   if (nearCrossing) {
-    item = kHintCrossing;
+    item = kHintMakeIntersection;
   } else if (!selected && !selectedBeneath) {
-    item = kHintSelectIt;
+    item = kHintSelectObject;
   } else if (selected && Sel_Count() == 1) {
-    item = kHintDeselectIt;
+    item = kHintDeselectObject;
   } else if (selectedBeneath) {
     item = kHintSelectNext;
   } else {

@@ -1,12 +1,7 @@
-// The undo labels of custom tools, copying and pasting (their result codes
-// are with the engine's, engine/base/codes.h).
+// The codes of custom tools, copying and pasting: their result codes are
+// with the engine's (engine/base/codes.h), their undo labels with the undo
+// chain's (engine/sketch/undo.h).
 #pragma once
 
-#include <cstdint>
-
 #include "engine/base/codes.h"
-
-// Action labels of the undo groups (string group 8).
-enum : int32_t {
-  kUndoLabelPaste = 27,
-};
+#include "engine/sketch/undo.h"

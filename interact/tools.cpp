@@ -159,15 +159,23 @@ SketchObject* Tool_MakePoint(int32_t type, ObjCreationStatus* status) {
   return point;
 }
 
+// Takes an object the tool made out of the sketch; the area it was drawn
+// in is repainted, so that the screen never shows what the sketch no
+// longer holds.
+void DestroyMade(SketchObject* object) {
+  Sketch_InvalidateObject(object);
+  Obj_Destroy(object, 1, 1);
+}
+
 void DestroyGhost() {
   if (!g_tool.ghost) return;
-  Obj_Destroy(g_tool.ghost, 1, 1);
+  DestroyMade(g_tool.ghost);
   g_tool.ghost = nullptr;
 }
 
 void DestroyPathPreview() {
   if (!g_tool.pathPreview) return;
-  Obj_Destroy(g_tool.pathPreview, 1, 1);
+  DestroyMade(g_tool.pathPreview);
   g_tool.pathPreview = nullptr;
 }
 
@@ -203,7 +211,7 @@ void Tool_DiscardPreview() {
     ToolMatch& e = Entry(k);
     if (e.object && e.object != g_tool.ghost) {
       if (!(e.flags & kMatchExisting)) {
-        Obj_Destroy(e.object, 1, 1);
+        DestroyMade(e.object);
       } else if (e.flags & kMatchShownAgain) {
         Obj_ApplyHidden(e.object, kHiddenByUser, 0);
       }
@@ -648,7 +656,7 @@ void TakeBackChain(bool keepMatched) {
       uint16_t children = 0;
       ObjList_GetCount(e.object->children, &children);
       if (keepMatched && children) continue;
-      Obj_Destroy(e.object, 1, 1);
+      DestroyMade(e.object);
       e.object = nullptr;
     } else if (e.flags & kMatchShownAgain) {
       if (keepMatched) continue;

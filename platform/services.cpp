@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "engine/base/text_style.h"
 #include "engine/base/ui_symbols.h"
 #include "engine/pending/custom_tools.h"
 #include "platform/host.h"
@@ -95,6 +96,13 @@ int32_t Win_QuestionBoxKind(int32_t buttons) {
     return (buttons & kHostButtonCancel) ? kQuestionBoxYesNoCancel : kQuestionBoxYesNo;
   }
   return kQuestionBoxOk;
+}
+
+void Win_DefaultRunStyle(int32_t slot, TextStyle* style) {
+  TextStyle_Fill(style, 1);
+  style->font = 1;
+  style->pointSize = slot == 4 ? 10 : 12;
+  style->scriptLevel = 0;
 }
 
 void Win_NoOp() {}

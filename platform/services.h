@@ -37,6 +37,13 @@ enum : int32_t {
 };
 int32_t Win_QuestionBoxKind(int32_t buttons);
 
+// The style new texts of a layout class start from (slot 0..4, the
+// preferences' default text styles): every field explicit (plain, no
+// decoration, normal width, black), font 1, 12 points and 10 for slot 4
+// (tables), script level 0.
+struct TextStyle;
+void Win_DefaultRunStyle(int32_t slot, TextStyle* style);
+
 void Win_NoOp();
 // 1 for a quiet or signalling NaN, else 0 (infinities give 0).
 int32_t Win_IsNaN(const double* value);

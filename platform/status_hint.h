@@ -39,6 +39,46 @@ int32_t Status_GetHintText(const char** out);
 
 // ---------------------------------------------------------- tool prompts
 
+// Items of string group 16: the prompts and hints of the status line.
+enum : int32_t {
+  kPromptDomainEnd = 2,  // the arrow over a plot's domain end
+  kPromptPressButton = 3,
+  kPromptMenuOnSketch = 4,  // the right button with nothing under it
+  kPromptMenuOnObject = 5,
+  kPromptMakeCaption = 10,  // the text tool over empty space
+  kPromptToggleLabel = 11,
+  kPromptDragLabel = 12,
+  kPromptStartScrolling = 14,  // Alt held
+  kPromptScrolling = 15,
+  kPromptEditText = 16,
+  kPromptEndEditing = 17,
+  kPromptTextNotEditable = 18,
+  kHintSelectObject = 19,  // the object under the arrow (interact/mouse_hint.h)
+  kHintDeselectObject = 20,
+  kHintSelectNext = 21,
+  kHintDeselectAmong = 22,
+  kHintMakeIntersection = 23,
+  kPromptStopButton = 24,
+  kHintSelectedObjects = 25,  // the selection summary
+  kHintSelectedObject = 26,
+  kPromptPickValueOrFunction = 27,  // picking for a calculation
+  kPromptUseValue = 28,
+  kPromptUseFunction = 29,
+  kPromptTranslateByVector = 30,  // picking for the transform dialogs
+  kPromptTranslateAtAngle = 31,
+  kPromptTranslateByDistance = 32,
+  kPromptRotateAboutCentre = 33,
+  kPromptRotateByAngle = 34,
+  kPromptDilateAboutCentre = 35,
+  kPromptDilateByRatio = 36,
+  kPromptDilateByFactor = 37,
+  kPromptShowProperties = 38,  // picking for the Properties sheet
+  kPromptResizePicture = 39,
+  kPromptRescaleSystem = 40,
+  kPromptResizeCaption = 41,
+  kPromptItemCount = 42,
+};
+
 // Makes item of the string group (always 16) the tool prompt, rebuilt in
 // idle time.
 void Fmt_ShowToolPrompt(int32_t group, int32_t item);

@@ -23,7 +23,7 @@ constexpr StringGroupRange kStringGroups[kStringGroupCount] = {
     {3776, 3805},  // 6 label templates of measurements
     {3824, 3844},  // 7 value words and unit names
     {3872, 3901},  // 8 action names of undoable changes
-    {3920, 4053},  // 9 alert captions and messages
+    {3920, 4055},  // 9 alert captions and messages
     {4080, 4098},  // 10 alphabets for automatic labels
     {4128, 4233},  // 11 object descriptions
     {4256, 4271},  // 12 why an object does not exist

@@ -1,5 +1,5 @@
-# The install target puts the program, its desktop entry and its document
-# types where a file manager finds them. Run by ctest:
+# The install target puts the program, its desktop entry, its icon and its
+# document types where a file manager finds them. Run by ctest:
 #   cmake -DBUILD=<build dir> -DPREFIX=<empty folder> -P scripts/check-install.cmake
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
@@ -7,7 +7,9 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "install failed: ${result}")
 endif()
-foreach(f bin/trivarium share/applications/trivarium.desktop share/mime/packages/trivarium.xml)
+foreach(f bin/trivarium share/applications/trivarium.desktop share/mime/packages/trivarium.xml
+          share/icons/hicolor/48x48/apps/trivarium.png
+          share/icons/hicolor/256x256/apps/trivarium.png)
   if(NOT EXISTS ${PREFIX}/${f})
     message(FATAL_ERROR "not installed: ${f}")
   endif()
@@ -16,6 +18,9 @@ file(READ ${PREFIX}/share/applications/trivarium.desktop entry)
 if(NOT entry MATCHES "Exec=trivarium %F" OR NOT entry MATCHES "application/x-trivarium;"
    OR NOT entry MATCHES "application/x-trivarium-handheld;")
   message(FATAL_ERROR "the desktop entry does not open both document types")
+endif()
+if(NOT entry MATCHES "\nIcon=trivarium\n")
+  message(FATAL_ERROR "the desktop entry does not name the program's icon")
 endif()
 file(READ ${PREFIX}/share/mime/packages/trivarium.xml types)
 if(NOT types MATCHES "\\*\\.trv" OR NOT types MATCHES "\\*\\.tr4")

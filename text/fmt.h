@@ -69,6 +69,10 @@ using FmtCallback = int32_t (*)(uint8_t letter, int32_t caseIndex, void* context
 int32_t Fmt_ExpandWithCallback(const char* text, int32_t length, int32_t cut, int32_t capacity,
                                char* destination, FmtCallback callback, void* context);
 
+// Drops the blanks that empty placeholders leave behind: a run of blanks
+// becomes one, and none stays at the start or the end of the text.
+void Fmt_SqueezeBlanks(char* text);
+
 // Appends up to n characters of text (all for 0) behind the NUL of a buffer
 // of capacity bytes, always terminated; answers the number appended.
 int32_t Fmt_AppendBounded(char* buffer, int32_t capacity, const char* text, int32_t n);
@@ -101,7 +105,9 @@ FmtSpec Fmt_PrecisionFormat(int32_t precision);
 int32_t Fmt_ParseTypedNumber(const char* text, double* value);
 // The value as plain text: a multiple of pi/12 as a fraction of pi ("π/2",
 // "Pi/2" without the symbol flag), else up to 3 (4, 5 for small values)
-// decimals without trailing zeros, one decimal always kept.
+// decimals without trailing zeros, one decimal always kept. Too long for the
+// capacity, the g form with the same digits; in e form it stays as printed
+// ("2.00e+006").
 void Fmt_FormatNumberPi(char* buffer, int32_t capacity, double value, int32_t piSymbol);
 
 // Value slots: three consecutive words k, k+1, k+2 of an object list of

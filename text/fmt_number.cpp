@@ -205,21 +205,20 @@ void Fmt_FormatNumberPi(char* buffer, int32_t capacity, double value, int32_t pi
     spec.conversion = 'g';
   char text[512];
   Fmt_PrintNumber(text, sizeof text, value, spec);
-  // Trailing zeros go from the digits before any exponent; one decimal stays.
-  char exponent[16] = "";
-  if (char* e = std::strchr(text, 'e')) {
-    std::snprintf(exponent, sizeof exponent, "%s", e);
-    *e = 0;
-  }
+  // Trailing zeros go, one decimal staying, only from a text without an
+  // exponent: a text in e form stays as printed ("2.00e+006"), since the
+  // strip would eat the exponent's own zeros.
+  const bool exponent = std::strchr(text, 'e') != nullptr;
   if (char* point = std::strchr(text, '.')) {
     *point = Win_DecimalSeparator();
     const char separator = *point;
-    size_t last = std::strlen(text) - 1;
-    while (last > 2 && text[last] == '0' && text[last - 1] != separator) text[last--] = 0;
-    if (text[last] == separator) text[last] = 0;
+    if (!exponent) {
+      size_t last = std::strlen(text) - 1;
+      while (last > 2 && text[last] == '0' && text[last - 1] != separator) text[last--] = 0;
+      if (text[last] == separator) text[last] = 0;
+    }
   }
   Fmt_AppendBounded(buffer, capacity, text, 0);
-  Fmt_AppendBounded(buffer, capacity, exponent, 0);
 }
 
 int32_t Fmt_ParseTypedNumber(const char* text, double* value) {

@@ -125,6 +125,16 @@ void Fmt_ExpandTemplate(const char* templateText, char* destination, const Templ
   destination[written] = 0;
 }
 
+void Fmt_SqueezeBlanks(char* text) {
+  char* out = text;
+  for (const char* in = text; *in; ++in) {
+    if (*in == ' ' && (out == text || out[-1] == ' ')) continue;
+    *out++ = *in;
+  }
+  if (out > text && out[-1] == ' ') --out;
+  *out = 0;
+}
+
 int32_t Fmt_ExpandWithCallback(const char* text, int32_t length, int32_t cut, int32_t capacity,
                                char* destination, FmtCallback callback, void* context) {
   const bool writing = capacity > 0 && destination;

@@ -40,7 +40,7 @@ const char* StatusWord(ErrorCode status) {
     case kErrHandheldForm:
       return "handheld form";
     case kErrDroppedObject:
-      return "an object refers to something unknown or missing: left out";
+      return "objects left out: unknown, missing, or cut off where the file ends";
     case kErrCannotStore:
       return "an object cannot be stored in this form";
     case kErrSkippedItem:

@@ -100,12 +100,28 @@ struct HeaderInfo {
   int32_t encoding;
 };
 
+// The first bytes of a document of this program or of the older formats:
+// "TRV4", "TRVk", "TRVc", or the other platform's two zero bytes and a
+// third below 64.
+bool KnownMagic(const uint8_t* magic) {
+  if (std::memcmp(magic, kMagic, 4) == 0 || std::memcmp(magic, "TRVk", 4) == 0 ||
+      std::memcmp(magic, "TRVc", 4) == 0) {
+    return true;
+  }
+  return magic[0] == 0 && magic[1] == 0 && (magic[2] & 0xC0) == 0;
+}
+
+ErrorCode CheckMagic(const uint8_t* head, uint32_t n) {
+  return n >= kDocMagicBytes && KnownMagic(head) ? kErrNone : kErrNotDocument;
+}
+
 ErrorCode ReadHeader(StreamHandle h, DocContainer* c, HeaderInfo* info) {
   *info = HeaderInfo{};
-  uint8_t magic[4] = {};
-  ErrorCode status = Stream_Read(h, magic, 4);
+  uint8_t magic[kDocMagicBytes] = {};
+  ErrorCode status = Stream_Read(h, magic, kDocMagicBytes);
   if (status == kErrEndOfStream) return kErrNotDocument;
   if (status != kErrNone) return status;
+  if (!KnownMagic(magic)) return kErrNotDocument;
   if (std::memcmp(magic, "TRVk", 4) == 0) {
     info->form = kDocFormOlder;
     info->pages = 1;
@@ -118,7 +134,6 @@ ErrorCode ReadHeader(StreamHandle h, DocContainer* c, HeaderInfo* info) {
     return kErrOlderFormat;
   }
   if (std::memcmp(magic, kMagic, 4) != 0) {
-    if (magic[0] != 0 || magic[1] != 0 || (magic[2] & 0xC0) != 0) return kErrNotDocument;
     uint8_t more[2] = {};
     status = Stream_Read(h, more, 2);
     if (status == kErrEndOfStream) return kErrNotDocument;
@@ -332,10 +347,11 @@ ErrorCode DocRec_ReadItemPrologue(StreamHandle h, int32_t* kind, int32_t* versio
   *version = 0;
   *action = kItemActionCopy;
   *message = nullptr;
-  // At the end of the file; a record of tag 0 is read (and refused) below.
-  if (Stream_PeekRecordTag(h) == 0 && Stream_Status(h) != kErrNone) return kErrSkippedItem;
   uint32_t tag = 0, length = 0;
   uint8_t b[kPrologueLimit];
+  // A file that ends here, or inside the prologue, was cut short: the end of
+  // the stream goes back to the caller, which keeps what was read. None of
+  // the prologue's situations (and none of its messages) applies to it.
   ErrorCode status = Stream_ReadRecordInto(h, &tag, &length, b, kPrologueLimit);
   if (Rec_IsFatalStatus(status)) return status;
   if (tag != kTagItemPrologue || length < 16 || length > kPrologueLimit) return kErrDamaged;
@@ -446,6 +462,8 @@ ErrorCode ReadBody(StreamHandle h, DocContainer* c, HostDoc* host, int32_t tools
     // Older formats are imported by their own reader; not read here.
     return toolsOnly ? status : kErrOtherVersion;
   }
+  // A header cut short leaves nothing to open: the file is damaged.
+  if (status == kErrEndOfStream) return kErrDamaged;
   if (Rec_IsFatalStatus(status)) return status;
   if (info.writerVersion > kDocVersion) return kErrOtherVersion;
   uint32_t size = 0;
@@ -457,13 +475,20 @@ ErrorCode ReadBody(StreamHandle h, DocContainer* c, HostDoc* host, int32_t tools
   ErrorCode worstPrologue = kErrNone;
   int32_t read = 0;
   int32_t encoding = info.encoding;
-  for (int32_t i = 0; i < items && !Rec_IsFatalStatus(status); ++i) {
+  // The file ended before the reader was done: what was read stays, and the
+  // document is reported as cut (9) whatever step ran into the end.
+  bool cut = false;
+  for (int32_t i = 0; i < items && !cut && !Rec_IsFatalStatus(status); ++i) {
     StepProgress(h, progress);
     int32_t kind = 0, version = 0, action = 0;
     char* text = nullptr;
     SketchFile_SetReportItem(i + 1);
     const ErrorCode prologue = DocRec_ReadItemPrologue(h, &kind, &version, &action, &text);
     SketchFile_Report(h, 0, kTagItemPrologue, prologue);
+    if (prologue == kErrEndOfStream) {
+      cut = true;
+      break;
+    }
     if (prologue >= worstPrologue && (text || prologue != worstPrologue)) {
       worstPrologue = prologue;
       if (text) {
@@ -475,10 +500,10 @@ ErrorCode ReadBody(StreamHandle h, DocContainer* c, HostDoc* host, int32_t tools
     Mem_Free(text);
     Rec_KeepWorstStatus(&status, prologue);
     if (action == kItemActionCopy) *openAsCopy = 1;
-    // The items the header still announces are not in the file: each would
-    // meet the same end, and a hostile header announces 4 x 65535 of them.
-    if (prologue == kErrSkippedItem && Stream_Status(h) == kErrEndOfStream) break;
-    if (prologue != kErrNone) continue;
+    if (prologue != kErrNone) {
+      cut = Stream_Status(h) == kErrEndOfStream;  // the skip ran into the end
+      continue;
+    }
     const RecContext context{kind, version, info.writerVersion};
     ErrorCode item = kErrNone;
     switch (kind) {
@@ -509,25 +534,37 @@ ErrorCode ReadBody(StreamHandle h, DocContainer* c, HostDoc* host, int32_t tools
         break;
     }
     if (kind != kDocItemPage) SketchFile_Report(h, 0, 0, item);  // a page reports its own
+    if (Stream_Status(h) == kErrEndOfStream) {
+      // What the item read before the cut stays (a page's objects, a menu
+      // record); damage found before it still refuses the document.
+      cut = true;
+      if (item != kErrEndOfStream) Rec_KeepWorstStatus(&status, item);
+      break;
+    }
     if (Rec_KeepWorstStatus(&status, item)) break;
     uint32_t tag = 0, length = 0;
     uint8_t* body = nullptr;
     const ErrorCode end = Stream_ReadRecord(h, &tag, &length, &body);
-    if (end == kErrEndOfStream && (status == kErrSkippedItem || status == kErrDroppedObject)) {
-      break;  // a cut document keeps what was read
+    if (end == kErrEndOfStream) {
+      SketchFile_Report(h, 0, kTagItemEnd, end);
+      cut = true;
+      break;
     }
     if (end != kErrNone) {
-      Rec_KeepWorstStatus(&status, end == kErrEndOfStream ? kErrDroppedObject : end);
+      Rec_KeepWorstStatus(&status, end);
       break;
     }
     if (tag != kTagItemEnd) Rec_KeepWorstStatus(&status, kErrDamaged);
   }
+  if (cut) Rec_KeepWorstStatus(&status, kErrDroppedObject);
   Win_EndProgress(progress);
   if (Rec_IsFatalStatus(status)) return status;
   if (!toolsOnly) {
     if (info.currentPage != 0 && info.currentPage < Doc_PageCount(c)) {
       c->currentPage = Doc_GetPage(c, info.currentPage);
     }
+    // Cut before any page began: there is nothing to open.
+    if (Doc_PageCount(c) == 0 && cut) return kErrDamaged;
     if (Doc_PageCount(c) == 0 && info.tools > 0) return kErrNoPages;
     // A document without a page to show does not open: its pages were
     // skipped (a newer version), or it has none.
@@ -593,7 +630,7 @@ ErrorCode DocFile_OpenFile(const char* path, DocContainer** out, int32_t* openAs
 }
 
 ErrorCode DocFile_OpenReadStream(const char* path, StreamHandle* h) {
-  return Stream_OpenFileInMemory(path, kDocInMemoryLimit, h);
+  return Stream_OpenFileInMemory(path, kDocInMemoryLimit, kDocMagicBytes, CheckMagic, h);
 }
 
 void DocFile_CloseReadStream(StreamHandle h) {

@@ -49,6 +49,7 @@ enum : uint32_t {
   kTagMenuEnd = 1005,
 };
 
+constexpr uint32_t kDocMagicBytes = 4;
 constexpr uint32_t kDocHeaderBytes = 28;
 constexpr int32_t kDocVersion = 4;
 constexpr int32_t kDocHandheldVersion = 1;
@@ -85,8 +86,9 @@ ErrorCode DocFile_Write(StreamHandle h, DocContainer* container, int32_t handhel
 
 // Reads a document into a new container for the host document. A fatal
 // status frees it (*out null); a warning opens it as a copy (*openAsCopy 1,
-// modified). *message, when not null, is a prologue's message (Mem_Alloc)
-// that the caller shows and frees. toolsOnly: only custom tools are read.
+// modified). A file cut short opens with what was read before the cut (9);
+// one cut before any page began is damaged (35). *message, when not null, is a prologue's message
+// (Mem_Alloc) that the caller shows and frees. toolsOnly: only custom tools are read.
 ErrorCode DocFile_Read(StreamHandle h, DocContainer** out, int32_t* openAsCopy,
                        HostDoc* hostDocument, char** message, int32_t toolsOnly);
 
@@ -99,7 +101,9 @@ ErrorCode DocFile_OpenFile(const char* path, DocContainer** out, int32_t* openAs
                            HostDoc* hostDocument, char** message, int32_t toolsOnly);
 // The stream DocFile_OpenFile reads from: the file read into memory at once,
 // so that reading it makes no system call per record (a file too large to
-// hold is read from the file itself). End it with DocFile_CloseReadStream.
+// hold is read from the file itself). Its first bytes are looked at first:
+// a file that does not start as a document is refused at once (33) without
+// reading the rest. End it with DocFile_CloseReadStream.
 ErrorCode DocFile_OpenReadStream(const char* path, StreamHandle* h);
 void DocFile_CloseReadStream(StreamHandle h);
 
@@ -114,8 +118,10 @@ ErrorCode DocFile_WriteMenuItem(StreamHandle h, DocContainer* container, int32_t
 ErrorCode DocRec_WriteItemPrologue(StreamHandle h, int32_t kind, int32_t version, int32_t oldest,
                                    const int32_t actions[3], const char* const messages[3]);
 // Reads the prologue: the item's kind and version, the action, and the
-// message of the situation (Mem_Alloc or null). A non-zero result means the
-// item was skipped up to and including its record 903.
+// message of the situation (Mem_Alloc or null): a message only ever comes
+// from its own situation. kErrEndOfStream when the file ends where the
+// prologue should be, or inside it (the file was cut); any other non-zero
+// result means the item was skipped up to and including its record 903.
 ErrorCode DocRec_ReadItemPrologue(StreamHandle h, int32_t* kind, int32_t* version, int32_t* action,
                                   char** message);
 // Drops records up to the next 903, which is left in place.

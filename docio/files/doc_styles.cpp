@@ -92,6 +92,13 @@ int32_t SketchFile_StyleCount() {
   return g_tables.active ? static_cast<int32_t>(g_tables.styles.size()) : 0;
 }
 
+int32_t SketchFile_StoresStyle(const SketchObject* object) {
+  if (!Obj_KindValid(object->kind)) return 0;
+  const int32_t layout = ObjectKindTable[object->kind].layoutClass;
+  if (layout == kLayoutLabel) return object->label.state >= kLabelStoredState ? 1 : 0;
+  return layout > kLayoutLabel && layout <= kLayoutTable ? 1 : 0;
+}
+
 ErrorCode SketchFile_CollectStyles(SketchObject* const* objects, int32_t n, int32_t* styleIndex) {
   g_tables = StyleTables{};
   g_tables.active = true;
@@ -100,9 +107,7 @@ ErrorCode SketchFile_CollectStyles(SketchObject* const* objects, int32_t n, int3
   for (int32_t i = 1; i <= n; ++i) {
     styleIndex[i] = -1;
     SketchObject* object = objects[i];
-    if (!Obj_KindValid(object->kind) || ObjectKindTable[object->kind].layoutClass > kLayoutTable) {
-      continue;
-    }
+    if (!SketchFile_StoresStyle(object)) continue;
     const TextStyle* style = SketchFile_ObjectStyle(object);
     int32_t found = -1;
     for (size_t s = 0; s < g_tables.styles.size(); ++s) {

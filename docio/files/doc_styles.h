@@ -27,11 +27,17 @@ constexpr uint32_t kTagShortStyle = 2006;
 constexpr uint32_t kTagStyleIndex = 2008;
 constexpr uint32_t kTextStyleRecordBytes = 20;
 constexpr uint32_t kShortStyleRecordBytes = 6;
+constexpr int32_t kLabelStoredState = 3;  // label states from here on are stored
 
 // ---- writing
 
-// Builds both tables from the objects (objects[1..n]) whose kind has text,
-// and each such object's style index in styleIndex[1..n] (-1 for others).
+// Whether the object's records name a style (2008, or 2006 in the handheld
+// form): every object of the text layout classes but labels, and a label
+// object whose label is stored (state 3 or more).
+int32_t SketchFile_StoresStyle(const SketchObject* object);
+// Builds both tables from the objects (objects[1..n]) that store a style,
+// and each such object's style index in styleIndex[1..n] (-1 for others),
+// so that the tables hold only what the objects name.
 ErrorCode SketchFile_CollectStyles(SketchObject* const* objects, int32_t n, int32_t* styleIndex);
 // The 1201 run, then (native form) the 1203 run.
 ErrorCode DocRec_WriteFontsAndStyles(StreamHandle h, int32_t handheld);

@@ -53,6 +53,13 @@ ErrorCode WriteStyle(StreamHandle h, int32_t slot, const TextStyle* style) {
   return Stream_WriteRecord(h, length, kTagPrefTextStyle, body);
 }
 
+// What a read that stopped says of the file: the stream's own failure (other
+// than its end) is a file that cannot be read, anything else damage.
+ErrorCode Unread(StreamHandle h) {
+  const ErrorCode stream = Stream_Status(h);
+  return stream != kErrNone && stream != kErrEndOfStream ? kErrPrefsUnreadable : kErrPrefsReset;
+}
+
 }  // namespace
 
 void Prefs_Validate(Preferences* p) {
@@ -243,14 +250,14 @@ ErrorCode Prefs_ReadFile(StreamHandle h, Preferences* prefs, ColorPalette** pale
   uint32_t tag = 0, length = 0;
   uint8_t none[1];
   ErrorCode status = Stream_ReadRecordInto(h, &tag, &length, none, 0);
-  if (status != kErrNone || tag != kTagPrefsFirst) return kErrPrefsReset;
+  if (status != kErrNone || tag != kTagPrefsFirst) return Unread(h);
   // Everything is read into a copy, which replaces the record only whole.
   Preferences p = *prefs;
   for (;;) {
     const uint32_t next = Stream_PeekRecordTag(h);
     if (next == 0) {
       if (Stream_Status(h) == kErrEndOfStream) break;
-      status = kErrPrefsReset;
+      status = Unread(h);
       break;
     }
     if (next >= kTagDocPrefFirst && next <= kTagDocPrefLast) {
@@ -265,7 +272,8 @@ ErrorCode Prefs_ReadFile(StreamHandle h, Preferences* prefs, ColorPalette** pale
   if (status != kErrNone) {
     if (*palette) Win_FreePalette(*palette);
     *palette = nullptr;
-    return status == kErrOutOfMemory ? status : kErrPrefsReset;
+    if (status == kErrOutOfMemory) return status;
+    return status == kErrPrefsUnreadable ? status : Unread(h);
   }
   Prefs_Validate(&p);
   *prefs = p;
@@ -279,7 +287,8 @@ ErrorCode Prefs_LoadFile() {
   ErrorCode status = Stream_OpenFileRead(path, &h);
   if (status != kErrNone) {
     if (h) Stream_Close(h, nullptr);
-    return status == kErrNoSuchFile ? kErrNoSuchFile : kErrPrefsReset;
+    // There, but not to be opened (permissions, a folder of that name).
+    return status == kErrNoSuchFile || status == kErrOutOfMemory ? status : kErrPrefsUnreadable;
   }
   ColorPalette* palette = nullptr;
   status = Prefs_ReadFile(h, &g_Prefs, &palette);

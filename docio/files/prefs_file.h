@@ -65,20 +65,22 @@ void Prefs_SetFilePath(const char* path);
 int32_t Prefs_GetFilePath(char* out, size_t size);
 
 // Reads the file into g_Prefs: kErrNone; kErrNoSuchFile when there is none
-// (the defaults stay); kErrPrefsReset when the file is damaged (it does not
-// begin with record 20001, or a record cannot be read): the defaults are put
-// back whole. A palette read is installed.
+// (the defaults stay); kErrPrefsUnreadable when it is there but cannot be
+// opened or read (permissions, a failing disk) and kErrPrefsReset when it is
+// damaged (it does not begin with record 20001, or a record is cut or of a
+// tag outside the ranges): the defaults are put back whole. A palette read
+// is installed.
 ErrorCode Prefs_LoadFile();
 // Writes g_Prefs through a temporary file that then replaces the file (the
 // folder is made when missing): 1 when written, 0 when the old file was left
-// as it was.
+// as it was (also when there is no file to use).
 int32_t Prefs_SaveFile();
 
 // The records of a whole preferences file on a stream (20001 first).
 ErrorCode Prefs_WriteFile(StreamHandle h, const Preferences* prefs, const ColorPalette* palette);
 // Reads a whole file from a stream into prefs; a palette, when the file
-// holds one, is handed out (Win_FreePalette it). Damage: kErrPrefsReset,
-// prefs untouched.
+// holds one, is handed out (Win_FreePalette it). Damage: kErrPrefsReset; a
+// stream that fails to read: kErrPrefsUnreadable; prefs untouched.
 ErrorCode Prefs_ReadFile(StreamHandle h, Preferences* prefs, ColorPalette** palette);
 
 ErrorCode Prefs_WriteAppRecords(StreamHandle h, const Preferences* prefs,

@@ -64,6 +64,8 @@ struct BodyReader {
 SketchFileReportFn g_reportSink = nullptr;
 void* g_reportContext = nullptr;
 int32_t g_reportItem = 0;
+// The end of the stream has been reported since the body began.
+bool g_reportedCut = false;
 
 bool Native(const BodyReader& r) {
   return r.context.itemVersion > 1;
@@ -717,8 +719,8 @@ ErrorCode ReadBody(BodyReader& r, int32_t count) {
     if (!r.isPage && !fatal(ReadToolGivens(r))) fatal(ReadExtraRecords(r, kPhaseAfter));
     if (!Rec_IsFatalStatus(status)) {
       // A body that stops without its end record, at the end of its item or
-      // of the stream, was cut short.
-      // A record of tag 0 is a record: only a failed look is the end.
+      // of the stream, was cut short (a record of tag 0 is a record: only a
+      // failed look is the end).
       const uint32_t next = Stream_PeekRecordTag(r.h);
       const ErrorCode ended = next == 0 ? Stream_Status(r.h) : kErrNone;
       if (next == kItemEndTag || ended != kErrNone) {
@@ -773,8 +775,10 @@ void SketchFile_SetReportItem(int32_t item) {
 
 void SketchFile_Report(StreamHandle h, int32_t object, uint32_t tag, ErrorCode status) {
   if (!g_reportSink || status == kErrNone) return;
-  SketchFileReport report{g_reportItem, object, tag, 0, status};
-  Stream_Tell(h, &report.position);
+  if (status == kErrEndOfStream) g_reportedCut = true;
+  // The stream may hold the failure being reported: its position is still
+  // where the reader stood.
+  const SketchFileReport report{g_reportItem, object, tag, Stream_Position(h), status};
   g_reportSink(&report, g_reportContext);
 }
 
@@ -803,12 +807,15 @@ ErrorCode SketchFile_Read(StreamHandle h, Sketch** out, DocContainer* container,
   r.progress = progress;
   r.sourceEncoding = sourceEncoding;
   int32_t count = 0;
+  g_reportedCut = false;
   // Older formats are imported elsewhere; here they cannot be read.
   ErrorCode status = olderFormat ? kErrOtherVersion : ReadHeaderRecord(r, &count);
   if (!Rec_IsFatalStatus(status)) Rec_KeepWorstStatus(&status, ReadBody(r, count));
+  // A body cut short keeps what was read before the cut, even when that is
+  // no object at all: the file was cut, not written by a newer version.
   if (status == kErrEndOfStream) {
-    // A body cut short keeps what was read before the cut.
-    status = sketch->firstObject ? kErrDroppedObject : kErrSkippedItem;
+    if (!g_reportedCut) SketchFile_Report(h, 0, 0, status);  // in a header or between records
+    status = kErrDroppedObject;
   }
   Label_EndNumberingRun();
   if (!Rec_IsFatalStatus(status) && recompute) Sketch_RecomputeAll(0);

@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int32_t kLabelRecordState = 3;  // label states from here on are stored
 constexpr double kCentimetresPerInch = 0.39370078740157477;
 constexpr int32_t kProgressStride = 63;  // progress is stepped every 64 objects
 
@@ -151,7 +150,7 @@ ErrorCode WriteObjectRecords(BodyWriter& w, SketchObject* object, int32_t number
       return status;
     }
   }
-  const bool labelStored = object->label.state >= kLabelRecordState;
+  const bool labelStored = object->label.state >= kLabelStoredState;
   if (labelStored) {
     RecordTransfer t{};
     t.source = Rec_MakeObjectSide(kRecAddrLabel, reinterpret_cast<uintptr_t>(&object->label));
@@ -159,9 +158,7 @@ ErrorCode WriteObjectRecords(BodyWriter& w, SketchObject* object, int32_t number
       return status;
     }
   }
-  const int32_t layout = kind.layoutClass;
-  if ((layout == kLayoutLabel && labelStored) ||
-      (layout > kLayoutLabel && layout <= kLayoutTable)) {
+  if (SketchFile_StoresStyle(object)) {
     const int32_t index = w.styleIndex[static_cast<size_t>(number)];
     const ErrorCode code =
         native ? SketchFile_WriteStyleIndex(w.h, object, index)

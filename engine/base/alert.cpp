@@ -86,6 +86,8 @@ const AlertRow kAlertTable[kAlertRowCount] = {
     {150, 128, 129, 0, 1},  // tool changes in the tool folder are not saved on exit
     {413, 130, 131, 0, 0},  // the columns of this table hold no plottable numbers
     {151, 132, 133, 0, 1},  // the preferences file is damaged; the defaults are used
+    {152, 132, 135, 0, 1},  // the preferences file cannot be read; the defaults are used
+    {153, 132, 134, 0, 1},  // the preferences cannot be saved; changes to them are lost
 };
 
 namespace {

@@ -17,7 +17,7 @@ struct AlertRow {
   int32_t okButton;
 };
 
-constexpr int32_t kAlertRowCount = 81;
+constexpr int32_t kAlertRowCount = 83;
 extern const AlertRow kAlertTable[kAlertRowCount];
 
 // The row of a code; codes not in the table get the general error row

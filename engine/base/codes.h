@@ -53,6 +53,8 @@ enum : ErrorCode {
   kErrDestinationMissing = 106,  // a move's destination does not exist now
   kErrNothingToMove = 107,       // the points are at their destinations already
   kErrPrefsReset = 151,          // the preferences file was damaged; the defaults are used
+  kErrPrefsUnreadable = 152,     // the preferences file cannot be read; the defaults are used
+  kErrPrefsNotSaved = 153,       // the preferences file cannot be written at exit
   kErrNoTool = 200,              // the selection defines no custom tool
   kErrIncludeUndefined = 201,    // the question: include objects that do not exist now?
   kErrStepNotDistinct = 202,     // a step's parents are not distinct

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/colors.h"
+#include "platform/services.h"
 
 namespace {
 
@@ -54,9 +55,7 @@ void Prefs_SetMinimalDefaults(Preferences* prefs, uint32_t windowColor) {
   prefs->smoothGraphics = 2;
   prefs->motionSpeedUnit = 0.6;
   for (int32_t i = 0; i < kPrefsTextStyleCount; ++i) {
-    prefs->defaultTextStyles[i] = TextStyle{};
-    prefs->defaultTextStyles[i].font = 1;
-    prefs->defaultTextStyles[i].pointSize = i == 4 ? 10 : 12;
+    Win_DefaultRunStyle(i, &prefs->defaultTextStyles[i]);
   }
   prefs->normalSpeed = 0.6;
   prefs->storedResolution = prefs->resolution;

@@ -25,8 +25,6 @@
 namespace {
 
 constexpr int32_t kMarkParentsSaved = 21;
-constexpr int32_t kUndoLabelMergePoints = 3;
-constexpr int32_t kUndoLabelMergeToPath = 4;
 constexpr uint32_t kItemMergedPoints = 3;
 constexpr uint32_t kItemPointToPath = 4;
 constexpr uint32_t kItemSavedParents = 25;

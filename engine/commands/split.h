@@ -11,7 +11,6 @@ struct SketchObject;
 
 constexpr int32_t kSplitRefused = 1;
 constexpr int32_t kAlertCannotSplit = 110;
-constexpr int32_t kUndoLabelSplitPoint = 6;
 
 // Splits the free point, recorded for undo; the selection becomes the
 // point. 0, kSplitRefused (not a free point, or its children form fewer
@@ -21,7 +20,6 @@ int32_t Split_Point(SketchObject* point);
 // from parents; other arguments do nothing.
 int32_t Split_Command(int32_t argument);
 
-constexpr int32_t kUndoLabelSplitFromParents = 7;
 // Makes the constrained point free, 10 pixels right of and below its place,
 // recorded for undo. 0, kSplitRefused (a free point or not a point), or 100
 // when out of memory (nothing changed).

@@ -41,13 +41,27 @@ double Shifted(double v) {
   return std::fmin(kLimit, std::fmax(-kLimit, std::round(v + kOffset)));
 }
 
+// The type name the change is named with: the parents' nearest common
+// class, plural when there are several ("splitting the point and the
+// circle", not the point itself).
+int32_t ParentsForm(const SketchObject* point) {
+  uint16_t count = 0;
+  void** parents = ObjList_Items(point->parents, &count);
+  int32_t common = 0;
+  for (uint16_t i = 0; i < count; ++i) {
+    common = Obj_CommonClass(static_cast<const SketchObject*>(parents[i])->objClass, common);
+  }
+  if (common == 0) return kUndoFormNone;
+  return 2 * common - 2 + (count > 1 ? 1 : 0);
+}
+
 }  // namespace
 
 int32_t Split_FromParents(SketchObject* point) {
   if (!point || !Obj_ClassIsA(point->objClass, kClassPoint) || !point->parents) {
     return kSplitRefused;
   }
-  const UndoHeader header = {kUndoLabelSplitFromParents, kUndoFormFromSelection, 0, nullptr};
+  const UndoHeader header = {kUndoLabelSplitFromParents, ParentsForm(point), 0, nullptr};
   uint8_t* cursor = nullptr;
   UndoRecord* record = Undo_BeginRecord(&header, 1, kItemSize, &cursor);
   if (!record) return kErrOutOfMemory;

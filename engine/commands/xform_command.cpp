@@ -579,24 +579,27 @@ int32_t PickPrompt(const SketchObject* object, const XformParamBlock* block) {
   const int32_t page = Choice(block, kXformFieldPage);
   const bool point = IsA(object, kClassPoint);
   if (page == 0) {
-    if (point) return IsSlotObject(3, object) ? 0 : 30;
+    if (point) return IsSlotObject(3, object) ? 0 : kPromptTranslateByVector;
     if (IsA(object, kClassDistanceMeasure)) {
       const bool polar = Choice(block, kXformFieldTranslationMode) == 0;
-      return polar && IsSlotObject(kMarkDistance1, object) ? 0 : 32;
+      return polar && IsSlotObject(kMarkDistance1, object) ? 0 : kPromptTranslateByDistance;
     }
-    if (IsA(object, kClassAngleMeasure)) return IsSlotObject(kMarkAngleMeasure, object) ? 0 : 31;
+    if (IsA(object, kClassAngleMeasure))
+      return IsSlotObject(kMarkAngleMeasure, object) ? 0 : kPromptTranslateAtAngle;
     return 0;
   }
   if (point) {
     if (IsSlotObject(kMarkCentre, object) || IsOnlySelected(object)) return 0;
-    return page == 1 ? 33 : 35;
+    return page == 1 ? kPromptRotateAboutCentre : kPromptDilateAboutCentre;
   }
   if (page == 1) {
-    if (IsA(object, kClassAngleMeasure)) return IsSlotObject(kMarkAngleMeasure, object) ? 0 : 34;
+    if (IsA(object, kClassAngleMeasure))
+      return IsSlotObject(kMarkAngleMeasure, object) ? 0 : kPromptRotateByAngle;
     return 0;
   }
-  if (IsA(object, kClassNumberMeasure)) return IsSlotObject(kMarkRatioMeasure, object) ? 0 : 37;
-  if (IsA(object, kClassStraight)) return IsSlotObject(12, object) ? 0 : 36;
+  if (IsA(object, kClassNumberMeasure))
+    return IsSlotObject(kMarkRatioMeasure, object) ? 0 : kPromptDilateByFactor;
+  if (IsA(object, kClassStraight)) return IsSlotObject(12, object) ? 0 : kPromptDilateByRatio;
   return 0;
 }
 

@@ -9,7 +9,6 @@
 namespace {
 
 constexpr int32_t kActionGroup = 8;  // action names of undoable changes
-constexpr int32_t kHiddenSuffixItem = 0;
 constexpr int32_t kUndoCommandLabel = 51;
 constexpr int32_t kTextSize = 256;
 
@@ -32,7 +31,7 @@ void Undo_GetMenuText(char* buffer, int32_t commandLabel) {
                  {.number = kActionGroup},
                  static_cast<int32_t>(label & ~kUndoLabelHiddenBit)};
       if (label & kUndoLabelHiddenBit) {
-        args[1] = {kArgGroupItem, {.number = kActionGroup}, kHiddenSuffixItem};
+        args[1] = {kArgGroupItem, {.number = kActionGroup}, kUndoLabelHiddenObjects};
       }
       if (group->form >= 0) {
         args[2] = {kArgTypeName, {.number = group->form / 2 + 1}, group->form % 2};
@@ -41,5 +40,6 @@ void Undo_GetMenuText(char* buffer, int32_t commandLabel) {
   }
   char text[kTextSize];
   Fmt_ExpandTemplate(buffer, text, args, 3, kTextSize - 1);
+  Fmt_SqueezeBlanks(text);
   std::memcpy(buffer, text, std::strlen(text) + 1);
 }

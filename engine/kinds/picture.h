@@ -17,9 +17,6 @@
 struct SketchObject;
 struct PictureObject;
 
-// Item of undo group labels (string group 8) and undo item type of a resize.
-constexpr int32_t kUndoLabelResizePicture = 19;
-
 // The smallest size a resize leaves, and the distance within which a resize
 // that keeps the aspect snaps to the natural width.
 constexpr int32_t kPictureMinSize = 12;

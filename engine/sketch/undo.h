@@ -18,12 +18,40 @@
 struct Sketch;
 struct SketchObject;
 
-// Action labels (items of string group 8).
+// Action labels: items of string group 8, the genitive phrases the Undo
+// and Redo menu items name the change with.
 enum : int32_t {
+  kUndoLabelHiddenObjects = 0,  // the suffix kUndoLabelHiddenBit adds
   kUndoLabelConstruct = 1,
   kUndoLabelDelete = 2,
+  kUndoLabelMergePoints = 3,
+  kUndoLabelMergeToPath = 4,  // with the path's type name
+  kUndoLabelMergeTexts = 5,
+  kUndoLabelSplitPoint = 6,
+  kUndoLabelSplitFromParents = 7,  // with the parents' type name
+  kUndoLabelSplitText = 8,
   kUndoLabelHide = 9,
   kUndoLabelShow = 10,
+  kUndoLabelPlotDomain = 11,
+  kUndoLabelPolarGrid = 12,  // the three grid forms in their order
+  kUndoLabelSquareGrid = 13,
+  kUndoLabelRectangularGrid = 14,
+  kUndoLabelEditCaption = 15,
+  kUndoLabelEdit = 16,
+  kUndoLabelEditCoordinates = 17,
+  kUndoLabelRescale = 18,
+  kUndoLabelResizePicture = 19,
+  kUndoLabelTextWidth = 20,
+  kUndoLabelMotion = 21,
+  kUndoLabelTranslate = 22,  // the three arrow drags in their order
+  kUndoLabelRotate = 23,
+  kUndoLabelDilate = 24,
+  kUndoLabelReflect = 25,
+  kUndoLabelIdentity = 26,
+  kUndoLabelPaste = 27,
+  kUndoLabelChange = 28,
+  kUndoLabelStackTexts = 29,
+  kUndoLabelCount = 30,
 };
 
 constexpr uint32_t kUndoLabelHiddenBit = 0x8000;  // adds the hidden-objects suffix

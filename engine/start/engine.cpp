@@ -45,12 +45,20 @@ int32_t TakeMemoryReserve() {
 
 // The record layer converts type and class codes through the engine's
 // tables, so its hooks go in with the stream slots.
-// The defaults, then the preferences file; a damaged file is reported and
-// the defaults stay.
+// The defaults, then the preferences file; a file that is damaged or cannot
+// be read is reported and the defaults stay.
 int32_t TakePreferences() {
   Prefs_SetDefaults(&g_Prefs, 1);
-  if (Prefs_LoadFile() == kErrPrefsReset) Alert_Show(kErrPrefsReset, 1);
+  const ErrorCode loaded = Prefs_LoadFile();
+  if (loaded == kErrPrefsReset || loaded == kErrPrefsUnreadable) Alert_Show(loaded, 1);
   return 1;
+}
+
+// At exit, as a document's failed save is: the user is told. Without a file
+// to use there is nothing to write and nothing to tell.
+void SavePreferences() {
+  char path[kStreamPathSize];
+  if (Prefs_GetFilePath(path, sizeof path) && !Prefs_SaveFile()) Alert_Show(kErrPrefsNotSaved, 0);
 }
 
 // The count stays at its top rather than wrap to negative.
@@ -191,9 +199,7 @@ int32_t Engine_Start() {
 void Engine_Shutdown() {
   if (!g_started) return;
   int32_t savePreferences = 0;
-  if (Engine_TakeExitRequest(&savePreferences, nullptr) && savePreferences) {
-    Prefs_SaveFile();
-  }
+  if (Engine_TakeExitRequest(&savePreferences, nullptr) && savePreferences) SavePreferences();
   Menu_Shutdown();
   Ui_FreeRegistry();
   Merge_FreeMoveStack();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/gdi/gdi_backend.h"
 #include "platform/gdi/gdi_dib.h"
@@ -121,7 +122,15 @@ struct RasterData {
   uint32_t penSerial = 0;
   int32_t penWidth = 0;
   int32_t penPass = 0;
+  int32_t penPhase = 0;
   ColorRef penBk = 0;
+  // Where the last cosmetic line ended (device pixels) and how far into its
+  // pen's pattern: a line drawn on from there continues the pattern, as the
+  // segments of a polyline do. A move starts the pattern again.
+  bool chainValid = false;
+  GdiPoint chainEnd{0, 0};
+  uint32_t chainPen = 0;
+  int32_t chainPhase = 0;
   bool brushValid = false;
   uint32_t brushSerial = 0;
   ColorRef brushText = 0;
@@ -232,8 +241,9 @@ bool GapPass(const GdiDc* dc) {
 }
 
 // The QPen of the DC's pen: pass 0 the pen itself, pass 1 the gaps of a
-// styled pen in the background colour. `color` overrides the colour (masks).
-QPen MakePen(const GdiDc* dc, int32_t pass, const QColor* color) {
+// styled pen in the background colour, its pattern started `phase` pixels
+// in. `color` overrides the colour (masks).
+QPen MakePen(const GdiDc* dc, int32_t pass, const QColor* color, int32_t phase = 0) {
   const GdiLogPen& p = dc->state.pen->pen;
   const int32_t width = GdiBackend_PenDeviceWidth(dc);
   const QColor c = color ? *color : ColorOf(pass ? dc->state.bkColor : p.color);
@@ -243,10 +253,11 @@ QPen MakePen(const GdiDc* dc, int32_t pass, const QColor* color) {
     if (const QList<qreal>* dashes = DashesOf(p.style)) {
       if (pass == 0) {
         pen.setDashPattern(*dashes);
+        pen.setDashOffset(phase);
       } else {
         qreal offset = 0;
         pen.setDashPattern(GapsOf(*dashes, &offset));
-        pen.setDashOffset(offset);
+        pen.setDashOffset(offset + phase);
       }
     }
     return pen;
@@ -257,19 +268,20 @@ QPen MakePen(const GdiDc* dc, int32_t pass, const QColor* color) {
   return pen;
 }
 
-void UsePen(GdiDc* dc, int32_t pass) {
+void UsePen(GdiDc* dc, int32_t pass, int32_t phase = 0) {
   RasterData* r = Data(dc);
   const GdiObject* pen = dc->state.pen;
   const int32_t width = GdiBackend_PenDeviceWidth(dc);
   if (r->penValid && r->penSerial == pen->serial && r->penWidth == width && r->penPass == pass &&
-      (pass == 0 || r->penBk == dc->state.bkColor)) {
+      r->penPhase == phase && (pass == 0 || r->penBk == dc->state.bkColor)) {
     return;
   }
-  r->painter.setPen(MakePen(dc, pass, nullptr));
+  r->painter.setPen(MakePen(dc, pass, nullptr, phase));
   r->penValid = true;
   r->penSerial = pen->serial;
   r->penWidth = width;
   r->penPass = pass;
+  r->penPhase = phase;
   r->penBk = dc->state.bkColor;
 }
 
@@ -510,8 +522,9 @@ void Destroy(GdiDc* dc) {
 }
 
 void NoteCall(GdiDc* dc, const GdiCall* call) {
-  if (call->kind != kGdiCallSelectObject && call->kind != kGdiCallRestoreDC) return;
   RasterData* r = Data(dc);
+  if (call->kind == kGdiCallMoveTo) r->chainValid = false;
+  if (call->kind != kGdiCallSelectObject && call->kind != kGdiCallRestoreDC) return;
   if (r->target && GdiBackend_Target(dc) != r->target) EndPainter(r);
 }
 
@@ -544,18 +557,52 @@ void GdiLine(GdiDc* dc, GdiPoint a, GdiPoint b) {
   r->painter.drawLine(a.x, a.y, b.x, b.y);
 }
 
+// The length of a styled pen's pattern in pixels; 0 for solid pens.
+int32_t PatternLength(const GdiDc* dc) {
+  const QList<qreal>* dashes = StyledPen(dc) ? DashesOf(dc->state.pen->pen.style) : nullptr;
+  qreal total = 0;
+  if (dashes) {
+    for (qreal v : *dashes) total += v;
+  }
+  return static_cast<int32_t>(total);
+}
+
+// A cosmetic line from a to b (device pixels) by GDI's rule, its pattern
+// going on from where the last line left it when it starts there; the
+// pixels are counted along the main axis, as the pattern is.
+void CosmeticLine(GdiDc* dc, GdiPoint a, GdiPoint b) {
+  RasterData* r = Data(dc);
+  const int32_t length = PatternLength(dc);
+  const uint32_t pen = dc->state.pen->serial;
+  int32_t phase = 0;
+  if (length > 0 && r->chainValid && r->chainPen == pen && r->chainEnd.x == a.x &&
+      r->chainEnd.y == a.y) {
+    phase = r->chainPhase;
+  }
+  UsePen(dc, 0, phase);
+  GdiLine(dc, a, b);
+  if (GapPass(dc)) {
+    UsePen(dc, 1, phase);
+    GdiLine(dc, a, b);
+  }
+  const int32_t pixels = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+  r->chainValid = true;
+  r->chainEnd = b;
+  r->chainPen = pen;
+  r->chainPhase = length > 0 ? (phase + pixels) % length : 0;
+}
+
 void LineTo(GdiDc* dc, GdiPoint from, GdiPoint to) {
   if (!PenVisible(dc) || !Begin(dc)) return;
   const GdiPoint a = GdiBackend_ToDevice(dc, from);
   const GdiPoint b = GdiBackend_ToDevice(dc, to);
-  const bool cosmetic = GdiBackend_PenDeviceWidth(dc) <= 1;
-  if (cosmetic && a.x == b.x && a.y == b.y) return;  // a line leaves out its last pixel
   RasterData* r = Data(dc);
   SetComposition(r, ModeOf(dc->state.rop2));
-  UsePen(dc, 0);
-  GdiLine(dc, a, b);
-  if (GapPass(dc)) {
-    UsePen(dc, 1);
+  if (GdiBackend_PenDeviceWidth(dc) <= 1) {
+    // A line leaves out its last pixel: one of no length draws nothing.
+    if (a.x != b.x || a.y != b.y) CosmeticLine(dc, a, b);
+  } else {
+    UsePen(dc, 0);
     GdiLine(dc, a, b);
   }
   End(dc);
@@ -581,29 +628,29 @@ QRect BoundsOf(const std::vector<QPoint>& points) {
   return QRect(QPoint(l, t), QPoint(r, b));
 }
 
+// A cosmetic polyline is its segments drawn one after another as lines
+// (each leaves out its last pixel, where the next begins), so that joints
+// and reversals are combined with the destination once and its pixels are
+// those of LineTo calls through the same points. Wider pens join their
+// segments as one path.
 void Polyline(GdiDc* dc, const GdiPoint* points, int32_t count) {
   if (!PenVisible(dc) || !Begin(dc)) return;
   const std::vector<QPoint> device = DevicePoints(dc, points, count);
-  const bool cosmetic = GdiBackend_PenDeviceWidth(dc) <= 1;
-  if (cosmetic &&
-      std::all_of(device.begin(), device.end(), [&](const QPoint& p) { return p == device[0]; })) {
-    return;
-  }
   RasterData* r = Data(dc);
   SetComposition(r, ModeOf(dc->state.rop2));
-  // A single segment follows GDI's direction rule as LineTo does.
-  auto draw = [&]() {
-    if (count == 2) {
-      GdiLine(dc, {device[0].x(), device[0].y()}, {device[1].x(), device[1].y()});
-    } else {
-      r->painter.drawPolyline(device.data(), count);
+  if (GdiBackend_PenDeviceWidth(dc) <= 1) {
+    r->chainValid = false;  // a polyline starts its pattern afresh
+    for (int32_t i = 1; i < count; ++i) {
+      const GdiPoint a{device[size_t(i - 1)].x(), device[size_t(i - 1)].y()};
+      const GdiPoint b{device[size_t(i)].x(), device[size_t(i)].y()};
+      if (a.x != b.x || a.y != b.y) CosmeticLine(dc, a, b);
     }
-  };
-  UsePen(dc, 0);
-  draw();
-  if (GapPass(dc)) {
-    UsePen(dc, 1);
-    draw();
+  } else if (count == 2) {
+    UsePen(dc, 0);
+    GdiLine(dc, {device[0].x(), device[0].y()}, {device[1].x(), device[1].y()});
+  } else {
+    UsePen(dc, 0);
+    r->painter.drawPolyline(device.data(), count);
   }
   End(dc);
 }
@@ -656,21 +703,26 @@ void Rectangle(GdiDc* dc, const GdiRect* box) {
     // The pen on the border pixels, the brush on the pixels inside, each once.
     FillWithBrush(dc, {d.left + 1, d.top + 1, d.right - 1, d.bottom - 1});
     SetComposition(r, ModeOf(dc->state.rop2));
+    const int32_t w = d.right - d.left, h = d.bottom - d.top;
     if (StyledPen(dc)) {
-      const QPoint ring[5] = {{d.left, d.top},
-                              {d.right - 1, d.top},
-                              {d.right - 1, d.bottom - 1},
-                              {d.left, d.bottom - 1},
-                              {d.left, d.top}};
-      UsePen(dc, 0);
-      r->painter.drawPolyline(ring, 5);
-      if (GapPass(dc)) {
-        UsePen(dc, 1);
-        r->painter.drawPolyline(ring, 5);
+      // The pattern starts at the top-left corner and runs once round, as
+      // the closed polyline along the border would draw it.
+      r->chainValid = false;
+      if (w > 1 && h > 1) {
+        const GdiPoint ring[5] = {{d.left, d.top},
+                                  {d.right - 1, d.top},
+                                  {d.right - 1, d.bottom - 1},
+                                  {d.left, d.bottom - 1},
+                                  {d.left, d.top}};
+        for (int32_t i = 1; i < 5; ++i) CosmeticLine(dc, ring[i - 1], ring[i]);
+      } else if (h == 1) {
+        CosmeticLine(dc, {d.left, d.top}, {d.right, d.top});
+      } else {
+        CosmeticLine(dc, {d.left, d.top}, {d.left, d.bottom});
       }
+      r->chainValid = false;  // no line goes on from an outline
     } else {
       const QColor c = ColorOf(dc->state.pen->pen.color);
-      const int32_t w = d.right - d.left, h = d.bottom - d.top;
       r->painter.fillRect(QRect(d.left, d.top, w, 1), c);
       if (h > 1) r->painter.fillRect(QRect(d.left, d.bottom - 1, w, 1), c);
       if (h > 2) {

@@ -68,7 +68,7 @@ void Menu_Shutdown();
 // table is 32899 + i, at most 1,000 faces).
 constexpr uint32_t kMenuColorFirstId = 32859;
 constexpr uint32_t kMenuArcSectorId = 32895;
-constexpr uint32_t kMenuArcSegmentId = 33896;
+constexpr uint32_t kMenuArcSegmentId = 32896;
 constexpr uint32_t kMenuFontFirstId = 32900;
 constexpr uint32_t kMenuFontEndId = 33900;
 // 1 with the UI item of an engine command id (0x9000..0xAFFF).

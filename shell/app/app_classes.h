@@ -19,6 +19,7 @@
 
 struct ToolboxLayout;
 
+#include <QIcon>
 #include <QImage>
 #include <QPointer>
 #include <QTimer>
@@ -72,7 +73,11 @@ class AppResources : public fw::ResourceProvider {
   fw::HACCEL LoadAccelerators(unsigned id) override;
   QString DocString(unsigned id) override;
   QString CommandPrompt(unsigned id) override;
+  QIcon LoadIcon(unsigned id) override;
 };
+
+// The program's icon (the application's, its windows').
+QIcon ProgramIcon();
 
 // ---------------------------------------------------------------- the view
 
@@ -228,12 +233,11 @@ class CChildFrame : public fw::CMDIChildWnd {
   void OnSysCommand(unsigned id, fw::LPARAM lParam) override;
   void OnMDIActivate(bool activate, fw::CWnd* activateWnd, fw::CWnd* deactivateWnd) override;
   void OnSize(unsigned type, int cx, int cy) override;
+  // The container's page size becomes the view's visible area.
+  void SyncPageSize();
 
  protected:
   DECLARE_MESSAGE_MAP()
-
- private:
-  void SyncPageSize();
 };
 
 // ------------------------------------------------------------ the document
@@ -360,7 +364,12 @@ class CMainFrame : public fw::CMDIFrameWnd {
 
   void SetStatusText(const QString& text);
   fw::CMenu* ProgramMenu();
+  // The toolbox window: shown unless hidden (also while the frame itself
+  // is not on screen yet); the profile keeps the state for the next start.
+  bool IsToolboxVisible() const;
+  void ShowToolbox(bool show);
 
+  bool PreCreateWindow(fw::CREATESTRUCT& cs) override;
   int OnCreate(fw::CREATESTRUCT* cs) override;
   void OnDestroy() override;
   bool OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) override;
@@ -406,6 +415,7 @@ class CTrvApp : public fw::CWinApp {
   bool m_maximiseDocuments = false;
   bool m_startupFinished = false;
   uint32_t m_nextExtentRefresh = 0;
+  bool m_exiting = false;  // the engine's exit request is being carried out
   int32_t m_idleHold = 0;
   int32_t m_idleGuard = 0;
   // Runs once the first document is open, before the main window shows

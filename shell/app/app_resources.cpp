@@ -2,6 +2,7 @@
 // the document template and the document manager with its file dialogs.
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QIcon>
 
 #include "engine/doc/doc.h"
 #include "engine/model/current_sketch.h"
@@ -9,9 +10,25 @@
 #include "platform/qt_text_qt.h"
 #include "shell/app/app_classes.h"
 
+// The icons live in the program's resources, linked from a static library.
+static void InitIconResources() {
+  Q_INIT_RESOURCE(icons);
+}
+
 namespace trv {
 
 using namespace fw;
+
+QIcon ProgramIcon() {
+  static const QIcon icon = [] {
+    InitIconResources();
+    QIcon made;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+      made.addFile(QStringLiteral(":/icons/trivarium-%1.png").arg(size), QSize(size, size));
+    return made;
+  }();
+  return icon;
+}
 
 namespace {
 
@@ -35,6 +52,8 @@ constexpr uint32_t kStrHandheldFilter = 1363;
 constexpr uint32_t kStrHtmlFilter = 1364;
 constexpr uint32_t kStrEmfFilter = 1388;
 constexpr uint32_t kStrWmfFilter = 1389;
+// The period of the idle pump while a file dialog is open.
+constexpr unsigned kIdlePumpMs = 20;
 
 }  // namespace
 
@@ -92,6 +111,11 @@ QString AppResources::DocString(unsigned id) {
 
 QString AppResources::CommandPrompt(unsigned) {
   return QString();
+}
+
+QIcon AppResources::LoadIcon(unsigned id) {
+  // The main window and the document windows show the program's icon.
+  return id == IDR_MAINFRAME || id == IDR_TRVTYPE ? ProgramIcon() : QIcon();
 }
 
 // ----------------------------------------------------------------- template
@@ -176,7 +200,12 @@ bool CTrvDocManager::DoPromptFileName(QString& fileName, unsigned titleId, uint3
   }
   if (!inHtmlFolder && !InitialFolder().isEmpty()) dialog.m_ofn.lpstrInitialDir = InitialFolder();
   dialog.m_ofn.lpstrFile = name;
-  if (dialog.DoModal() != IDOK) return false;
+  // The dialog runs its own loop (Qt's, or the desktop's): the menu timer
+  // keeps the engine's idle work going meanwhile.
+  const unsigned pump = SetThreadTimer(kIdlePumpMs, MainFrame_MenuTimerProc);
+  const int answer = dialog.DoModal();
+  KillThreadTimer(pump);
+  if (answer != IDOK) return false;
   const QString chosen = dialog.GetPathName();
   const unsigned filter = dialog.m_ofn.nFilterIndex;
   if (!openFileDialog && filter == 3) {

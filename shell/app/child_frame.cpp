@@ -302,7 +302,14 @@ void CChildFrame::OnSysCommand(unsigned id, LPARAM lParam) {
     int32_t row = 0, item = 0;
     if (!CmdState_CommandOfMenuSlot(kMenuCodeClose, &row) || !Ui_FindItemOfCommand(row, &item))
       return;
+    // The Close command closes the front window: this one becomes it.
+    if (CMDIFrameWnd* main = GetMDIFrame(); main && main->MDIGetActive() != this) MDIActivate();
+    DocSketchScope scope(g_ActiveSketch);
     Motion_CancelModesExcept(6);
+    // The item's state is the one of its last evaluation, which may be
+    // older than the documents open now: as before any command, the
+    // pending evaluations run first.
+    Ui_FlushUpdates();
     int32_t enabled = 0;
     if (Ui_GetItemState(item, nullptr, nullptr, &enabled, nullptr) && enabled) Ui_ExecuteItem(item);
     return;
@@ -330,6 +337,9 @@ void CChildFrame::OnSize(unsigned type, int cx, int cy) {
 }
 
 void CChildFrame::SyncPageSize() {
+  // Until the frame has taken the size stored with its page, its own size
+  // says nothing about the page.
+  if (!m_sizedToPage) return;
   auto* doc = dynamic_cast<CScribbleDoc*>(GetActiveDocument());
   CTRVView* view = doc ? doc->GetActiveView() : nullptr;
   if (!view || !doc->Container() || view->ScaleX() == 0) return;

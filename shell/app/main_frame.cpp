@@ -44,6 +44,9 @@ void KillMenuTimer() {
   g_menuTimer = 0;
 }
 constexpr int32_t kStringGroupPrompts = 4;
+// Where the profile keeps whether the toolbox is shown.
+const QString kProfileSettings = QStringLiteral("Settings");
+const QString kProfileShowToolbox = QStringLiteral("ShowToolbox");
 
 }  // namespace
 
@@ -73,9 +76,17 @@ CMenu* CMainFrame::ProgramMenu() {
   return &m_programMenu;
 }
 
+// The engine's text is the status bar's resting text: a menu item's prompt
+// covers it while the menu is open, and it comes back when the menu closes.
 void CMainFrame::SetStatusText(const QString& text) {
   if (!m_created) return;
-  m_statusBar.SetPaneText(0, text, true);
+  SetRestingMessage(text);
+}
+
+bool CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
+  // The MDI area scrolls to document windows that lie partly outside it.
+  cs.style |= WS_HSCROLL | WS_VSCROLL;
+  return CMDIFrameWnd::PreCreateWindow(cs);
 }
 
 int CMainFrame::OnCreate(CREATESTRUCT* cs) {
@@ -96,6 +107,9 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
   EnableDocking(CBRS_ALIGN_ANY);
   if (!m_toolbox.CreateToolbox(this)) return -1;
   DockControlBar(&m_toolbox, AFX_IDW_DOCKBAR_LEFT);
+  // The toolbox shows as the user last left it.
+  if (App() && !App()->GetProfileInt(kProfileSettings, kProfileShowToolbox, 1))
+    ShowControlBar(&m_toolbox, false, false);
   if (m_hAccelTable) {
     const int n = CopyAcceleratorTable(m_hAccelTable, nullptr, 0);
     m_baseAccelerators.resize(static_cast<size_t>(n));
@@ -122,6 +136,9 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
 
 void CMainFrame::OnDestroy() {
   Splash_Hide();
+  if (App() && m_created) {
+    App()->WriteProfileInt(kProfileSettings, kProfileShowToolbox, IsToolboxVisible() ? 1 : 0);
+  }
   if (m_toolboxLayout) {
     ToolboxLayout* previous = nullptr;
     Toolbox_InstallLayout(nullptr, &previous);
@@ -140,6 +157,14 @@ void CMainFrame::OnDestroy() {
   m_created = false;
   Toolbox_ShellState().bar = nullptr;
   CMDIFrameWnd::OnDestroy();
+}
+
+bool CMainFrame::IsToolboxVisible() const {
+  return m_toolbox.m_hWnd && !m_toolbox.m_hWnd->isHidden();
+}
+
+void CMainFrame::ShowToolbox(bool show) {
+  if (m_toolbox.m_hWnd && IsToolboxVisible() != show) ShowControlBar(&m_toolbox, show, false);
 }
 
 bool CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {

@@ -32,6 +32,7 @@
 #include "platform/menus/menu_build.h"
 #include "platform/qt_text_qt.h"
 #include "platform/render/view_buffers.h"
+#include "platform/status_hint.h"
 #include "shell/app/app_classes.h"
 #include "shell/host/desktop_host.h"
 #include "shell/toolbox/toolbox_commands.h"
@@ -59,13 +60,25 @@ QString Extension(const QString& path) {
   return dot < 0 ? QString() : name.mid(dot + 1);
 }
 
+// A document that could not be read is reported by its extension: an older
+// script file (38), one of the program's own kinds (the reader's status), or
+// a file of another program (33).
+ErrorCode StatusForName(ErrorCode status, const QString& path) {
+  const QString ext = Extension(path).toLower();
+  if (ext == QStringLiteral("trs")) return kErrOldScript;
+  if (!ext.isEmpty() && ext != QStringLiteral("tr4") && ext != QStringLiteral("trv") &&
+      ext != QStringLiteral("trx") && ext != QStringLiteral("trt")) {
+    return kErrNotDocument;
+  }
+  return status;
+}
+
 }  // namespace
 
 IMPLEMENT_DYNCREATE(CScribbleDoc, COleServerDoc)
 
 BEGIN_MESSAGE_MAP(CScribbleDoc, COleServerDoc)
 ON_COMMAND(ID_EXPORT_HTML, OnExportHtml)
-// Before the font range, which takes in the segment choice's id.
 ON_COMMAND(kMenuArcSectorId, OnArcSector)
 ON_COMMAND(kMenuArcSegmentId, OnArcSegment)
 ON_UPDATE_COMMAND_UI(kMenuArcSectorId, OnUpdateArcSector)
@@ -149,6 +162,8 @@ bool CScribbleDoc::OnOpenDocument(const QString& path) {
   SetModifiedFlag(true);
   StreamHandle stream = 0;
   ErrorCode status = DocFile_OpenReadStream(NativePath(path).constData(), &stream);
+  // Refused from its first bytes: judged as a file that was read.
+  if (status == kErrNotDocument) status = StatusForName(status, path);
   DocContainer* container = nullptr;
   char* message = nullptr;
   if (status == kErrNone) {
@@ -163,13 +178,7 @@ bool CScribbleDoc::OnOpenDocument(const QString& path) {
       Rec_KeepWorstStatus(&status, kErrSameTitleOpen);
     }
     if (Rec_IsFatalStatus(status)) {
-      const QString ext = Extension(path).toLower();
-      if (ext == QStringLiteral("trs")) {
-        status = kErrOldScript;
-      } else if (!ext.isEmpty() && ext != QStringLiteral("tr4") && ext != QStringLiteral("trv") &&
-                 ext != QStringLiteral("trx") && ext != QStringLiteral("trt")) {
-        status = kErrNotDocument;
-      }
+      status = StatusForName(status, path);
     } else if (!container || !container->currentPage) {
       status = kErrNoPages;
       if (container) Doc_FreeContainer(container);
@@ -511,6 +520,8 @@ void CScribbleDoc::SetFrontDocument(bool front) {
   }
   if (main->m_currentDocument != this) return;
   main->m_currentDocument = nullptr;
+  // What the status line said was about this document's page.
+  Status_ClearHint(0);
   if (m_container && g_ActiveContainer == m_container) {
     Doc_SetCurrentSketch(nullptr, nullptr);
     Doc_ActivateSketch();

@@ -1,5 +1,6 @@
 // The application: command line, profile, the document template, the main
 // frame, the first document, and idle work.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
@@ -115,6 +116,7 @@ std::vector<CScribbleDoc*> CTrvApp::Documents() const {
 bool CTrvApp::InitInstance() {
   CWinApp::InitInstance();
   SetResourceProvider(&m_resources);
+  QApplication::setWindowIcon(ProgramIcon());
   CAppCommandLineInfo info;
   ParseCommandLine(info);
   QString value;
@@ -158,7 +160,10 @@ bool CTrvApp::InitInstance() {
 }
 
 bool CTrvApp::FindRunningInstance(const CCommandLineInfo& info) {
-  const QString name = QStringLiteral("TRV4MainWin");
+  // This user's copy on this display; without a private folder for the
+  // socket, every start is a first copy.
+  const QString name = CSingleInstance::NameFor(QStringLiteral("TRV4MainWin"));
+  if (name.isEmpty()) return true;
   QString path = info.m_strFileName;
   if (!path.isEmpty()) path = QFileInfo(path).absoluteFilePath();
   switch (CSingleInstance::HandOver(name, path)) {
@@ -172,6 +177,8 @@ bool CTrvApp::FindRunningInstance(const CCommandLineInfo& info) {
         return false;
       return true;
     default:
+      // Nobody, a copy that does not answer, or another user's program: this
+      // is the first copy.
       break;
   }
   StartInstanceServer(name);
@@ -185,9 +192,15 @@ int CTrvApp::ExitInstance() {
 bool CTrvApp::OnIdle(long count) {
   if (CWinApp::OnIdle(count)) return true;
   int32_t savePreferences = 0, second = 0;
-  if (Engine_TakeExitRequest(&savePreferences, &second)) {
-    Engine_ClearExitRequest();
+  if (!m_exiting && Engine_TakeExitRequest(&savePreferences, &second)) {
+    // The request stays pending while the program closes: the engine's exit
+    // takes it to write the preferences. Questions the close asks run modal
+    // loops whose idle work must not close again; a cancelled close forgets
+    // the request.
+    m_exiting = true;
     OnAppExit();
+    m_exiting = false;
+    Engine_ClearExitRequest();
     return false;
   }
   TrackHover();

@@ -298,27 +298,27 @@ void CTRVView::SizeFrameToPage(DocContainer* container) {
   ScrollToPageOrigin(container->currentPage, false);
   auto* frame = dynamic_cast<CChildFrame*>(GetParentFrame());
   if (!frame || frame->m_sizedToPage) return;
-  // Before the main window first shows, its client area is not laid out:
-  // its own size stands for it.
   CMDIFrameWnd* main = frame->GetMDIFrame();
-  if (!main || !main->m_hWndMDIClient) return;
-  QSize area = main->m_hWndMDIClient->size();
-  if (!main->IsWindowVisible() && main->m_hWnd) area = main->m_hWnd->size() - QSize(0, 60);
-  int width = container->windowWidth, height = container->windowHeight;
-  if (width <= 0 || height <= 0) {
-    // A page of no stored size fills most of the main window's client area.
-    width = area.width() * 3 / 4 - GetSystemMetrics(SM_CXVSCROLL);
-    height = area.height() * 3 / 4 - GetSystemMetrics(SM_CYHSCROLL);
-    if (width <= 0 || height <= 0) return;
-  }
-  CRect rect(0, 0, GetSystemMetrics(SM_CXVSCROLL) + static_cast<int>(width * m_scaleX),
-             GetSystemMetrics(SM_CYHSCROLL) + static_cast<int>(height * m_scaleY));
-  frame->CalcWindowRect(&rect);
-  // A stored page larger than the main window's area gets a frame that fits.
-  const int w = std::min(rect.Width(), std::max(area.width() - 8, 100));
-  const int h = std::min(rect.Height(), std::max(area.height() - 8, 80));
-  frame->SetWindowPos(nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (!main || !main->m_hWndMDIClient || !frame->m_hWnd) return;
   frame->m_sizedToPage = true;
+  // A new document has no page size yet: its window keeps the place and
+  // size the main frame gave it, and the page takes its size from there.
+  const int width = container->windowWidth, height = container->windowHeight;
+  if (width > 0 && height > 0) {
+    CRect rect(0, 0, GetSystemMetrics(SM_CXVSCROLL) + static_cast<int>(width * m_scaleX),
+               GetSystemMetrics(SM_CYHSCROLL) + static_cast<int>(height * m_scaleY));
+    frame->CalcWindowRect(&rect);
+    // No larger than the visible area, and moved back into it where the
+    // larger size would leave it.
+    const QRect area = main->MDIClientRect();
+    const int w = std::max(1, std::min(rect.Width(), area.width()));
+    const int h = std::max(1, std::min(rect.Height(), area.height()));
+    const QRect at = frame->m_hWnd->geometry();
+    const int x = std::max(area.left(), std::min(at.x(), area.left() + area.width() - w));
+    const int y = std::max(area.top(), std::min(at.y(), area.top() + area.height() - h));
+    frame->SetWindowPos(nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  frame->SyncPageSize();
 }
 
 // ------------------------------------------------------------------ painting

@@ -7,6 +7,7 @@
 #include "shell/framework/input.h"
 #include "shell/framework/instance.h"
 #include "shell/framework/menu.h"
+#include "shell/framework/translator.h"
 
 #include <QAbstractPrintDialog>
 #include <QApplication>
@@ -65,8 +66,10 @@ class IdleDriver : public QObject {
 
  private:
   void Fire() {
-    // Nested loops and open popups do their own idle work, if any.
-    if (LoopLevel() > m_app->m_idleBaseLevel || QApplication::activePopupWidget() != nullptr) {
+    // Nested loops (native dialogs' among them, which may run at the main
+    // loop's level) and open popups do their own idle work, if any.
+    if (LoopLevel() > m_app->m_idleBaseLevel || ModalLoopDepth() > 0 ||
+        QApplication::activePopupWidget() != nullptr) {
       m_timer.stop();
       return;
     }
@@ -411,6 +414,7 @@ CWinApp::CWinApp(const QString& appName) : d(std::make_unique<Impl>()) {
 }
 
 CWinApp::~CWinApp() {
+  if (m_bTextsInstalled) RemoveQtTextTranslator();
   RemoveInputFilter();
   StopInstanceServer();
   delete m_pDocManager;
@@ -453,6 +457,11 @@ void CWinApp::RemoveInputFilter() {
 
 bool CWinApp::InitInstance() {
   InstallInputFilter();
+  // Qt's own dialogs speak the program's language.
+  if (!m_bTextsInstalled) {
+    InstallQtTextTranslator();
+    m_bTextsInstalled = true;
+  }
   return true;
 }
 
@@ -507,8 +516,9 @@ bool CWinApp::PreTranslateMessage(MSG* msg) {
   if (msg->hwnd == nullptr) return false;  // no thread message maps here
   CWnd* main = m_pMainWnd;
   if (CWnd::WalkPreTranslateTree(main, msg)) return true;
-  // A window outside the main window's family: its accelerators last.
-  if (main != nullptr && msg->hwnd->GetTopLevelParent() != main)
+  // A window outside the main window's family: its accelerators last,
+  // unless a modal dialog holds the main window.
+  if (main != nullptr && main->IsWindowEnabled() && msg->hwnd->GetTopLevelParent() != main)
     return main->PreTranslateMessage(msg);
   return false;
 }
@@ -602,12 +612,13 @@ QString CWinApp::OnInstanceRequest(const QString& line) {
     }
     return QStringLiteral("busy");
   }
-  if (line == QLatin1String("activate")) {
+  const InstanceRequest request = ParseInstanceRequest(line);
+  if (request.kind == InstanceRequest::Activate) {
     BringToFront(m_pMainWnd);
     return QStringLiteral("ok");
   }
-  if (line.startsWith(QLatin1String("open "))) {
-    const QString path = line.mid(5);
+  if (request.kind == InstanceRequest::Open) {
+    const QString path = request.path;
     BringToFront(m_pMainWnd);
     // Answered first, opened once the other copy has its answer.
     QPointer<QObject> guard(qApp);
@@ -794,11 +805,12 @@ bool CWinApp::IsIdleScheduled() const {
 bool CWinApp::IsPumpingLoop() const {
   if (QApplication::activePopupWidget() != nullptr) return false;
   const int level = LoopLevel();
-  if (level <= m_idleBaseLevel) return true;
-  for (auto it = Loops().rbegin(); it != Loops().rend(); ++it) {
-    if (it->level == level) return it->kind == LoopKind::Dialog;
-  }
-  return false;
+  if (Loops().empty()) return level <= m_idleBaseLevel;
+  // The innermost modal call decides, also when its loop is not one of
+  // Qt's (a native dialog runs the desktop's own loop at the same level).
+  const LoopEntry& innermost = Loops().back();
+  if (level > innermost.level) return false;  // a loop nested inside it
+  return innermost.kind == LoopKind::Dialog;
 }
 
 // ---------------------------------------------------------------------------

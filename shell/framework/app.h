@@ -1,7 +1,8 @@
 // The application object: start-up, the run loop with its idle driver, the
 // input filter that runs the PreTranslateMessage chain, the command line,
 // the profile (recent files and settings over QSettings) and the single
-// running copy.
+// running copy. Its start installs the translator of Qt's own dialog texts
+// (translator.h).
 //
 // Idle processing follows the framework's loop. While the event queue is
 // empty, OnIdle(count) runs with count 0, 1, 2, ... until it returns false.
@@ -19,7 +20,8 @@
 // accelerators last. Events to popup menus and to the stand-ins of system
 // dialogs skip the chain, as their own loops do under the framework. A
 // window disabled with EnableWindow (a top-level window under a modal
-// dialog) gets no input at all.
+// dialog) gets no input at all, and the walk stops before it: the dialog's
+// messages never reach its accelerators.
 #pragma once
 
 #include "shell/framework/cmdtarget.h"
@@ -212,6 +214,7 @@ class CWinApp : public CCmdTarget {
   std::unique_ptr<Impl> d;
   int m_idleBaseLevel = 0;
   bool m_bRunning = false;
+  bool m_bTextsInstalled = false;
   bool m_bQuitPosted = false;
   int m_nQuitCode = 0;
   friend void AfxPostQuitMessage(int code);

@@ -497,7 +497,7 @@ void CToolBar::SetFlyBy(int index) {
     }
     frame->SetMessageText(m_buttons[size_t(index)].id);
   } else {
-    frame->SetMessageText(m_flyBySaved);
+    frame->SetMessageText(frame->RestingMessage(m_flyBySaved));
   }
 }
 

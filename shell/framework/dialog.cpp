@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace fw {
 
@@ -227,7 +228,7 @@ int ShowMessageBox(CWnd* owner, const QString& text, const QString& caption, uns
     const char* text;
     QMessageBox::ButtonRole role;
   };
-  static const ButtonRow kOk = {IDOK, "OK", QMessageBox::AcceptRole};
+  static const ButtonRow kOk = {IDOK, "Εντάξει", QMessageBox::AcceptRole};
   static const ButtonRow kCancel = {IDCANCEL, "Άκυρο", QMessageBox::RejectRole};
   static const ButtonRow kYes = {IDYES, "&Ναι", QMessageBox::YesRole};
   static const ButtonRow kNo = {IDNO, "Ό&χι", QMessageBox::NoRole};
@@ -290,12 +291,23 @@ class FileDialogWidget : public QFileDialog {
     for (const QString& p : selectedFiles()) paths.push_back(p);
     const int filter = nameFilters().indexOf(selectedNameFilter());
     m_owner->SetResult(paths, static_cast<unsigned>(std::max(0, filter) + 1));
-    if (m_owner->OnFileNameOK()) return;  // the program keeps the dialog open
+    if (m_owner->OnFileNameOK()) {
+      // The program keeps the dialog open. The desktop's own dialog has
+      // closed already (Qt shows it in place of this widget): it opens
+      // again on the refused name.
+      m_reopen = testAttribute(Qt::WA_DontShowOnScreen);
+      if (m_reopen) QFileDialog::reject();
+      return;
+    }
     QFileDialog::accept();
   }
 
+  // The refused name of a desktop dialog, once: it opens again.
+  bool TakeReopen() { return std::exchange(m_reopen, false); }
+
  private:
   CFileDialog* m_owner;
+  bool m_reopen = false;
 };
 
 QString QtFilterOf(const std::pair<QString, QString>& filter) {
@@ -362,7 +374,8 @@ int CFileDialog::DoModal() {
   CWnd* parent = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
   FileDialogWidget dialog(this, parent && parent->m_hWnd ? parent->m_hWnd->window() : nullptr);
   m_widget = &dialog;
-  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  // The desktop's own dialog where its platform theme has one (Qt
+  // decides), else Qt's, in the program's language.
   dialog.setOption(QFileDialog::HideNameFilterDetails, true);
   dialog.setWindowTitle(m_ofn.lpstrTitle);
   if (m_bOpenFileDialog) {
@@ -394,6 +407,10 @@ int CFileDialog::DoModal() {
   {
     ModalLoopScope scope(LoopKind::System);
     result = dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    while (dialog.TakeReopen()) {
+      if (!m_results.empty()) dialog.selectFile(m_results.front());
+      result = dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    }
   }
   m_widget = nullptr;
   return result;

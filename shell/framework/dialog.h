@@ -1,7 +1,9 @@
 // Modal dialogs: the program's own (CDialog, with its kick-idle), and the
-// stand-ins of the system's message box, file dialog and colour chooser,
-// which are Qt's non-native dialogs, so that the program's timers keep
-// running inside their loops.
+// stand-ins of the system's message box, file dialog and colour chooser.
+// The message box and the colour chooser are Qt's own dialogs; the file
+// dialog is the desktop's where its platform theme gives one, else Qt's.
+// The program's timers keep running inside all their loops; Qt's texts in
+// them come from the program's translator (translator.h).
 //
 // CDialog::DoModal disables the owner's top-level window (it stops taking
 // input, without a modal flag that would also stop the program's filters),

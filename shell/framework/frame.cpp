@@ -8,6 +8,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QIcon>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -15,8 +17,11 @@
 #include <QMenuBar>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -123,6 +128,9 @@ QString ResourceProvider::CommandPrompt(unsigned) {
 }
 QImage ResourceProvider::LoadBitmap(unsigned) {
   return QImage();
+}
+QIcon ResourceProvider::LoadIcon(unsigned) {
+  return QIcon();
 }
 
 namespace {
@@ -239,6 +247,8 @@ bool CFrameWnd::LoadFrame(unsigned idResource, uint32_t style, CWnd* parent,
     return false;
   }
   QWidget* widget = CreateFrameWidget(cs);
+  if (const QIcon icon = res ? res->LoadIcon(idResource) : QIcon(); !icon.isNull())
+    widget->setWindowIcon(icon);
   if (res != nullptr && m_pMenuDefault == nullptr && m_menuBar) {
     auto* menu = new CMenu;
     menu->CreateMenu();
@@ -474,6 +484,16 @@ CWnd* CFrameWnd::GetMessageBar() const {
 
 void CFrameWnd::SetMessageText(const QString& text) {
   if (CWnd* bar = GetMessageBar()) bar->SetWindowText(text);
+}
+
+void CFrameWnd::SetRestingMessage(const QString& text) {
+  m_restingMessage = text;
+  m_hasRestingMessage = true;
+  if (!m_inMenuLoop) SetMessageText(text);
+}
+
+QString CFrameWnd::RestingMessage(const QString& otherwise) const {
+  return m_hasRestingMessage ? m_restingMessage : otherwise;
 }
 
 void CFrameWnd::SetMessageText(unsigned id) {
@@ -716,7 +736,7 @@ void CFrameWnd::OnEnterMenuLoop(bool) {
 }
 
 void CFrameWnd::OnExitMenuLoop(bool) {
-  if (m_inMenuLoop) SetMessageText(m_savedMessage);
+  if (m_inMenuLoop) SetMessageText(RestingMessage(m_savedMessage));
   m_inMenuLoop = false;
 }
 
@@ -825,6 +845,11 @@ void CMiniFrameWnd::OnDestroy() {
 
 IMPLEMENT_DYNAMIC(CMDIFrameWnd, CFrameWnd)
 
+BEGIN_MESSAGE_MAP(CMDIFrameWnd, CFrameWnd)
+ON_COMMAND_EX_RANGE(ID_WINDOW_CASCADE, ID_WINDOW_TILE_VERT, OnMDIWindowCmd)
+ON_UPDATE_COMMAND_UI_RANGE(ID_WINDOW_CASCADE, ID_WINDOW_TILE_VERT, OnUpdateMDIWindowCmd)
+END_MESSAGE_MAP()
+
 CMDIFrameWnd::CMDIFrameWnd() = default;
 
 bool CMDIFrameWnd::OnCreateClient(CREATESTRUCT* cs, CCreateContext*) {
@@ -894,12 +919,154 @@ void CMDIFrameWnd::MDIPrev() {
   MDIActivate(children[(at + children.size() - 1) % children.size()]);
 }
 
-void CMDIFrameWnd::MDICascade() {
-  if (m_hWndMDIClient) m_hWndMDIClient->cascadeSubWindows();
+QRect CMDIFrameWnd::MDIClientRect() {
+  QMdiArea* area = m_hWndMDIClient;
+  if (area == nullptr) return QRect();
+  if (m_hWnd != nullptr && !m_hWnd->isVisible()) {
+    // Nothing has laid out a frame that was never shown: its menu bar and
+    // client, then its bars and the area.
+    if (QLayout* layout = m_hWnd->layout()) {
+      layout->invalidate();
+      layout->activate();
+    }
+    RecalcLayout();
+  }
+  if (area->isVisible()) return area->viewport()->rect();
+  return QRect(QPoint(0, 0), area->contentsRect().size());
 }
 
-void CMDIFrameWnd::MDITile() {
-  if (m_hWndMDIClient) m_hWndMDIClient->tileSubWindows();
+namespace {
+
+// The step of the cascade: a sub-window's caption and frame.
+int CascadeStep(const QMdiArea* area) {
+  QStyle* style = area->style();
+  QStyleOptionTitleBar option;
+  option.initFrom(area);
+  option.titleBarFlags = Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+  const int step = style->pixelMetric(QStyle::PM_TitleBarHeight, &option, nullptr) +
+                   style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, nullptr);
+  return std::max(step, 8);
+}
+
+// The windows that Cascade and Tile arrange, bottom-most first.
+std::vector<QMdiSubWindow*> ArrangedWindows(QMdiArea* area) {
+  std::vector<QMdiSubWindow*> windows;
+  for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::StackingOrder)) {
+    if (sub->isHidden() || sub->isMinimized()) continue;
+    if (dynamic_cast<CMDIChildWnd*>(CWnd::FromHandle(sub)) == nullptr) continue;
+    windows.push_back(sub);
+  }
+  return windows;
+}
+
+void PlaceWindow(QMdiSubWindow* sub, const QRect& rect) {
+  if (sub->isMaximized()) sub->showNormal();
+  sub->setGeometry(rect);
+}
+
+}  // namespace
+
+namespace {
+
+// As many places as leave every window two thirds of the area's height.
+int CascadePlaces(const QRect& area, int step) {
+  return std::max(0, area.height()) / (3 * step) + 1;
+}
+
+// The n-th place of the cascade in the area.
+QRect CascadePlace(const QRect& area, int step, int n) {
+  const int places = CascadePlaces(area, step);
+  const int at = step * (std::max(n, 0) % places);
+  const int shrink = (places - 1) * step;
+  return QRect(area.left() + at, area.top() + at, std::max(1, area.width() - shrink),
+               std::max(1, area.height() - shrink));
+}
+
+}  // namespace
+
+QRect CMDIFrameWnd::MDIArrangeRect() {
+  const QRect visible = MDIClientRect();
+  // Scroll bars shown for a window outside go once the windows are inside.
+  return m_hWndMDIClient ? QRect(QPoint(0, 0), m_hWndMDIClient->contentsRect().size()) : visible;
+}
+
+QRect CMDIFrameWnd::MDICascadeRect(int n) {
+  const QRect area = MDIClientRect();
+  if (m_hWndMDIClient == nullptr || area.isEmpty()) return QRect(0, 0, 1, 1);
+  return CascadePlace(area, CascadeStep(m_hWndMDIClient), n);
+}
+
+QRect CMDIFrameWnd::MDINextChildRect() {
+  const QRect area = MDIClientRect();
+  if (m_hWndMDIClient == nullptr || area.isEmpty()) return QRect(0, 0, 1, 1);
+  const int step = CascadeStep(m_hWndMDIClient);
+  // The first place no window stands on; when every place is taken, the
+  // next one after the windows there are.
+  const std::vector<CMDIChildWnd*> children = MDIChildren();
+  for (int n = 0; n < CascadePlaces(area, step); ++n) {
+    const QRect place = CascadePlace(area, step, n);
+    if (std::none_of(children.begin(), children.end(), [&place](const CMDIChildWnd* c) {
+          return c->m_hWnd && c->m_hWnd->pos() == place.topLeft();
+        }))
+      return place;
+  }
+  return CascadePlace(area, step, static_cast<int>(children.size()));
+}
+
+void CMDIFrameWnd::MDICascade() {
+  if (m_hWndMDIClient == nullptr) return;
+  const QRect area = MDIArrangeRect();
+  if (area.isEmpty()) return;
+  const int step = CascadeStep(m_hWndMDIClient);
+  int n = 0;
+  for (QMdiSubWindow* sub : ArrangedWindows(m_hWndMDIClient))
+    PlaceWindow(sub, CascadePlace(area, step, n++));
+}
+
+void CMDIFrameWnd::MDITile(int type) {
+  if (m_hWndMDIClient == nullptr) return;
+  std::vector<QMdiSubWindow*> windows = ArrangedWindows(m_hWndMDIClient);
+  if (windows.empty()) return;
+  std::reverse(windows.begin(), windows.end());  // the active one first
+  const int total = static_cast<int>(windows.size());
+  // Columns of a grid as square as the count allows, the last column taking
+  // the windows left over; one above the other swaps rows and columns.
+  int rows = static_cast<int>(std::sqrt(double(total)));
+  int columns = total / rows;
+  if (type == MDITILE_HORIZONTAL) std::swap(rows, columns);
+  const QRect area = MDIArrangeRect();
+  int placed = 0;
+  for (int c = 0; c < columns && placed < total; ++c) {
+    const int cells = c == columns - 1 ? total - placed : rows;
+    // Edges by proportion, so that the windows cover the area exactly.
+    const int x0 = area.left() + area.width() * c / columns;
+    const int x1 = area.left() + area.width() * (c + 1) / columns;
+    for (int r = 0; r < cells; ++r, ++placed) {
+      const int y0 = area.top() + area.height() * r / cells;
+      const int y1 = area.top() + area.height() * (r + 1) / cells;
+      PlaceWindow(windows[size_t(placed)], QRect(x0, y0, x1 - x0, y1 - y0));
+    }
+  }
+}
+
+bool CMDIFrameWnd::OnMDIWindowCmd(unsigned id) {
+  switch (id) {
+    case ID_WINDOW_CASCADE:
+      MDICascade();
+      return true;
+    case ID_WINDOW_TILE_HORZ:
+      MDITile(MDITILE_HORIZONTAL);
+      return true;
+    case ID_WINDOW_TILE_VERT:
+      MDITile(MDITILE_VERTICAL);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CMDIFrameWnd::OnUpdateMDIWindowCmd(CCmdUI* cmdUI) {
+  cmdUI->Enable(MDIGetActive() != nullptr);
 }
 
 void CMDIFrameWnd::MDIMaximize(CWnd* child) {
@@ -1013,11 +1180,11 @@ QWidget* CMDIChildWnd::CreateFrameWidget(CREATESTRUCT& cs) {
   m_inner = inner;
   m_client = inner;
   if (frame != nullptr && frame->m_hWndMDIClient != nullptr) {
+    // The place is chosen among the windows there before this one.
+    const QRect place =
+        cs.cx <= 0 || cs.cy <= 0 ? frame->MDINextChildRect() : QRect(cs.x, cs.y, cs.cx, cs.cy);
     frame->m_hWndMDIClient->addSubWindow(sub);
-    if (cs.cx <= 0 || cs.cy <= 0) {
-      const QSize area = frame->m_hWndMDIClient->size();
-      sub->resize(std::max(200, area.width() * 2 / 3), std::max(150, area.height() * 2 / 3));
-    }
+    sub->setGeometry(place);
   }
   sub->hide();  // shown when the frame is activated
   return sub;
@@ -1043,6 +1210,9 @@ bool CMDIChildWnd::LoadFrame(unsigned idResource, uint32_t style, CWnd* parent,
     return false;
   }
   QWidget* widget = CreateFrameWidget(cs);
+  if (ResourceProvider* res = GetResourceProvider()) {
+    if (const QIcon icon = res->LoadIcon(idResource); !icon.isNull()) widget->setWindowIcon(icon);
+  }
   if (!FinishCreate(widget, cs)) return false;
   if (context == nullptr) {
     ForEachDescendant([](CWnd* w) {
@@ -1052,7 +1222,18 @@ bool CMDIChildWnd::LoadFrame(unsigned idResource, uint32_t style, CWnd* parent,
   return true;
 }
 
+void CMDIChildWnd::LayOutHidden() const {
+  // A hidden sub-window hears of its new size only when it shows: until
+  // then its client keeps the old one, unless it is laid out now.
+  if (m_hWnd == nullptr || m_hWnd->isVisible()) return;
+  if (QLayout* layout = m_hWnd->layout()) {
+    layout->invalidate();
+    layout->activate();
+  }
+}
+
 QWidget* CMDIChildWnd::GetClientWidget() const {
+  LayOutHidden();
   return m_inner ? m_inner.data() : m_hWnd;
 }
 
@@ -1074,6 +1255,7 @@ void CMDIChildWnd::MDIRestore() {
 
 void CMDIChildWnd::CalcWindowRect(CRect* rect, unsigned) {
   if (rect == nullptr || m_hWnd == nullptr || !m_inner) return;
+  LayOutHidden();
   const QRect inner = m_inner->geometry();
   const QSize outer = m_hWnd->size();
   rect->left -= inner.left();

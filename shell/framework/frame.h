@@ -21,10 +21,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 
 #include <vector>
 
+class QIcon;
 class QImage;
 class QMainWindow;
 class QMdiArea;
@@ -95,6 +97,8 @@ class ResourceProvider {
   virtual QString CommandPrompt(unsigned id);
   // A bar's image strip.
   virtual QImage LoadBitmap(unsigned id);
+  // A frame's icon, shown in its title bar (null: the desktop's own).
+  virtual QIcon LoadIcon(unsigned id);
 };
 
 void SetResourceProvider(ResourceProvider* provider);
@@ -156,6 +160,12 @@ class CFrameWnd : public CWnd {
   void SetMessageText(const QString& text);
   void SetMessageText(unsigned id);
   CWnd* GetMessageBar() const;
+  // The resting text: what the status bar shows while no menu item or tool
+  // bar button has its prompt up, and what it returns to when the prompt
+  // ends (until one is set, the text the prompt covered comes back). A text
+  // set while a menu is open waits for the menu to close.
+  void SetRestingMessage(const QString& text);
+  QString RestingMessage(const QString& otherwise) const;
 
   // --- control bars and docking
   void EnableDocking(uint32_t dockStyle);
@@ -216,6 +226,8 @@ class CFrameWnd : public CWnd {
   QPointer<QMenu> m_shownMenu;
   QString m_savedMessage;  // the status text before a menu loop
   bool m_inMenuLoop = false;
+  QString m_restingMessage;
+  bool m_hasRestingMessage = false;
   bool m_inLayout = false;
 };
 
@@ -247,6 +259,16 @@ class CMiniFrameWnd : public CFrameWnd {
 
 enum : uint32_t { MFS_4THICKFRAME = 0x0004, MFS_THICKFRAME = 0x0008 };
 
+// How MDITile lays the windows out: side by side, or one above the other.
+enum : int { MDITILE_VERTICAL = 0, MDITILE_HORIZONTAL = 1 };
+
+// The MDI frame places its document windows inside the visible area: a new
+// window without a size of its own takes the first free place of a cascade
+// (a caption's height further down and right each time, back at the
+// top-left before a window would leave the area, every window of one size
+// that fits); Cascade puts the windows, bottom-most first, on those places;
+// Tile shares the area among them without overlap, the active one first.
+// Minimised windows stay where they are; a maximised one is restored.
 class CMDIFrameWnd : public CFrameWnd {
   DECLARE_DYNAMIC(CMDIFrameWnd)
 
@@ -259,11 +281,24 @@ class CMDIFrameWnd : public CFrameWnd {
   void MDINext();
   void MDIPrev();
   void MDICascade();
-  void MDITile();
+  void MDITile(int type = MDITILE_VERTICAL);
   void MDIMaximize(CWnd* child);
   void MDIRestore(CWnd* child);
   // The children in creation order.
   std::vector<CMDIChildWnd*> MDIChildren() const;
+  // The visible part of the MDI area, in the coordinates the windows are
+  // placed in (its top-left is 0, 0). A frame not shown yet is laid out
+  // first.
+  QRect MDIClientRect();
+  // The n-th place of the cascade (n from 0; it wraps).
+  QRect MDICascadeRect(int n);
+  // The place of a new window: the first place of the cascade that no
+  // window stands on.
+  QRect MDINextChildRect();
+
+  // Window > Cascade, Tile Horizontally, Tile Vertically.
+  bool OnMDIWindowCmd(unsigned id);
+  void OnUpdateMDIWindowCmd(CCmdUI* cmdUI);
 
   CFrameWnd* GetActiveFrame() override;
   bool OnCreateClient(CREATESTRUCT* cs, CCreateContext* context) override;
@@ -279,8 +314,13 @@ class CMDIFrameWnd : public CFrameWnd {
   // template's, else the frame's own).
   void UpdateFrameMenu(CMDIChildWnd* active);
 
+ protected:
+  DECLARE_MESSAGE_MAP()
+
  private:
   void SetActiveChild(CMDIChildWnd* child);
+  // Where Cascade and Tile put the windows: the whole of the area.
+  QRect MDIArrangeRect();
   QPointer<QWidget> m_activeChild;
 };
 
@@ -312,6 +352,7 @@ class CMDIChildWnd : public CFrameWnd {
 
  protected:
   QWidget* CreateFrameWidget(CREATESTRUCT& cs) override;
+  void LayOutHidden() const;
   QPointer<QWidget> m_inner;
 };
 

@@ -1,7 +1,7 @@
 // Modal loops and the seam that answers them in tests.
 //
-// Every modal loop of the layer (the program's dialogs, popup menus, Qt's
-// non-native file, colour, print and message dialogs) runs inside a
+// Every modal loop of the layer (the program's dialogs, popup menus, the
+// file, colour, print and message dialogs) runs inside a
 // ModalLoopScope. The scope tells the application which kind of loop runs,
 // which decides two framework rules:
 //
@@ -9,7 +9,9 @@
 //     of them; a dialog of the program gets its own kick-idle instead;
 //   - the PreTranslateMessage chain runs for queued messages (timers,
 //     posted commands) only inside the program's own loops (the main loop
-//     and its dialogs), not inside a menu's or a system dialog's.
+//     and its dialogs), not inside a menu's or a system dialog's; the
+//     innermost scope decides, also for a desktop dialog whose loop is not
+//     one of Qt's.
 //
 // When a loop ends, idle processing starts again from count 0.
 //

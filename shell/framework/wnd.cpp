@@ -971,20 +971,32 @@ unsigned CWnd::SetTimer(unsigned id, unsigned elapseMs) {
   QTimer*& timer = m_timers[id];
   if (timer == nullptr) {
     timer = new QTimer();
-    QObject::connect(timer, &QTimer::timeout, [this, id]() {
-      MSG msg;
-      msg.hwnd = this;
-      msg.widget = m_hWnd;
-      msg.message = WM_TIMER;
-      msg.wParam = id;
-      GetCursorPos(&msg.pt);
-      QPointer<QWidget> guard(m_hWnd);
-      if (detail::PumpQueuedMessage(msg)) return;
-      if (guard && FromHandle(guard) == this) OnTimer(id);
-    });
+    QObject::connect(timer, &QTimer::timeout, [this, id]() { DeliverTimer(id); });
   }
   timer->start(static_cast<int>(std::max(1u, elapseMs)));
   return id == 0 ? 1 : id;
+}
+
+void CWnd::DeliverTimer(unsigned id) {
+  MSG msg;
+  msg.hwnd = this;
+  msg.widget = m_hWnd;
+  msg.message = WM_TIMER;
+  msg.wParam = id;
+  GetCursorPos(&msg.pt);
+  QPointer<QWidget> guard(m_hWnd);
+  if (detail::PumpQueuedMessage(msg)) return;
+  if (guard && FromHandle(guard) == this) OnTimer(id);
+}
+
+bool CWnd::IsTimerSet(unsigned id) const {
+  return m_timers.count(id) != 0;
+}
+
+bool CWnd::ExpireTimer(unsigned id) {
+  if (!IsTimerSet(id)) return false;
+  DeliverTimer(id);
+  return true;
 }
 
 bool CWnd::KillTimer(unsigned id) {
@@ -1103,6 +1115,10 @@ bool CWnd::PreTranslateMessage(MSG*) {
 
 bool CWnd::WalkPreTranslateTree(CWnd* stop, MSG* msg) {
   for (CWnd* w = msg->hwnd; w != nullptr; w = w->GetParent()) {
+    // A window that takes no input (the owner under a modal dialog) is
+    // modal's other side: its accelerators and keys stay off for the
+    // dialog's messages.
+    if (w != msg->hwnd && w->m_hWnd && w->m_hWnd->isWindow() && !w->IsWindowEnabled()) break;
     if (w->PreTranslateMessage(msg)) return true;
     if (w == stop) break;
   }

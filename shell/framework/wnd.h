@@ -284,6 +284,10 @@ class CWnd : public CCmdTarget {
   // --- timers: OnTimer(id) every elapse ms until killed
   unsigned SetTimer(unsigned id, unsigned elapseMs);
   bool KillTimer(unsigned id);
+  bool IsTimerSet(unsigned id) const;
+  // The timer's tick now, as when it runs out, without waiting for it
+  // (tests drive hold timers through it); false when no such timer is set.
+  bool ExpireTimer(unsigned id);
 
   // --- scroll bars: the sibling control the window shares (a splitter's),
   // or the window's own state when it has none
@@ -309,7 +313,8 @@ class CWnd : public CCmdTarget {
   virtual bool OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
   virtual bool PreTranslateMessage(MSG* msg);
   // Walks from the message's window up to stop (inclusive), calling each
-  // window's PreTranslateMessage; true when one handled it.
+  // window's PreTranslateMessage; true when one handled it. It stops short
+  // of a window that takes no input (a modal dialog's owner).
   static bool WalkPreTranslateTree(CWnd* stop, MSG* msg);
 
   // --- the framework's handlers; each default does what the widget itself
@@ -385,6 +390,7 @@ class CWnd : public CCmdTarget {
   void TearDown(bool deleteWidget);
 
   void DestroyFrom(bool deleteWidget);
+  void DeliverTimer(unsigned id);
 
   std::map<unsigned, QTimer*> m_timers;
   SCROLLINFO m_scroll[2];  // the window's own scroll state (no control)

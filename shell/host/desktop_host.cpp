@@ -20,6 +20,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <string>
 
 #include "dialogs/alert_box_qt.h"
 #include "dialogs/dlg_geometry.h"
@@ -61,7 +62,6 @@ int32_t g_idleGuard = 0;
 bool (*g_openUrl)(const QUrl& url) = nullptr;
 int32_t g_idleHold = 0;
 IdleTask g_statusHintTask = {};
-std::string g_lastHint;
 // The last choice of the arc-interior popup: 1 sector, 0 segment.
 int32_t g_arcInteriorChoice = 1;
 // The construct programs of the two arc interiors.
@@ -464,15 +464,18 @@ void Host_ScheduleViewExtents() {
   if (CScribbleDoc* doc = DocOfSketch(g_CurrentSketch)) doc->ScheduleViewExtents();
 }
 
-// ------------------------------------------------ palettes and bars (none yet)
+// ------------------------------------------------ palettes and bars
 
 void Host_SyncToolboxTool() {
   ShellDoc_SyncToolFromEngine();
 }
 int32_t Host_IsToolboxVisible() {
-  return 0;
+  CMainFrame* main = Main();
+  return main && main->IsToolboxVisible() ? 1 : 0;
 }
-void Host_ShowToolbox(int32_t) {}
+void Host_ShowToolbox(int32_t hide) {
+  if (CMainFrame* main = Main()) main->ShowToolbox(!hide);
+}
 void Host_ShowMotionController(int32_t) {}
 int32_t Host_IsMotionControllerVisible() {
   return 0;
@@ -507,14 +510,11 @@ void Host_ShowStatusHint(const char* text) {
 
 namespace {
 
+// Every change of provider shows its text, even one that reads as the last:
+// the line shows what the installed provider says, whatever was there.
 int32_t StatusHintTask(IdleTask*, int32_t) {
   const char* text = nullptr;
-  Status_GetHintText(&text);
-  const std::string now = text ? text : "";
-  if (now != g_lastHint) {
-    g_lastHint = now;
-    Host_ShowStatusHint(now.c_str());
-  }
+  if (Status_GetHintText(&text)) Host_ShowStatusHint(text ? text : "");
   return 0;
 }
 
@@ -586,19 +586,24 @@ constexpr int32_t kErrLinkNotOpened = 403;
 constexpr int32_t kStringGroupHelpFolder = 23;
 constexpr int32_t kHelpFolderNameItem = 3;
 
-// The help folder beside the program (its shortcuts followed), cached once
-// found; empty when it is missing.
+// The help folder beside the program (its shortcuts followed); empty when
+// it is missing. Kept once found, for as long as the program folder is the
+// one it was found beside.
 QString HelpFolder() {
+  static std::string cachedFor;
   static QString cached;
-  if (!cached.isEmpty()) return cached;
+  const std::string program = Win_ProgramFolder();
+  if (!cached.isEmpty() && cachedFor == program) return cached;
+  cached.clear();
   char name[kGroupStringSize];
   Win_LoadGroupString(kStringGroupHelpFolder, kHelpFolderNameItem, name);
-  const std::string wanted = std::string(Win_ProgramFolder()) + name;
+  const std::string wanted = program + name;
   char resolved[kToolPathSize];
   if (!Win_ResolvePathShortcuts(wanted.c_str(), resolved)) return QString();
   if (!QFileInfo(QFile::decodeName(resolved)).isDir()) return QString();
   cached = QFile::decodeName(resolved);
   if (!cached.endsWith(QLatin1Char('/'))) cached += QLatin1Char('/');
+  cachedFor = program;
   return cached;
 }
 

@@ -76,16 +76,18 @@ int CToolVariantPopup::Run() {
   ShowAt();
   if (g_shownHook) g_shownHook(this);
   if (isVisible()) {
+    // Until the strip hides itself (or is hidden).
     QEventLoop loop;
-    QTimer watch;
-    watch.setInterval(10);
-    QObject::connect(&watch, &QTimer::timeout, &loop, [this, &loop] {
-      if (!isVisible()) loop.quit();
-    });
-    watch.start();
+    m_loop = &loop;
     loop.exec();
+    m_loop = nullptr;
   }
   return m_hot;
+}
+
+void CToolVariantPopup::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  if (m_loop) m_loop->quit();
 }
 
 void CToolVariantPopup::showEvent(QShowEvent* event) {

@@ -12,6 +12,8 @@
 
 #include <functional>
 
+class QEventLoop;
+
 class CToolVariantPopup : public QWidget {
  public:
   // Which way the strip opens.
@@ -45,6 +47,7 @@ class CToolVariantPopup : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   void PaintCell(QPainter& p, int image, int x, int y, bool pressed);
@@ -60,4 +63,5 @@ class CToolVariantPopup : public QWidget {
   int m_orientation;
   QImage m_images;
   QTimer m_pump;
+  QEventLoop* m_loop = nullptr;  // while Run waits
 };

@@ -19,7 +19,7 @@ namespace {
 using fw::CPoint;
 using fw::CRect;
 
-constexpr unsigned kHoldTimer = 1;
+constexpr unsigned kHoldTimer = CToolboxBar::kHoldTimerId;
 constexpr int32_t kArrowGroup = 1;
 constexpr int32_t kStraightGroup = 4;
 // The update group of the states that follow the toolbox.
@@ -118,7 +118,12 @@ void CToolboxBar::OnMouseMove(unsigned flags, CPoint point) {
     const bool now = (m_held == kCmdArrowTool && group == kArrowGroup) ||
                      (m_held == kCmdStraightedgeTool && group == kStraightGroup) ||
                      (m_held == kCmdCustomTools && !ToolSel_GetCurrentTool(nullptr, nullptr));
-    SetTimer(kHoldTimer, now ? 0 : kHoldDelayMs);
+    // Decided here, on the press: nothing races the release.
+    if (now) {
+      OpenPopup();
+      return;
+    }
+    SetTimer(kHoldTimer, kHoldDelayMs);
     m_timerRunning = true;
   } else if (!inside && m_drawnPressed) {
     DrawHeld(false);

@@ -25,8 +25,11 @@ class CToolboxBar : public fw::CToolBar {
   // The toolbox images, 20 by 20 pixels each, side by side.
   static QImage Images();
 
-  // How long a group button is held before its strip opens.
+  // How long a group button is held before its strip opens, and the
+  // window timer that counts it. Whether it opens at once is decided on
+  // the press itself.
   static constexpr unsigned kHoldDelayMs = 400;
+  static constexpr unsigned kHoldTimerId = 1;
   static constexpr unsigned kCustomButtonWidth = 36;
 
   // The button held down (0 none) and whether it is drawn pressed.

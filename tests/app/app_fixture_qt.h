@@ -1,23 +1,32 @@
 // The program over the real desktop host, offscreen, for the tests of
 // tests/app: a fresh application per test with its main window shown and a
 // new document, scripted answers for its modal loops, files in a temporary
-// folder.
+// folder (the preferences file among them, never the user's own), the
+// pointer in the front view, and the check that a view shows what its sketch
+// holds.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
 
 #include "dialogs/alert_box_qt.h"
 #include "docio/files/doc_file.h"
+#include "docio/files/prefs_file.h"
 #include "engine/base/alert.h"
 #include "engine/doc/doc.h"
 #include "engine/doc/sketch.h"
@@ -26,8 +35,14 @@
 #include "engine/kinds/point.h"
 #include "engine/model/current_sketch.h"
 #include "engine/model/sketch_record.h"
+#include "engine/sketch/dirty_area.h"
+#include "interact/toolbox.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_raster_qt.h"
+#include "platform/render/view_buffers.h"
 #include "platform/strings.h"
 #include "shell/app/app_classes.h"
+#include "shell/toolbox/toolbox_commands.h"
 #include "tests/support/modal_script_qt.h"
 
 namespace apptest {
@@ -45,13 +60,92 @@ inline QString AlertText(int32_t code) {
   return trv::Text(text);
 }
 
+// The view's sketch rendered afresh, whole, into buffers of the view's
+// size, mapping, scroll position and colours of its own (overlays that are
+// up included; traces, which only the view keeps, not); the view's own
+// state and its page's pending area are left as they were. Null without a
+// page or a window DC.
+inline QImage FreshRendering(CTRVView* view) {
+  Sketch* page = view->GetCurrentPage();
+  ViewContext* shown = view->Context();
+  if (!page || !shown->windowDc) return QImage();
+  const GdiRect client = shown->clientRect;
+  GdiObject* surface =
+      Gdi_CreateBitmap(client.right - client.left, client.bottom - client.top, 1, 32, nullptr);
+  GdiRasterOptions options = GdiRaster_DefaultOptions("fresh");
+  ViewContext c;
+  ViewContext_Init(&c);
+  c.windowDc = c.currentDc = GdiRaster_CreateDc(surface, &options);
+  c.clientRect = client;
+  c.scrollOrigin = shown->scrollOrigin;
+  c.lineClip = shown->lineClip;
+  ViewBuf_CopyMapping(c.windowDc, shown->windowDc, 1);
+  QImage image;
+  {
+    DocSketchScope scope(page);
+    const ShortRect pending = page->dirtyRect;
+    Win_ChooseHighlightColors(page, &c);
+    ViewBuf_EnsureBuffers(&c);
+    ShortRect all;
+    view->ClientRectToSketch(fw::CRect(client.left, client.top, client.right, client.bottom), &all);
+    c.paintArea = {all.left, all.top, all.right, all.bottom};
+    ViewBuf_BeginPaint(&c, &all, &client);
+    Sketch_Draw(&c, &all);
+    Gdi_SelectClipRgn(c.currentDc, nullptr);
+    ViewBuf_EndPaint(&c, &all);
+    if (c.backDc) image = GdiRaster_Image(Gdi_GetCurrentObject(c.backDc, kGdiObjBitmap)).copy();
+    ViewBuf_DestroyBuffers(&c, nullptr, nullptr);
+    page->dirtyRect = pending;
+  }
+  Gdi_DeleteDC(c.windowDc);
+  Gdi_DeleteObject(surface);
+  return image;
+}
+
+// Whether the view's pixels, once it has painted what is pending, equal a
+// fresh rendering of what its sketch holds: nothing left on screen that the
+// sketch no longer has, nothing missing. On a difference, tells how many
+// pixels differ and where; with TRV_VIEW_DIFF_DIR set, saves both pictures
+// there.
+inline ::testing::AssertionResult ViewPixelsEqualFreshRendering(CTRVView* view) {
+  view->m_hWnd->repaint();
+  const QImage shown = view->WindowSurface().convertToFormat(QImage::Format_RGB32);
+  const QImage fresh = FreshRendering(view).convertToFormat(QImage::Format_RGB32);
+  if (fresh.isNull() || shown.size() != fresh.size()) {
+    return ::testing::AssertionFailure() << "no rendering of the view's size";
+  }
+  int64_t differing = 0;
+  QRect where;
+  for (int y = 0; y < shown.height(); ++y) {
+    const auto* a = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+    const auto* b = reinterpret_cast<const QRgb*>(fresh.constScanLine(y));
+    for (int x = 0; x < shown.width(); ++x) {
+      if ((a[x] & 0xFFFFFF) == (b[x] & 0xFFFFFF)) continue;
+      ++differing;
+      where |= QRect(x, y, 1, 1);
+    }
+  }
+  if (differing == 0) return ::testing::AssertionSuccess();
+  if (const char* dir = std::getenv("TRV_VIEW_DIFF_DIR")) {
+    shown.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("view-shown.png")));
+    fresh.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("view-fresh.png")));
+  }
+  return ::testing::AssertionFailure()
+         << differing << " pixels of the view differ from a fresh rendering of its sketch, within ("
+         << where.left() << ", " << where.top() << ") - (" << where.right() + 1 << ", "
+         << where.bottom() + 1 << ")";
+}
+
 class AppTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_dir.isValid());
     Start();
   }
-  void TearDown() override { Stop(); }
+  void TearDown() override {
+    Stop();
+    Prefs_SetFilePath(nullptr);
+  }
 
   void Start() {
     // Untitled documents count from 1 in every test.
@@ -62,10 +156,12 @@ class AppTest : public ::testing::Test {
       if (auto* alert = dynamic_cast<CAlertDialog*>(&dialog))
         m_alerts.push_back({alert->m_alertCaption, alert->m_text});
     };
+    Prefs_SetFilePath(QFile::encodeName(Path("prefs.dat")).constData());
     m_app = std::make_unique<trv::CTrvApp>();
     m_app->m_strProfileFile = Path("profile.ini");
     m_app->m_singleInstance = false;
     m_app->m_showSplash = false;
+    if (m_beforeStart) m_beforeStart(*m_app);
     ASSERT_TRUE(m_app->InitInstance());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_app->m_pMainWnd->m_hWnd));
     RunUntilIdle();
@@ -110,6 +206,7 @@ class AppTest : public ::testing::Test {
     for (SketchObject* o = Page()->firstObject; o; o = o->next) all.push_back(o);
     return all;
   }
+  // Objects made as the program makes them: their area is repainted.
   SketchObject* Make(int32_t type, std::initializer_list<SketchObject*> parents) {
     DocSketchScope scope(Page());
     ObjList list = 0;
@@ -117,12 +214,14 @@ class AppTest : public ::testing::Test {
     ObjCreationStatus status;
     SketchObject* o = Obj_Create(type, nullptr, list, 0, 1, 0, &status);
     if (o && type != kTypeFree) Obj_Recompute(o, nullptr, 1);
+    Sketch_InvalidateObject(o);
     return o;
   }
   SketchObject* FreePoint(double x, double y) {
     SketchObject* p = Make(kTypeFree, {});
     DocSketchScope scope(Page());
     Point_MoveTo(p, x, y, 1, nullptr, 0);
+    Sketch_InvalidateObject(p);
     return p;
   }
   QString FrameTitle(CScribbleDoc* doc) const {
@@ -157,6 +256,49 @@ class AppTest : public ::testing::Test {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
 
+  // The pointer in the front view, as the user moves it (client pixels).
+  CTRVView* View() const { return Front()->GetActiveView(); }
+  QWidget* ViewWidget() const { return View()->m_hWnd; }
+  void Press(QPoint at) {
+    QTest::mousePress(ViewWidget(), Qt::LeftButton, {}, at);
+    RunUntilIdle();
+  }
+  void MoveTo(QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, at, ViewWidget()->mapToGlobal(at), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QCoreApplication::sendEvent(ViewWidget(), &move);
+    RunUntilIdle();
+  }
+  void Release(QPoint at) {
+    QTest::mouseRelease(ViewWidget(), Qt::LeftButton, {}, at);
+    RunUntilIdle();
+  }
+  void Click(QPoint at, Qt::KeyboardModifiers keys = {}) {
+    QTest::mousePress(ViewWidget(), Qt::LeftButton, keys, at);
+    RunUntilIdle();
+    QTest::mouseRelease(ViewWidget(), Qt::LeftButton, keys, at);
+    RunUntilIdle();
+  }
+  void Drag(QPoint from, QPoint to) {
+    Press(from);
+    for (int i = 1; i <= 4; ++i) MoveTo(from + (to - from) * i / 4);
+    Release(to);
+  }
+  // A click on the toolbox window's button of the command.
+  void ClickToolboxButton(unsigned command) {
+    CToolBar& bar = m_app->MainFrame()->m_toolbox;
+    CRect r;
+    bar.GetItemRect(bar.CommandToIndex(command), &r);
+    const QPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    QTest::mouseClick(bar.m_hWnd, Qt::LeftButton, {}, at);
+    RunUntilIdle();
+    const int32_t tool = command == kCmdArrowTool   ? Toolbox_ShellState().lastArrow
+                         : command == kCmdPointTool ? kShellToolPoint
+                         : command == kCmdTextTool  ? kShellToolText
+                                                    : kShellToolCompass;
+    ASSERT_EQ(Toolbox_ShellState().currentTool, tool);
+  }
+
   // Answers the next alert box with its button.
   void AnswerAlert() { m_modal->dialogAnswers.push_back(IDOK); }
   struct AlertSeen {
@@ -165,6 +307,9 @@ class AppTest : public ::testing::Test {
   };
 
   QTemporaryDir m_dir;
+  // Runs on each new application just before its start-up (scripts what
+  // the start shows, or sets the application up).
+  std::function<void(trv::CTrvApp&)> m_beforeStart;
   std::vector<AlertSeen> m_alerts;  // the alert boxes shown, in order
   std::unique_ptr<ScriptedModal> m_modal;
   std::unique_ptr<trv::CTrvApp> m_app;

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QtEndian>
 
 #include <cerrno>
 #include <cmath>
@@ -33,6 +34,8 @@
 #include "engine/model/object.h"
 #include "engine/model/sketch_record.h"
 #include "engine/sketch/selection.h"
+#include "interact/commands.h"
+#include "interact/ui_items.h"
 #include "platform/qt_text_qt.h"
 #include "platform/strings.h"
 
@@ -57,6 +60,7 @@
 #include "shell/toolbox/toolbox_commands.h"
 #include "tests/app/app_fixture_qt.h"
 #include "tests/support/modal_script_qt.h"
+#include "text/labels.h"
 
 namespace {
 
@@ -132,6 +136,10 @@ TEST_F(AppTest, OpenReportsEachStatusOfTheStatusTable) {
   Write("damaged.txt", badTag);
   Write("old.trs", badTag);
   Write("nopages.trv", noPages);
+  // Files that do not start as documents, refused from their first bytes.
+  const QByteArray archive("PK\x03\x04 not a document", 20);
+  Write("archive.trv", archive);
+  Write("script.trs", archive);
   // A damaged document of the program's own extensions reports the reader's
   // own status.
   int32_t readerStatus = 0;
@@ -150,9 +158,10 @@ TEST_F(AppTest, OpenReportsEachStatusOfTheStatusTable) {
     const char* file;
     int32_t alert;  // 0: the framework's open failure
   };
-  for (const Case& c :
-       {Case{"damaged.trv", readerStatus}, Case{"damaged.txt", kErrNotDocument},
-        Case{"old.trs", kErrOldScript}, Case{"nopages.trv", kErrNoPages}, Case{"missing.trv", 0}}) {
+  for (const Case& c : {Case{"damaged.trv", readerStatus}, Case{"damaged.txt", kErrNotDocument},
+                        Case{"old.trs", kErrOldScript}, Case{"nopages.trv", kErrNoPages},
+                        Case{"archive.trv", kErrNotDocument}, Case{"script.trs", kErrOldScript},
+                        Case{"missing.trv", 0}}) {
     SCOPED_TRACE(c.file);
     m_modal->messageBoxes.clear();
     m_alerts.clear();
@@ -171,6 +180,66 @@ TEST_F(AppTest, OpenReportsEachStatusOfTheStatusTable) {
           << m_modal->messageBoxes[0].text.toStdString();
     }
     EXPECT_EQ(m_app->m_pDocManager->GetOpenDocumentCount(), 1);
+  }
+}
+
+// Our own document cut short opens as a copy with the objects read before
+// the cut and the warning of a cut (9), never the newer-version warning; its
+// Save asks for a new name, so the damaged file is never written over.
+TEST_F(AppTest, ACutDocumentOpensAsACopyOfWhatWasReadBeforeTheCut) {
+  SketchObject* a = FreePoint(10, 20);
+  SketchObject* b = FreePoint(110, 220);
+  SketchObject* ab = Make(kTypeSegment, {a, b});
+  Make(kTypeMidpoint, {ab});
+  Make(kTypeCircleByCentreAndPoint, {a, b});
+  SaveAs(Path("whole.trv"));
+  const QByteArray whole = Read(Path("whole.trv"));
+  // Where each object's records end (its record 2007), walking the records
+  // as the file holds them (odd bodies padded).
+  std::vector<int> objectEnds;
+  for (int at = 4; at + 8 <= whole.size();) {
+    const auto* bytes = reinterpret_cast<const uchar*>(whole.constData() + at);
+    const quint32 length = qFromLittleEndian<quint32>(bytes);
+    const quint32 tag = qFromLittleEndian<quint32>(bytes + 4);
+    at += 8 + static_cast<int>(length + (length & 1));
+    if (tag == 2007) objectEnds.push_back(at);
+  }
+  ASSERT_EQ(objectEnds.size(), 5u);
+  struct Case {
+    int cut;
+    size_t objects;
+  } cases[] = {
+      {700, 0},                                 // among the page's settings
+      {objectEnds[2] + 5, 3},                   // inside the fourth object
+      {static_cast<int>(whole.size()) - 9, 5},  // at the page's last record
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cut);
+    ASSERT_LT(c.cut, whole.size());
+    Write("cut.trv", whole.left(c.cut));
+    m_alerts.clear();
+    m_modal->messageBoxes.clear();
+    AnswerAlert();
+    CScribbleDoc* doc = Open(Path("cut.trv"));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(m_alerts.size(), 1u);
+    EXPECT_EQ(m_alerts[0].text.toStdString(), AlertText(kErrDroppedObject).toStdString());
+    EXPECT_TRUE(m_modal->messageBoxes.empty());  // no prologue's message
+    EXPECT_EQ(Objects().size(), c.objects);
+    EXPECT_NE(doc->GetPathName(), Path("cut.trv"));
+    EXPECT_FALSE(doc->IsPathWritable());
+    EXPECT_TRUE(doc->IsModified());
+    if (const char* png = std::getenv("TRV_CUT_COPY_PNG"); png && c.objects == 3) {
+      RunUntilIdle();
+      CWnd* frame = doc->GetActiveView()->GetParentFrame();
+      EXPECT_TRUE(frame->m_hWnd->grab().save(QString::fromLocal8Bit(png)));
+    }
+    // Save asks where to; cancelled, nothing is written.
+    const size_t asked = m_modal->fileDialogs.size();
+    m_modal->fileAnswers.push_back({IDCANCEL, {}, 0});
+    Command(ID_FILE_SAVE);
+    EXPECT_EQ(m_modal->fileDialogs.size(), asked + 1);
+    EXPECT_EQ(Read(Path("cut.trv")), whole.left(c.cut));
   }
 }
 
@@ -264,6 +333,68 @@ TEST_F(AppTest, CloseAsksForAModifiedDocumentAndExitEndsTheProgram) {
   EXPECT_EQ(m_app->m_pDocManager->GetOpenDocumentCount(), 0);
 }
 
+// The Quit command's exit request closes the program and has the engine's
+// exit write the preferences; when they cannot be written the user is told,
+// in the framework's message box, as the main window has gone.
+TEST_F(AppTest, QuitWritesThePreferencesAndAFailedWriteIsTold) {
+  const QString prefs = Path("prefs.dat");
+  auto quit = [this] {
+    int32_t item = 0;
+    ASSERT_TRUE(Ui_FindItemOfCommand(kRowExit, &item));
+    Command(kUiCommandIdBase + unsigned(item));
+    m_app->KickIdle();  // as the click on the item does
+    RunUntilIdle();
+  };
+  QFile::remove(prefs);
+  quit();
+  EXPECT_EQ(m_app->m_pMainWnd, nullptr);
+  EXPECT_TRUE(QFile::exists(prefs));
+  EXPECT_TRUE(m_modal->messageBoxes.empty());
+
+  Stop();
+  Start();
+  const QByteArray before = Read(prefs);
+  // The temporary file beside it cannot be made (a read-only folder).
+  Stream_TestFailFileOps(kFileOpOpen, 1, -1, EACCES);
+  m_modal->messageBoxAnswers.push_back(IDOK);
+  quit();
+  Stream_TestFailFileOpsReset();
+  EXPECT_EQ(m_app->m_pMainWnd, nullptr);
+  ASSERT_EQ(m_modal->messageBoxes.size(), 1u);
+  EXPECT_EQ(m_modal->messageBoxes[0].text, AlertText(kErrPrefsNotSaved));
+  EXPECT_EQ(m_modal->messageBoxes[0].caption, QString::fromUtf8("Προτιμήσεις"));
+  EXPECT_EQ(Read(prefs), before);
+}
+
+// The preferences are read while the main window is being made; a file that
+// is damaged, or there but unreadable, is told in the framework's message
+// box, each with its own text.
+TEST_F(AppTest, APreferencesFileThatCannotBeUsedIsToldAtStart) {
+  const QString prefs = Path("prefs.dat");
+  struct Case {
+    bool folder;  // a folder of the file's name: there, but not to be read
+    int32_t code;
+  };
+  for (const Case& c : {Case{false, kErrPrefsReset}, Case{true, kErrPrefsUnreadable}}) {
+    SCOPED_TRACE(c.code);
+    Stop();
+    QFile::remove(prefs);
+    QDir(m_dir.path()).rmdir(QStringLiteral("prefs.dat"));
+    if (c.folder) {
+      ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("prefs.dat")));
+    } else {
+      Write("prefs.dat", QByteArray("not a preferences file"));
+    }
+    m_beforeStart = [this](trv::CTrvApp&) { m_modal->messageBoxAnswers.push_back(IDOK); };
+    Start();
+    m_beforeStart = nullptr;
+    ASSERT_EQ(m_modal->messageBoxes.size(), 1u);
+    EXPECT_EQ(m_modal->messageBoxes[0].text, AlertText(c.code));
+    EXPECT_EQ(m_modal->messageBoxes[0].caption, QString::fromUtf8("Προτιμήσεις"));
+    EXPECT_TRUE(m_alerts.empty());
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -309,6 +440,26 @@ TEST_F(AppTest, HelpOpensLocalPagesOfTheHelpFolderOnly) {
     EXPECT_EQ(Host_OpenLink(c.link), c.result);
   }
   EXPECT_EQ(Opened().size(), 3u);
+  Host_SetUrlOpenerForTests(nullptr);
+  Win_SetProgramFolder("");
+}
+
+// The help folder found once is not kept beyond the program folder it was
+// found beside.
+TEST_F(AppTest, TheHelpFolderIsFoundAfreshForAnotherProgramFolder) {
+  Opened().clear();
+  Host_SetUrlOpenerForTests(SeeUrl);
+  for (const char* program : {"first", "second"}) {
+    SCOPED_TRACE(program);
+    ASSERT_TRUE(QDir().mkpath(Path(program) + QStringLiteral("/help")));
+    Write((std::string(program) + "/help/trv_eisagogi.htm").c_str(), QByteArray("<html/>"));
+    Win_SetProgramFolder(QFile::encodeName(Path(program)).constData());
+    Opened().clear();
+    EXPECT_EQ(Host_OpenLink("help://trv_eisagogi.htm"), 0);
+    ASSERT_EQ(Opened().size(), 1u);
+    EXPECT_EQ(Opened()[0],
+              QUrl::fromLocalFile(Path(program) + QStringLiteral("/help/trv_eisagogi.htm")));
+  }
   Host_SetUrlOpenerForTests(nullptr);
   Win_SetProgramFolder("");
 }
@@ -447,7 +598,6 @@ TEST_F(AppTest, AnOpenMenuKeepsTheIdleWorkGoingUntilTheProgramsLoopIsBack) {
 
 class EndToEndTest : public AppTest {
  protected:
-  QWidget* ViewWidget() const { return Front()->GetActiveView()->m_hWnd; }
   Sketch* Page() const { return Front()->GetCurrentPage(); }
   // The kinds of the page's objects in construction order.
   std::vector<int32_t> Kinds() const {
@@ -455,58 +605,27 @@ class EndToEndTest : public AppTest {
     for (SketchObject* o = Page()->firstObject; o; o = o->next) kinds.push_back(o->kind);
     return kinds;
   }
-  void Press(QPoint at) {
-    QTest::mousePress(ViewWidget(), Qt::LeftButton, {}, at);
-    RunUntilIdle();
-  }
-  void MoveTo(QPoint at) {
-    QMouseEvent move(QEvent::MouseMove, at, ViewWidget()->mapToGlobal(at), Qt::NoButton,
-                     Qt::LeftButton, {});
-    QCoreApplication::sendEvent(ViewWidget(), &move);
-    RunUntilIdle();
-  }
-  void Release(QPoint at) {
-    QTest::mouseRelease(ViewWidget(), Qt::LeftButton, {}, at);
-    RunUntilIdle();
-  }
-  void Click(QPoint at, Qt::KeyboardModifiers keys = {}) {
-    QTest::mousePress(ViewWidget(), Qt::LeftButton, keys, at);
-    RunUntilIdle();
-    QTest::mouseRelease(ViewWidget(), Qt::LeftButton, keys, at);
-    RunUntilIdle();
-  }
-  // A click on the toolbox window's button of the command.
-  void ClickToolboxButton(unsigned command) {
-    CToolBar& bar = m_app->MainFrame()->m_toolbox;
-    CRect r;
-    bar.GetItemRect(bar.CommandToIndex(command), &r);
-    const QPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    QTest::mouseClick(bar.m_hWnd, Qt::LeftButton, {}, at);
-    RunUntilIdle();
-    ASSERT_EQ(Toolbox_ShellState().currentTool, command == kCmdArrowTool
-                                                    ? Toolbox_ShellState().lastArrow
-                                                : command == kCmdPointTool ? kShellToolPoint
-                                                                           : kShellToolCompass);
-  }
-  void Drag(QPoint from, QPoint to) {
-    Press(from);
-    for (int i = 1; i <= 4; ++i) MoveTo(from + (to - from) * i / 4);
-    Release(to);
-  }
   // The menu item whose text starts with the prefix, after its menu was
   // brought up to date as opening it does.
   // The shortcut letter's "&" is left out of the comparison (it moves as
   // the item's text changes).
   QAction* MenuItem(const char* prefix) const {
-    const QString text = QString::fromUtf8(prefix);
     const QList<QAction*> menus = m_app->MainFrame()->GetMenuBarWidget()->actions();
     for (int m : {kEditMenu, kConstructMenu}) {
       QMenu* menu = menus.value(m) ? menus[m]->menu() : nullptr;
       if (!menu) continue;
       emit menu->aboutToShow();
-      for (QAction* a : menu->actions())
-        if (QString(a->text()).remove(QLatin1Char('&')).startsWith(text)) return a;
+      // Closed again, so that no menu loop outlives the test.
+      emit menu->aboutToHide();
+      if (QAction* a = ItemOf(menu, prefix)) return a;
     }
+    return nullptr;
+  }
+  // The item of the menu whose text starts with the prefix, as it stands.
+  static QAction* ItemOf(QMenu* menu, const char* prefix) {
+    const QString text = QString::fromUtf8(prefix);
+    for (QAction* a : menu->actions())
+      if (QString(a->text()).remove(QLatin1Char('&')).startsWith(text)) return a;
     return nullptr;
   }
   static constexpr int kFrameWaitMs = 5000;  // a bound, not a timing
@@ -791,7 +910,7 @@ TEST_F(EndToEndTest, TheCustomToolsButtonMakesAToolThatTheViewApplies) {
   // first item (New Tool) is chosen.
   m_modal->popupAnswers.push_back(kMenuToolFirstId);
   QTest::mousePress(bar.m_hWnd, Qt::LeftButton, {}, button);
-  QTest::qWait(50);
+  EXPECT_EQ(m_modal->popups.size(), 1u);  // on the press, whatever the machine's load
   QTest::mouseRelease(bar.m_hWnd, Qt::LeftButton, {}, button);
   RunUntilIdle();
   ASSERT_EQ(m_modal->popups.size(), 1u);
@@ -817,7 +936,6 @@ TEST_F(EndToEndTest, TheCustomToolsButtonMakesAToolThatTheViewApplies) {
     ToolSel_ReleaseCurrentTool();
   }
   QTest::mousePress(bar.m_hWnd, Qt::LeftButton, {}, button);
-  QTest::qWait(50);
   QTest::mouseRelease(bar.m_hWnd, Qt::LeftButton, {}, button);
   RunUntilIdle();
   ASSERT_EQ(m_modal->popups.size(), 2u);
@@ -865,4 +983,84 @@ TEST_F(EndToEndTest, TheStatusLinePromptsWhatTheToolWouldDoUnderThePointer) {
   EXPECT_TRUE(shows("Κατασκευή ευθύγραμμου τμήματος...")) << status().toStdString();
   Click(QPoint(300, 220));
   EXPECT_EQ(Kinds().size(), 3u);  // the existing point, the new one, the segment
+}
+
+// The status line from start to end of a session: the tool's prompt, the
+// object under the arrow, the selection, the prompt of the menu item under
+// the pointer while a menu is open and the hint again once it closes, and
+// nothing once no document is left.
+TEST_F(EndToEndTest, TheStatusLineFollowsToolsObjectsSelectionAndMenus) {
+  auto status = [&]() { return m_app->MainFrame()->m_statusBar.GetPaneText(0); };
+  // Hints reach the status line at idle time.
+  auto shows = [&](const char* text) {
+    return QTest::qWaitFor([&] { return status() == QString::fromUtf8(text); }, kFrameWaitMs);
+  };
+  const QPoint a(100, 100), b(220, 110), empty(400, 300);
+  ClickToolboxButton(kCmdPointTool);
+  MoveTo(empty);
+  EXPECT_TRUE(shows("Κατασκευή σημείου...")) << status().toStdString();
+
+  // A menu opened with a tool in use ends the tool: once it closes the line
+  // shows what is true now, not the prompt the menu covered.
+  QMenu* edit = m_app->MainFrame()->GetMenuBarWidget()->actions()[kEditMenu]->menu();
+  edit->popup(QPoint(40, 40));
+  RunUntilIdle();
+  // The idle work goes on under the menu, as its 20 ms timer runs it.
+  trv::MainFrame_MenuTimerProc(0, GetTickCount());
+  EXPECT_EQ(status().toStdString(), "Κατασκευή σημείου...");  // under the menu
+  edit->hide();
+  RunUntilIdle();
+  EXPECT_EQ(status().toStdString(), "");
+  MoveTo(empty + QPoint(20, 0));
+  EXPECT_TRUE(shows("Κατασκευή σημείου...")) << status().toStdString();
+
+  Click(a);
+  Click(b);
+  {
+    DocSketchScope scope(Page());
+    Label_SetUserText(Page()->firstObject, "\xC1", 0);  // Α
+  }
+  // The arrow: the selection (the last point made), the objects under it.
+  ClickToolboxButton(kCmdArrowTool);
+  EXPECT_TRUE(shows("Έχουν επιλεχθεί: 1 σημείο")) << status().toStdString();
+  MoveTo(a);
+  EXPECT_TRUE(shows("Σύρετε ή επιλέξτε το σημείο Α")) << status().toStdString();
+  MoveTo(b);
+  EXPECT_TRUE(shows("Σύρετε ή αναιρέστε την επιλογή του σημείου")) << status().toStdString();
+  Click(empty);
+  EXPECT_TRUE(shows("")) << status().toStdString();
+  Click(a);
+  EXPECT_TRUE(shows("Σύρετε ή αναιρέστε την επιλογή του σημείου Α")) << status().toStdString();
+  MoveTo(empty);
+  EXPECT_TRUE(shows("Έχει επιλεχθεί: το σημείο Α")) << status().toStdString();
+
+  // The Edit menu: each item's description while the pointer is on it;
+  // the hint again when the menu closes.
+  edit->popup(QPoint(40, 40));
+  RunUntilIdle();
+  QAction* undo = ItemOf(edit, "Αναίρεση");
+  ASSERT_NE(undo, nullptr);
+  EXPECT_EQ(undo->text().section(u'\t', 0, 0).toStdString(), "&Αναίρεση κατασκευής σημείου");
+  edit->setActiveAction(undo);
+  EXPECT_EQ(status().toStdString(),
+            "Αναίρεση της τελευταίας αλλαγής (με το Shift, όλων των αλλαγών)");
+  edit->setActiveAction(ItemOf(edit, "Διαγραφή"));
+  EXPECT_EQ(status().toStdString(),
+            "Διαγραφή των επιλεγμένων αντικειμένων ή του επιλεγμένου κειμένου");
+  // On request, the window with the item's prompt and the open menu
+  // (TRV_STATUS_PNG names the window's file; the menu's gets "-menu").
+  if (const char* png = std::getenv("TRV_STATUS_PNG")) {
+    const QString path = QString::fromLocal8Bit(png);
+    EXPECT_TRUE(m_app->MainFrame()->m_hWnd->grab().save(path));
+    EXPECT_TRUE(edit->grab().save(
+        QString(path).replace(QStringLiteral(".png"), QStringLiteral("-menu.png"))));
+  }
+  edit->hide();
+  RunUntilIdle();
+  EXPECT_TRUE(shows("Έχει επιλεχθεί: το σημείο Α")) << status().toStdString();
+
+  // Without a document nothing is left to speak of.
+  m_app->CloseAllDocuments(false);
+  RunUntilIdle();
+  EXPECT_TRUE(shows("")) << status().toStdString();
 }

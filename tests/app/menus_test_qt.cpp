@@ -11,6 +11,8 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <string>
 
 #include "engine/base/codes.h"
@@ -44,7 +46,6 @@ constexpr int32_t kRowInterior = 9;
 
 class MenusTest : public AppTest {
  protected:
-  QWidget* ViewWidget() const { return Front()->GetActiveView()->m_hWnd; }
   void Select(std::initializer_list<SketchObject*> objects) {
     DocSketchScope scope(Page());
     Sel_Clear();
@@ -283,6 +284,45 @@ TEST_F(MenusTest, TheTextSubmenuListsTheFontTable) {
     EXPECT_EQ(text->GetMenuString(unsigned(first + i - 1), MF_BYPOSITION),
               trv::Text(Font_Record(i)->face));
   }
+}
+
+// Every item of the menu bar, the arc-interior choices and the font list
+// among them, has an id of its own, and only the font list's ids lie in the
+// range that the font commands are routed by.
+TEST_F(MenusTest, NoTwoItemsShareAnIdAndOnlyTheFontsUseTheFontRange) {
+  SketchObject* arc =
+      Make(kTypeArcThroughPoints, {FreePoint(100, 200), FreePoint(160, 140), FreePoint(220, 200)});
+  ASSERT_NE(arc, nullptr);
+  Select({arc});
+  int32_t first = 0;
+  CMenu* fonts = CMenu::FromHandle(reinterpret_cast<QMenu*>(Menu_FontMenu(&first)));
+  ASSERT_NE(fonts, nullptr);
+  auto inFontRange = [](unsigned id) {
+    return (id >= kMenuFontFirstId && id < kMenuFontEndId) ||
+           (id >= kCmdFontFirst && id <= kCmdFontLast);
+  };
+  std::map<unsigned, QString> seen;  // id -> the item's text
+  bool arcChoicesSeen = false;
+  std::function<void(CMenu&)> walk = [&](CMenu& menu) {
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+      const QString text = menu.GetMenuString(unsigned(i), MF_BYPOSITION);
+      if (CMenu* sub = menu.GetSubMenu(i)) {
+        walk(*sub);
+        continue;
+      }
+      const unsigned id = menu.GetMenuItemID(i);
+      if (id == 0) continue;  // a separator
+      EXPECT_TRUE(seen.emplace(id, text).second)
+          << id << ": " << text.toStdString() << " and " << seen[id].toStdString();
+      const bool font = &menu == fonts && i >= first;
+      EXPECT_EQ(inFontRange(id), font) << id << ": " << text.toStdString();
+      arcChoicesSeen = arcChoicesSeen || id == kMenuArcSegmentId;
+    }
+  };
+  walk(*Frame().GetMenu());
+  EXPECT_TRUE(arcChoicesSeen);
+  EXPECT_TRUE(seen.count(kMenuArcSectorId));
+  EXPECT_GT(seen.size(), 150u);
 }
 
 }  // namespace

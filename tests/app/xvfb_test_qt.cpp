@@ -3,7 +3,10 @@
 // shows its main window; the screenshot (saved beside the test program as
 // program_screenshot.png) shows the objects where their coordinates put
 // them on a page of the page colour, under the Greek menus, with the tabs
-// of the document's two pages, the first named after its page.
+// of the document's two pages, the first named after its page, and with the
+// pointer on point A the status line naming what a press there would do.
+// Three document windows arranged by Window > Cascade and Tile stay inside
+// the visible area (windows_cascade.png, windows_tile.png).
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -29,6 +32,38 @@ std::map<QString, QStringList> ReadReport(const QString& path) {
     out[key] = fields;
   }
   return out;
+}
+
+// Runs the probe program under Xvfb until it has written its report and its
+// screenshot; the profile goes with the build. Its output, for the trace.
+std::string RunUnderXvfb(const QString& xvfb, const QString& shot, const QString& report,
+                         const std::map<QString, QString>& extra, const QStringList& args) {
+  const QString dir = QCoreApplication::applicationDirPath();
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  // The X keyboard library reads its key names with strndup past the end of
+  // a buffer it does not terminate; strict string checks would stop the
+  // program inside Qt's X connection, before any of its own code runs.
+  const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+  if (!asan.isEmpty())
+    env.insert(QStringLiteral("ASAN_OPTIONS"), asan + QStringLiteral(":strict_string_checks=0"));
+  env.insert(QStringLiteral("TRV_PROBE_SHOT"), shot);
+  env.insert(QStringLiteral("TRV_PROBE_REPORT"), report);
+  env.insert(QStringLiteral("HOME"), dir);
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir + QStringLiteral("/xvfb-config"));
+  for (const auto& [name, value] : extra) env.insert(name, value);
+  program.setProcessEnvironment(env);
+  program.start(xvfb, QStringList{QStringLiteral("-a"), QStringLiteral("-s"),
+                                  QStringLiteral("-screen 0 1024x768x24"),
+                                  dir + QStringLiteral("/trivarium_probe")} +
+                          args);
+  EXPECT_TRUE(program.waitForStarted(10000));
+  EXPECT_TRUE(program.waitForFinished(60000)) << "the program did not settle";
+  const std::string output =
+      (program.readAllStandardOutput() + program.readAllStandardError()).toStdString();
+  EXPECT_EQ(program.exitCode(), 0) << output;
+  return output;
 }
 
 TEST(XvfbTest, TheProgramShowsItsDocumentOnScreen) {
@@ -58,28 +93,9 @@ TEST(XvfbTest, TheProgramShowsItsDocumentOnScreen) {
     ASSERT_TRUE(QFile::exists(document));
   }
 
-  QProcess program;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-  // The X keyboard library reads its key names with strndup past the end of
-  // a buffer it does not terminate; strict string checks would stop the
-  // program inside Qt's X connection, before any of its own code runs.
-  const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
-  if (!asan.isEmpty())
-    env.insert(QStringLiteral("ASAN_OPTIONS"), asan + QStringLiteral(":strict_string_checks=0"));
-  env.insert(QStringLiteral("TRV_PROBE_SHOT"), shot);
-  env.insert(QStringLiteral("TRV_PROBE_REPORT"), report);
-  env.insert(QStringLiteral("HOME"), dir);  // the profile goes with the build
-  env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir + QStringLiteral("/xvfb-config"));
-  program.setProcessEnvironment(env);
-  program.start(
-      xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
-             dir + QStringLiteral("/trivarium_probe"), document});
-  ASSERT_TRUE(program.waitForStarted(10000));
-  ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not settle";
   const std::string output =
-      (program.readAllStandardOutput() + program.readAllStandardError()).toStdString();
-  EXPECT_EQ(program.exitCode(), 0) << output;
+      RunUnderXvfb(xvfb, shot, report,
+                   {{QStringLiteral("TRV_PROBE_HOVER"), QStringLiteral("80,60")}}, {document});
   SCOPED_TRACE(output);
 
   const auto r = ReadReport(report);
@@ -87,6 +103,9 @@ TEST(XvfbTest, TheProgramShowsItsDocumentOnScreen) {
   EXPECT_EQ(r.at(QStringLiteral("menus")).join(QLatin1Char('|')),
             QString::fromUtf8("&Αρχείο|&Επεξεργασία|&Προβολή|&Κατασκευή|&Μετασχηματισμός|"
                               "&Μέτρηση|&Γράφημα|&Παράθυρο|&Βοήθεια"));
+  ASSERT_TRUE(r.count(QStringLiteral("status")));
+  EXPECT_EQ(r.at(QStringLiteral("status")).value(0),
+            QString::fromUtf8("Σύρετε ή επιλέξτε το σημείο"));
   ASSERT_TRUE(r.count(QStringLiteral("tabs")));
   EXPECT_EQ(r.at(QStringLiteral("tabs")).value(0), QStringLiteral("2"));
   EXPECT_EQ(r.at(QStringLiteral("tabs")).value(1), QString::fromUtf8("Σχήμα"));
@@ -148,6 +167,72 @@ TEST(XvfbTest, TheProgramShowsItsDocumentOnScreen) {
     inked += dark ? 1 : 0;
   }
   EXPECT_GE(inked, nameWidth / 2) << "the tab shows no name";
+  // The status line's text is written in its bar, from its left end.
+  ASSERT_TRUE(r.count(QStringLiteral("statusbar")));
+  const QStringList bar = r.at(QStringLiteral("statusbar"));
+  const int barX = bar.value(0).toInt(), barY = bar.value(1).toInt();
+  const int barHeight = bar.value(3).toInt(), textWidth = bar.value(4).toInt();
+  EXPECT_GT(textWidth, 0);
+  int written = 0;
+  for (int x = barX; x < barX + 8 + textWidth; ++x) {
+    bool dark = false;
+    for (int y = barY + 3; y < barY + barHeight - 3 && !dark; ++y)
+      dark = image.valid(x, y) && qGray(image.pixel(x, y)) < 100;
+    written += dark ? 1 : 0;
+  }
+  EXPECT_GE(written, textWidth / 2) << "the status line shows no text";
+}
+
+// Three document windows, arranged by Window > Cascade and by Tile on the
+// real window system: every one inside the visible area; cascaded on one
+// diagonal at one size, tiled one above the other over the whole area.
+TEST(XvfbTest, ThreeDocumentWindowsCascadeAndTileInsideTheArea) {
+  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+  if (xvfb.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps.sh test)";
+  const QString dir = QCoreApplication::applicationDirPath();
+  for (const char* arrangement : {"cascade", "tile"}) {
+    SCOPED_TRACE(arrangement);
+    const QString name = QString::fromLatin1(arrangement);
+    const QString shot = dir + QStringLiteral("/windows_%1.png").arg(name);
+    const QString report = dir + QStringLiteral("/windows_%1.txt").arg(name);
+    QFile::remove(report);
+    const std::string output =
+        RunUnderXvfb(xvfb, shot, report, {{QStringLiteral("TRV_PROBE_WINDOWS"), name}}, {});
+    SCOPED_TRACE(output);
+    QFile file(report);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text)) << "no report";
+    QSize area;
+    std::vector<QRect> windows;  // bottom-most first
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+      const QStringList f = line.split(QLatin1Char('\t'));
+      if (f.value(0) == QStringLiteral("area"))
+        area = QSize(f.value(1).toInt(), f.value(2).toInt());
+      if (f.value(0) == QStringLiteral("window"))
+        windows.emplace_back(f.value(1).toInt(), f.value(2).toInt(), f.value(3).toInt(),
+                             f.value(4).toInt());
+    }
+    ASSERT_EQ(windows.size(), 3u);
+    ASSERT_GT(area.width(), 300);
+    int covered = 0;
+    for (size_t i = 0; i < windows.size(); ++i) {
+      const QRect& w = windows[i];
+      EXPECT_TRUE(QRect(QPoint(0, 0), area).contains(w)) << i;
+      covered += w.width() * w.height();
+      if (name == QStringLiteral("cascade")) {
+        EXPECT_EQ(w.size(), windows[0].size()) << i;
+        EXPECT_EQ(w.topLeft(), windows[1].topLeft() * int(i)) << i;
+      } else {
+        EXPECT_EQ(w.width(), area.width()) << i;
+      }
+    }
+    if (name == QStringLiteral("cascade")) {
+      EXPECT_EQ(windows[0].topLeft(), QPoint(0, 0));
+      EXPECT_GT(windows[1].x(), 0);
+    } else {
+      EXPECT_EQ(covered, area.width() * area.height());
+      EXPECT_EQ(windows.back().topLeft(), QPoint(0, 0));  // the front one first
+    }
+  }
 }
 
 }  // namespace

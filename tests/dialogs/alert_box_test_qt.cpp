@@ -15,6 +15,10 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 namespace {
 
 using namespace fw;
@@ -192,25 +196,81 @@ TEST_F(AlertBoxTest, EachButtonAnswersItsBit) {
   }
 }
 
-TEST_F(AlertBoxTest, CancelAloneStandsWhereOkWouldAndEnterDoesNotAnswerOk) {
+TEST_F(AlertBoxTest, CancelAloneStandsWhereOkWouldAndEnterAnswersIt) {
   Seen s;
+  bool answered = false;
   const std::string body = Cp("Ακύρωση μόνο.");
-  const int result = DriveModal(
+  DriveModal(
       [&]() {
         AlertBox_Show("", body.c_str(), 111, 0, 1, 0);
         return 0;
       },
       [&](CTRVDialog* d) {
         s = Look(d);
-        // The hidden OK is the default button: Enter does nothing.
-        QTest::keyClick(d->GetDlgItemWidget(IDCANCEL), Qt::Key_Return);
-        EXPECT_TRUE(d->m_hWnd->isVisible());
-        QTest::keyClick(d->m_hWnd, Qt::Key_Escape);
+        QTest::keyClick(d->m_hWnd->focusWidget(), Qt::Key_Return);
+        answered = !d->ContinueModal();
+        if (!answered) QTest::keyClick(d->m_hWnd, Qt::Key_Escape);
       });
-  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(answered) << "Enter left the box open";
   EXPECT_TRUE(s.cancelShown);
   EXPECT_FALSE(s.okShown);
   EXPECT_EQ(s.cancel, Designed().ok);
+}
+
+// Every combination of buttons with a short, a long and a wide message, in
+// the real box: the buttons of the flags show (none: OK) apart from each
+// other and inside the box, which is never smaller than designed; Enter
+// answers with the first of OK, Yes, No and Cancel that shows, and with the
+// button that has the focus once Tab moved it.
+TEST_F(AlertBoxTest, EveryButtonCombinationStaysApartAndEnterAnswersTheDefault) {
+  const char* const texts[] = {
+      "Εντάξει.", kLongGreek, "Αντιδιαμετρικοπαραλληλογραμμικοποιημένοοοοοοοοοοοοοοοοοοοοοοοοοοοο"};
+  const Seen designed = Designed();
+  for (int flags = 0; flags < 16; ++flags) {
+    for (const char* text : texts) {
+      const std::string body = Cp(text);
+      Seen s;
+      const int result = DriveModal([&]() { return AlertBox_Run("", body.c_str(), flags, 0, 1); },
+                                    [&](CTRVDialog* d) {
+                                      s = Look(d);
+                                      QTest::keyClick(d->m_hWnd->focusWidget(), Qt::Key_Return);
+                                    });
+      const std::string at =
+          "flags " + std::to_string(flags) + " text " + std::to_string(std::strlen(text));
+      const int want = flags == 0 ? kAlertOk : flags;
+      EXPECT_EQ(s.okShown, (want & kAlertOk) != 0) << at;
+      EXPECT_EQ(s.cancelShown, (want & kAlertCancel) != 0) << at;
+      EXPECT_EQ(s.yesShown, (want & kAlertYes) != 0) << at;
+      EXPECT_EQ(s.noShown, (want & kAlertNo) != 0) << at;
+      EXPECT_GE(s.window.width(), designed.window.width()) << at;
+      EXPECT_GE(s.window.height(), designed.window.height()) << at;
+      std::vector<QRect> shown;
+      if (s.okShown) shown.push_back(s.ok);
+      if (s.cancelShown) shown.push_back(s.cancel);
+      if (s.yesShown) shown.push_back(s.yes);
+      if (s.noShown) shown.push_back(s.no);
+      for (size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_TRUE(QRect(QPoint(0, 0), s.window).contains(shown[i])) << at;
+        EXPECT_GE(shown[i].top(), s.text.bottom()) << at;
+        for (size_t j = i + 1; j < shown.size(); ++j)
+          EXPECT_FALSE(shown[i].intersects(shown[j])) << at << " buttons " << i << " " << j;
+      }
+      const int first = (want & kAlertOk)    ? kAlertOk
+                        : (want & kAlertYes) ? kAlertYes
+                        : (want & kAlertNo)  ? kAlertNo
+                                             : kAlertCancel;
+      EXPECT_EQ(result, first) << at;
+    }
+  }
+  // Tab to the next button: Enter answers with that one.
+  const std::string body = Cp("Να συνεχίσω;");
+  const int result =
+      DriveModal([&]() { return AlertBox_Run("", body.c_str(), kAlertOk | kAlertCancel, 0, 1); },
+                 [&](CTRVDialog* d) {
+                   d->GetDlgItemWidget(IDCANCEL)->setFocus(Qt::TabFocusReason);
+                   QTest::keyClick(d->m_hWnd->focusWidget(), Qt::Key_Return);
+                 });
+  EXPECT_EQ(result, kAlertCancel);
 }
 
 int g_helpTopic = 0;
@@ -247,7 +307,15 @@ TEST_F(AlertBoxTest, IdleWorkGoesOnUnderTheBoxUnlessItIsHeld) {
     const std::string body = Cp("Περιμένετε.");
     DriveModal([&]() { return AlertBox_Run("", body.c_str(), kAlertOk, 0, allowIdle); },
                [&](CTRVDialog* d) {
-                 QTest::qWait(120);
+                 if (allowIdle) {
+                   // The pump's passes, as soon as they come.
+                   EXPECT_TRUE(QTest::qWaitFor([] { return g_idleRuns > 2; }, 5000));
+                 } else {
+                   // Nothing may come: long enough for several of the pump's
+                   // 20 ms passes, had it been started (a timer of the box's
+                   // own that the test cannot drive).
+                   QTest::qWait(120);
+                 }
                  ClickControl(d, IDOK);
                });
     Idle_RemoveTask(&task);

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <iterator>
 
@@ -367,9 +368,16 @@ TEST_F(ControlsTest, IdleWorkRunsInsideTheDialogsLoop) {
   g_idleRuns = 0;
   ControlsDialog dialog;
   DriveModal([&]() { return dialog.DoModal(); },
-             [&](CTRVDialog*) {
-               QTest::qWait(100);
-               ClickControl(&dialog, IDCANCEL);
+             [&](CTRVDialog* d) {
+               // Cancel once the passes have come, in the dialog's own loop
+               // (its idle needs the loop to run, not a test's pauses).
+               auto* poll = new QTimer(d->m_hWnd);
+               QObject::connect(poll, &QTimer::timeout, [poll, &dialog]() {
+                 if (g_idleRuns <= 2) return;
+                 poll->stop();
+                 ClickControl(&dialog, IDCANCEL);
+               });
+               poll->start(5);
              });
   Idle_RemoveTask(&task);
   EXPECT_GT(g_idleRuns, 2);

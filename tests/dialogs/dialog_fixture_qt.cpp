@@ -55,32 +55,6 @@ void DialogTest::TearDown() {
   fake::ResetEngine();
 }
 
-int DriveModal(const std::function<int()>& open, const std::function<void(CTRVDialog*)>& act) {
-  QTimer poll;
-  poll.setInterval(5);
-  bool acted = false;
-  int waits = 0;
-  QObject::connect(&poll, &QTimer::timeout, [&]() {
-    CTRVDialog* d = Dlg_InnermostModal();
-    if (acted || d == nullptr || d->m_hWnd == nullptr || !d->m_hWnd->isVisible()) return;
-    // Focus and keys go to the active window: wait for it (bounded).
-    if (!d->m_hWnd->isActiveWindow() && ++waits < 200) {
-      d->m_hWnd->activateWindow();
-      return;
-    }
-    acted = true;
-    poll.stop();
-    act(d);
-  });
-  poll.start();
-  Watchdog bound(5000, []() {
-    if (CTRVDialog* d = Dlg_InnermostModal()) d->EndDialog(-2);
-  });
-  const int result = open();
-  EXPECT_TRUE(acted) << "the dialog never showed";
-  return result;
-}
-
 void SavePngOnRequest(QWidget* widget, const char* variable) {
   const char* path = std::getenv(variable);
   if (path == nullptr || *path == 0 || widget == nullptr) return;

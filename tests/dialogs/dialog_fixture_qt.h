@@ -1,7 +1,6 @@
 // What the dialogs' desktop tests stand on: the framework's test program
-// for a main window (TestDesktop), the engine's fake host, and a way to act
-// on a modal dialog of the program once its loop runs, bounded by a
-// watchdog.
+// for a main window (TestDesktop), the engine's fake host, and the modal
+// script's DriveModal to act on a dialog once its loop runs.
 #pragma once
 
 #include "dialogs/trv_dialog_qt.h"
@@ -29,10 +28,6 @@ class TestDesktop {
   std::unique_ptr<fwtest::TestApp> app;
 };
 
-// Runs open() (which runs a modal dialog) and calls act on the innermost
-// dialog of the program once it shows and is active; a dialog still open after a few
-// seconds is ended with -2. Answers what open() answered.
-int DriveModal(const std::function<int()>& open, const std::function<void(CTRVDialog*)>& act);
 // Saves the widget's picture to the file the environment variable names,
 // when it names one.
 void SavePngOnRequest(QWidget* widget, const char* variable);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(DlgGeometryTest, DialogUnitsScaleByTheFontsBaseUnits) {
@@ -125,6 +128,93 @@ TEST(DlgGeometryTest, TheAlertBoxShowsTheButtonsOfItsFlags) {
   Alert_FitText(&l, l.text, kAlertCancel, 0);
   EXPECT_EQ(l.shown, kAlertCancel);
   EXPECT_EQ(l.cancel, Designed().ok);
+}
+
+// The box never shrinks: the width and the height each grow only by what
+// the message needs beyond the designed text, on their own.
+TEST(DlgGeometryTest, TheAlertBoxGrowsEachWayOnItsOwnAndNeverShrinks) {
+  struct Case {
+    const char* what;
+    DlgRect measured;
+    int32_t dx, dy;  // the growth expected
+  };
+  const Case cases[] = {
+      {"fits", {12, 13, 100, 30}, 0, 0},
+      {"exactly as designed", {12, 13, 318, 68}, 0, 0},
+      {"more lines", {12, 13, 200, 148}, 0, 80},
+      {"one wide word on one line", {12, 13, 349, 30}, 31, 0},
+      {"wide and tall", {12, 13, 349, 90}, 31, 22},
+      {"narrow and tall", {12, 13, 40, 90}, 0, 22},
+  };
+  for (const Case& c : cases) {
+    AlertLayout l = Designed();
+    Alert_FitText(&l, c.measured, kAlertOk | kAlertCancel, 7);
+    const AlertLayout d = Designed();
+    EXPECT_EQ(l.window.cx, d.window.cx + c.dx) << c.what;
+    EXPECT_EQ(l.window.cy, d.window.cy + c.dy) << c.what;
+    EXPECT_EQ(l.text.right, d.text.right + c.dx) << c.what;
+    EXPECT_EQ(l.text.bottom, d.text.bottom + c.dy) << c.what;
+    EXPECT_EQ(l.ok.left, d.ok.left + c.dx) << c.what;
+    EXPECT_EQ(l.cancel.left, d.cancel.left + c.dx / 2) << c.what;
+    EXPECT_EQ(l.help.left, d.help.left) << c.what;
+    for (const DlgRect& b : {l.ok, l.cancel, l.help}) EXPECT_EQ(b.top, d.ok.top + c.dy) << c.what;
+  }
+}
+
+// Every combination of buttons, with and without Help and with messages that
+// leave, widen or heighten the box: the flags' buttons show (none: OK), no
+// two of them lie on each other and all stay inside the box; Yes stands in
+// OK's place, Cancel moves there only when OK and Yes are both hidden.
+TEST(DlgGeometryTest, NoTwoButtonsOfTheAlertBoxEverLieOnEachOther) {
+  const DlgRect texts[] = {{12, 13, 100, 30}, {12, 13, 349, 30}, {12, 13, 318, 148}};
+  auto overlap = [](const DlgRect& a, const DlgRect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  };
+  for (int32_t flags = 0; flags < 16; ++flags) {
+    for (int32_t help : {0, 7}) {
+      for (const DlgRect& text : texts) {
+        AlertLayout grown = Designed();
+        Alert_FitText(&grown, text, 0, 0);  // where the buttons stand after the growth
+        AlertLayout l = Designed();
+        Alert_FitText(&l, text, flags, help);
+        const std::string at = "flags " + std::to_string(flags) + " help " + std::to_string(help) +
+                               " text " + std::to_string(text.right) + "x" +
+                               std::to_string(text.bottom);
+        const int32_t want = flags == 0 ? kAlertOk : flags;
+        EXPECT_EQ(l.shown & 15, want) << at;
+        EXPECT_EQ((l.shown & kAlertHelpShown) != 0, help != 0) << at;
+        std::vector<DlgRect> shown;
+        if (l.shown & kAlertOk) shown.push_back(l.ok);
+        if (l.shown & kAlertCancel) shown.push_back(l.cancel);
+        if (l.shown & kAlertYes) shown.push_back(l.yes);
+        if (l.shown & kAlertNo) shown.push_back(l.no);
+        if (l.shown & kAlertHelpShown) shown.push_back(l.help);
+        for (size_t i = 0; i < shown.size(); ++i) {
+          EXPECT_GE(shown[i].left, 0) << at;
+          EXPECT_LE(shown[i].right, l.window.cx) << at;
+          EXPECT_LE(shown[i].bottom, l.window.cy) << at;
+          EXPECT_GE(shown[i].top, l.text.bottom) << at;
+          for (size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(overlap(shown[i], shown[j])) << at << " buttons " << i << " " << j;
+        }
+        // (All four buttons need a place more: the box grows by one, below.)
+        const bool all = want == (kAlertOk | kAlertCancel | kAlertYes | kAlertNo);
+        const bool cancelMoves = (want & kAlertCancel) && !(want & (kAlertOk | kAlertYes));
+        if ((want & kAlertCancel) && !all)
+          EXPECT_EQ(l.cancel, cancelMoves ? grown.ok : grown.cancel) << at;
+        if ((want & kAlertYes) && !all) EXPECT_EQ(l.yes, grown.ok) << at;
+        EXPECT_EQ(l.window.cx, grown.window.cx + (all ? grown.cancel.left - grown.no.left : 0))
+            << at;
+        if ((want & kAlertOk) && !(want & kAlertYes)) EXPECT_EQ(l.ok, grown.ok) << at;
+      }
+    }
+  }
+  // Yes, No and Cancel: Cancel keeps its own place.
+  AlertLayout l = Designed();
+  Alert_FitText(&l, l.text, kAlertYes | kAlertNo | kAlertCancel, 0);
+  EXPECT_EQ(l.cancel, Designed().cancel);
+  EXPECT_EQ(l.yes, Designed().ok);
+  EXPECT_EQ(l.window.cx, Designed().window.cx);
 }
 
 TEST(DlgGeometryTest, TheProgressWindowDropsWhatTheOperationLacks) {

@@ -349,9 +349,10 @@ TEST_F(XformDialogTest, TheRealAlertOverTheDialogReportsOnceAndGivesTheFieldBack
   RunCommand(kRotate, [&](CTRVDialog* d) {
     Type(d, 1032, "1/");
     ClickControl(d, IDOK);
-    QTest::qWait(20);
+    // The field gets the focus back once the alert has gone.
+    focused = QTest::qWaitFor(
+        [&] { return QApplication::focusWidget() == d->GetDlgItemWidget(1032); }, 5000);
     stayed = d->m_hWnd->isVisible();
-    focused = QApplication::focusWidget() == d->GetDlgItemWidget(1032);
     Type(d, 1032, "30");
     ClickControl(d, IDOK);
   });

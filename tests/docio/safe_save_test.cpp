@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -271,6 +276,129 @@ TEST_F(SafeSaveTest, DanglingLinkKeepsTheLink) {
   EXPECT_TRUE(fs::is_symlink(hop));
   EXPECT_EQ(ReadWholeFile(folder.File("real/doc.trv")), (std::vector<uint8_t>{'n', 'e', 'w'}));
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"hop.trv", "link.trv", "real"}));
+}
+
+// A save begun in a child process: the child opens its temporary file,
+// writes part of the document and reports the file's name, then waits -
+// to be killed midway, or let go without finishing (as a crash would).
+struct ChildSave {
+  pid_t pid = -1;
+  int release = -1;  // the child ends when this is closed
+  std::string temp;
+};
+
+ChildSave BeginSaveInChild(const std::string& target) {
+  int named[2];
+  int release[2];
+  if (pipe(named) != 0 || pipe(release) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(named[0]);
+    close(release[1]);
+    char temp[kStreamPathSize];
+    StreamHandle h = 0;
+    if (Stream_OpenTempForWrite(target.c_str(), temp, &h) != kErrNone) _exit(1);
+    const std::vector<uint8_t> body = Pattern(5000);
+    Stream_WriteRecord(h, 5000, 100, body.data());
+    if (write(named[1], temp, std::strlen(temp) + 1) < 0) _exit(1);
+    char c;
+    while (read(release[0], &c, 1) > 0) {
+    }
+    _exit(0);
+  }
+  close(named[1]);
+  close(release[0]);
+  ChildSave child{pid, release[1], {}};
+  char c;
+  while (read(named[0], &c, 1) == 1 && c != 0) child.temp += c;
+  close(named[0]);
+  return child;
+}
+
+void EndChild(ChildSave* child, bool kill) {
+  if (kill) ::kill(child->pid, SIGKILL);
+  close(child->release);
+  waitpid(child->pid, nullptr, 0);
+}
+
+std::vector<std::string> TempNames(const TempFolder& folder) {
+  std::vector<std::string> names;
+  for (const std::string& name : folder.Entries()) {
+    if (name.size() == 11 && name.compare(0, 3, "tmp") == 0 && name.compare(7, 4, ".TMP") == 0 &&
+        name.find_first_not_of("0123456789ABCDEF", 3) == 7) {
+      names.push_back(name);
+    }
+  }
+  return names;
+}
+
+// Saves killed midway leave their temporary files; the next save to the
+// folder removes those no running save holds - whatever their age - and
+// leaves alone a save still writing, links, and every file that is not one
+// of ours by its name or its kind.
+TEST_F(SafeSaveTest, SavesRemoveTheTemporaryFilesOfKilledSaves) {
+  TempFolder folder;
+  const std::string target = folder.File("doc.trv");
+  WriteWholeFile(target, kOld);
+  // Twelve saves killed midway: each one's own save cleans what the ones
+  // before it left, so no more than the last one's file is there.
+  for (int i = 0; i < 12; ++i) {
+    ChildSave killed = BeginSaveInChild(target);
+    ASSERT_FALSE(killed.temp.empty());
+    EXPECT_TRUE(fs::exists(killed.temp));
+    EndChild(&killed, true);
+    EXPECT_TRUE(fs::exists(killed.temp));
+    EXPECT_EQ(TempNames(folder).size(), 1u);
+  }
+  const std::string left = folder.File(TempNames(folder).front());
+
+  // What is not ours stays: a link of our name (and the file it names), a
+  // file of our name that others may read, one with a second name, a
+  // folder and a pipe of our name, and names of other forms.
+  const std::string precious = folder.File("precious.trv");
+  WriteWholeFile(precious, kOld);
+  fs::permissions(precious, fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink(precious, folder.File("tmp0BAD.TMP"));
+  WriteWholeFile(folder.File("tmpFACE.TMP"), kOld);
+  fs::permissions(folder.File("tmpFACE.TMP"), fs::perms::owner_read | fs::perms::owner_write |
+                                                  fs::perms::group_read | fs::perms::others_read);
+  WriteWholeFile(folder.File("tmpA1A1.TMP"), kOld);
+  fs::permissions(folder.File("tmpA1A1.TMP"), fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_hard_link(folder.File("tmpA1A1.TMP"), folder.File("second name.trv"));
+  fs::create_directory(folder.File("tmpD1D1.TMP"));
+  ASSERT_EQ(mkfifo(folder.File("tmpF1F0.TMP").c_str(), 0600), 0);
+  for (const char* other :
+       {"tmp12.TMP", "tmpabcd.TMP", "TMPABCD.TMP", "tmpABCD.tmp", "tmpABCDE.TMP"}) {
+    WriteWholeFile(folder.File(other), kOld);
+    fs::permissions(folder.File(other), fs::perms::owner_read | fs::perms::owner_write);
+  }
+  std::vector<std::string> others = {
+      "TMPABCD.TMP", "doc.trv",     "precious.trv", "second name.trv", "tmp0BAD.TMP",
+      "tmp12.TMP",   "tmpA1A1.TMP", "tmpABCD.tmp",  "tmpABCDE.TMP",    "tmpD1D1.TMP",
+      "tmpF1F0.TMP", "tmpFACE.TMP", "tmpabcd.TMP"};
+  std::sort(others.begin(), others.end());
+
+  // A save still running holds its file, which survives another's save.
+  ChildSave running = BeginSaveInChild(target);
+  ASSERT_FALSE(running.temp.empty());
+  EXPECT_FALSE(fs::exists(left));  // the running save already took the one left
+  WriteWholeFile(left, {});        // left again, unlocked
+  fs::permissions(left, fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_EQ(Save(target), kErrNone);
+  EXPECT_EQ(ReadWholeFile(target), Expected());
+  EXPECT_FALSE(fs::exists(left));
+  EXPECT_TRUE(fs::exists(running.temp));
+  std::vector<std::string> expected = others;
+  expected.push_back(fs::path(running.temp).filename().string());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(folder.Entries(), expected);
+
+  // Once that save is gone its file is a leftover too.
+  EndChild(&running, false);
+  ASSERT_EQ(Save(target), kErrNone);
+  EXPECT_EQ(folder.Entries(), others);
+  EXPECT_EQ(ReadWholeFile(precious), kOld);
+  EXPECT_TRUE(fs::is_symlink(folder.File("tmp0BAD.TMP")));
 }
 
 }  // namespace

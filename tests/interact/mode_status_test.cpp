@@ -84,17 +84,16 @@ TEST_F(ModeStatusTest, EndingThePauseResumesTheMotions) {
 }
 
 TEST_F(ModeStatusTest, TheSameToolPromptTwiceRefreshesTheStatusLineOnce) {
-  fake::OverrideString(StrId(16, 31), "Επιλέξτε κέντρο");
-  Fmt_ShowToolPrompt(16, 31);
-  Fmt_ShowToolPrompt(16, 31);
+  Fmt_ShowToolPrompt(16, kPromptRotateAboutCentre);
+  Fmt_ShowToolPrompt(16, kPromptRotateAboutCentre);
   EXPECT_EQ(host.statusRefreshes, std::vector<int32_t>{0});
   const char* text = nullptr;
   EXPECT_EQ(Status_GetHintText(&text), 1);
   ASSERT_NE(text, nullptr);
-  EXPECT_EQ(fake::Utf8(text), "Επιλέξτε κέντρο");
+  EXPECT_EQ(fake::Utf8(text), "Κάντε κλικ για περιστροφή γύρω από αυτό το κέντρο");
   EXPECT_EQ(Status_GetHintText(&text), 0);  // no change since: the same text
-  EXPECT_EQ(fake::Utf8(text), "Επιλέξτε κέντρο");
-  Fmt_ShowToolPrompt(16, 32);
+  EXPECT_EQ(fake::Utf8(text), "Κάντε κλικ για περιστροφή γύρω από αυτό το κέντρο");
+  Fmt_ShowToolPrompt(16, kPromptRotateByAngle);
   EXPECT_EQ(host.statusRefreshes.size(), 2u);
   Status_ClearHint(1);
   EXPECT_EQ(host.statusRefreshes.back(), 1);
@@ -105,8 +104,6 @@ TEST_F(ModeStatusTest, TheSameToolPromptTwiceRefreshesTheStatusLineOnce) {
 }
 
 TEST_F(ModeStatusTest, TheSelectionSummaryIsAStatusHint) {
-  fake::OverrideString(StrId(16, 25), "Έχουν επιλεχθεί: ^B ^A|b");
-  fake::OverrideString(StrId(0, 2 * 3 + 1), "Σημεία|σημεία|σημείων");
   Select({Point(0, 0), Point(10, 0)});
   Refresh();
   CmdState_ShowSelectionHint();

@@ -13,7 +13,9 @@
 #include "interact/mode_bits.h"
 #include "interact/mouse_internal.h"
 #include "platform/menus/menu_build.h"
+#include "platform/status_hint.h"
 #include "tests/interact/mouse_fixture.h"
+#include "text/labels.h"
 
 namespace {
 
@@ -429,6 +431,60 @@ TEST_F(MouseToolTest, HoverShowsWhatAPressWouldDo) {
   EXPECT_EQ(Mouse_GetPointerShape(), kShapeTextNone);
   MoveTo(100, 100);
   EXPECT_EQ(Mouse_GetPointerShape(), kShapeTextLabel);
+}
+
+// What the status line says under the pointer, in the program's own words:
+// the object under the arrow named with its label, the selection when
+// nothing is under it, the right button's and the text tool's prompts.
+TEST_F(MouseToolTest, TheStatusLineSaysWhatAPressWouldDo) {
+  SketchObject* a = Point(100, 100);
+  Label_SetUserText(a, "A", 0);
+  SketchObject* b = Point(200, 100);
+  Segment(a, b);
+  Segment(Point(300, 300), Point(400, 400));
+  Segment(Point(300, 400), Point(400, 300));
+  auto hint = [] {
+    const char* text = nullptr;
+    Status_GetHintText(&text);
+    return text ? fake::Utf8(text) : std::string();
+  };
+  // The selection's statistics are brought up to date before each look, as
+  // the idle time between two pointer moves does.
+  auto at = [&](int x, int y, uint8_t modifiers = 0) {
+    Ui_FlushUpdates();
+    Mouse_ForgetLastPoint();
+    MoveTo(x, y, modifiers);
+    return hint();
+  };
+  EXPECT_EQ(at(100, 100), "Σύρετε ή επιλέξτε το σημείο A");
+  EXPECT_EQ(at(200, 100), "Σύρετε ή επιλέξτε το σημείο");  // no label, no blank
+  EXPECT_EQ(at(150, 100), "Σύρετε ή επιλέξτε το ευθύγραμμο τμήμα");
+  EXPECT_EQ(at(351, 350), "Κάντε κλικ για την κατασκευή της τομής");
+  EXPECT_EQ(at(20, 250), "");  // nothing selected
+  Click(100, 100);
+  EXPECT_EQ(at(100, 100), "Σύρετε ή αναιρέστε την επιλογή του σημείου A");
+  EXPECT_EQ(at(20, 250), "Έχει επιλεχθεί: το σημείο A");
+  // The summary follows a selection changed under a pointer that stays.
+  Sel_Clear();
+  Sel_Add(b);
+  Ui_FlushUpdates();
+  EXPECT_EQ(hint(), "Έχουν επιλεχθεί: 1 σημείο");
+  Sel_Clear();
+  Sel_Add(a);
+  Click(200, 100);
+  EXPECT_EQ(at(200, 100),
+            "Σύρετε τα σημεία που έχετε επιλέξει ή αναιρέστε την επιλογή του σημείου");
+  EXPECT_EQ(at(150, 100), "Σύρετε ή επιλέξτε το ευθύγραμμο τμήμα");
+  EXPECT_EQ(at(20, 250), "Έχουν επιλεχθεί: 2 σημεία");
+  // The right button offers the selection's commands only with Shift (a
+  // right click elsewhere clears the selection).
+  EXPECT_EQ(at(20, 250, kMouseRight | kMouseShift),
+            "Κάντε δεξί κλικ για τις εντολές των επιλεγμένων αντικειμένων");
+  EXPECT_EQ(at(20, 250, kMouseRight), "Κάντε δεξί κλικ για τις εντολές της σελίδας");
+  EXPECT_EQ(at(20, 251, kMouseAlt), "Κάντε κλικ για έναρξη κύλισης του παραθύρου");
+  ChooseTool(kToolText);
+  EXPECT_EQ(at(20, 250), "Κάντε κλικ και σύρετε για τη δημιουργία λεζάντας");
+  EXPECT_EQ(at(100, 100), "Κάντε κλικ για εμφάνιση ή απόκρυψη της ετικέτας");
 }
 
 TEST_F(MouseToolTest, MovesAtTheSamePlaceAreIgnoredUntilForgotten) {

@@ -151,8 +151,6 @@ TEST_F(UiItemsTest, LabelsAreCompletedByTheirVariants) {
 }
 
 TEST_F(UiItemsTest, TheUndoLabelNamesTheChangeItWouldUndo) {
-  fake::OverrideString(StrId(8, 1), "κατασκευής");
-  fake::OverrideString(StrId(0, 2 * 13), "Τμήμα|τμήμα|τμήματος|τμήμα");
   Register(23);
   Ui_FlushUpdates();
   EXPECT_EQ(fake::Utf8(UpdatesOf(23).back().text), "&Αναίρεση");
@@ -161,7 +159,7 @@ TEST_F(UiItemsTest, TheUndoLabelNamesTheChangeItWouldUndo) {
   sketch->undoNewestDone->form = 2 * (14 - 1);
   Ui_InvalidateGroup(6);
   Ui_FlushUpdates();
-  EXPECT_EQ(fake::Utf8(UpdatesOf(23).back().text), "&Αναίρεση κατασκευής τμήματος");
+  EXPECT_EQ(fake::Utf8(UpdatesOf(23).back().text), "&Αναίρεση κατασκευής ευθύγραμμου τμήματος");
 }
 
 TEST_F(UiItemsTest, PaletteBindingsAndFixedTextItemsAreShownTheirOwnWay) {

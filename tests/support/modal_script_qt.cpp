@@ -1,6 +1,11 @@
 #include "tests/support/modal_script_qt.h"
 
+#include "dialogs/dlg_hooks.h"
+#include "dialogs/trv_dialog_qt.h"
+
 #include <gtest/gtest.h>
+
+#include <QApplication>
 
 ScriptedModal::ScriptedModal() : m_previous(fw::GetModalResponder()) {
   fw::SetModalResponder(this);
@@ -102,4 +107,57 @@ bool ScriptedModal::AnswerTrackPopup(fw::CMenu& menu, unsigned flags, fw::CPoint
   chosen = popupAnswers.front();
   popupAnswers.pop_front();
   return true;
+}
+
+namespace {
+
+// Polls for the window that find() gives until it shows and is active,
+// acts on it once and ends it through end() when it is still open after a
+// few seconds.
+int Drive(const std::function<int()>& open, const std::function<QWidget*()>& find,
+          const std::function<void(QWidget*)>& act, const std::function<void()>& end) {
+  QTimer poll;
+  poll.setInterval(5);
+  bool acted = false;
+  int waits = 0;
+  QObject::connect(&poll, &QTimer::timeout, [&]() {
+    QWidget* w = find();
+    if (acted || w == nullptr || !w->isVisible()) return;
+    // Focus and keys go to the active window: wait for it (bounded).
+    if (!w->isActiveWindow() && ++waits < 600) {
+      w->activateWindow();
+      return;
+    }
+    acted = true;
+    poll.stop();
+    act(w);
+  });
+  poll.start();
+  Watchdog bound(5000, end);
+  const int result = open();
+  EXPECT_TRUE(acted) << "the dialog never showed";
+  return result;
+}
+
+}  // namespace
+
+int DriveModal(const std::function<int()>& open, const std::function<void(CTRVDialog*)>& act) {
+  return Drive(
+      open,
+      []() -> QWidget* {
+        CTRVDialog* d = Dlg_InnermostModal();
+        return d ? d->m_hWnd : nullptr;
+      },
+      [&](QWidget*) { act(Dlg_InnermostModal()); },
+      []() {
+        if (CTRVDialog* d = Dlg_InnermostModal()) d->EndDialog(-2);
+      });
+}
+
+int DriveQtModal(const std::function<int()>& open, const std::function<void(QWidget*)>& act) {
+  return Drive(
+      open, []() { return QApplication::activeModalWidget(); }, act,
+      []() {
+        if (QWidget* w = QApplication::activeModalWidget()) w->close();
+      });
 }

@@ -115,3 +115,15 @@ class Watchdog {
  private:
   QTimer m_timer;
 };
+
+class CTRVDialog;
+class QWidget;
+
+// Runs open() (which runs a modal dialog of the program) and calls act on
+// the innermost such dialog once it shows and is active; a dialog still open
+// after a few seconds is ended with -2. Answers what open() answered.
+int DriveModal(const std::function<int()>& open, const std::function<void(CTRVDialog*)>& act);
+// The same for one of Qt's dialogs (file, colour, print, message box): act
+// sees the active modal window; one still open after a few seconds is
+// closed.
+int DriveQtModal(const std::function<int()>& open, const std::function<void(QWidget*)>& act);

@@ -93,21 +93,33 @@ TEST_F(FmtTest, NumbersWithPi) {
       {-12.5, 1, "-12.5"},
       {kInfinity, 1, "inf"},
       {std::nan(""), 1, "nan"},
-      {1e300, 1, "1.0e+300"},
+      {1e300, 1, "1.00e+300"},  // the e form stays as printed
   };
   for (const Case& c : cases) {
     char buffer[32];
     Fmt_FormatNumberPi(buffer, sizeof buffer, c.value, c.symbol);
     EXPECT_EQ(fake::Utf8(buffer), c.text) << c.value;
   }
-  // Too long for the buffer: the g form with the same digits.
-  char narrow[12];
-  Fmt_FormatNumberPi(narrow, sizeof narrow, 1e10, 1);
-  EXPECT_STREQ(narrow, "1.0e+010");
-  Win_SetDecimalSeparator(',');
-  char comma[16];
-  Fmt_FormatNumberPi(comma, sizeof comma, 2.5, 1);
-  EXPECT_STREQ(comma, "2,5");
+  // Too long for the buffer: the g form with the same digits. A text with an
+  // exponent stays as printed (the strip never reaches into the exponent);
+  // one without loses its trailing zeros as the f form does.
+  struct Narrow {
+    double value;
+    int32_t capacity;
+    char separator;
+    const char* text;
+  };
+  const Narrow narrow[] = {
+      {1e10, 12, '.', "1.00e+010"}, {2e6, 10, '.', "2.00e+006"}, {-2e6, 11, '.', "-2.00e+006"},
+      {1e10, 12, ',', "1,00e+010"}, {100, 6, '.', "100"},        {12.5, 6, '.', "12.5"},
+      {2.5, 16, ',', "2,5"},
+  };
+  for (const Narrow& c : narrow) {
+    Win_SetDecimalSeparator(c.separator);
+    char buffer[32];
+    Fmt_FormatNumberPi(buffer, c.capacity, c.value, 1);
+    EXPECT_STREQ(buffer, c.text) << c.value << " in " << c.capacity;
+  }
 }
 
 TEST_F(FmtTest, TypedNumbers) {

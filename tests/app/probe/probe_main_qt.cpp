@@ -11,12 +11,20 @@
 // counted from TRV_PROBE_T0 (nanoseconds of the real-time clock, taken by
 // the caller before starting it; else from the process's own start). With
 // TRV_PROBE_REPORT=FILE it writes what the test checks (menu titles, page
-// tabs, the view's place) and with TRV_PROBE_SHOT=FILE.png a screenshot of
-// the screen, then quits; with TRV_PROBE_EXIT it quits once idle.
+// tabs, the view's place, the status line) and with TRV_PROBE_SHOT=FILE.png
+// a screenshot of the screen, then quits; with TRV_PROBE_EXIT it quits once
+// idle. With TRV_PROBE_WINDOWS=cascade or tile two more documents are made
+// once the window is on screen, and Window > Cascade or Tile arranges the
+// three before the report (which then lists the document windows) and the
+// shot. TRV_PROBE_HOVER=X,Y first puts the pointer on that point of the
+// front view (sketch pixels) and waits for the status line to speak of it.
 #include <QApplication>
+#include <QCursor>
 #include <QFile>
 #include <QFontMetrics>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTextStream>
@@ -25,6 +33,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "bench/bench_objects.h"
@@ -74,6 +83,10 @@ SketchObject* Made(int32_t type, SketchObject* a, SketchObject* b) {
 // the midpoint of a segment from the first point to the centre.
 void BuildScene() {
   Sketch_SetName(g_CurrentSketch, Cp1253_FromQString(QString::fromUtf8("Σχήμα")).c_str());
+  // The page a document keeps opens its window at that size: room for the
+  // scene and the empty page the test looks at around it.
+  g_CurrentContainer->windowWidth = 600;
+  g_CurrentContainer->windowHeight = 400;
   SketchObject* a = FreePoint(80, 60);
   SketchObject* b = FreePoint(280, 60);
   Made(kTypeSegment, a, b);
@@ -105,6 +118,14 @@ void WriteReport(trv::CTrvApp& app, const QString& path) {
     for (QAction* action : bar->actions()) titles << action->text();
   }
   out << "menus\t" << titles.join(QLatin1Char('|')) << "\n";
+  // The status line's text, where its bar is and how wide the text is written.
+  const QString status = main->m_statusBar.GetPaneText(0);
+  out << "status\t" << status << "\n";
+  if (QWidget* bar = main->m_statusBar.m_hWnd) {
+    const QPoint at = bar->mapToGlobal(QPoint(0, 0));
+    out << "statusbar\t" << at.x() << "\t" << at.y() << "\t" << bar->width() << "\t"
+        << bar->height() << "\t" << QFontMetrics(bar->font()).horizontalAdvance(status) << "\n";
+  }
   std::vector<trv::CScribbleDoc*> docs = app.Documents();
   if (!docs.empty()) {
     trv::CTRVView* view = docs.front()->GetActiveView();
@@ -137,6 +158,17 @@ void WriteReport(trv::CTrvApp& app, const QString& path) {
       out << "title\t" << view->GetParentFrame()->GetWindowText() << "\n";
     }
   }
+  // The visible part of the MDI area and the document windows in it,
+  // bottom-most first, in the area's coordinates.
+  if (QMdiArea* area = main->m_hWndMDIClient) {
+    const QRect visible = area->viewport()->rect();
+    out << "area\t" << visible.width() << "\t" << visible.height() << "\n";
+    for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::StackingOrder)) {
+      out << "window\t" << sub->x() << "\t" << sub->y() << "\t" << sub->width() << "\t"
+          << sub->height() << "\t" << (sub->isVisible() ? 1 : 0) << "\t" << sub->windowTitle()
+          << "\n";
+    }
+  }
 }
 
 // Watches for the main window's first exposure and for idle after paint.
@@ -163,6 +195,19 @@ class Probe : public QObject {
       QTimer::singleShot(0, [this] { WaitIdle(); });
       return;
     }
+    if (const char* arrange = std::getenv("TRV_PROBE_WINDOWS"); arrange && m_app && !m_arranged) {
+      m_arranged = true;
+      trv::CMainFrame* main = m_app->MainFrame();
+      main->SendCommand(fw::ID_FILE_NEW);
+      main->SendCommand(fw::ID_FILE_NEW);
+      main->SendCommand(std::strcmp(arrange, "tile") == 0 ? fw::ID_WINDOW_TILE_HORZ
+                                                          : fw::ID_WINDOW_CASCADE);
+      // Painted now, not at the window system's next frame.
+      main->m_hWnd->repaint();
+      QTimer::singleShot(0, [this] { WaitIdle(); });
+      return;
+    }
+    if (Hover()) return;
     std::printf("idle %.1f\n", SinceStart());
     std::fflush(stdout);
     if (m_app) {
@@ -175,9 +220,33 @@ class Probe : public QObject {
     if (std::getenv("TRV_PROBE_EXIT") || std::getenv("TRV_PROBE_SHOT")) std::_Exit(0);
   }
 
+  // With TRV_PROBE_HOVER: once idle, the pointer goes to the point of the
+  // front view; then the probe waits (a bounded number of rounds) until the
+  // status line shows what is under it, and for idle again. 1 while waiting.
+  bool Hover() {
+    const char* hover = std::getenv("TRV_PROBE_HOVER");
+    if (!hover || !m_app || m_hovered > m_hoverRounds) return false;
+    if (m_hovered == 0) {
+      const QStringList xy = QString::fromLocal8Bit(hover).split(QLatin1Char(','));
+      std::vector<trv::CScribbleDoc*> docs = m_app->Documents();
+      trv::CTRVView* view = docs.empty() ? nullptr : docs.front()->GetActiveView();
+      if (!view || xy.size() != 2) return false;
+      fw::CPoint at(xy[0].toInt(), xy[1].toInt());
+      view->ClientToScreen(&at);
+      QCursor::setPos(at.x, at.y);
+    }
+    const bool spoken = !m_app->MainFrame()->m_statusBar.GetPaneText(0).isEmpty();
+    m_hovered = spoken ? m_hoverRounds + 1 : m_hovered + 1;
+    QTimer::singleShot(spoken ? 0 : 1, [this] { WaitIdle(); });
+    return true;
+  }
+
   trv::CTrvApp* m_app;
   bool m_mapped = false;
+  bool m_arranged = false;
   int m_rounds = 0;
+  int m_hovered = 0;
+  const int m_hoverRounds = 5000;
 };
 
 }  // namespace

@@ -434,7 +434,7 @@ TEST_F(DocFileTest, DamagedDocuments) {
        kErrLongRecord, 3},
       {"fonts after the first object", pageWith(3, twoFonts.Get()), kErrLongRecord, 3},
       {"short point geometry", pageWith(1, shortGeometry.Get()), kErrDamaged, 0},
-      {"page without its end record", Document(noEnd.Get()), kErrSkippedItem, 0},
+      {"page without its end record", Document(noEnd.Get()), kErrDroppedObject, 0},
       {"huge name", Document(Page(0, hugeName.Get())), kErrDamaged, 0},
       {"cut inside the page", cutPage.Get(), kErrDroppedObject, 1},
       {"header of 26 bytes", HeaderRecordOf(26), kErrNone, 3},
@@ -551,9 +551,10 @@ TEST_F(DocFileTest, CutAtEveryByte) {
   EXPECT_GT(boundaries, full.size() / 2);
 }
 
-// A file that ends before the items its header announces opens with the
-// items it holds; the reader meets the end once and stops there, rather
-// than once for every item still announced (up to 4 x 65535 of them).
+// A file that ends before the items its header announces is cut short: it
+// opens with the items it holds (or, without a page, is refused), and the
+// reader meets the end once and stops there, rather than once for every
+// item still announced (up to 4 x 65535 of them).
 TEST_F(DocFileTest, EndBeforeTheAnnouncedItems) {
   std::vector<SketchFileReport> reports;
   SketchFile_SetReportSink(
@@ -571,8 +572,8 @@ TEST_F(DocFileTest, EndBeforeTheAnnouncedItems) {
     ErrorCode status;
     size_t pages;
   } cases[] = {
-      {"one page of 65535", cut, kErrSkippedItem, 1},
-      {"no page of 65535", headerOnly, kErrOtherVersion, 0},
+      {"one page of 65535", cut, kErrDroppedObject, 1},
+      {"no page of 65535", headerOnly, kErrDamaged, 0},
   };
   for (Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -583,7 +584,7 @@ TEST_F(DocFileTest, EndBeforeTheAnnouncedItems) {
     EXPECT_EQ(o.status, k.status);
     EXPECT_EQ(o.doc ? static_cast<size_t>(Doc_PageCount(o.doc)) : 0u, k.pages);
     const auto ends = std::count_if(reports.begin(), reports.end(), [](const SketchFileReport& r) {
-      return r.tag == kTagItemPrologue && r.status == kErrSkippedItem;
+      return r.tag == kTagItemPrologue && r.status == kErrEndOfStream;
     });
     EXPECT_EQ(ends, 1);
   }
@@ -742,6 +743,183 @@ TEST_F(DocSaveTest, OpeningReadsTheFileAtOnce) {
   EXPECT_EQ(Objects(Doc_GetPage(opened[1], 0)).size(), 402u);
   EXPECT_EQ(operations[1], operations[0]);
   EXPECT_LE(operations[1], 8);
+}
+
+namespace {
+
+// What a cut at a given byte of a saved file keeps, from the file's records
+// walked as a file holds them (odd bodies padded): each item's kind, where
+// its prologue ends (a page begins there), where each object of a page ends
+// (its record 2007), and where a tool (its givens) or a menu record is whole.
+struct SavedItem {
+  int32_t kind;
+  size_t begins;
+  std::vector<size_t> objectEnds;
+  size_t whole;
+};
+
+std::vector<SavedItem> ItemsOf(const Bytes& file) {
+  std::vector<SavedItem> items;
+  for (size_t at = 4 + kRecordHeaderSize + kDocHeaderBytes;
+       at + kRecordHeaderSize <= file.size();) {
+    const uint32_t length = Codec_GetU32(&file[at]);
+    const uint32_t tag = Codec_GetU32(&file[at + 4]);
+    const size_t end = at + kRecordHeaderSize + length + (length & 1);
+    if (tag == kTagItemPrologue) {
+      items.push_back({Codec_GetU16(&file[at + kRecordHeaderSize]), end, {}, 0});
+    } else if (!items.empty()) {
+      SavedItem& item = items.back();
+      if (item.kind == kDocItemPage && tag == kTagObjectEnd) item.objectEnds.push_back(end);
+      if (tag == kTagToolGivens || tag == kTagMenuRecord) item.whole = end;
+    }
+    at = end;
+  }
+  return items;
+}
+
+// An object as the reader rebuilds it: type, kind, class, parents by their
+// place on the page, and the geometry of a free point.
+std::string Signature(Sketch* page, SketchObject* o) {
+  std::vector<SketchObject*> all;
+  for (SketchObject* p = page->firstObject; p; p = p->next) all.push_back(p);
+  std::string text =
+      std::to_string(o->type) + " " + std::to_string(o->kind) + " " + std::to_string(o->objClass);
+  uint16_t n = 0;
+  SketchObject** parents = Obj_Parents(o, &n);
+  for (uint16_t i = 0; i < n; ++i) {
+    text += " p" + std::to_string(std::find(all.begin(), all.end(), parents[i]) - all.begin());
+  }
+  if (o->type == kTypeFree && o->kind == kKindPoint) {
+    const auto* point = reinterpret_cast<const PointObject*>(o);
+    char xy[64];
+    std::snprintf(xy, sizeof xy, " %.17g %.17g", point->x, point->y);
+    text += xy;
+  }
+  return text;
+}
+
+std::vector<std::string> Signatures(Sketch* page) {
+  DocSketchScope scope(page);  // parents live in the page's own lists
+  std::vector<std::string> out;
+  for (SketchObject* o = page->firstObject; o; o = o->next) out.push_back(Signature(page, o));
+  return out;
+}
+
+struct ReportSeen {
+  ErrorCode status;
+  uint32_t position;
+};
+
+void CollectReport(const SketchFileReport* report, void* context) {
+  static_cast<std::vector<ReportSeen>*>(context)->push_back({report->status, report->position});
+}
+
+}  // namespace
+
+// Our own document - pages of several objects, a custom tool and a menu
+// record - saved and then cut at every byte: a cut is reported as a cut,
+// never as a newer version, and opens as a copy with every object read
+// before it; only a file cut before its first page began is refused.
+TEST_F(DocSaveTest, CutFilesOpenWithWhatWasReadBeforeTheCut) {
+  SketchObject* a = Point(10, 20);
+  SketchObject* b = Point(110, 220);
+  SketchObject* c = Point(-30, 75.5);
+  SketchObject* ab = Make(kTypeSegment, {a, b});
+  Make(kTypeMidpoint, {ab});
+  Make(kTypeCircleByCentreAndPoint, {a, c});
+  Make(kTypePerpendicular, {c, ab});
+  Sketch_SetName(page, "first");
+  Sel_Add(ab);
+  ASSERT_EQ(Doc_AddNewPage(doc, nullptr, kDocCollectionPages, nullptr), 0);
+  Sketch* second = Doc_GetPage(doc, 1);
+  {
+    DocSketchScope scope(second);
+    SketchObject* p = Point(1, 2);
+    Make(kTypeSegment, {p, Point(3, 4)});
+    Make(kTypeCircleByCentreAndPoint, {p, Point(5, 6)});
+  }
+  Sketch* tool = Sketch_Create(0, nullptr);
+  ASSERT_NE(tool, nullptr);
+  {
+    DocSketchScope scope(tool);
+    SketchObject* p = Point(1, 2);
+    Make(kTypeSegment, {p, Point(3, 4)});
+    tool->toolGivens = static_cast<SketchToolGiven*>(Mem_Alloc(2 * sizeof(SketchToolGiven), 0));
+    tool->toolGivens[0] = {p, kClassPoint};
+    tool->toolGivens[1] = {p->next, kClassPoint};
+    tool->toolGivenCount = 2;
+  }
+  ToolListEntry entry = {tool, 0, 0, 0};
+  ASSERT_EQ(Doc_InsertItem(doc, &entry, kDocCollectionTools, nullptr), 0);
+  ASSERT_EQ(Doc_AddExtraRecord(doc, "a menu", 6), 0);
+  Doc_SetCurrentSketch(page, nullptr);
+
+  const std::string path = folder.File("whole.trv");
+  ASSERT_EQ(DocFile_SaveFile(path.c_str(), doc, 0), kErrNone);
+  const Bytes full = ReadWholeFile(path);
+  const std::vector<SavedItem> items = ItemsOf(full);
+  ASSERT_EQ(items.size(), 4u);
+  ASSERT_EQ(items[0].objectEnds.size(), 7u);
+  ASSERT_GT(items[0].objectEnds.front(), 700u);  // 700 falls inside the first page
+  const std::vector<std::string> expected[2] = {Signatures(page), Signatures(second)};
+  ASSERT_EQ(expected[0].size(), 7u);
+
+  const std::string cutPath = folder.File("cut.trv");
+  std::vector<ReportSeen> reports;
+  SketchFile_SetReportSink(CollectReport, &reports);
+  for (size_t cut = 0; cut < full.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    const Bytes bytes(full.begin(), full.begin() + static_cast<ptrdiff_t>(cut));
+    WriteWholeFile(cutPath, bytes);
+    reports.clear();
+    DocContainer* back = nullptr;
+    int32_t copy = 0;
+    char* message = nullptr;
+    const ErrorCode status = DocFile_OpenFile(cutPath.c_str(), &back, &copy, nullptr, &message, 0);
+    if (back) opened.push_back(back);
+    EXPECT_EQ(message, nullptr) << message;  // no prologue's message applies
+    Mem_Free(message);
+    EXPECT_NE(status, kErrSkippedItem);
+    EXPECT_NE(status, kErrOtherVersion);
+    EXPECT_EQ(ReadWholeFile(cutPath), bytes);
+    // Without its end record (the last 8 bytes) the document is whole.
+    const bool whole = cut >= full.size() - kRecordHeaderSize;
+    if (cut < items[0].begins) {
+      EXPECT_EQ(status, cut < 4 ? kErrNotDocument : kErrDamaged);
+      EXPECT_EQ(back, nullptr);
+      continue;
+    }
+    ASSERT_EQ(status, whole ? kErrNone : kErrDroppedObject);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(copy, whole ? 0 : 1);
+    EXPECT_EQ(DocFile_IsModified(back), whole ? 0 : 1);
+    if (!whole) {
+      // The reader's own account says where the file ended.
+      const bool seen = std::any_of(reports.begin(), reports.end(), [&](const ReportSeen& r) {
+        return r.status == kErrEndOfStream && r.position > 0 && r.position <= cut;
+      });
+      EXPECT_TRUE(seen);
+    }
+    int32_t pages = 0;
+    for (int32_t k = 0; k < 2; ++k) {
+      if (items[k].begins > cut) continue;
+      ++pages;
+      ASSERT_LT(k, Doc_PageCount(back));
+      const auto kept =
+          static_cast<size_t>(std::count_if(items[k].objectEnds.begin(), items[k].objectEnds.end(),
+                                            [&](size_t end) { return end <= cut; }));
+      const std::vector<std::string> prefix(expected[k].begin(),
+                                            expected[k].begin() + static_cast<ptrdiff_t>(kept));
+      EXPECT_EQ(Signatures(Doc_GetPage(back, k)), prefix) << "page " << k + 1;
+    }
+    EXPECT_EQ(Doc_PageCount(back), pages);
+    const auto* tools = static_cast<const ToolList*>(back->collections[kDocCollectionTools].items);
+    EXPECT_EQ(Script_ToolCount(tools), items[2].whole <= cut ? 1 : 0);
+    EXPECT_EQ(back->collections[kDocCollectionExtras].count, items[3].whole <= cut ? 1 : 0);
+    for (DocContainer* o : opened) Doc_FreeContainer(o);
+    opened.clear();
+  }
+  SketchFile_SetReportSink(nullptr, nullptr);
 }
 
 // A failure at any file operation of a save, or a disk that fills up and
@@ -904,6 +1082,53 @@ TEST_F(DocFileTest, AnnouncedObjectsBeyondTheBody) {
   EXPECT_EQ(o.status, kErrDroppedObject);
   ASSERT_NE(o.doc, nullptr);
   EXPECT_EQ(Objects(Doc_GetPage(o.doc, 0)).size(), 1u);
+}
+
+// A file that does not start as a document is refused from its first bytes
+// (33), before the rest is read into memory; the known magics of the older
+// formats go on to the reader, which decides for them.
+TEST_F(DocSaveTest, ANonDocumentIsRefusedFromItsFirstBytes) {
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    ErrorCode status;
+  } cases[] = {
+      {"empty", {}, kErrNotDocument},
+      {"shorter than the magic", {'T', 'R', 'V'}, kErrNotDocument},
+      {"an archive", {'P', 'K', 3, 4, 20, 0}, kErrNotDocument},
+      {"text", {'T', 'R', 'V', '5', '\n'}, kErrNotDocument},
+      {"older format", {'T', 'R', 'V', 'k', 0, 0}, kErrOtherVersion},
+      {"other platform, version 9", {0, 0, 1, 2, 0, 9}, kErrTooOld},
+  };
+  const std::string path = folder.File("file.trv");
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    WriteWholeFile(path, k.bytes);
+    DocContainer* back = nullptr;
+    int32_t copy = 0;
+    char* message = nullptr;
+    EXPECT_EQ(DocFile_OpenFile(path.c_str(), &back, &copy, nullptr, &message, 0), k.status);
+    EXPECT_EQ(back, nullptr);
+    EXPECT_EQ(Stream_OpenCount(), 0);
+  }
+
+  // A large file of another program: nothing near its size is ever held.
+  constexpr uint32_t kSize = 250u << 20;
+  WriteWholeFile(path, {'P', 'K', 3, 4});
+  std::filesystem::resize_file(path, kSize);
+  const bool peakReset = ResetPeakSize();
+  const long before = StatusKilobytes("VmRSS:");
+  StreamHandle h = 0;
+  EXPECT_EQ(DocFile_OpenReadStream(path.c_str(), &h), kErrNotDocument);
+  EXPECT_EQ(h, 0);
+  if (peakReset) {
+    EXPECT_LT(StatusKilobytes("VmHWM:") - before, 32 * 1024);
+  } else {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss, 900 * 1024);
+  }
+  std::filesystem::remove(path);
 }
 
 namespace {

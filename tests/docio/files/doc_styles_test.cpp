@@ -4,8 +4,12 @@
 #include <cstring>
 #include <utility>
 
+#include "docio/files/prefs_file.h"
+#include "engine/base/prefs.h"
 #include "engine/pending/stand_in.h"
+#include "platform/colors.h"
 #include "platform/gdi/font_table.h"
+#include "platform/services.h"
 #include "tests/docio/files/doc_file_fixture.h"
 
 namespace {
@@ -124,6 +128,50 @@ TEST_F(DocStylesTest, StylesAndFontsAreStoredOnceAndFoundAgain) {
   EXPECT_EQ(all[0]->textStyle.pointSize, 12);
   EXPECT_EQ(FaceOf(all[2]->textStyle.font), "DejaVu Sans");
   EXPECT_EQ(all[2]->textStyle.pointSize, 14);
+}
+
+// A document of the default styles stores them as laid out: font index,
+// size, then bold, italic, underline, decoration, width, red, green and
+// blue all explicit (1). Only styles an object names are stored: a point
+// whose label is not stored brings none, whatever its style.
+TEST_F(DocStylesTest, TheDefaultStylesAreStoredAsLaidOutAndOnlyWhenUsed) {
+  Prefs_SetDefaults(&g_Prefs, 1);
+  SketchObject* hidden = Point(1, 0);
+  hidden->textStyle.bold = kStyleOn;  // styled, then its label hidden
+  SketchObject* shown = Point(2, 0);
+  shown->label.state = 3;
+  Point(3, 0);
+  ByteWriter record;
+  record.U16(0).U16(12);  // the first font reference; 12 points
+  for (int field = kStyleBold; field <= kStyleBlue; ++field) record.U16(1);
+  ASSERT_EQ(record.Get().size(), kTextStyleRecordBytes);
+
+  const Bytes file = Saved(doc);
+  EXPECT_EQ(Bodies(file, kTagTextStyle), std::vector<Bytes>{record.Get()});
+  EXPECT_EQ(Bodies(file, kTagFontRef).size(), 1u);
+  EXPECT_EQ(Bodies(file, kTagStyleIndex), std::vector<Bytes>{Body({0})});
+
+  const Opened o = Open(file);
+  ASSERT_EQ(o.status, kErrNone);
+  TextStyle expected{};
+  Win_DefaultRunStyle(kLayoutLabel, &expected);
+  EXPECT_TRUE(TextStyle_Equal(&Objects(Doc_GetPage(o.doc, 0))[1]->textStyle, &expected));
+}
+
+// The default styles of the five slots.
+TEST(DefaultRunStyle, EveryFieldExplicitWithTheSlotsSize) {
+  for (int32_t slot = 0; slot < kPrefsTextStyleCount; ++slot) {
+    TextStyle style{};
+    Win_DefaultRunStyle(slot, &style);
+    const int16_t expected[kStyleFieldCount] = {
+        1, static_cast<int16_t>(slot == 4 ? 10 : 12), 1, 1, 1, 1, 1, 1, 1, 1, 0};
+    for (int32_t f = 0; f < kStyleFieldCount; ++f) {
+      EXPECT_EQ(TextStyle_Get(&style, f), expected[f]) << slot << " " << f;
+    }
+    Preferences prefs{};
+    Prefs_SetMinimalDefaults(&prefs, Win_Rgb(255, 255, 255));
+    EXPECT_TRUE(TextStyle_Equal(&prefs.defaultTextStyles[slot], &style)) << slot;
+  }
 }
 
 // The handheld form stores a short style that names the first stored font

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "docio/files/prefs_records.h"
+#include "engine/base/alert.h"
 #include "engine/base/mem.h"
 #include "engine/start/engine.h"
 #include "platform/colors.h"
@@ -98,7 +99,7 @@ TEST_F(PrefsFileTest, DefaultFileIsByteExact) {
   for (int slot = 0; slot < 5; ++slot) {
     ByteWriter style;
     style.U16(slot).U16(0).U16(1).U16(slot == 4 ? 10 : 12);
-    for (int f = 2; f < 10; ++f) style.U16(0);
+    for (int f = 2; f < 10; ++f) style.U16(1);  // explicit: plain, black
     uint8_t ref[300] = {};
     const int32_t answer = Font_GetStoredRef(nullptr, 1);
     if (answer >= 5) {
@@ -227,6 +228,98 @@ TEST_F(PrefsFileTest, LoadAndSaveTheFile) {
   EXPECT_EQ(fake::Utf8(host.alerts[0].caption), "Προτιμήσεις");
   EXPECT_EQ(g_Prefs.locusSamples, 300);
   Engine_Shutdown();
+}
+
+// A file that is there but cannot be opened or read is said to be unreadable,
+// one whose bytes are wrong to be damaged; either way the defaults are used.
+TEST_F(PrefsFileTest, TheStartTellsAnUnreadableFileFromADamagedOne) {
+  const std::string path = folder.File("prefs.dat");
+  Prefs_SetFilePath(path.c_str());
+  g_Prefs.locusSamples = 123;
+  ASSERT_EQ(Prefs_SaveFile(), 1);
+  const Bytes good = ReadWholeFile(path);
+  enum Content { kGood, kDamaged, kFolder, kNone };
+  struct Case {
+    const char* name;
+    Content content;
+    uint32_t failing;  // file operations that fail, with err
+    int err;
+    int32_t alert;  // 0: none
+  };
+  const Case cases[] = {
+      {"missing", kNone, 0, 0, 0},
+      {"damaged", kDamaged, 0, 0, kErrPrefsReset},
+      {"not to be opened", kGood, kFileOpOpen, EACCES, kErrPrefsUnreadable},
+      {"a failing disk", kGood, kFileOpRead, EIO, kErrPrefsUnreadable},
+      {"a folder of its name", kFolder, 0, 0, kErrPrefsUnreadable},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.alerts.clear();
+    std::filesystem::remove_all(path);
+    if (c.content == kGood) WriteWholeFile(path, good);
+    if (c.content == kDamaged) WriteWholeFile(path, {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    if (c.content == kFolder) std::filesystem::create_directory(path);
+    g_Prefs.locusSamples = 9;
+    if (c.failing) Stream_TestFailFileOps(c.failing, 1, -1, c.err);
+    ASSERT_EQ(Engine_Start(), 1);
+    Stream_TestFailFileOpsReset();
+    EXPECT_EQ(g_Prefs.locusSamples, 300);  // the defaults
+    if (c.alert) {
+      ASSERT_EQ(host.alerts.size(), 1u);
+      EXPECT_EQ(host.alerts[0].code, c.alert);
+      EXPECT_EQ(fake::Utf8(host.alerts[0].caption), "Προτιμήσεις");
+    } else {
+      EXPECT_TRUE(host.alerts.empty());
+    }
+    Engine_Shutdown();
+  }
+  // The two are told apart in what the user reads.
+  const AlertRow* unreadable = Alert_Find(kErrPrefsUnreadable);
+  const AlertRow* damaged = Alert_Find(kErrPrefsReset);
+  EXPECT_EQ(unreadable->titleItem, damaged->titleItem);
+  EXPECT_NE(unreadable->messageItem, damaged->messageItem);
+}
+
+// A save at exit that cannot be made is told, as a document's is, and leaves
+// the old file; without a file to use nothing is written or told.
+TEST_F(PrefsFileTest, AFailedSaveAtExitIsTold) {
+  const std::string path = folder.File("prefs.dat");
+  const Bytes old = {1, 2, 3};
+  struct Case {
+    const char* name;
+    const char* path;
+    uint32_t failing;
+    int err;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"written", path.c_str(), 0, 0, true},
+      {"a read-only file", path.c_str(), kFileOpCheck, EACCES, false},
+      {"a read-only folder", path.c_str(), kFileOpOpen, EACCES, false},
+      {"a full disk", path.c_str(), kFileOpWrite, ENOSPC, false},
+      {"no file to use", "", kFileOpAll, EACCES, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Stream_SlotsExist() || Stream_InitSlots());
+    WriteWholeFile(path, old);
+    Prefs_SetFilePath(c.path);
+    ASSERT_EQ(Engine_Start(), 1);
+    host.alerts.clear();  // the start found the old file damaged
+    Engine_RequestExit(1, 1);
+    if (c.failing) Stream_TestFailFileOps(c.failing, 1, -1, c.err);
+    Engine_Shutdown();
+    Stream_TestFailFileOpsReset();
+    EXPECT_EQ(ReadWholeFile(path) != old, c.saved);
+    const bool told = !c.saved && *c.path;
+    ASSERT_EQ(host.alerts.size(), told ? 1u : 0u);
+    if (told) {
+      EXPECT_EQ(host.alerts[0].code, kErrPrefsNotSaved);
+      EXPECT_EQ(fake::Utf8(host.alerts[0].caption), "Προτιμήσεις");
+    }
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"prefs.dat"});  // no temporary left
+  }
 }
 
 // Each start counts itself on what the file holds; a count at its top stays

@@ -4,6 +4,8 @@
 #include <tuple>
 
 #include "engine/commands/split.h"
+#include "engine/doc/undo_menu.h"
+#include "platform/strings.h"
 #include "tests/engine/graph/obj_fixture.h"
 #include "tests/support/fake_host.h"
 
@@ -267,6 +269,37 @@ TEST_F(SplitTest, PointSplitFromItsParentsBecomesFree) {
   ASSERT_EQ(Split_Command(1), 0);
   EXPECT_EQ(m->parents, 0u);
   CheckGraph();
+}
+
+// The Undo item names what the point was split from: its parents' type, in
+// the plural for several, not the point's own.
+TEST_F(SplitTest, SplitFromParentsIsNamedAfterTheParents) {
+  SketchObject* ab = Make(kTypeSegment, {Point(0, 0), Point(40, 0)});
+  SketchObject* cd = Make(kTypeLine, {Point(20, -20), Point(20, 20)});
+  SketchObject* ef = Make(kTypeLine, {Point(-20, 5), Point(60, 6)});
+  struct Case {
+    SketchObject* point;
+    int32_t form;
+    const char* text;
+  };
+  const Case cases[] = {
+      {Make(kTypeMidpoint, {ab}), 2 * kClassSegment - 2,
+       "&Αναίρεση διαχωρισμού σημείου και ευθύγραμμου τμήματος"},
+      {Make(kTypeStraightsIntersection, {cd, ef}), 2 * kClassLine - 1,
+       "&Αναίρεση διαχωρισμού σημείου και ευθειών"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_NE(c.point, nullptr);
+    Sel_Clear();
+    Sel_Add(c.point);
+    ASSERT_EQ(Split_FromParents(c.point), 0);
+    EXPECT_EQ(sketch->undoNewestDone->form, c.form);
+    char text[kGroupStringSize];
+    Win_LoadGroupString(kStrCommandLabels, 51, text);
+    Undo_GetMenuText(text, 51);
+    EXPECT_EQ(fake::Utf8(text), c.text);
+  }
 }
 
 // Out of memory leaves the point on its parents with no record.

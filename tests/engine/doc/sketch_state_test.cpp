@@ -305,7 +305,7 @@ TEST_F(SketchStateTest, TextStyleGoesToVisibleTextsAndTheirDefaults) {
   TextStyle italic{};
   italic.italic = 2;
   Sketch_ApplyTextStyle(&italic, 0, 1);
-  EXPECT_EQ(g_Prefs.defaultTextStyles[kLayoutTextBox].italic, 0);
+  EXPECT_EQ(g_Prefs.defaultTextStyles[kLayoutTextBox].italic, kStyleOff);
 }
 
 TEST_F(SketchStateTest, NewSketchCopiesTheDisplayPreferences) {

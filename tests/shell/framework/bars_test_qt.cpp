@@ -163,6 +163,14 @@ TEST_F(FwBarsTest, FlyByPromptsFollowThePointerOverTheButtons) {
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(bar.m_hWnd, &leave);
   EXPECT_EQ(main->m_statusBar.GetPaneText(0), QStringLiteral("before"));
+  // Once the frame has a resting text, a prompt ends in the one it has
+  // then, not in the one it covered.
+  main->SetRestingMessage(QStringLiteral("covered"));
+  QTest::mouseMove(bar.m_hWnd, r.ToQRect().center() + QPoint(1, 0));
+  EXPECT_EQ(main->m_statusBar.GetPaneText(0), QStringLiteral("Prompt 8100"));
+  main->SetRestingMessage(QStringLiteral("resting"));
+  QApplication::sendEvent(bar.m_hWnd, &leave);
+  EXPECT_EQ(main->m_statusBar.GetPaneText(0), QStringLiteral("resting"));
 }
 
 }  // namespace

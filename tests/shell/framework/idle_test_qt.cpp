@@ -1,7 +1,6 @@
 // Idle processing, timers and modal loops on the test program.
 #include "tests/shell/framework/fw_testapp_qt.h"
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMenu>
 #include <QTest>
@@ -28,16 +27,10 @@ class TestDialog : public CDialog {
 
 IMPLEMENT_DYNAMIC(TestDialog, CDialog)
 
-// Events until the condition holds, for at most a second.
+// Events until the condition holds (a bound of a few seconds, not a timing).
 template <class Condition>
 bool WaitFor(Condition condition) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!condition()) {
-    if (clock.elapsed() > 1000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
+  return QTest::qWaitFor(condition, 5000);
 }
 
 bool Logged(const std::string& entry) {
@@ -102,8 +95,9 @@ TEST_F(FwIdleTest, InputTimersAndPostedCommandsStartItAgainFromZero) {
        true},
       {"a window timer",
        [&] {
-         m_view->SetTimer(7, 1);
-         WaitFor([] { return Logged("timer 7"); });
+         m_view->SetTimer(7, 1000);
+         ASSERT_TRUE(m_view->ExpireTimer(7));  // its tick, now
+         ASSERT_TRUE(Logged("timer 7"));
          m_view->KillTimer(7);
        },
        true},
@@ -137,10 +131,24 @@ TEST_F(FwIdleTest, InputTimersAndPostedCommandsStartItAgainFromZero) {
 }
 
 TEST_F(FwIdleTest, NoIdleInANestedLoopOrWhileAPopupIsOpen) {
+  // The key in a nested loop asks for idle time; the loop ends once the
+  // idle driver has had its turn there (and stopped, finding the loop).
   QEventLoop loop;
-  QTimer::singleShot(0, [&] { QTest::keyClick(m_view->m_hWnd, Qt::Key_A); });
-  QTimer::singleShot(40, &loop, &QEventLoop::quit);
+  bool keyed = false;
+  QTimer::singleShot(0, [&] {
+    QTest::keyClick(m_view->m_hWnd, Qt::Key_A);
+    keyed = true;
+  });
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (keyed && !m_app->IsIdleScheduled()) loop.quit();
+  });
+  poll.start(1);
+  Watchdog bound(5000, [&] { loop.quit(); });
   loop.exec();
+  poll.stop();
+  EXPECT_TRUE(keyed);
+  EXPECT_FALSE(m_app->IsIdleScheduled());
   EXPECT_TRUE(m_app->m_idleCounts.empty());
 
   QMenu menu;
@@ -169,12 +177,18 @@ TEST_F(FwIdleTest, TheProgramsModalDialogKeepsItsOwnIdleAndTheFilters) {
   m_view->SetTimer(9, 20);  // its ticks start the dialog's idle again too
   TestDialog dialog;
   bool ownerEnabled = true;
-  QTimer::singleShot(80, [&] {
+  // Once the dialog's idle passes have run, inside its loop.
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (dialog.kicks.size() < 3) return;
+    poll.stop();
     ownerEnabled = m_app->Main()->IsWindowEnabled();
+    m_view->ExpireTimer(9);                      // a tick of the view's timer
     QTest::keyClick(m_view->m_hWnd, Qt::Key_A);  // to the disabled owner: nothing arrives
     dialog.EndDialog(IDOK);
   });
-  Watchdog bound(3000, [&] { dialog.EndDialog(IDCANCEL); });  // never waits long
+  poll.start(1);
+  Watchdog bound(5000, [&] { dialog.EndDialog(IDCANCEL); });  // never waits long
   Log().clear();
   const int result = dialog.DoModal();
   EXPECT_EQ(result, IDOK);
@@ -192,12 +206,17 @@ TEST_F(FwIdleTest, TheProgramsModalDialogKeepsItsOwnIdleAndTheFilters) {
   EXPECT_EQ(after.front(), 0);
 
   filteredTimers = 0;
+  Log().clear();
   {
     ModalLoopScope scope(LoopKind::System);
     QEventLoop loop;
-    QTimer::singleShot(40, &loop, &QEventLoop::quit);
+    QTimer::singleShot(0, [&] {
+      m_view->ExpireTimer(9);
+      loop.quit();
+    });
     loop.exec();
   }
+  EXPECT_TRUE(Logged("timer 9"));  // the tick came, unseen by the filters
   EXPECT_EQ(filteredTimers, 0);
   m_view->KillTimer(9);
 }
@@ -207,7 +226,10 @@ TEST_F(FwIdleTest, WindowTimersTickUntilKilled) {
   ASSERT_TRUE(WaitFor([] { return std::count(Log().begin(), Log().end(), "timer 3") >= 3; }));
   EXPECT_TRUE(m_view->KillTimer(3));
   EXPECT_FALSE(m_view->KillTimer(3));
+  EXPECT_FALSE(m_view->ExpireTimer(3));
   Log().clear();
+  // Twenty periods of the killed timer: no tick may come (a timer that is
+  // gone cannot be driven).
   QTest::qWait(20);
   EXPECT_FALSE(Logged("timer 3"));
 }
@@ -231,13 +253,11 @@ TEST_F(FwIdleTest, APostedQuitEndsTheRunLoop) {
   EXPECT_TRUE(pumpSawQuit);
   EXPECT_TRUE(m_app->IsQuitPosted());
 
-  // Again, posted before Run: no waiting at all.
+  // Again, posted before Run: no waiting at all (the guard never fired).
   guard.start(5000);
-  QElapsedTimer clock;
-  clock.start();
   AfxPostQuitMessage(3);
   EXPECT_EQ(m_app->Run(), 3);
-  EXPECT_LT(clock.elapsed(), 4000);
+  EXPECT_TRUE(guard.isActive());
   guard.stop();
 }
 

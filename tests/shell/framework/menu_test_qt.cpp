@@ -109,6 +109,21 @@ TEST_F(FwMenuTest, AMenuOfTheBarTellsTheFrameWhatHappens) {
   EXPECT_EQ(m_app->Main()->m_statusBar.GetPaneText(0), QStringLiteral("before"));
 }
 
+// A resting text given while the menu is open does not cover the item's
+// prompt; it is what the status bar returns to, not the text before.
+TEST_F(FwMenuTest, TheStatusBarReturnsToTheRestingTextWhenTheMenuCloses) {
+  CStatusBar& status = m_app->Main()->m_statusBar;
+  m_app->Main()->SetRestingMessage(QStringLiteral("before"));
+  QMenu* test = m_app->Main()->GetMenu()->GetSubMenu(1)->GetSafeHmenu();
+  test->popup(QPoint(40, 40));
+  test->setActiveAction(test->actions()[0]);
+  m_app->Main()->SetRestingMessage(QStringLiteral("resting"));
+  EXPECT_EQ(status.GetPaneText(0), QStringLiteral("Prompt 8100"));
+  test->hide();
+  RunUntilIdle();
+  EXPECT_EQ(status.GetPaneText(0), QStringLiteral("resting"));
+}
+
 TEST_F(FwMenuTest, ACommandChosenInTheMenuBarArrivesAfterTheLoopHasEnded) {
   QMenu* test = m_app->Main()->GetMenu()->GetSubMenu(1)->GetSafeHmenu();
   test->popup(QPoint(40, 40));

@@ -90,21 +90,26 @@ TEST_F(FwModalTest, TimersRunInsideAMessageBoxWithoutTheProgramsFilters) {
   QString caption;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QStringList buttons;
-  size_t ticksBefore = 0;
+  ptrdiff_t ticksBefore = 0;
+  ptrdiff_t ticksInside = 0;
   int filteredBefore = 0;
-  QTimer::singleShot(60, [&]() {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr) return;
-    caption = box->windowTitle();
-    icon = box->icon();
-    for (QAbstractButton* b : box->buttons()) buttons << b->text();
-    ticksBefore = std::count(Log().begin(), Log().end(), "timer 4");
-    filteredBefore = filtered;
-    QTimer::singleShot(40, [box]() { box->buttons()[0]->click(); });
-  });
-  Watchdog bound = Safety();
+  auto ticks = [] { return std::count(Log().begin(), Log().end(), "timer 4"); };
   m_view->SetTimer(4, 5);
-  const int answer = AfxMessageBox(QStringLiteral("Question?"), MB_YESNO);
+  const int answer =
+      DriveQtModal([&]() { return AfxMessageBox(QStringLiteral("Question?"), MB_YESNO); },
+                   [&](QWidget* w) {
+                     auto* box = qobject_cast<QMessageBox*>(w);
+                     ASSERT_NE(box, nullptr);
+                     caption = box->windowTitle();
+                     icon = box->icon();
+                     for (QAbstractButton* b : box->buttons()) buttons << b->text();
+                     ticksBefore = ticks();
+                     filteredBefore = filtered;
+                     // The next tick of the window timer, inside the box's loop.
+                     EXPECT_TRUE(QTest::qWaitFor([&] { return ticks() > ticksBefore; }, 5000));
+                     ticksInside = ticks();
+                     box->buttons()[0]->click();
+                   });
   m_view->KillTimer(4);
   EXPECT_TRUE(answer == IDYES || answer == IDNO);
   EXPECT_EQ(caption, QStringLiteral("Test"));
@@ -112,7 +117,7 @@ TEST_F(FwModalTest, TimersRunInsideAMessageBoxWithoutTheProgramsFilters) {
   buttons.sort();
   EXPECT_EQ(buttons, (QStringList{QString::fromUtf8("&Ναι"), QString::fromUtf8("Ό&χι")}));
   // The window timer ticked inside the box's loop, unseen by the filters.
-  EXPECT_GT(std::count(Log().begin(), Log().end(), "timer 4"), ptrdiff_t(ticksBefore));
+  EXPECT_GT(ticksInside, ticksBefore);
   EXPECT_EQ(filtered, filteredBefore);
 }
 
@@ -134,11 +139,13 @@ TEST_F(FwModalTest, TheFileDialogChecksNamesThroughOnFileNameOK) {
   PickyFileDialog dialog(true, QString(), QString(), OFN_FILEMUSTEXIST,
                          QStringLiteral("Test files (*.tst)|*.tst|All|*||"));
   dialog.m_ofn.lpstrInitialDir = m_dir.path();
-  bool nonNative = false;
+  bool forcedOwn = true;
   QTimer::singleShot(50, [&]() {
     auto* widget = qobject_cast<QFileDialog*>(dialog.GetDialogWidget());
     if (widget == nullptr) return;
-    nonNative = widget->testOption(QFileDialog::DontUseNativeDialog);
+    // The desktop's dialog is not refused; offscreen there is none, and
+    // Qt's own runs.
+    forcedOwn = widget->testOption(QFileDialog::DontUseNativeDialog);
     widget->selectNameFilter(widget->nameFilters().value(1));
     // Typed, as the user types it (the dialog reads its folder in the background).
     auto* name = widget->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -154,7 +161,7 @@ TEST_F(FwModalTest, TheFileDialogChecksNamesThroughOnFileNameOK) {
   });
   Watchdog bound = Safety();
   EXPECT_EQ(dialog.DoModal(), IDOK);
-  EXPECT_TRUE(nonNative);
+  EXPECT_FALSE(forcedOwn);
   EXPECT_EQ(dialog.GetPathName(), Path("a.tst"));
   EXPECT_EQ(Log(), (Strings{"check a.txt", "check a.tst"}));
 }

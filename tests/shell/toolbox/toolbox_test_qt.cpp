@@ -157,9 +157,9 @@ TEST_F(ToolboxWindowTest, AClickOnAGroupButtonChoosesItsLastVariantAndAHoldOpens
   });
   Watchdog watchdog(5000, [] { QApplication::exit(1); });
   QTest::mousePress(bar.m_hWnd, Qt::LeftButton, {}, Centre(kCmdStraightedgeTool));
-  QTest::qWait(100);
-  EXPECT_EQ(shown, 0);
-  QTest::qWait(450);
+  EXPECT_EQ(shown, 0);  // held: the hold timer counts
+  ASSERT_TRUE(bar.IsTimerSet(CToolboxBar::kHoldTimerId));
+  ASSERT_TRUE(bar.ExpireTimer(CToolboxBar::kHoldTimerId));  // 400 ms on
   ASSERT_EQ(shown, 1);
   EXPECT_EQ(variants, 3);
   EXPECT_EQ(Tool_GetType(), kToolLine);
@@ -195,8 +195,8 @@ TEST_F(ToolboxWindowTest, TheCustomToolsButtonOpensTheMenuAndAppliesTheChosenToo
         host.popupAnswers.push_back(item.commandId);
   };
   QTest::mousePress(bar.m_hWnd, Qt::LeftButton, {}, Centre(kCmdCustomTools));
-  QTest::qWait(50);  // the hold timer runs out at once
-  ASSERT_EQ(host.trackedPopups.size(), 1u);
+  ASSERT_EQ(host.trackedPopups.size(), 1u);  // on the press itself
+  EXPECT_FALSE(bar.IsTimerSet(CToolboxBar::kHoldTimerId));
   std::vector<std::string> texts;
   for (const HostMenu::Item& item : host.trackedPopups[0].items)
     texts.push_back(fake::Utf8(item.text));
@@ -227,15 +227,23 @@ TEST_F(ToolboxWindowTest, TheCustomToolsButtonOpensTheMenuAndAppliesTheChosenToo
   EXPECT_EQ(host.trackedPopups.size(), 1u);
   EXPECT_EQ(Tool_GetType(), kToolSlotId);
   EXPECT_TRUE(Checked(kCmdCustomTools));
+  EXPECT_FALSE(bar.IsTimerSet(CToolboxBar::kHoldTimerId));
+  // Held, the menu opens when the hold timer runs out (nothing chosen).
+  choose.clear();
+  QTest::mousePress(bar.m_hWnd, Qt::LeftButton, {}, Centre(kCmdCustomTools));
+  EXPECT_EQ(host.trackedPopups.size(), 1u);
+  ASSERT_TRUE(bar.ExpireTimer(CToolboxBar::kHoldTimerId));
+  EXPECT_EQ(host.trackedPopups.size(), 2u);
+  QTest::mouseRelease(bar.m_hWnd, Qt::LeftButton, {}, Centre(kCmdCustomTools));
+  EXPECT_EQ(Tool_GetType(), kToolSlotId);
 
   // Nothing chosen: the tool stays as it was.
   ShellDoc_ToolboxCommand(kCmdPointTool);
   choose.clear();
   ToolSel_ReleaseCurrentTool();
   QTest::mousePress(bar.m_hWnd, Qt::LeftButton, {}, Centre(kCmdCustomTools));
-  QTest::qWait(50);
   QTest::mouseRelease(bar.m_hWnd, Qt::LeftButton, {}, Centre(kCmdCustomTools));
-  EXPECT_EQ(host.trackedPopups.size(), 2u);
+  EXPECT_EQ(host.trackedPopups.size(), 3u);
   EXPECT_EQ(Tool_GetType(), kToolPoint);
 }
 
@@ -250,8 +258,7 @@ TEST_F(ToolboxWindowTest, PressingTheArrowsWhileAnArrowIsChosenOpensTheStripAtOn
   });
   Watchdog watchdog(5000, [] { QApplication::exit(1); });
   QTest::mousePress(bar.m_hWnd, Qt::LeftButton, {}, Centre(kCmdArrowTool));
-  QTest::qWait(50);
-  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(shown, 1);  // on the press itself
   EXPECT_EQ(Tool_GetType(), kToolTranslate);
 
   // Choosing the rotate arrow changes the button's image and later clicks.
@@ -261,7 +268,6 @@ TEST_F(ToolboxWindowTest, PressingTheArrowsWhileAnArrowIsChosenOpensTheStripAtOn
     QTest::mouseRelease(popup, Qt::LeftButton, {}, cell2);
   });
   QTest::mousePress(bar.m_hWnd, Qt::LeftButton, {}, Centre(kCmdArrowTool));
-  QTest::qWait(50);
   EXPECT_EQ(Tool_GetType(), kToolRotate);
   EXPECT_EQ(ImageOf(kCmdArrowTool), 1);
   ShellDoc_ToolboxCommand(kCmdPointTool);
