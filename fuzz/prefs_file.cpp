@@ -32,16 +32,34 @@ constexpr int32_t kSamplesMinimum = 12;
 
 std::string g_path;
 
-ErrorCode Read(const uint8_t* data, size_t size, Preferences* p) {
-  void* block = Mem_Alloc(size ? size : 1, 0);
-  if (!block) std::abort();
-  if (size) std::memcpy(block, data, size);
-  StreamHandle h = 0;
-  if (Stream_OpenOnBuffer(block, static_cast<uint32_t>(size), &h) != kErrNone) std::abort();
+ErrorCode Read(StreamHandle h, Preferences* p) {
   ColorPalette* palette = nullptr;
   const ErrorCode status = Prefs_ReadFile(h, p, &palette);
-  Stream_FreeMemory(h);
   if (palette) Win_FreePalette(palette);
+  return status;
+}
+
+// What the writer made, from memory.
+ErrorCode ReadBytes(const std::vector<uint8_t>& bytes, Preferences* p) {
+  void* block = Mem_Alloc(bytes.size(), 0);
+  if (!block) std::abort();
+  std::memcpy(block, bytes.data(), bytes.size());
+  StreamHandle h = 0;
+  if (Stream_OpenOnBuffer(block, static_cast<uint32_t>(bytes.size()), &h) != kErrNone) {
+    std::abort();
+  }
+  const ErrorCode status = Read(h, p);
+  Stream_FreeMemory(h);
+  return status;
+}
+
+// The input from its file, as the start reads it (on a file odd bodies carry
+// a pad byte).
+ErrorCode ReadInputFile(Preferences* p) {
+  StreamHandle h = 0;
+  if (Stream_OpenFileRead(g_path.c_str(), &h) != kErrNone) std::abort();
+  const ErrorCode status = Read(h, p);
+  Stream_Close(h, nullptr);
   return status;
 }
 
@@ -84,9 +102,8 @@ void CheckStarted(const Preferences& p) {
   if (p.smoothGraphics < 0 || p.smoothGraphics > 2 || p.startCount < 0) std::abort();
 }
 
-// The file as the start reads it, given what its records read into.
-void ThroughTheStart(const uint8_t* data, size_t size, ErrorCode status, const Preferences& read) {
-  if (!WriteInputFile(data, size)) return;
+// The input file as the start reads it, given what its records read into.
+void ThroughTheStart(ErrorCode status, const Preferences& read) {
   TakePreferenceSteps();
   CheckStarted(g_Prefs);
   // This start is counted on the stored count (a damaged file's records
@@ -128,19 +145,19 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > kMaxInput) return 0;
+  if (size > kMaxInput || !WriteInputFile(data, size)) return 0;
   Preferences defaults{};
   Prefs_SetMinimalDefaults(&defaults, Win_Rgb(255, 255, 255));
   Preferences p = defaults;
-  const ErrorCode status = Read(data, size, &p);
+  const ErrorCode status = ReadInputFile(&p);
   if (status != kErrNone) {
     if (std::memcmp(&p, &defaults, sizeof p) != 0) std::abort();
   } else {
     const std::vector<uint8_t> first = Write(p, nullptr);
     Preferences again = defaults;
-    if (Read(first.data(), first.size(), &again) != kErrNone) std::abort();
+    if (ReadBytes(first, &again) != kErrNone) std::abort();
     if (Write(again, nullptr) != first) std::abort();
   }
-  ThroughTheStart(data, size, status, p);
+  ThroughTheStart(status, p);
   return 0;
 }
