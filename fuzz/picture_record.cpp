@@ -2,7 +2,9 @@
 // kind data: four sizes) and its bounds record (the fixed geometry). The
 // first byte is the reading context (fuzz/fuzz_input.h); the second byte
 // splits the rest: its low 5 bits, doubled, are the length of the size
-// record (up to 62 bytes; the bounds record is what follows).
+// record (up to 62 bytes); the bounds record is what follows, or with bit 5
+// only its 8 bytes, the rest then probing the picture as a sketch uses it
+// (fuzz/fuzz_probe.h).
 // The size record is read as the reader reads it, into a memory image that
 // then initialises the picture, and also straight into a picture and as a
 // memory image: every read answers a status, reads nothing beyond the bytes
@@ -22,6 +24,7 @@
 #include "engine/model/kind_records.h"
 #include "engine/model/object_record.h"
 #include "fuzz/fuzz_input.h"
+#include "fuzz/fuzz_probe.h"
 
 namespace {
 
@@ -30,6 +33,7 @@ constexpr uint32_t kSizeImageBytes = 4 * sizeof(int16_t);
 PictureObject NewPicture(const void* size) {
   PictureObject picture{};
   picture.header.kind = kKindPicture;
+  picture.header.objClass = kClassPicture;
   if (!Picture_Init(&picture.header, const_cast<void*>(size))) std::abort();
   return picture;
 }
@@ -86,7 +90,8 @@ void ReadAsTheReader(std::vector<uint8_t>& record, const RecContext& context) {
   if (stores && !SameSizes(picture, back.data())) std::abort();
 }
 
-void ReadBounds(PictureObject* picture, std::vector<uint8_t>& record, const RecContext& context) {
+void ReadBounds(PictureObject* picture, std::vector<uint8_t>& record, const RecContext& context,
+                FuzzInput* probes) {
   RecordTransfer t{};
   t.mode = kRecModeTransfer;
   t.source =
@@ -107,6 +112,7 @@ void ReadBounds(PictureObject* picture, std::vector<uint8_t>& record, const RecC
       std::abort();
     }
   }
+  Fuzz_ProbeGeometry(o, probes);
 }
 
 }  // namespace
@@ -115,10 +121,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1 << 16)) return 0;
   FuzzInput in{data, size};
   const RecContext context = Fuzz_Context(Fuzz_TakeByte(&in));
-  const size_t split = std::min<size_t>(in.size, (Fuzz_TakeByte(&in) & 31) * 2u);
+  const uint8_t choice = Fuzz_TakeByte(&in);
+  const size_t split = std::min<size_t>(in.size, (choice & 31) * 2u);
+  const size_t end = (choice & 32) ? std::min(in.size, split + 8) : in.size;
   // Exact copies: reads past the bytes are caught.
   std::vector<uint8_t> sizes(in.data, in.data + split);
-  std::vector<uint8_t> bounds(in.data + split, in.data + in.size);
+  std::vector<uint8_t> bounds(in.data + split, in.data + end);
+  FuzzInput probes{in.data + end, in.size - end};
 
   for (int32_t kind : {kRecSideFile, kRecSideImage}) {
     PictureObject picture = NewPicture(nullptr);
@@ -136,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (kind == kRecSideFile) {
       ReadAsTheReader(bytes, context);
-      ReadBounds(&picture, bounds, context);
+      ReadBounds(&picture, bounds, context, &probes);
     }
   }
   return 0;
