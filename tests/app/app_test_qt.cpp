@@ -995,7 +995,7 @@ TEST_F(EndToEndTest, TheStatusLineFollowsToolsObjectsSelectionAndMenus) {
   auto shows = [&](const char* text) {
     return QTest::qWaitFor([&] { return status() == QString::fromUtf8(text); }, kFrameWaitMs);
   };
-  const QPoint a(100, 100), b(220, 110), empty(400, 300);
+  const QPoint a(100, 100), b(220, 110), empty(300, 270);
   ClickToolboxButton(kCmdPointTool);
   MoveTo(empty);
   EXPECT_TRUE(shows("Κατασκευή σημείου...")) << status().toStdString();
