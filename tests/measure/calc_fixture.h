@@ -165,6 +165,32 @@ inline std::string Postfix(const CalcProgram& program) {
   return text;
 }
 
+// A pending expression of the strip (its tokens from the engine's
+// allocator) with the value part of a new value object, as object creation
+// takes it.
+inline PendingExpression Pending(const std::string& strip, int32_t form = kCalcExprCalculation) {
+  PendingExpression pending{};
+  EXPECT_EQ(Measure_DefaultPendingValue(&pending.value, kMeasureRowCalculation), 1);
+  const std::vector<CalcToken> tokens = Strip(strip);
+  pending.expressionType = form;
+  pending.tokenCount = static_cast<int32_t>(tokens.size());
+  pending.tokens = static_cast<CalcToken*>(Mem_Alloc(sizeof(CalcToken) * tokens.size() + 1, 0));
+  if (!tokens.empty()) {
+    std::memcpy(pending.tokens, tokens.data(), sizeof(CalcToken) * tokens.size());
+  }
+  return pending;
+}
+
+// An object of the type made by object creation from the strip, whose
+// value and call tokens name positions in `parents` (which creation takes);
+// null when creation refuses.
+inline SketchObject* Create(int32_t type, const std::string& strip, ObjList parents,
+                            int32_t form, ObjCreationStatus* status, int recordUndo = 0) {
+  PendingExpression pending = Pending(strip, form);
+  *status = -1;
+  return Obj_Create(type, &pending, parents, 0, 1, recordUndo, status);
+}
+
 }  // namespace calc_test
 
 // A sketch with value and function objects, measuring in radians and
@@ -238,28 +264,11 @@ class CalcTest : public ObjTest {
     ASSERT_TRUE(Obj_AttachParents(o, parents));
   }
 
-  // A pending expression of the strip (its tokens from the engine's
-  // allocator) with the value part of a new value object.
-  static PendingExpression Pending(const std::string& strip, int32_t form = kCalcExprCalculation) {
-    PendingExpression pending{};
-    EXPECT_EQ(Measure_DefaultPendingValue(&pending.value, kMeasureRowCalculation), 1);
-    const std::vector<CalcToken> tokens = calc_test::Strip(strip);
-    pending.expressionType = form;
-    pending.tokenCount = static_cast<int32_t>(tokens.size());
-    pending.tokens = static_cast<CalcToken*>(Mem_Alloc(sizeof(CalcToken) * tokens.size() + 1, 0));
-    if (!tokens.empty())
-      std::memcpy(pending.tokens, tokens.data(), sizeof(CalcToken) * tokens.size());
-    return pending;
-  }
-
-  // An object of the type made by object creation from the strip, whose
-  // value and call tokens name positions in `parents`; null when creation
-  // refuses. The status is in `status`.
+  // calc_test::Create with the fixture's status.
   SketchObject* Create(int32_t type, const std::string& strip,
                        std::initializer_list<SketchObject*> parents = {},
                        int32_t form = kCalcExprCalculation, int recordUndo = 0) {
-    PendingExpression pending = Pending(strip, form);
-    return CreateFrom(type, parents, &pending, recordUndo);
+    return calc_test::Create(type, strip, List(parents), form, &status, recordUndo);
   }
   SketchObject* CreateFrom(int32_t type, std::initializer_list<SketchObject*> parents,
                            PendingExpression* pending, int recordUndo = 0) {

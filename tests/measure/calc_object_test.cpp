@@ -184,12 +184,19 @@ TEST_F(CalcObjectTest, TheOneNumberFormOfParameters) {
     bool single;
   };
   const Case cases[] = {
-      {"5", true},       {"~5", true},        {"2.5{deg}", true}, {"~3{cm}", true},
-      {"1*10^20", true}, {"~1*10^~6", true},  {"5*10^~5", true},  // the exponent shares the
-                                                                  // mantissa's constant
-      {"2*3^4", false},                                           // a power of no ten
-      {"5+1", false},    {"5*10^2^2", false}, {"(5)", true},      // parentheses compile to nothing
-      {"p", true},                                                // a constant like any other
+      {"5", true},
+      {"~5", true},
+      {"2.5{deg}", true},
+      {"~3{cm}", true},
+      {"1*10^20", true},
+      {"~1*10^~6", true},
+      {"5*10^~5", true},  // the exponent shares the
+                          // mantissa's constant
+      {"2*3^4", false},   // a power of no ten
+      {"5+1", false},
+      {"5*10^2^2", false},
+      {"(5)", true},  // parentheses compile to nothing
+      {"p", true},    // a constant like any other
       {"p2", false},  // does not compile: a product needs its "*"
   };
   for (const Case& k : cases) {
@@ -242,7 +249,7 @@ TEST_F(CalcObjectTest, NewParametersGetTheirDefaultAnimation) {
     EXPECT_EQ(block.values[kParamPeriod], 1);
     EXPECT_NEAR(block.values[kParamIncrement], k.increment, 1e-12);
   }
-  PendingExpression pending = Pending("7");
+  PendingExpression pending = calc_test::Pending("7");
   pending.parameter.flags = 1;
   pending.parameter.values[kParamIncrement] = 0.5;
   pending.parameter.values[kParamUpper] = 9;
@@ -262,7 +269,7 @@ TEST_F(CalcObjectTest, NewParametersGetTheirDefaultAnimation) {
 TEST_F(CalcObjectTest, EqualHiddenCalculationsAreReused) {
   MakeValues();
   auto hidden = [&](const char* strip, std::initializer_list<SketchObject*> parents) {
-    PendingExpression pending = Pending(strip);
+    PendingExpression pending = calc_test::Pending(strip);
     const CreationDescriptor d = {kTypeCalculation, 0, kHiddenBySystem, kKindCalculation, 1,
                                   kClassValue,      0};
     status = -1;
@@ -399,7 +406,7 @@ TEST_F(CalcObjectTest, CreationOutOfMemoryLeavesNothingBehind) {
     SketchObject* made = nullptr;
     const int64_t failures = ForEachFailingAllocation(
         [&] {
-          pending = Pending("$2*@1(sin($0))+$0");
+          pending = calc_test::Pending("$2*@1(sin($0))+$0");
           poolFree = freeCells();
           parents = List({a, f, a});
         },
