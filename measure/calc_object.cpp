@@ -21,8 +21,10 @@
 
 namespace {
 
-// Measure rows of the value part: calculations, and functions (no value).
+// The measure row of a function's value part, which holds no value.
 constexpr int32_t kMeasureRowNoValue = 15;
+// The caption mode that names a value by the object's own label.
+constexpr int32_t kCaptionModeOwnLabel = 3;
 
 // What word 0 of a function's value-node list holds once its caption is
 // built: the caption's name node stands for itself.
@@ -160,7 +162,7 @@ int32_t Calc_InitZeroExpression(PendingExpression* pending, int32_t expressionTy
     return 0;
   }
   tokens[0] = kCalcTokenDigit0;
-  pending->value.captionMode = 3;  // the object's own label
+  pending->value.captionMode = kCaptionModeOwnLabel;
   pending->expressionType = expressionType;
   pending->tokenCount = 1;
   pending->tokens = tokens;

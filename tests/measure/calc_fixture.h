@@ -184,8 +184,8 @@ inline PendingExpression Pending(const std::string& strip, int32_t form = kCalcE
 // An object of the type made by object creation from the strip, whose
 // value and call tokens name positions in `parents` (which creation takes);
 // null when creation refuses.
-inline SketchObject* Create(int32_t type, const std::string& strip, ObjList parents,
-                            int32_t form, ObjCreationStatus* status, int recordUndo = 0) {
+inline SketchObject* Create(int32_t type, const std::string& strip, ObjList parents, int32_t form,
+                            ObjCreationStatus* status, int recordUndo = 0) {
   PendingExpression pending = Pending(strip, form);
   *status = -1;
   return Obj_Create(type, &pending, parents, 0, 1, recordUndo, status);

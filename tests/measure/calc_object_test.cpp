@@ -376,6 +376,29 @@ TEST_F(CalcObjectTest, AFunctionsCaptionIsBuiltOnce) {
   StandIn_SetObserver(nullptr);
 }
 
+// The expression of the single number 0, which the reader gives objects
+// that stood for values in older tools, names the object by its own label.
+TEST_F(CalcObjectTest, ZeroExpressions) {
+  for (int32_t form : {kCalcExprCalculation, kCalcExprRofTheta}) {
+    SCOPED_TRACE(form);
+    PendingExpression pending;
+    int64_t failures = ForEachFailingAllocation(
+        [] {}, [&] { return Calc_InitZeroExpression(&pending, form) ? 0 : kErrOutOfMemory; },
+        [&](int32_t) {});
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(pending.expressionType, form);
+    EXPECT_EQ(pending.tokenCount, 1);
+    EXPECT_EQ(pending.tokens[0], kCalcTokenDigit0);
+    EXPECT_EQ(pending.value.captionMode, 3);
+    const int32_t type = form == kCalcExprCalculation ? kTypeCalculation : kTypeFunction;
+    SketchObject* o = CreateFrom(type, {}, &pending);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(calc_test::Postfix(Calc(o)->program), "0");
+    EXPECT_EQ(Calc(o)->value.captionMode, 3);
+    EXPECT_EQ(o->objClass, form == kCalcExprCalculation ? kClassParameter : kClassFunction);
+  }
+}
+
 // Every allocation of creation failing in turn leaves the sketch, its
 // object lists and the heap as they were, with or without an undo record.
 TEST_F(CalcObjectTest, CreationOutOfMemoryLeavesNothingBehind) {
