@@ -376,6 +376,28 @@ TEST_F(CalcObjectTest, AFunctionsCaptionIsBuiltOnce) {
   StandIn_SetObserver(nullptr);
 }
 
+// While a tool is read, a free object keeps the class it stored; what is
+// built on parents takes its units' class as always.
+TEST_F(CalcObjectTest, ReadingKeepsTheStoredClassOfFreeObjects) {
+  MakeValues();
+  sketch->activity = kSketchActivityReading2;
+  PendingExpression pending = calc_test::Pending("0");
+  const CreationDescriptor d = {
+      kTypeFree, 0, kHiddenShown, kKindCalculation, 1, kClassDistanceMeasure, 0};
+  ObjCreationStatus created = -1;
+  SketchObject* stored = Obj_CreateFromDescriptor(&d, &pending, 0, 0, nullptr, &created, 0);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->objClass, kClassDistanceMeasure);
+  SketchObject* built = Create(kTypeCalculation, "$0*$1", {a, b});
+  ASSERT_NE(built, nullptr);
+  EXPECT_EQ(built->objClass, kClassAreaMeasure);
+  sketch->activity = kSketchActivityNormal;
+  pending = calc_test::Pending("0");
+  SketchObject* made = Obj_CreateFromDescriptor(&d, &pending, 0, 0, nullptr, &created, 0);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->objClass, kClassParameter);
+}
+
 // The expression of the single number 0, which the reader gives objects
 // that stood for values in older tools, names the object by its own label.
 TEST_F(CalcObjectTest, ZeroExpressions) {

@@ -6,6 +6,7 @@
 #include "engine/model/kind_table.h"
 #include "tests/measure/calc_fixture.h"
 #include "tests/support/fake_host.h"
+#include "text/desc.h"
 #include "text/labels.h"
 #include "text/markup.h"
 
@@ -118,6 +119,19 @@ TEST_F(CalcExpressionTextTest, FunctionNamesAndParentheses) {
               k.parens)
         << k.text;
   }
+}
+
+// Descriptions quote the expression where their template says so.
+TEST_F(CalcExpressionTextTest, DescriptionsQuoteTheExpression) {
+  char* text = Desc_GetObjectDescription(f, 0);
+  ASSERT_NE(text, nullptr);
+  const std::string description = fake::Utf8(text);
+  Mem_Free(text);
+  EXPECT_NE(description.find(" ορίζεται ως f(x)=x^2+a."), std::string::npos) << description;
+  SketchObject* point = Point(1, 2);
+  DescContext context = {point, 0};
+  char buffer[16];
+  EXPECT_EQ(Desc_ResolvePlaceholder('Z', 0, &context, sizeof buffer, buffer), 0);
 }
 
 // A function's value texts: its caption (not handed over) in two looks,
