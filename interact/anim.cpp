@@ -16,6 +16,7 @@
 #include "engine/sketch/selection.h"
 #include "engine/sketch/undo.h"
 #include "interact/motion.h"
+#include "measure/parameters.h"
 
 namespace {
 

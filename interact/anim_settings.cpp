@@ -15,6 +15,7 @@
 #include "interact/anim.h"
 #include "interact/motion.h"
 #include "interact/motion_types.h"
+#include "measure/parameters.h"
 #include "platform/strings.h"
 #include "text/desc.h"
 #include "text/fmt.h"

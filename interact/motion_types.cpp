@@ -22,6 +22,7 @@
 #include "engine/pending/parameters.h"
 #include "interact/motion.h"
 #include "interact/motion_types.h"
+#include "measure/parameters.h"
 #include "platform/services.h"
 
 namespace {

@@ -13,10 +13,10 @@
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
 #include "engine/model/sketch_record.h"
-#include "engine/pending/calculator.h"
 #include "platform/strings.h"
 #include "text/fmt.h"
 #include "text/labels.h"
+#include "text/text_hooks.h"
 
 namespace {
 
@@ -242,9 +242,11 @@ void Expand(Text* text, uint8_t letter, int32_t form, SketchObject* object, int3
     }
     if (parents > 0) AddTypeName(text, common, parents != 1, form);
   } else if (letter == 'Z') {
-    char expression[kExpansionSize];
-    const int32_t length = Calc_ExpressionText(object, expression, sizeof expression);
-    text->Add(expression, length < kExpansionSize ? length : kExpansionSize - 1);
+    if (object->kind == kKindCalculation) {
+      char expression[kExpansionSize];
+      const int32_t length = g_TextHooks.expressionText(object, kExpansionSize, expression, 0);
+      text->Add(expression, length <= kExpansionSize ? length - 1 : kExpansionSize - 1);
+    }
   } else if (letter == 'z') {
     if (object->kind == kKindCalculation)
       text->AddItem(kStrFunctionNames,

@@ -517,9 +517,15 @@ ErrorCode ReadObject(BodyReader& r, uint32_t number) {
   ObjList data = 0;
   uint8_t* kindImage = nullptr;
   SketchObject* object = nullptr;
+  // Until creation takes it, the kind data image holds what its kind's
+  // init would take over (token strips, caption trees).
+  bool imageTaken = false;
   auto drop = [&](ErrorCode code) {
     ObjList_Free(&parents);
     ObjList_Free(&data);
+    if (kindImage && !imageTaken) {
+      if (KindInitFn init = ObjectKindTable[d.kind].init) init(nullptr, kindImage);
+    }
     Mem_Free(kindImage);
     if (object) Obj_Destroy(object, 1, 1);
     if (code != kErrDroppedObject) return code;
@@ -591,9 +597,11 @@ ErrorCode ReadObject(BodyReader& r, uint32_t number) {
   object = d.type == kTypeFree
                ? Obj_CreateCheckedFree(&d, kindImage, data, given, &created)
                : Obj_CreateFromDescriptor(&d, kindImage, parents, data, given, &created, 0);
-  // The lists now belong to the object, or were freed with a refusal.
+  // The lists and the image's contents now belong to the object, or were
+  // freed with a refusal.
   parents = 0;
   data = 0;
+  imageTaken = true;
   if (!object) {
     if (hasLabel) Label_FreeBlock(&label);
     // Creation says only that it failed: lacking memory is not a bad record.

@@ -15,6 +15,7 @@
 #include "engine/pending/parameters.h"
 #include "engine/sketch/dirty_area.h"
 #include "engine/sketch/undo.h"
+#include "measure/parameters.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "engine/model/kind_table.h"
 #include "engine/model/obj_class.h"
 #include "engine/model/sketch_record.h"
-#include "engine/pending/calculator.h"
 #include "engine/sketch/selection.h"
 #include "engine/sketch/undo.h"
+#include "measure/calc_object.h"
 #include "platform/colors.h"
 #include "text/labels.h"
 

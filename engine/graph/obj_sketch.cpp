@@ -192,36 +192,3 @@ void Obj_RefileInLayerRing(SketchObject* object) {
   Obj_RemoveFromLayerRing(object);
   Obj_AddToLayerRing(object);
 }
-
-int Obj_AttachParents(SketchObject* object, ObjList parents) {
-  ++g_CurrentSketch->constructionChanges;
-  uint16_t count = 0;
-  ObjList_GetCount(parents, &count);
-  if (count == 0) {
-    ObjList_Free(&parents);
-    object->parents = 0;
-    return 1;
-  }
-  object->parents = parents;
-  for (uint16_t i = 0; i < count; ++i) {
-    SketchObject* parent = Obj_Parent(object, i);
-    if (!ObjList_Append(&parent->children, object)) {
-      for (uint16_t j = 0; j < i; ++j) {
-        ObjList_Remove(Obj_Parent(object, j)->children, object, 0);
-      }
-      ObjList_Free(&object->parents);
-      object->parents = 0;
-      return 0;
-    }
-  }
-  return 1;
-}
-
-void Obj_DetachFromParents(SketchObject* object) {
-  uint16_t count = 0;
-  ObjList_GetCount(object->parents, &count);
-  for (uint16_t i = 0; i < count; ++i) {
-    ObjList_Remove(Obj_Parent(object, i)->children, object, 0);
-  }
-  ++g_CurrentSketch->constructionChanges;
-}

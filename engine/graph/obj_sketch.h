@@ -45,10 +45,5 @@ void Obj_AddToLayerRing(SketchObject* object);
 void Obj_RemoveFromLayerRing(SketchObject* object);
 void Obj_RefileInLayerRing(SketchObject* object);
 
-// Attaches the object to each parent of `parents` (appended to the parents'
-// children lists in order) and keeps the list; an empty list is freed. 1, or
-// 0 when out of memory, with nothing attached and the list freed.
-int Obj_AttachParents(SketchObject* object, ObjList parents);
-// Removes the object from every parent's children list (the parent's last
-// child moves into the gap); the object keeps its parent list.
-void Obj_DetachFromParents(SketchObject* object);
+// Obj_AttachParents and Obj_DetachFromParents are the object model's
+// (engine/model/object.h): the kinds' own fields reach them too.

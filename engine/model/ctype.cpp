@@ -7,8 +7,6 @@
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
 #include "engine/model/object_record.h"
-#include "engine/pending/calculator.h"
-#include "engine/pending/measurements.h"
 
 namespace {
 
@@ -174,10 +172,9 @@ int32_t CType_ConvertDoublePairs(RecordTransfer* transfer) {
 
 void Obj_ComputeFree(SketchObject* object, SketchObject** parents) {
   if (object->kind != kKindCalculation) return;
-  // Expression type 4 is a calculation; 0..3 are function forms.
-  if (Obj_KindRecord<CalcObject>(object)->expressionType == 4) {
-    Measure_Compute(object, parents);
-  } else {
-    Calc_ComputeFunction(object, parents);
-  }
+  // A free calculation or function computes as the types that build them
+  // with parents do.
+  const bool calculation =
+      Obj_KindRecord<CalcObject>(object)->expressionType == kCalcExprCalculation;
+  ConstructionTypeTable[calculation ? kTypeCalculation : kTypeFunction].compute(object, parents);
 }

@@ -67,10 +67,17 @@ int32_t Obj_MethodFalse(SketchObject*) {
 int32_t Obj_MethodFalse(ShortPoint, SketchObject*) {
   return 0;
 }
+int32_t Obj_MethodThree(SketchObject*) {
+  return 3;
+}
 void Obj_MethodNothing(ViewContext*, SketchObject*) {}
 void Obj_MethodNothing(SketchObject*, SketchObject**) {}
 int32_t Obj_MethodNothing(SketchObject*, char*, const MarkupWriteOptions*) {
   return 0;
+}
+void Obj_ValueFlagsOnReset(SketchObject*, int32_t, int32_t* onRecompute, int32_t* onReset) {
+  *onRecompute = 0;
+  *onReset = 1;
 }
 
 namespace {

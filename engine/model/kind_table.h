@@ -16,6 +16,7 @@ struct XformParams;
 struct TextStyle;
 struct ValueTextTable;
 struct MarkupWriteOptions;
+struct MarkupNode;
 
 // A point mapping: maps `count` points (pairs of doubles) for a positive
 // count, one length for 0 and one angle for -1.
@@ -43,6 +44,23 @@ struct TextObjectOps {
   void (*setCaptionStyle)(SketchObject* object, const TextStyle* style);
   int32_t (*usesLabels)(SketchObject* object, int32_t mode);
   void (*refreshValues)(SketchObject* object);
+};
+
+// The four operations through which texts show another object's values
+// (slot 25). Value index 0 asks for the plain value, 1 for the value in the
+// object's own style; kinds may answer more.
+struct ValueTextTable {
+  // 1 when the object is hidden once its values are merged into a text.
+  int32_t (*canMergeAway)(SketchObject* object);
+  int32_t (*valueCount)(SketchObject* object);
+  // Whether the value's markup is rebuilt on each recompute of the object,
+  // and whether when the text's references are reset.
+  void (*valueFlags)(SketchObject* object, int32_t index, int32_t* onRecompute, int32_t* onReset);
+  // The value's markup: whether the reader drops fonts and sizes from it,
+  // makes its paragraphs one row, styles it with *style, and owns the tree
+  // (else it copies it).
+  MarkupNode* (*valueMarkup)(SketchObject* object, int32_t index, int32_t* dropFonts,
+                             int32_t* oneRow, int32_t* styled, TextStyle* style, int32_t* owned);
 };
 
 constexpr int32_t kLocusOpsNone = 6;
@@ -121,10 +139,15 @@ int32_t Obj_MethodTrue(SketchObject* object);
 int32_t Obj_MethodTrue(ShortPoint point, SketchObject* object);
 int32_t Obj_MethodTrue(const ShortRect* rect, SketchObject* object);
 int32_t Obj_MethodFalse(SketchObject* object);
+int32_t Obj_MethodThree(SketchObject* object);
 int32_t Obj_MethodFalse(ShortPoint point, SketchObject* object);
 void Obj_MethodNothing(ViewContext* context, SketchObject* object);
 void Obj_MethodNothing(SketchObject* object, SketchObject** parents);
 int32_t Obj_MethodNothing(SketchObject* object, char* buffer, const MarkupWriteOptions* options);
+// The value flags of values rebuilt only when a text's references are reset
+// (0 and 1): text objects and functions.
+void Obj_ValueFlagsOnReset(SketchObject* object, int32_t index, int32_t* onRecompute,
+                           int32_t* onReset);
 
 // The value a measurement or calculation holds: 1 and *value when it
 // exists with a defined, finite value, else 0.

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "engine/base/mem.h"
+#include "engine/model/current_sketch.h"
 #include "engine/model/kind_table.h"
+#include "engine/model/sketch_record.h"
 
 // What recomputing reads of every object lies in the record's first 64
 // bytes, the walks' links and order numbers in the next 64, and the bounds
@@ -56,4 +58,37 @@ void Obj_ReverseChain(SketchObject** first) {
 
 SketchObject* Obj_Parent(const SketchObject* object, uint32_t i) {
   return static_cast<SketchObject*>(ObjList_At(object->parents, i));
+}
+
+int Obj_AttachParents(SketchObject* object, ObjList parents) {
+  ++g_CurrentSketch->constructionChanges;
+  uint16_t count = 0;
+  ObjList_GetCount(parents, &count);
+  if (count == 0) {
+    ObjList_Free(&parents);
+    object->parents = 0;
+    return 1;
+  }
+  object->parents = parents;
+  for (uint16_t i = 0; i < count; ++i) {
+    SketchObject* parent = Obj_Parent(object, i);
+    if (!ObjList_Append(&parent->children, object)) {
+      for (uint16_t j = 0; j < i; ++j) {
+        ObjList_Remove(Obj_Parent(object, j)->children, object, 0);
+      }
+      ObjList_Free(&object->parents);
+      object->parents = 0;
+      return 0;
+    }
+  }
+  return 1;
+}
+
+void Obj_DetachFromParents(SketchObject* object) {
+  uint16_t count = 0;
+  ObjList_GetCount(object->parents, &count);
+  for (uint16_t i = 0; i < count; ++i) {
+    ObjList_Remove(Obj_Parent(object, i)->children, object, 0);
+  }
+  ++g_CurrentSketch->constructionChanges;
 }

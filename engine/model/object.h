@@ -122,3 +122,12 @@ inline SketchObject** Obj_Parents(const SketchObject* object, uint16_t* count) {
   return reinterpret_cast<SketchObject**>(ObjList_Items(object->parents, count));
 }
 SketchObject* Obj_Parent(const SketchObject* object, uint32_t i);  // null past the count
+
+// Attaches the object to each parent of `parents` (appended to the parents'
+// children lists in order) and keeps the list; an empty list is freed. 1, or
+// 0 when out of memory, with nothing attached and the list freed. Both this
+// and the detaching count as a construction change of the current sketch.
+int Obj_AttachParents(SketchObject* object, ObjList parents);
+// Removes the object from every parent's children list (the parent's last
+// child moves into the gap); the object keeps its parent list.
+void Obj_DetachFromParents(SketchObject* object);

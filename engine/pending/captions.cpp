@@ -1,9 +1,13 @@
 #include "engine/pending/captions.h"
 
+#include <cstddef>
+
 #include "engine/doc/sketch.h"
+#include "engine/model/kind_records.h"
 #include "engine/model/object.h"
 #include "engine/pending/stand_in.h"
 #include "interact/mode_bits.h"
+#include "text/markup.h"
 const TextObjectOps TextBox_TextOps = {TextBox_CaptionStyle, TextBox_SerialiseCaption,
                                        TextBox_SetCaptionStyle, TextBox_UsesLabels,
                                        TextBox_RefreshValues};
@@ -11,7 +15,21 @@ TextStyle* TextBox_CaptionStyle(SketchObject* object) {
   return &object->textStyle;
 }
 void TextBox_ConvertCharset(SketchObject*, int32_t, int32_t) {}
-void TextBox_Destroy(SketchObject*) {}
+static_assert(offsetof(TextBoxObject, text) == offsetof(CalcObject, value.text));
+static_assert(offsetof(TextBoxObject, text) == offsetof(MeasureObject, value.text));
+
+// Frees what the text part holds, as the text objects' module will; the
+// stand-ins make no caption, but a function builds its own.
+void TextBox_Destroy(SketchObject* object) {
+  if (object->kind != kKindTextBox && object->kind != kKindMeasurement &&
+      object->kind != kKindCalculation) {
+    return;
+  }
+  TextPart& text = Obj_KindRecord<TextBoxObject>(object)->text;
+  if (text.caption) Markup_Destroy(text.caption);
+  text.caption = nullptr;
+  ObjList_Free(&text.valueNodes);
+}
 void TextBox_DrawForPrint(ViewContext*, SketchObject*) {}
 int32_t TextBox_Init(SketchObject* object, void*) {
   return StandIn_AcceptInit(object);
@@ -154,4 +172,8 @@ SketchObject* Caption_CreateTextAt(ShortPoint at, int32_t width, int32_t height)
 
 void Caption_ConfirmSplitText(SketchObject* object) {
   StandIn_Note("Caption_ConfirmSplitText", object, 0);
+}
+
+void Obj_RelayoutText(SketchObject* object, int32_t invalidate) {
+  StandIn_Note("Obj_RelayoutText", object, invalidate);
 }

@@ -103,3 +103,7 @@ void Caption_EndWidthDrag();
 SketchObject* Caption_CreateTextAt(ShortPoint at, int32_t width, int32_t height);
 // Asks whether to split the merged text.
 void Caption_ConfirmSplitText(SketchObject* object);
+
+// Lays the object's text out again by its kind's layout class, with its area
+// invalidated before and after when asked. The layouts are not written yet.
+void Obj_RelayoutText(SketchObject* object, int32_t invalidate);

@@ -6,6 +6,7 @@
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
 #include "engine/pending/stand_in.h"
+#include "measure/parameters.h"
 
 namespace {
 
@@ -20,14 +21,6 @@ std::map<const SketchObject*, Entry>& Table() {
 }
 
 }  // namespace
-
-int32_t Param_IsParameter(const SketchObject* object) {
-  if (!object) return 0;
-  for (int32_t c : {kClassParameter, kClassDistanceParameter, kClassAngleParameter}) {
-    if (Obj_ClassIsA(object->objClass, c)) return 1;
-  }
-  return 0;
-}
 
 double Param_GetValue(const SketchObject* object) {
   const auto found = Table().find(object);
@@ -64,4 +57,8 @@ void Param_StandInDefine(SketchObject* parameter, double value, const ParamAnima
 
 void Param_StandInReset() {
   Table().clear();
+}
+
+void Param_StepSelected(int32_t up) {
+  StandIn_Note("Param_StepSelected", nullptr, up);
 }

@@ -11,7 +11,6 @@
 #include "engine/model/kind_records.h"
 #include "engine/model/object_record.h"
 #include "engine/pending/buttons.h"
-#include "engine/pending/calculator.h"
 #include "engine/pending/captions.h"
 #include "engine/pending/coordinates.h"
 #include "engine/pending/data_tables.h"
@@ -19,6 +18,7 @@
 #include "engine/pending/loci.h"
 #include "engine/pending/measurements.h"
 #include "engine/pending/printing.h"
+#include "measure/calc_object.h"
 #include "platform/render/renderers.h"
 #include "text/labels.h"
 

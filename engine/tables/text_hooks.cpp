@@ -2,7 +2,9 @@
 #include "text/text_hooks.h"
 
 #include "measure/calc.h"
+#include "measure/calc_object.h"
 
 const TextHooks g_TextHooks = {
     .evaluateTypedTokens = Calc_EvaluateTypedTokens,
+    .expressionText = Calc_ExpressionText,
 };

@@ -142,7 +142,8 @@ TEST_F(KeysTest, PlusAndMinusReachWhatTheyAdjust) {
   EXPECT_EQ(Key_HandleChar('a'), 0);
   SketchObject* p = Point(10, 10);
   Sel_Add(p);
-  answers["Param_IsParameter"] = 1;
+  EXPECT_EQ(Key_HandleChar('-'), 0);  // a point is no parameter
+  Sel_Add(Object(kKindCalculation, kClassParameter));
   EXPECT_EQ(Key_HandleChar('-'), 1);
   ASSERT_EQ(Count("Param_StepSelected"), 1);
   EXPECT_EQ(calls.back().value, 0);

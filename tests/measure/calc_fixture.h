@@ -24,6 +24,7 @@
 #include "engine/base/mem.h"
 #include "engine/model/kind_records.h"
 #include "measure/calc.h"
+#include "measure/calc_object.h"
 #include "tests/engine/graph/obj_fixture.h"
 
 namespace calc_test {
@@ -164,11 +165,40 @@ inline std::string Postfix(const CalcProgram& program) {
   return text;
 }
 
+// A pending expression of the strip (its tokens from the engine's
+// allocator) with the value part of a new value object, as object creation
+// takes it.
+inline PendingExpression Pending(const std::string& strip, int32_t form = kCalcExprCalculation) {
+  PendingExpression pending{};
+  EXPECT_EQ(Measure_DefaultPendingValue(&pending.value, kMeasureRowCalculation), 1);
+  const std::vector<CalcToken> tokens = Strip(strip);
+  pending.expressionType = form;
+  pending.tokenCount = static_cast<int32_t>(tokens.size());
+  pending.tokens = static_cast<CalcToken*>(Mem_Alloc(sizeof(CalcToken) * tokens.size() + 1, 0));
+  if (!tokens.empty()) {
+    std::memcpy(pending.tokens, tokens.data(), sizeof(CalcToken) * tokens.size());
+  }
+  return pending;
+}
+
+// An object of the type made by object creation from the strip, whose
+// value and call tokens name positions in `parents` (which creation takes);
+// null when creation refuses.
+inline SketchObject* Create(int32_t type, const std::string& strip, ObjList parents, int32_t form,
+                            ObjCreationStatus* status, int recordUndo = 0) {
+  PendingExpression pending = Pending(strip, form);
+  *status = -1;
+  return Obj_Create(type, &pending, parents, 0, 1, recordUndo, status);
+}
+
 }  // namespace calc_test
 
 // A sketch with value and function objects, measuring in radians and
 // pixels unless a test says otherwise. Programs that tests give objects are
-// freed before the sketch is.
+// freed before the sketch is. Objects are made either directly (a program
+// compiled into an object the way a document reader makes a free one) or
+// through object creation from a pending expression, as the program makes
+// them.
 class CalcTest : public ObjTest {
  protected:
   void SetUp() override {
@@ -233,6 +263,26 @@ class CalcTest : public ObjTest {
     ObjList_Free(&refs);
     ASSERT_TRUE(Obj_AttachParents(o, parents));
   }
+
+  // calc_test::Create with the fixture's status.
+  SketchObject* Create(int32_t type, const std::string& strip,
+                       std::initializer_list<SketchObject*> parents = {},
+                       int32_t form = kCalcExprCalculation, int recordUndo = 0) {
+    return calc_test::Create(type, strip, List(parents), form, &status, recordUndo);
+  }
+  SketchObject* CreateFrom(int32_t type, std::initializer_list<SketchObject*> parents,
+                           PendingExpression* pending, int recordUndo = 0) {
+    status = -1;
+    return Obj_Create(type, pending, List(parents), 0, 1, recordUndo, &status);
+  }
+
+  // The object's tokens in strip text.
+  static std::string TokensOf(const SketchObject* o) {
+    const CalcObject* calc = Obj_KindRecord<CalcObject>(o);
+    return calc_test::StripText(
+        std::vector<CalcToken>(calc->tokens, calc->tokens + calc->tokenCount));
+  }
+  static const CalcObject* Calc(const SketchObject* o) { return Obj_KindRecord<CalcObject>(o); }
 
   struct Compiled {
     int32_t error = -1;
