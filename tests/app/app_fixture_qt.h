@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -36,7 +37,9 @@
 #include "engine/model/current_sketch.h"
 #include "engine/model/sketch_record.h"
 #include "engine/sketch/dirty_area.h"
+#include "engine/sketch/selection.h"
 #include "interact/toolbox.h"
+#include "interact/ui_items.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_raster_qt.h"
 #include "platform/render/view_buffers.h"
@@ -232,6 +235,23 @@ class AppTest : public ::testing::Test {
     for (QAction* a : m_app->MainFrame()->GetMenuBarWidget()->actions()) out << a->text();
     return out;
   }
+  // The text the newest item of the command row shows, as it stands (the
+  // menu not opened): the menu bar's, or while the popup is open its own;
+  // and whether it is enabled there.
+  static QString BarText(int32_t row) {
+    int32_t item = 0;
+    if (!Ui_FindItemOfCommand(row, &item)) return QString();
+    const UiItem* ui = Ui_Item(item);
+    CMenu* menu = CMenu::FromHandle(reinterpret_cast<QMenu*>(ui->handle));
+    return menu ? menu->GetMenuString(unsigned(ui->position), MF_BYPOSITION) : QString();
+  }
+  static bool BarEnabled(int32_t row) {
+    int32_t item = 0;
+    if (!Ui_FindItemOfCommand(row, &item)) return false;
+    const UiItem* ui = Ui_Item(item);
+    CMenu* menu = CMenu::FromHandle(reinterpret_cast<QMenu*>(ui->handle));
+    return menu && !(menu->GetMenuState(unsigned(ui->position), MF_BYPOSITION) & MF_GRAYED);
+  }
   void Command(unsigned id) {
     m_app->MainFrame()->SendCommand(id);
     RunUntilIdle();
@@ -313,6 +333,62 @@ class AppTest : public ::testing::Test {
   std::vector<AlertSeen> m_alerts;  // the alert boxes shown, in order
   std::unique_ptr<ScriptedModal> m_modal;
   std::unique_ptr<trv::CTrvApp> m_app;
+};
+
+// The main window driven as its user drives it: the menus brought up to
+// date as opening them does, and what the page holds.
+class EndToEndTest : public AppTest {
+ protected:
+  // The kinds of the page's objects in construction order.
+  std::vector<int32_t> Kinds() const {
+    std::vector<int32_t> kinds;
+    for (SketchObject* o = Page()->firstObject; o; o = o->next) kinds.push_back(o->kind);
+    return kinds;
+  }
+  // The menu item whose text starts with the prefix, after its menu was
+  // brought up to date as opening it does.
+  // The shortcut letter's "&" is left out of the comparison (it moves as
+  // the item's text changes).
+  QAction* MenuItem(const char* prefix) const {
+    const QList<QAction*> menus = m_app->MainFrame()->GetMenuBarWidget()->actions();
+    for (int m : {kEditMenu, kConstructMenu}) {
+      QMenu* menu = menus.value(m) ? menus[m]->menu() : nullptr;
+      if (!menu) continue;
+      emit menu->aboutToShow();
+      // Closed again, so that no menu loop outlives the test.
+      emit menu->aboutToHide();
+      if (QAction* a = ItemOf(menu, prefix)) return a;
+    }
+    return nullptr;
+  }
+  // The item of the menu whose text starts with the prefix, as it stands.
+  static QAction* ItemOf(QMenu* menu, const char* prefix) {
+    const QString text = QString::fromUtf8(prefix);
+    for (QAction* a : menu->actions())
+      if (QString(a->text()).remove(QLatin1Char('&')).startsWith(text)) return a;
+    return nullptr;
+  }
+  static constexpr int kFrameWaitMs = 5000;  // a bound, not a timing
+  static constexpr int kEditMenu = 1;
+  static constexpr int kConstructMenu = 3;
+  // The kinds of the selected objects in construction order.
+  std::vector<int32_t> SelectedKinds() const {
+    std::vector<int32_t> kinds;
+    for (SketchObject* o = Page()->firstObject; o; o = o->next)
+      if (Sel_IsSelected(o)) kinds.push_back(o->kind);
+    return kinds;
+  }
+  bool Enabled(const char* prefix) const {
+    QAction* a = MenuItem(prefix);
+    return a && a->isEnabled();
+  }
+  void Choose(const char* prefix) {
+    QAction* a = MenuItem(prefix);
+    ASSERT_NE(a, nullptr) << prefix;
+    ASSERT_TRUE(a->isEnabled()) << prefix;
+    a->trigger();
+    RunUntilIdle();
+  }
 };
 
 }  // namespace apptest
