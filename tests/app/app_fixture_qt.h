@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -200,6 +202,25 @@ class AppTest : public ::testing::Test {
   CTrvSplitter* SplitterOf(CScribbleDoc* doc) const {
     CTRVView* view = doc ? doc->GetActiveView() : nullptr;
     return view ? dynamic_cast<CTrvSplitter*>(view->GetParent()) : nullptr;
+  }
+  // The document windows in the main window's area.
+  QMdiArea* Area() const { return Frame().m_hWndMDIClient; }
+  QRect Visible() const { return Area()->viewport()->rect(); }
+  static QMdiSubWindow* SubOf(CScribbleDoc* doc) {
+    return qobject_cast<QMdiSubWindow*>(doc->GetActiveView()->GetParentFrame()->m_hWnd);
+  }
+  std::vector<QMdiSubWindow*> Windows(QMdiArea::WindowOrder order) const {
+    const QList<QMdiSubWindow*> list = Area()->subWindowList(order);
+    return std::vector<QMdiSubWindow*>(list.begin(), list.end());
+  }
+  // Every window lies wholly inside the area's visible part.
+  void ExpectAllInside() const {
+    for (QMdiSubWindow* sub : Windows(QMdiArea::CreationOrder)) {
+      SCOPED_TRACE(sub->windowTitle().toStdString());
+      EXPECT_TRUE(Visible().contains(sub->geometry()))
+          << sub->geometry().x() << "," << sub->geometry().y() << " " << sub->width() << "x"
+          << sub->height() << " in " << Visible().width() << "x" << Visible().height();
+    }
   }
   // The front document's page and objects made on it.
   Sketch* Page() const { return Front()->GetCurrentPage(); }
