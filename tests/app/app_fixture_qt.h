@@ -40,6 +40,7 @@
 #include "engine/model/sketch_record.h"
 #include "engine/sketch/dirty_area.h"
 #include "engine/sketch/selection.h"
+#include "interact/cmd_exec.h"
 #include "interact/toolbox.h"
 #include "interact/ui_items.h"
 #include "platform/gdi/gdi.h"
@@ -185,6 +186,13 @@ class AppTest : public ::testing::Test {
       m_app->SaveStdProfileSettings();
       m_app.reset();
     }
+    // The next program starts as in a process of its own: the interaction
+    // layer's state (the pointer the dispatcher saw last, the tool, the
+    // modes) and the keys, buttons and pointer the framework noted go with
+    // this one.
+    Interact_Reset();
+    InputState::Reset();
+    m_buttonsHeld = Qt::NoButton;
     m_modal.reset();
     SetResourceProvider(nullptr);
     QCoreApplication::processEvents();
@@ -300,18 +308,21 @@ class AppTest : public ::testing::Test {
   // The pointer in the front view, as the user moves it (client pixels).
   CTRVView* View() const { return Front()->GetActiveView(); }
   QWidget* ViewWidget() const { return View()->m_hWnd; }
+  // A move carries the button held since Press, none after Release.
   void Press(QPoint at) {
     QTest::mousePress(ViewWidget(), Qt::LeftButton, {}, at);
+    m_buttonsHeld = Qt::LeftButton;
     RunUntilIdle();
   }
   void MoveTo(QPoint at) {
     QMouseEvent move(QEvent::MouseMove, at, ViewWidget()->mapToGlobal(at), Qt::NoButton,
-                     Qt::LeftButton, {});
+                     m_buttonsHeld, {});
     QCoreApplication::sendEvent(ViewWidget(), &move);
     RunUntilIdle();
   }
   void Release(QPoint at) {
     QTest::mouseRelease(ViewWidget(), Qt::LeftButton, {}, at);
+    m_buttonsHeld = Qt::NoButton;
     RunUntilIdle();
   }
   void Click(QPoint at, Qt::KeyboardModifiers keys = {}) {
@@ -354,6 +365,7 @@ class AppTest : public ::testing::Test {
   std::vector<AlertSeen> m_alerts;  // the alert boxes shown, in order
   std::unique_ptr<ScriptedModal> m_modal;
   std::unique_ptr<trv::CTrvApp> m_app;
+  Qt::MouseButtons m_buttonsHeld = Qt::NoButton;  // by Press, until Release
 };
 
 // The main window driven as its user drives it: the menus brought up to
