@@ -264,6 +264,8 @@ TEST_F(SessionTest, ANewUsersFirstSessionTellsTheTruthAtEveryStep) {
        "Κάντε κλικ και σύρετε για τη δημιουργία λεζάντας", "&Αναίρεση κατασκευής ευθείας", redo},
       {"the text tool over a point", [&] { MoveTo(a); },
        "Κάντε κλικ για εμφάνιση ή απόκρυψη της ετικέτας", "&Αναίρεση κατασκευής ευθείας", redo},
+      {"the text tool's click on the point: its label", [&] { Click(a); },
+       "Κάντε κλικ για εμφάνιση ή απόκρυψη της ετικέτας", "&Αναίρεση κατασκευής ευθείας", redo},
       {"a text box being drawn",
        [&] {
          Press(QPoint(290, 40));
@@ -275,8 +277,8 @@ TEST_F(SessionTest, ANewUsersFirstSessionTellsTheTruthAtEveryStep) {
        "Κάντε κλικ και σύρετε για τη δημιουργία λεζάντας", "&Αναίρεση κατασκευής ευθείας", redo},
       {"the arrow", [&] { ClickToolboxButton(kCmdArrowTool); }, "Έχουν επιλεχθεί: 1 ευθεία",
        "&Αναίρεση κατασκευής ευθείας", redo},
-      {"the arrow over a point", [&] { MoveTo(a); }, "Σύρετε ή επιλέξτε το σημείο",
-       "&Αναίρεση κατασκευής ευθείας", redo},
+      {"the arrow over the point with its label", [&] { MoveTo(a); },
+       "Σύρετε ή επιλέξτε το σημείο Α", "&Αναίρεση κατασκευής ευθείας", redo},
       // The toolbox's buttons have no prompts of their own: over them the
       // line is empty, and off them it says again what the program says.
       {"the pointer over the toolbox",
@@ -299,10 +301,19 @@ TEST_F(SessionTest, ANewUsersFirstSessionTellsTheTruthAtEveryStep) {
       {"delete", [&] { Choose("Διαγραφή"); }, "", "&Αναίρεση διαγραφής αντικειμένων", redo},
       {"undo", [&] { Choose("Αναίρεση διαγραφής"); }, "Έχουν επιλεχθεί: 6 αντικείμενα",
        "&Αναίρεση κατασκευής ευθείας", "&Ακύρωση αναίρεσης διαγραφής αντικειμένων"},
-      {"redo", [&] { Choose("Ακύρωση αναίρεσης διαγραφής"); }, "",
-       "&Αναίρεση διαγραφής αντικειμένων", redo},
-      {"undo again", [&] { Choose("Αναίρεση διαγραφής"); }, "Έχουν επιλεχθεί: 6 αντικείμενα",
-       "&Αναίρεση κατασκευής ευθείας", "&Ακύρωση αναίρεσης διαγραφής αντικειμένων"},
+      {"redo with its key",
+       [&] {
+         QTest::keyClick(ViewWidget(), Qt::Key_R, Qt::ControlModifier);
+         RunUntilIdle();
+       },
+       "", "&Αναίρεση διαγραφής αντικειμένων", redo},
+      {"undo with its key",
+       [&] {
+         QTest::keyClick(ViewWidget(), Qt::Key_Z, Qt::ControlModifier);
+         RunUntilIdle();
+       },
+       "Έχουν επιλεχθεί: 6 αντικείμενα", "&Αναίρεση κατασκευής ευθείας",
+       "&Ακύρωση αναίρεσης διαγραφής αντικειμένων"},
       {"a click on empty space", [&] { Click(empty); }, "", "&Αναίρεση κατασκευής ευθείας",
        "&Ακύρωση αναίρεσης διαγραφής αντικειμένων"},
       {"a second document", [&] { ChooseIn(kFileMenu, "Νέο σχέδιο"); }, "", undo, redo},
