@@ -268,18 +268,21 @@ class AppTest : public ::testing::Test {
   // menu not opened): the menu bar's, or while the popup is open its own;
   // and whether it is enabled there.
   static QString BarText(int32_t row) {
-    int32_t item = 0;
-    if (!Ui_FindItemOfCommand(row, &item)) return QString();
-    const UiItem* ui = Ui_Item(item);
-    CMenu* menu = CMenu::FromHandle(reinterpret_cast<QMenu*>(ui->handle));
-    return menu ? menu->GetMenuString(unsigned(ui->position), MF_BYPOSITION) : QString();
+    unsigned position = 0;
+    CMenu* menu = BarMenuOf(row, &position);
+    return menu ? menu->GetMenuString(position, MF_BYPOSITION) : QString();
   }
   static bool BarEnabled(int32_t row) {
+    unsigned position = 0;
+    CMenu* menu = BarMenuOf(row, &position);
+    return menu && !(menu->GetMenuState(position, MF_BYPOSITION) & MF_GRAYED);
+  }
+  static CMenu* BarMenuOf(int32_t row, unsigned* position) {
     int32_t item = 0;
-    if (!Ui_FindItemOfCommand(row, &item)) return false;
+    if (!Ui_FindItemOfCommand(row, &item)) return nullptr;
     const UiItem* ui = Ui_Item(item);
-    CMenu* menu = CMenu::FromHandle(reinterpret_cast<QMenu*>(ui->handle));
-    return menu && !(menu->GetMenuState(unsigned(ui->position), MF_BYPOSITION) & MF_GRAYED);
+    *position = unsigned(ui->position);
+    return CMenu::FromHandle(reinterpret_cast<QMenu*>(ui->handle));
   }
   void Command(unsigned id) {
     m_app->MainFrame()->SendCommand(id);
@@ -378,14 +381,13 @@ class EndToEndTest : public AppTest {
     for (SketchObject* o = Page()->firstObject; o; o = o->next) kinds.push_back(o->kind);
     return kinds;
   }
-  // The menu item whose text starts with the prefix, after its menu was
-  // brought up to date as opening it does.
-  // The shortcut letter's "&" is left out of the comparison (it moves as
-  // the item's text changes).
+  // The first item of the menu bar's menus, in their order, whose text
+  // starts with the prefix, after its menu was brought up to date as
+  // opening it does. The shortcut letter's "&" is left out of the
+  // comparison (it moves as the item's text changes).
   QAction* MenuItem(const char* prefix) const {
-    const QList<QAction*> menus = m_app->MainFrame()->GetMenuBarWidget()->actions();
-    for (int m : {kEditMenu, kConstructMenu}) {
-      QMenu* menu = menus.value(m) ? menus[m]->menu() : nullptr;
+    for (QAction* title : m_app->MainFrame()->GetMenuBarWidget()->actions()) {
+      QMenu* menu = title->menu();
       if (!menu) continue;
       emit menu->aboutToShow();
       // Closed again, so that no menu loop outlives the test.
@@ -403,7 +405,6 @@ class EndToEndTest : public AppTest {
   }
   static constexpr int kFrameWaitMs = 5000;  // a bound, not a timing
   static constexpr int kEditMenu = 1;
-  static constexpr int kConstructMenu = 3;
   // The kinds of the selected objects in construction order.
   std::vector<int32_t> SelectedKinds() const {
     std::vector<int32_t> kinds;

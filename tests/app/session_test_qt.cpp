@@ -84,22 +84,6 @@ class SessionTest : public EndToEndTest {
     ClickThere(a);
     ClickThere(b);
   }
-  // The item of a menu of the menu bar whose text starts with the prefix
-  // (the "&" left out), triggered as a click on it does.
-  void ChooseIn(int menuIndex, const char* prefix) {
-    QMenu* menu = Frame().GetMenuBarWidget()->actions().value(menuIndex)->menu();
-    ASSERT_NE(menu, nullptr);
-    emit menu->aboutToShow();
-    emit menu->aboutToHide();
-    QAction* item = ItemOf(menu, prefix);
-    ASSERT_NE(item, nullptr) << prefix;
-    ASSERT_TRUE(item->isEnabled()) << prefix;
-    item->trigger();
-    RunUntilIdle();
-  }
-  static constexpr int kFileMenu = 0;
-  static constexpr int kDisplayMenu = 2;
-  static constexpr int kWindowMenu = 7;
 
   std::vector<CTRVView*> Views() const {
     std::vector<CTRVView*> views;
@@ -316,7 +300,7 @@ TEST_F(SessionTest, ANewUsersFirstSessionTellsTheTruthAtEveryStep) {
        "&Ακύρωση αναίρεσης διαγραφής αντικειμένων"},
       {"a click on empty space", [&] { Click(empty); }, "", "&Αναίρεση κατασκευής ευθείας",
        "&Ακύρωση αναίρεσης διαγραφής αντικειμένων"},
-      {"a second document", [&] { ChooseIn(kFileMenu, "Νέο σχέδιο"); }, "", undo, redo},
+      {"a second document", [&] { Choose("Νέο σχέδιο"); }, "", undo, redo},
       {"a point in it",
        [&] {
          ClickToolboxButton(kCmdPointTool);
@@ -328,14 +312,14 @@ TEST_F(SessionTest, ANewUsersFirstSessionTellsTheTruthAtEveryStep) {
       {"a third, opened from its file",
        [&] {
          m_modal->fileAnswers.push_back({IDOK, {Path("earlier.trv")}, 0});
-         ChooseIn(kFileMenu, "Άνοιγμα");
+         Choose("Άνοιγμα");
        },
        "", undo, redo},
       // Cascaded on one diagonal, the front window last; tiled without
       // overlapping.
       {"Window > Cascade",
        [&] {
-         ChooseIn(kWindowMenu, "Διαδοχικά");
+         Choose("Διαδοχικά");
          const std::vector<QMdiSubWindow*> stacked = Windows(QMdiArea::StackingOrder);
          ASSERT_EQ(stacked.size(), 3u);
          EXPECT_EQ(stacked.back(), SubOf(Front()));
@@ -348,17 +332,15 @@ TEST_F(SessionTest, ANewUsersFirstSessionTellsTheTruthAtEveryStep) {
        "", undo, redo},
       {"Window > Tile",
        [&] {
-         ChooseIn(kWindowMenu, "Παράθεση");
+         Choose("Παράθεση");
          const std::vector<QMdiSubWindow*> tiles = Windows(QMdiArea::CreationOrder);
          for (size_t i = 0; i < tiles.size(); ++i)
            for (size_t j = i + 1; j < tiles.size(); ++j)
              EXPECT_FALSE(tiles[i]->geometry().intersects(tiles[j]->geometry())) << i << ", " << j;
        },
        "", undo, redo},
-      {"the toolbox hidden", [&] { ChooseIn(kDisplayMenu, "Απόκρυψη Εργαλειοθήκης"); }, "", undo,
-       redo},
-      {"the toolbox shown again", [&] { ChooseIn(kDisplayMenu, "Εμφάνιση Εργαλειοθήκης"); }, "",
-       undo, redo},
+      {"the toolbox hidden", [&] { Choose("Απόκρυψη Εργαλειοθήκης"); }, "", undo, redo},
+      {"the toolbox shown again", [&] { Choose("Εμφάνιση Εργαλειοθήκης"); }, "", undo, redo},
       {"the first document brought to the front",
        [&] {
          Frame().MDIActivate(first->GetActiveView()->GetParentFrame());
@@ -368,7 +350,7 @@ TEST_F(SessionTest, ANewUsersFirstSessionTellsTheTruthAtEveryStep) {
       {"saved",
        [&] {
          m_modal->fileAnswers.push_back({IDOK, {Path("session.trv")}, 0});
-         ChooseIn(kFileMenu, "Αποθήκευση ως");
+         Choose("Αποθήκευση ως");
          EXPECT_EQ(Front()->GetTitle().toStdString(), "session.trv");
          for (SketchObject* o : Objects()) savedKinds.push_back(o->kind);
          savedView = View()->WindowSurface().copy();
@@ -389,7 +371,7 @@ TEST_F(SessionTest, ANewUsersFirstSessionTellsTheTruthAtEveryStep) {
       {"opened again",
        [&] {
          m_modal->fileAnswers.push_back({IDOK, {Path("session.trv")}, 0});
-         ChooseIn(kFileMenu, "Άνοιγμα");
+         Choose("Άνοιγμα");
          ASSERT_EQ(Front()->GetTitle().toStdString(), "session.trv");
          // What was saved, at the size it was saved with, drawn as it was.
          EXPECT_EQ(Kinds(), savedKinds);
