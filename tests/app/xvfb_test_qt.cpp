@@ -198,7 +198,8 @@ TEST(XvfbTest, TheRubberBandShowsWhileTheRealPointerDragsIt) {
   const QString report = dir + QStringLiteral("/program_marquee.txt");
   QFile::remove(shot);
   QFile::remove(report);
-  const QString document = dir + QString::fromUtf8("/σχήμα.trv");
+  // A file of its own: the tests run at the same time.
+  const QString document = dir + QString::fromUtf8("/σχήμα-ζώνη.trv");
   ASSERT_NO_FATAL_FAILURE(WriteScene(document));
 
   // From the empty page above and left of A over A and the midpoint.
