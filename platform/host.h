@@ -39,6 +39,11 @@ uint64_t Host_GetTickCount();
 // input or painting: short animations pace their frames with it.
 void Host_Sleep(uint32_t milliseconds);
 
+// Idle work is waiting (an idle task was added): the shell runs its idle pump
+// soon, whether or not input arrives, so that what a command changed shows
+// in menus, buttons and the status line without a further key or move.
+void Host_RequestIdleTime();
+
 // Interrupt bits of Host_PollInterrupt.
 enum : int32_t {
   kHostInterruptKey = 1,

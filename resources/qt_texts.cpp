@@ -106,6 +106,15 @@ const QtTextRow kQtTexts[] = {
     {"QMessageBox", "Hide Details...", "Απόκρυψη λεπτομερειών..."},
     {"QMessageBox", "Show Details...", "Εμφάνιση λεπτομερειών..."},
 
+    // The own menu of a document window.
+    {"QMdiSubWindow", "&Restore", "&Επαναφορά"},
+    {"QMdiSubWindow", "&Move", "&Μετακίνηση"},
+    {"QMdiSubWindow", "&Size", "&Μέγεθος"},
+    {"QMdiSubWindow", "Mi&nimize", "Ελα&χιστοποίηση"},
+    {"QMdiSubWindow", "Ma&ximize", "Μεγισ&τοποίηση"},
+    {"QMdiSubWindow", "Stay on &Top", "Πάντα σε &πρώτο πλάνο"},
+    {"QMdiSubWindow", "&Close", "&Κλείσιμο"},
+
     // The menus of edit fields.
     {"QLineEdit", "&Copy", "Αντι&γραφή"},
     {"QLineEdit", "&Paste", "&Επικόλληση"},

@@ -27,6 +27,9 @@ uint64_t Host_GetTickCount() {
       std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - origin).count());
 }
 
+// Whoever runs the engine here pumps its idle work itself.
+void Host_RequestIdleTime() {}
+
 void Host_Sleep(uint32_t milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }

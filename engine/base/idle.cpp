@@ -1,5 +1,7 @@
 #include "engine/base/idle.h"
 
+#include "platform/host.h"
+
 namespace {
 
 IdleTask* g_head = nullptr;
@@ -44,6 +46,7 @@ void Idle_AddTask(IdleTask* task, IdleCallback callback, int32_t priority) {
   }
   task->next = *link;
   *link = task;
+  Host_RequestIdleTime();
 }
 
 void Idle_RemoveTask(IdleTask* task) {

@@ -1,7 +1,7 @@
-// Qt's own dialogs (file, colour, print, message and button boxes) in the
-// program's language: a translator installed on the application answers
-// Qt's source texts from the program's table (resources/qt_texts.h). A text
-// the table lacks stays as Qt has it.
+// Qt's own dialogs (file, colour, print, message and button boxes) and a
+// document window's own menu in the program's language: a translator
+// installed on the application answers Qt's source texts from the program's
+// table (resources/qt_texts.h). A text the table lacks stays as Qt has it.
 //
 // Rules: one translator for the process, installed by the first
 // application object and removed by the last.

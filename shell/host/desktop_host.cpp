@@ -116,6 +116,12 @@ int32_t Host_IdleUpdate(int32_t allowExtentRefresh) {
   return result;
 }
 
+// Work the engine added outside the handling of input (a command sent by
+// another window, a timer) runs at the next idle time, as after input.
+void Host_RequestIdleTime() {
+  if (App()) App()->KickIdle();
+}
+
 int32_t Host_TranslateKey(int32_t vk) {
   const bool alt = GetKeyState(VK_MENU) < 0;
   if (GetKeyState(VK_CONTROL) < 0) return 0;

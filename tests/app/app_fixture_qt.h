@@ -12,6 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -36,7 +39,10 @@
 #include "engine/model/current_sketch.h"
 #include "engine/model/sketch_record.h"
 #include "engine/sketch/dirty_area.h"
+#include "engine/sketch/selection.h"
+#include "interact/cmd_exec.h"
 #include "interact/toolbox.h"
+#include "interact/ui_items.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_raster_qt.h"
 #include "platform/render/view_buffers.h"
@@ -180,6 +186,13 @@ class AppTest : public ::testing::Test {
       m_app->SaveStdProfileSettings();
       m_app.reset();
     }
+    // The next program starts as in a process of its own: the interaction
+    // layer's state (the pointer the dispatcher saw last, the tool, the
+    // modes) and the keys, buttons and pointer the framework noted go with
+    // this one.
+    Interact_Reset();
+    InputState::Reset();
+    m_buttonsHeld = Qt::NoButton;
     m_modal.reset();
     SetResourceProvider(nullptr);
     QCoreApplication::processEvents();
@@ -197,6 +210,25 @@ class AppTest : public ::testing::Test {
   CTrvSplitter* SplitterOf(CScribbleDoc* doc) const {
     CTRVView* view = doc ? doc->GetActiveView() : nullptr;
     return view ? dynamic_cast<CTrvSplitter*>(view->GetParent()) : nullptr;
+  }
+  // The document windows in the main window's area.
+  QMdiArea* Area() const { return Frame().m_hWndMDIClient; }
+  QRect Visible() const { return Area()->viewport()->rect(); }
+  static QMdiSubWindow* SubOf(CScribbleDoc* doc) {
+    return qobject_cast<QMdiSubWindow*>(doc->GetActiveView()->GetParentFrame()->m_hWnd);
+  }
+  std::vector<QMdiSubWindow*> Windows(QMdiArea::WindowOrder order) const {
+    const QList<QMdiSubWindow*> list = Area()->subWindowList(order);
+    return std::vector<QMdiSubWindow*>(list.begin(), list.end());
+  }
+  // Every window lies wholly inside the area's visible part.
+  void ExpectAllInside() const {
+    for (QMdiSubWindow* sub : Windows(QMdiArea::CreationOrder)) {
+      SCOPED_TRACE(sub->windowTitle().toStdString());
+      EXPECT_TRUE(Visible().contains(sub->geometry()))
+          << sub->geometry().x() << "," << sub->geometry().y() << " " << sub->width() << "x"
+          << sub->height() << " in " << Visible().width() << "x" << Visible().height();
+    }
   }
   // The front document's page and objects made on it.
   Sketch* Page() const { return Front()->GetCurrentPage(); }
@@ -232,6 +264,26 @@ class AppTest : public ::testing::Test {
     for (QAction* a : m_app->MainFrame()->GetMenuBarWidget()->actions()) out << a->text();
     return out;
   }
+  // The text the newest item of the command row shows, as it stands (the
+  // menu not opened): the menu bar's, or while the popup is open its own;
+  // and whether it is enabled there.
+  static QString BarText(int32_t row) {
+    unsigned position = 0;
+    CMenu* menu = BarMenuOf(row, &position);
+    return menu ? menu->GetMenuString(position, MF_BYPOSITION) : QString();
+  }
+  static bool BarEnabled(int32_t row) {
+    unsigned position = 0;
+    CMenu* menu = BarMenuOf(row, &position);
+    return menu && !(menu->GetMenuState(position, MF_BYPOSITION) & MF_GRAYED);
+  }
+  static CMenu* BarMenuOf(int32_t row, unsigned* position) {
+    int32_t item = 0;
+    if (!Ui_FindItemOfCommand(row, &item)) return nullptr;
+    const UiItem* ui = Ui_Item(item);
+    *position = unsigned(ui->position);
+    return CMenu::FromHandle(reinterpret_cast<QMenu*>(ui->handle));
+  }
   void Command(unsigned id) {
     m_app->MainFrame()->SendCommand(id);
     RunUntilIdle();
@@ -259,18 +311,21 @@ class AppTest : public ::testing::Test {
   // The pointer in the front view, as the user moves it (client pixels).
   CTRVView* View() const { return Front()->GetActiveView(); }
   QWidget* ViewWidget() const { return View()->m_hWnd; }
+  // A move carries the button held since Press, none after Release.
   void Press(QPoint at) {
     QTest::mousePress(ViewWidget(), Qt::LeftButton, {}, at);
+    m_buttonsHeld = Qt::LeftButton;
     RunUntilIdle();
   }
   void MoveTo(QPoint at) {
     QMouseEvent move(QEvent::MouseMove, at, ViewWidget()->mapToGlobal(at), Qt::NoButton,
-                     Qt::LeftButton, {});
+                     m_buttonsHeld, {});
     QCoreApplication::sendEvent(ViewWidget(), &move);
     RunUntilIdle();
   }
   void Release(QPoint at) {
     QTest::mouseRelease(ViewWidget(), Qt::LeftButton, {}, at);
+    m_buttonsHeld = Qt::NoButton;
     RunUntilIdle();
   }
   void Click(QPoint at, Qt::KeyboardModifiers keys = {}) {
@@ -313,6 +368,61 @@ class AppTest : public ::testing::Test {
   std::vector<AlertSeen> m_alerts;  // the alert boxes shown, in order
   std::unique_ptr<ScriptedModal> m_modal;
   std::unique_ptr<trv::CTrvApp> m_app;
+  Qt::MouseButtons m_buttonsHeld = Qt::NoButton;  // by Press, until Release
+};
+
+// The main window driven as its user drives it: the menus brought up to
+// date as opening them does, and what the page holds.
+class EndToEndTest : public AppTest {
+ protected:
+  // The kinds of the page's objects in construction order.
+  std::vector<int32_t> Kinds() const {
+    std::vector<int32_t> kinds;
+    for (SketchObject* o = Page()->firstObject; o; o = o->next) kinds.push_back(o->kind);
+    return kinds;
+  }
+  // The first item of the menu bar's menus, in their order, whose text
+  // starts with the prefix, after its menu was brought up to date as
+  // opening it does. The shortcut letter's "&" is left out of the
+  // comparison (it moves as the item's text changes).
+  QAction* MenuItem(const char* prefix) const {
+    for (QAction* title : m_app->MainFrame()->GetMenuBarWidget()->actions()) {
+      QMenu* menu = title->menu();
+      if (!menu) continue;
+      emit menu->aboutToShow();
+      // Closed again, so that no menu loop outlives the test.
+      emit menu->aboutToHide();
+      if (QAction* a = ItemOf(menu, prefix)) return a;
+    }
+    return nullptr;
+  }
+  // The item of the menu whose text starts with the prefix, as it stands.
+  static QAction* ItemOf(QMenu* menu, const char* prefix) {
+    const QString text = QString::fromUtf8(prefix);
+    for (QAction* a : menu->actions())
+      if (QString(a->text()).remove(QLatin1Char('&')).startsWith(text)) return a;
+    return nullptr;
+  }
+  static constexpr int kFrameWaitMs = 5000;  // a bound, not a timing
+  static constexpr int kEditMenu = 1;
+  // The kinds of the selected objects in construction order.
+  std::vector<int32_t> SelectedKinds() const {
+    std::vector<int32_t> kinds;
+    for (SketchObject* o = Page()->firstObject; o; o = o->next)
+      if (Sel_IsSelected(o)) kinds.push_back(o->kind);
+    return kinds;
+  }
+  bool Enabled(const char* prefix) const {
+    QAction* a = MenuItem(prefix);
+    return a && a->isEnabled();
+  }
+  void Choose(const char* prefix) {
+    QAction* a = MenuItem(prefix);
+    ASSERT_NE(a, nullptr) << prefix;
+    ASSERT_TRUE(a->isEnabled()) << prefix;
+    a->trigger();
+    RunUntilIdle();
+  }
 };
 
 }  // namespace apptest

@@ -596,60 +596,7 @@ TEST_F(AppTest, AnOpenMenuKeepsTheIdleWorkGoingUntilTheProgramsLoopIsBack) {
 
 // ------------------------------------------------ the main window end to end
 
-class EndToEndTest : public AppTest {
- protected:
-  Sketch* Page() const { return Front()->GetCurrentPage(); }
-  // The kinds of the page's objects in construction order.
-  std::vector<int32_t> Kinds() const {
-    std::vector<int32_t> kinds;
-    for (SketchObject* o = Page()->firstObject; o; o = o->next) kinds.push_back(o->kind);
-    return kinds;
-  }
-  // The menu item whose text starts with the prefix, after its menu was
-  // brought up to date as opening it does.
-  // The shortcut letter's "&" is left out of the comparison (it moves as
-  // the item's text changes).
-  QAction* MenuItem(const char* prefix) const {
-    const QList<QAction*> menus = m_app->MainFrame()->GetMenuBarWidget()->actions();
-    for (int m : {kEditMenu, kConstructMenu}) {
-      QMenu* menu = menus.value(m) ? menus[m]->menu() : nullptr;
-      if (!menu) continue;
-      emit menu->aboutToShow();
-      // Closed again, so that no menu loop outlives the test.
-      emit menu->aboutToHide();
-      if (QAction* a = ItemOf(menu, prefix)) return a;
-    }
-    return nullptr;
-  }
-  // The item of the menu whose text starts with the prefix, as it stands.
-  static QAction* ItemOf(QMenu* menu, const char* prefix) {
-    const QString text = QString::fromUtf8(prefix);
-    for (QAction* a : menu->actions())
-      if (QString(a->text()).remove(QLatin1Char('&')).startsWith(text)) return a;
-    return nullptr;
-  }
-  static constexpr int kFrameWaitMs = 5000;  // a bound, not a timing
-  static constexpr int kEditMenu = 1;
-  static constexpr int kConstructMenu = 3;
-  // The kinds of the selected objects in construction order.
-  std::vector<int32_t> SelectedKinds() const {
-    std::vector<int32_t> kinds;
-    for (SketchObject* o = Page()->firstObject; o; o = o->next)
-      if (Sel_IsSelected(o)) kinds.push_back(o->kind);
-    return kinds;
-  }
-  bool Enabled(const char* prefix) const {
-    QAction* a = MenuItem(prefix);
-    return a && a->isEnabled();
-  }
-  void Choose(const char* prefix) {
-    QAction* a = MenuItem(prefix);
-    ASSERT_NE(a, nullptr) << prefix;
-    ASSERT_TRUE(a->isEnabled()) << prefix;
-    a->trigger();
-    RunUntilIdle();
-  }
-};
+using apptest::EndToEndTest;
 
 TEST_F(EndToEndTest, ToolsMenusUndoAndRedoThroughTheMainWindow) {
   using Kinds_ = std::vector<int32_t>;

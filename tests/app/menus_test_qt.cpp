@@ -52,15 +52,6 @@ class MenusTest : public AppTest {
     for (SketchObject* o : objects) Sel_Add(o);
     Ui_FlushUpdates();
   }
-  // The text the newest item of the row shows: the menu bar's, or while
-  // the popup is open its own.
-  static QString BarText(int32_t row) {
-    int32_t item = 0;
-    if (!Ui_FindItemOfCommand(row, &item)) return QString();
-    const UiItem* ui = Ui_Item(item);
-    CMenu* menu = CMenu::FromHandle(reinterpret_cast<QMenu*>(ui->handle));
-    return menu ? menu->GetMenuString(unsigned(ui->position), MF_BYPOSITION) : QString();
-  }
   // The texts of a popup's items ("-" for separators, ">" + title for
   // submenus), as it showed them.
   static QStringList Texts(CMenu& menu) {
@@ -323,6 +314,29 @@ TEST_F(MenusTest, NoTwoItemsShareAnIdAndOnlyTheFontsUseTheFontRange) {
   EXPECT_TRUE(arcChoicesSeen);
   EXPECT_TRUE(seen.count(kMenuArcSectorId));
   EXPECT_GT(seen.size(), 150u);
+}
+
+// What a command changes shows in the menus and the toolbox at the next
+// idle time with no key or move after it: here the commands come as another
+// window sends them, without input; at start nothing has come at all.
+TEST_F(MenusTest, WhatACommandChangesShowsInMenusAndButtonsWithoutFurtherInput) {
+  const std::string undo = "&Αναίρεση\tCtrl+Z";
+  EXPECT_EQ(BarText(kRowUndo).toStdString(), undo);
+  EXPECT_FALSE(BarEnabled(kRowUndo));
+  ClickToolboxButton(kCmdPointTool);
+  Click(QPoint(100, 100));
+  ASSERT_TRUE(BarEnabled(kRowUndo));
+  // A new document: nothing of it to undo.
+  Command(ID_FILE_NEW);
+  EXPECT_EQ(BarText(kRowUndo).toStdString(), undo);
+  EXPECT_FALSE(BarEnabled(kRowUndo));
+  // The ray from the straightedge's variants: its button shows it chosen.
+  CToolBar& bar = Frame().m_toolbox;
+  const int straightedge = bar.CommandToIndex(kCmdStraightedgeTool);
+  ASSERT_FALSE(bar.GetButtonStyle(straightedge) & TBBS_CHECKED);
+  Command(kCmdStraightVariant0 + 1);
+  EXPECT_TRUE(bar.GetButtonStyle(straightedge) & TBBS_CHECKED);
+  EXPECT_FALSE(bar.GetButtonStyle(bar.CommandToIndex(kCmdPointTool)) & TBBS_CHECKED);
 }
 
 }  // namespace

@@ -36,24 +36,6 @@ constexpr int32_t kRowShowToolbox = 76;
 
 class WindowsTest : public AppTest {
  protected:
-  QMdiArea* Area() const { return Frame().m_hWndMDIClient; }
-  QRect Visible() const { return Area()->viewport()->rect(); }
-  static QMdiSubWindow* SubOf(CScribbleDoc* doc) {
-    return qobject_cast<QMdiSubWindow*>(doc->GetActiveView()->GetParentFrame()->m_hWnd);
-  }
-  std::vector<QMdiSubWindow*> Windows(QMdiArea::WindowOrder order) const {
-    const QList<QMdiSubWindow*> list = Area()->subWindowList(order);
-    return std::vector<QMdiSubWindow*>(list.begin(), list.end());
-  }
-  // Every window lies wholly inside the area's visible part.
-  void ExpectAllInside() const {
-    for (QMdiSubWindow* sub : Windows(QMdiArea::CreationOrder)) {
-      SCOPED_TRACE(sub->windowTitle().toStdString());
-      EXPECT_TRUE(Visible().contains(sub->geometry()))
-          << sub->geometry().x() << "," << sub->geometry().y() << " " << sub->width() << "x"
-          << sub->height() << " in " << Visible().width() << "x" << Visible().height();
-    }
-  }
   // The windows lie on one diagonal, a constant step apart, one size.
   static void ExpectCascade(const std::vector<QMdiSubWindow*>& windows) {
     ASSERT_GE(windows.size(), 2u);

@@ -4,9 +4,10 @@
 // program_screenshot.png) shows the objects where their coordinates put
 // them on a page of the page colour, under the Greek menus, with the tabs
 // of the document's two pages, the first named after its page, and with the
-// pointer on point A the status line naming what a press there would do.
-// Three document windows arranged by Window > Cascade and Tile stay inside
-// the visible area (windows_cascade.png, windows_tile.png).
+// pointer on point A the status line naming what a press there would do;
+// while the real pointer drags the arrow's rubber band, the band is drawn
+// where the drag is (program_marquee.png). Three document windows arranged by Window > Cascade and
+// Tile stay inside the visible area (windows_cascade.png, windows_tile.png).
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -66,6 +67,27 @@ std::string RunUnderXvfb(const QString& xvfb, const QString& shot, const QString
   return output;
 }
 
+// The scene of the probe (tests/app/probe) written by the program into a
+// real file: points A (80, 60), B (280, 60) and their segment, a circle
+// about C (160, 200) through D (220, 200), the segment AC and its midpoint
+// at (120, 130), on the first of two pages.
+void WriteScene(const QString& document) {
+  const QString dir = QCoreApplication::applicationDirPath();
+  QFile::remove(document);
+  QProcess writer;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("TRV_PROBE"), QStringLiteral("scene"));
+  env.insert(QStringLiteral("TRV_PROBE_SAVE"), document);
+  env.insert(QStringLiteral("HOME"), dir);
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir + QStringLiteral("/xvfb-config"));
+  writer.setProcessEnvironment(env);
+  writer.start(dir + QStringLiteral("/trivarium_probe"), {});
+  ASSERT_TRUE(writer.waitForFinished(60000));
+  ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+  ASSERT_TRUE(QFile::exists(document));
+}
+
 TEST(XvfbTest, TheProgramShowsItsDocumentOnScreen) {
   const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
   if (xvfb.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps.sh test)";
@@ -74,24 +96,8 @@ TEST(XvfbTest, TheProgramShowsItsDocumentOnScreen) {
   const QString report = dir + QStringLiteral("/program_screenshot.txt");
   QFile::remove(shot);
   QFile::remove(report);
-
-  // The document: the scene written by the program into a real file.
   const QString document = dir + QString::fromUtf8("/σχήμα.trv");
-  QFile::remove(document);
-  {
-    QProcess writer;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("TRV_PROBE"), QStringLiteral("scene"));
-    env.insert(QStringLiteral("TRV_PROBE_SAVE"), document);
-    env.insert(QStringLiteral("HOME"), dir);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir + QStringLiteral("/xvfb-config"));
-    writer.setProcessEnvironment(env);
-    writer.start(dir + QStringLiteral("/trivarium_probe"), {});
-    ASSERT_TRUE(writer.waitForFinished(60000));
-    ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
-    ASSERT_TRUE(QFile::exists(document));
-  }
+  ASSERT_NO_FATAL_FAILURE(WriteScene(document));
 
   const std::string output =
       RunUnderXvfb(xvfb, shot, report,
@@ -143,9 +149,6 @@ TEST(XvfbTest, TheProgramShowsItsDocumentOnScreen) {
     const QPoint at(vx + x, vy + y);
     return image.valid(at) && (image.pixel(at) & 0xFFFFFF) == (page & 0xFFFFFF);
   };
-  // The scene (tests/app/probe): points A (80, 60), B (280, 60) and their
-  // segment, a circle about C (160, 200) through D (220, 200), the segment
-  // AC and its midpoint at (120, 130).
   EXPECT_TRUE(drawnNear(80, 60)) << "point A";
   EXPECT_TRUE(drawnNear(280, 60)) << "point B";
   EXPECT_TRUE(drawnNear(180, 60)) << "segment AB";
@@ -181,6 +184,77 @@ TEST(XvfbTest, TheProgramShowsItsDocumentOnScreen) {
     written += dark ? 1 : 0;
   }
   EXPECT_GE(written, textWidth / 2) << "the status line shows no text";
+}
+
+// The real pointer drags the arrow's rubber band over the scene: with the
+// button still down the screenshot (program_marquee.png) shows the band
+// dashed in the contrast colour exactly between the press and the pointer,
+// and the status line counts the objects it has reached.
+TEST(XvfbTest, TheRubberBandShowsWhileTheRealPointerDragsIt) {
+  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+  if (xvfb.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps.sh test)";
+  const QString dir = QCoreApplication::applicationDirPath();
+  const QString shot = dir + QStringLiteral("/program_marquee.png");
+  const QString report = dir + QStringLiteral("/program_marquee.txt");
+  QFile::remove(shot);
+  QFile::remove(report);
+  // A file of its own: the tests run at the same time.
+  const QString document = dir + QString::fromUtf8("/σχήμα-ζώνη.trv");
+  ASSERT_NO_FATAL_FAILURE(WriteScene(document));
+
+  // From the empty page above and left of A over A and the midpoint.
+  const QRect band(QPoint(40, 30), QPoint(150, 145));
+  const QString corners = QStringLiteral("%1,%2,%3,%4")
+                              .arg(band.left())
+                              .arg(band.top())
+                              .arg(band.right())
+                              .arg(band.bottom());
+  const std::string output = RunUnderXvfb(
+      xvfb, shot, report, {{QStringLiteral("TRV_PROBE_MARQUEE"), corners}}, {document});
+  SCOPED_TRACE(output);
+  const auto r = ReadReport(report);
+  ASSERT_TRUE(r.count(QStringLiteral("marquee"))) << "no report";
+  const QStringList m = r.at(QStringLiteral("marquee"));
+  EXPECT_EQ(m.value(0).toInt(), 5) << "not tracking the rubber band";
+  EXPECT_EQ(QRect(QPoint(m.value(1).toInt(), m.value(2).toInt()),
+                  QPoint(m.value(3).toInt(), m.value(4).toInt())),
+            band);
+  const int selected = m.value(5).toInt();
+  EXPECT_GT(selected, 0);
+  EXPECT_EQ(r.at(QStringLiteral("status")).value(0),
+            QString::fromUtf8("Έχουν επιλεχθεί: %1 αντικείμενα").arg(selected));
+
+  QImage image(shot);
+  ASSERT_FALSE(image.isNull()) << "no screenshot";
+  image = image.convertToFormat(QImage::Format_RGB32);
+  const QStringList v = r.at(QStringLiteral("view"));
+  const QPoint view(v.value(0).toInt(), v.value(1).toInt());
+  auto dark = [&](QPoint at) { return qGray(image.pixel(view + at)) < 60; };
+  // Along each edge of the band dashes and gaps, the right and bottom
+  // edges left out as a rectangle's are; just outside it, the page.
+  const QRect drawn(band.topLeft(), band.bottomRight() - QPoint(1, 1));
+  struct Edge {
+    const char* name;
+    QPoint start, step;
+    int length;
+    QPoint outside;
+  };
+  for (const Edge& e :
+       {Edge{"top", drawn.topLeft(), QPoint(1, 0), drawn.width(), QPoint(0, -1)},
+        Edge{"bottom", drawn.bottomLeft(), QPoint(1, 0), drawn.width(), QPoint(0, 1)},
+        Edge{"left", drawn.topLeft(), QPoint(0, 1), drawn.height(), QPoint(-1, 0)},
+        Edge{"right", drawn.topRight(), QPoint(0, 1), drawn.height(), QPoint(1, 0)}}) {
+    SCOPED_TRACE(e.name);
+    int ink = 0, outside = 0;
+    for (int i = 0; i < e.length; ++i) {
+      const QPoint at = e.start + e.step * i;
+      ink += dark(at) ? 1 : 0;
+      outside += dark(at + e.outside) ? 1 : 0;
+    }
+    EXPECT_GT(ink, e.length / 3) << "no dashes";
+    EXPECT_LT(ink, e.length) << "no gaps";
+    EXPECT_LT(outside, e.length / 8) << "the band is not where the drag is";
+  }
 }
 
 // Three document windows, arranged by Window > Cascade and by Tile on the

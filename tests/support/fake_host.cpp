@@ -256,6 +256,10 @@ uint64_t Host_GetTickCount() {
   return g_host.now;
 }
 
+void Host_RequestIdleTime() {
+  Called("Host_RequestIdleTime");
+}
+
 void Host_Sleep(uint32_t milliseconds) {
   Called("Host_Sleep");
   g_host.now += milliseconds;

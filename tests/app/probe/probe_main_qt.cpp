@@ -18,6 +18,12 @@
 // three before the report (which then lists the document windows) and the
 // shot. TRV_PROBE_HOVER=X,Y first puts the pointer on that point of the
 // front view (sketch pixels) and waits for the status line to speak of it.
+// TRV_PROBE_MARQUEE=X0,Y0,X1,Y1 presses the real pointer's button at the
+// first corner of the front view, drags it in steps to the second and,
+// with the button still down, waits until the arrow's rubber band spans
+// the two corners and the program is idle before the report (which then
+// tells the tracking state, the band and the selection) and the shot.
+#include <QtGui/qguiapplication_platform.h>
 #include <QApplication>
 #include <QCursor>
 #include <QFile>
@@ -30,6 +36,8 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QWindow>
+
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +52,8 @@
 #include "engine/graph/obj_recompute.h"
 #include "engine/kinds/point.h"
 #include "engine/model/current_sketch.h"
+#include "engine/sketch/selection.h"
+#include "interact/mouse.h"
 #include "platform/qt_text_qt.h"
 #include "platform/render/view_buffers.h"
 #include "shell/app/app_classes.h"
@@ -108,6 +118,53 @@ void BuildChain(int32_t objects) {
   }
 }
 
+// The window system's own pointer, through its test extension (loaded when
+// first needed, so that the program needs it only here): moves and button
+// presses as the user's hand makes them.
+class RealPointer {
+ public:
+  bool Ready() {
+    if (m_display) return true;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW);
+    if (!x11 || !xtst || !xlib) return false;
+    m_button = reinterpret_cast<ButtonFn>(dlsym(xtst, "XTestFakeButtonEvent"));
+    m_motion = reinterpret_cast<MotionFn>(dlsym(xtst, "XTestFakeMotionEvent"));
+    m_flush = reinterpret_cast<FlushFn>(dlsym(xlib, "XFlush"));
+    if (!m_button || !m_motion || !m_flush) return false;
+    m_display = x11->display();
+    return m_display != nullptr;
+  }
+  void MoveTo(QPoint screen) {
+    m_motion(m_display, -1, screen.x(), screen.y(), 0);
+    m_flush(m_display);
+  }
+  void Button(bool down) {
+    m_button(m_display, 1, down ? 1 : 0, 0);
+    m_flush(m_display);
+  }
+
+ private:
+  using ButtonFn = int (*)(Display*, unsigned, int, unsigned long);
+  using MotionFn = int (*)(Display*, int, int, int, unsigned long);
+  using FlushFn = int (*)(Display*);
+  Display* m_display = nullptr;
+  ButtonFn m_button = nullptr;
+  MotionFn m_motion = nullptr;
+  FlushFn m_flush = nullptr;
+};
+
+// The rubber band the arrow tracks, in the view's client pixels; empty when
+// none.
+QRect TrackedBand(trv::CTRVView* view) {
+  ShortRect frame;
+  int32_t dotted = 0;
+  if (!Mouse_GetFeedbackFrame(&frame, &dotted)) return QRect();
+  const fw::CRect r = view->SketchRectToClient(frame);
+  return QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom));
+}
+
 void WriteReport(trv::CTrvApp& app, const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return;
@@ -144,6 +201,20 @@ void WriteReport(trv::CTrvApp& app, const QString& path) {
       out << "tabstrip\t" << (strip->isVisible() ? 1 : 0) << "\t" << at.x() << "\t" << at.y()
           << "\t" << strip->width() << "\t" << strip->height() << "\t" << tab.right << "\t"
           << QFontMetrics(strip->font()).horizontalAdvance(item.pszText) << "\n";
+    }
+    if (view && std::getenv("TRV_PROBE_MARQUEE")) {
+      // The band between its corners, as the arrow tracks it, and what it
+      // has selected so far.
+      int32_t selected = 0;
+      {
+        DocSketchScope scope(docs.front()->GetCurrentPage());
+        for (SketchObject* o = g_CurrentSketch->firstObject; o; o = o->next)
+          selected += Sel_IsSelected(o) ? 1 : 0;
+      }
+      const QRect band = TrackedBand(view);
+      out << "marquee\t" << Mouse_GetTrackingState(nullptr) << "\t" << band.left() << "\t"
+          << band.top() << "\t" << band.right() << "\t" << band.bottom() << "\t" << selected
+          << "\n";
     }
     if (view) {
       fw::CPoint origin(0, 0);
@@ -207,7 +278,7 @@ class Probe : public QObject {
       QTimer::singleShot(0, [this] { WaitIdle(); });
       return;
     }
-    if (Hover()) return;
+    if (Hover() || Marquee()) return;
     std::printf("idle %.1f\n", SinceStart());
     std::fflush(stdout);
     if (m_app) {
@@ -217,6 +288,8 @@ class Probe : public QObject {
     if (const char* shot = std::getenv("TRV_PROBE_SHOT")) {
       QApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(shot), "PNG");
     }
+    // The button the drag holds goes up before the program ends.
+    if (m_marqueeStep > 0) m_pointer.Button(false);
     if (std::getenv("TRV_PROBE_EXIT") || std::getenv("TRV_PROBE_SHOT")) std::_Exit(0);
   }
 
@@ -241,7 +314,59 @@ class Probe : public QObject {
     return true;
   }
 
+  // With TRV_PROBE_MARQUEE: the real pointer goes to the first corner and
+  // its button goes down; it moves to the second corner in four steps, each
+  // once the program has seen the last (the band reaches it); then the
+  // probe waits for idle. Each wait is a bounded number of rounds. 1 while
+  // dragging.
+  bool Marquee() {
+    const char* corners = std::getenv("TRV_PROBE_MARQUEE");
+    if (!corners || !m_app || m_marqueeStep > kMarqueeSteps) return false;
+    std::vector<trv::CScribbleDoc*> docs = m_app->Documents();
+    trv::CTRVView* view = docs.empty() ? nullptr : docs.front()->GetActiveView();
+    const QStringList xy = QString::fromLocal8Bit(corners).split(QLatin1Char(','));
+    if (!view || xy.size() != 4 || !m_pointer.Ready()) {
+      std::fprintf(stderr, "no view, no corners or no test extension for the pointer\n");
+      return false;
+    }
+    const QPoint from(xy[0].toInt(), xy[1].toInt()), to(xy[2].toInt(), xy[3].toInt());
+    auto screen = [view](QPoint client) {
+      fw::CPoint at(client.x(), client.y());
+      view->ClientToScreen(&at);
+      return QPoint(at.x, at.y);
+    };
+    // Where the pointer is to be at this step, and whether the program has
+    // seen it there.
+    const QPoint at = from + (to - from) * m_marqueeStep / kMarqueeSteps;
+    const QRect band = TrackedBand(view);
+    const bool seen =
+        m_marqueeStep == 0
+            ? Mouse_GetTrackingState(nullptr) == kTrackMarquee
+            : band == QRect(QPoint(std::min(from.x(), at.x()), std::min(from.y(), at.y())),
+                            QPoint(std::max(from.x(), at.x()), std::max(from.y(), at.y())));
+    if (!m_marqueeActed) {
+      m_marqueeActed = true;
+      m_marqueeRounds = 0;
+      m_pointer.MoveTo(screen(at));
+      if (m_marqueeStep == 0) m_pointer.Button(true);
+    } else if (seen) {
+      ++m_marqueeStep;
+      m_marqueeActed = false;
+    } else if (++m_marqueeRounds > kMarqueeRounds) {
+      std::fprintf(stderr, "the program never saw the pointer's step %d\n", m_marqueeStep);
+      m_marqueeStep = kMarqueeSteps + 1;
+    }
+    QTimer::singleShot(seen ? 0 : 1, [this] { WaitIdle(); });
+    return true;
+  }
+
   trv::CTrvApp* m_app;
+  RealPointer m_pointer;
+  static constexpr int kMarqueeSteps = 4;
+  static constexpr int kMarqueeRounds = 5000;
+  int m_marqueeStep = 0;
+  bool m_marqueeActed = false;
+  int m_marqueeRounds = 0;
   bool m_mapped = false;
   bool m_arranged = false;
   int m_rounds = 0;

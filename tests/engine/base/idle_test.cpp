@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/fake_host.h"
+
 #include <string>
 #include <vector>
 
@@ -133,6 +135,20 @@ TEST_F(IdleTest, AddingAListedTaskAgainMovesItInsteadOfLinkingItTwice) {
   Idle_AddTask(&p->task, ProbeStep, 20);
   EXPECT_EQ(ListOrder(), (std::vector<std::string>{"p", "q"}));
   EXPECT_EQ(Idle_TaskCount(), 2);
+}
+
+// The shell runs its pump only when asked or after input: each task added
+// asks, also one moved by being added again; passes and removals do not.
+TEST_F(IdleTest, AddingATaskAsksTheHostForIdleTime) {
+  const int before = fake::CallCount("Host_RequestIdleTime");
+  Probe* p = Add("p", 20);
+  Add("q", 0);
+  EXPECT_EQ(fake::CallCount("Host_RequestIdleTime"), before + 2);
+  Idle_AddTask(&p->task, ProbeStep, 5);
+  EXPECT_EQ(fake::CallCount("Host_RequestIdleTime"), before + 3);
+  Idle_RunRound();
+  Idle_RemoveTask(&p->task);
+  EXPECT_EQ(fake::CallCount("Host_RequestIdleTime"), before + 3);
 }
 
 TEST_F(IdleTest, RemovingATaskThatIsNotListedOnlyDeactivatesIt) {

@@ -1,9 +1,9 @@
 // Qt's own dialogs as the program opens them, offscreen: every text they
 // show (labels, buttons and their tips, group and tab titles, list entries,
 // column heads, the window title) is Greek, apart from file names and
-// filter patterns. TRV_FILE_DIALOG_PNG, TRV_COLOUR_DIALOG_PNG and
-// TRV_PRINT_DIALOG_PNG (=file.png) save pictures of the open dialog, the
-// colour chooser and the print dialog with its options open.
+// filter patterns; so is a document window's own menu. TRV_FILE_DIALOG_PNG, TRV_COLOUR_DIALOG_PNG
+// and TRV_PRINT_DIALOG_PNG (=file.png) save pictures of the open dialog, the colour chooser and the
+// print dialog with its options open.
 #include "tests/dialogs/dialog_fixture_qt.h"
 #include "tests/shell/framework/fw_testapp_qt.h"
 
@@ -18,6 +18,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinterInfo>
@@ -25,8 +27,10 @@
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace fwtest {
 namespace {
@@ -182,6 +186,33 @@ TEST_F(QtDialogTextsTest, TheFrameworksMessageBoxAndQtsButtonBoxesAreGreek) {
                       QMessageBox::Save | QMessageBox::Discard | QMessageBox::Close);
   box.setDetailedText(QString::fromUtf8("Λεπτομέρειες."));
   EXPECT_EQ(Lines(LatinTexts(&box, Paths())), "");
+}
+
+// A document window's own menu (its icon's, and the window system's menu
+// of it): every item Greek. TRV_SYSTEM_MENU_PNG saves a picture of it open.
+TEST_F(QtDialogTextsTest, TheDocumentWindowsOwnMenuIsGreek) {
+  TestDoc* doc = NewDocument();
+  ASSERT_NE(doc, nullptr);
+  auto* sub = qobject_cast<QMdiSubWindow*>(FrameOf(doc)->m_hWnd);
+  ASSERT_NE(sub, nullptr);
+  QMenu* menu = sub->systemMenu();
+  ASSERT_NE(menu, nullptr);
+  static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+  QStringList items, found;
+  for (QAction* a : menu->actions()) {
+    if (a->isSeparator()) continue;
+    items << a->text();
+    if (a->text().contains(latin)) found << a->text();
+  }
+  EXPECT_EQ(items.size(), 7) << Lines(items);
+  EXPECT_EQ(Lines(found), "");
+  EXPECT_TRUE(items.contains(QString::fromUtf8("&Κλείσιμο"))) << Lines(items);
+  if (std::getenv("TRV_SYSTEM_MENU_PNG")) {
+    menu->popup(sub->mapToGlobal(QPoint(0, 0)));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
+    SavePngOnRequest(menu, "TRV_SYSTEM_MENU_PNG");
+    menu->hide();
+  }
 }
 
 }  // namespace
