@@ -11,7 +11,7 @@
 #include "engine/model/kind_records.h"
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
-#include "engine/pending/measurements.h"
+#include "engine/pending/value_captions.h"
 #include "engine/pending/typeset.h"
 #include "platform/strings.h"
 #include "text/desc.h"

@@ -10,7 +10,7 @@
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
 #include "engine/pending/data_tables.h"
-#include "engine/pending/measurements.h"
+#include "engine/pending/value_captions.h"
 #include "engine/pending/relabel.h"
 #include "engine/sketch/mark.h"
 #include "platform/strings.h"

@@ -8,7 +8,6 @@
 #include "engine/model/object.h"
 #include "engine/model/object_record.h"
 #include "engine/pending/calculator.h"
-#include "engine/pending/measurements.h"
 
 namespace {
 
@@ -175,8 +174,10 @@ int32_t CType_ConvertDoublePairs(RecordTransfer* transfer) {
 void Obj_ComputeFree(SketchObject* object, SketchObject** parents) {
   if (object->kind != kKindCalculation) return;
   // Expression type 4 is a calculation; 0..3 are function forms.
+  // A free calculation computes as a calculation does (the measurements'
+  // compute, which lies above this layer, reached through its row).
   if (Obj_KindRecord<CalcObject>(object)->expressionType == 4) {
-    Measure_Compute(object, parents);
+    ConstructionTypeTable[kTypeCalculation].compute(object, parents);
   } else {
     Calc_ComputeFunction(object, parents);
   }

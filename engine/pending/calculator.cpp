@@ -175,3 +175,14 @@ int32_t Param_IsParameter(SketchObject* object) {
 void Param_StepSelected(int32_t up) {
   StandIn_Note("Param_StepSelected", nullptr, up);
 }
+
+int32_t Calc_ComputeCalculation(SketchObject* object, SketchObject**) {
+  return StandIn_Note("Calc_ComputeCalculation", object, 0);
+}
+
+void Calc_GetUnits(const SketchObject* object, int32_t* length, int32_t* angle, int32_t* invalid) {
+  *length = 0;
+  *angle = 0;
+  *invalid = 1;
+  StandIn_Note("Calc_GetUnits", object, 0);
+}

@@ -50,3 +50,10 @@ int32_t Calc_ExpressionText(SketchObject* object, char* buffer, int32_t capacity
 // step of the selected parameters up (1) or down (0).
 int32_t Param_IsParameter(SketchObject* object);
 void Param_StepSelected(int32_t up);
+
+// What the measurements ask of calculations until calculation objects
+// exist: the compute of row 12 of the measure table (a calculation's value
+// from its expression; answers the defined flag) and the unit dimension of
+// its expression. Stand-ins: undefined, and no valid units.
+int32_t Calc_ComputeCalculation(SketchObject* object, SketchObject** parents);
+void Calc_GetUnits(const SketchObject* object, int32_t* length, int32_t* angle, int32_t* invalid);

@@ -4,27 +4,13 @@
 #include "engine/model/object.h"
 #include "engine/pending/stand_in.h"
 #include "interact/mode_bits.h"
+#include "text/text_objects.h"
 const TextObjectOps TextBox_TextOps = {TextBox_CaptionStyle, TextBox_SerialiseCaption,
                                        TextBox_SetCaptionStyle, TextBox_UsesLabels,
                                        TextBox_RefreshValues};
-TextStyle* TextBox_CaptionStyle(SketchObject* object) {
-  return &object->textStyle;
-}
-void TextBox_ConvertCharset(SketchObject*, int32_t, int32_t) {}
-void TextBox_Destroy(SketchObject*) {}
 void TextBox_DrawForPrint(ViewContext*, SketchObject*) {}
-int32_t TextBox_Init(SketchObject* object, void*) {
-  return StandIn_AcceptInit(object);
-}
 void TextBox_RefreshValues(SketchObject*) {}
 void TextBox_RelayoutAfterPrint(SketchObject*) {}
-int32_t TextBox_SerialiseCaption(SketchObject*, char*, const MarkupWriteOptions*) {
-  return 0;
-}
-void TextBox_SetCaptionStyle(SketchObject*, const TextStyle*) {}
-int32_t TextBox_StreamCaption(RecordTransfer*) {
-  return kStandInRecordStatus;
-}
 int32_t TextBox_UsesLabels(SketchObject*, int32_t) {
   return 0;
 }

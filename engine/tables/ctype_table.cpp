@@ -16,7 +16,7 @@
 #include "engine/pending/data_tables.h"
 #include "engine/pending/iterations.h"
 #include "engine/pending/loci.h"
-#include "engine/pending/measurements.h"
+#include "measure/values/measure.h"
 
 const ConstructionType ConstructionTypeTable[kCTypeCount] = {
     // kTypeFree: free object

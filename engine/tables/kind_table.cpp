@@ -17,10 +17,12 @@
 #include "engine/pending/data_tables.h"
 #include "engine/pending/iterations.h"
 #include "engine/pending/loci.h"
-#include "engine/pending/measurements.h"
 #include "engine/pending/printing.h"
+#include "engine/pending/value_captions.h"
+#include "measure/values/measure.h"
 #include "platform/render/renderers.h"
 #include "text/labels.h"
+#include "text/text_objects.h"
 
 const ObjectKind ObjectKindTable[kKindCount] = {
     // kKindTextBox: text box
