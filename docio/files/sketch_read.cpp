@@ -508,10 +508,16 @@ ErrorCode ReadObject(BodyReader& r, uint32_t number) {
   ObjList parents = 0;
   ObjList data = 0;
   uint8_t* kindImage = nullptr;
+  // Creation takes the kind image's context (what it points at) whether it
+  // makes the object or not; until then it is released here.
+  bool imageHandedOver = false;
   SketchObject* object = nullptr;
   auto drop = [&](ErrorCode code) {
     ObjList_Free(&parents);
     ObjList_Free(&data);
+    if (kindImage && !imageHandedOver) {
+      if (KindInitFn init = ObjectKindTable[d.kind].init) init(nullptr, kindImage);
+    }
     Mem_Free(kindImage);
     if (object) Obj_Destroy(object, 1, 1);
     if (code != kErrDroppedObject) return code;
@@ -580,6 +586,7 @@ ErrorCode ReadObject(BodyReader& r, uint32_t number) {
   ObjCreationStatus created = 0;
   const uint64_t refusedBefore = Mem_RefusedCount();
   LabelBlock* given = hasLabel ? &label : nullptr;
+  imageHandedOver = true;
   object = d.type == kTypeFree
                ? Obj_CreateCheckedFree(&d, kindImage, data, given, &created)
                : Obj_CreateFromDescriptor(&d, kindImage, parents, data, given, &created, 0);
