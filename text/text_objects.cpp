@@ -10,11 +10,15 @@
 #include "engine/model/kind_records.h"
 #include "engine/model/kind_table.h"
 #include "engine/model/object.h"
+#include "engine/sketch/selection.h"
+#include "platform/gdi/draw_port.h"
+#include "platform/gdi/metrics.h"
 #include "text/fmt.h"
 #include "text/labels.h"
 #include "text/markup.h"
 #include "text/markup_format.h"
 #include "text/markup_leaf.h"
+#include "text/text_port.h"
 
 // The three text-like records begin with the same text part.
 static_assert(offsetof(TextBoxObject, text) == offsetof(MeasureObject, value.text));
@@ -256,6 +260,32 @@ void TextBox_ConvertCharset(SketchObject* object, int32_t fromEncoding, int32_t 
     if (own) Fmt_ConvertTreeCharset(own, fromEncoding, toEncoding);
   }
   Label_ConvertCharset(object, fromEncoding, toEncoding);
+}
+
+// -------------------------------------------------------------- drawing
+
+void Markup_DrawTextObject(void* holder, SketchObject* object) {
+  TextPart* text = TextBox_Part(object);
+  if (!text || !text->caption) return;
+  const bool box = object->kind == kKindTextBox;
+  DrawPort port{};
+  port.holder = Port_GetDrawDC(holder);
+  if (!port.holder) return;
+  port.style = text->captionStyle;
+  if (text->caption->dirty != kMarkupClean) Markup_Layout(text->caption, &port);
+  const int32_t x = Win_Metric(box ? kMetricTextMarginLeft : kMetricTextMarginRight);
+  const int32_t y = Win_Metric(box ? kMetricTextMarginTop : kMetricTextMarginBottom);
+  port.x = TextPort_Pixel(object->bounds.left + x);
+  port.y = TextPort_Pixel(object->bounds.top + text->caption->box.ascent + y);
+  Markup_Draw(text->caption, &port);
+  Port_ReleaseDrawDC(port.holder);
+}
+
+int32_t Caption_HasWidthHandle(const SketchObject* object) {
+  return object->type == kTypeFree && object->kind == kKindTextBox && object->selectable &&
+                 Sel_IsSelected(object)
+             ? 1
+             : 0;
 }
 
 // ---------------------------------------------------- the stored caption

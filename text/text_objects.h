@@ -100,6 +100,17 @@ int32_t TextBox_SerialiseCaption(SketchObject* object, char* buffer,
 // caption) and the label, from one text encoding to another.
 void TextBox_ConvertCharset(SketchObject* object, int32_t fromEncoding, int32_t toEncoding);
 
+// -------------------------------------------------------------- drawing
+
+// Draws the object's caption tree at its box, inside the margins of its
+// kind (text boxes and value texts), in its caption style, on the holder's
+// device context (a view context, or any record whose first field is the
+// DC; a desktop DC when null).
+void Markup_DrawTextObject(void* holder, SketchObject* object);
+// A free text box, selectable and selected, shows the handle that sets its
+// wrap width.
+int32_t Caption_HasWidthHandle(const SketchObject* object);
+
 // ---------------------------------------------------- the stored caption
 
 // The format version of a record side (its item version); a side that

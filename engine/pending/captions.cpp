@@ -82,8 +82,6 @@ void CapEdit_GetCurrentStyle(TextStyle* style) {
 void CapEdit_ApplyStyle(const TextStyle* style, int32_t step, int32_t shift) {
   StandIn_Note("CapEdit_ApplyStyle", style, step * 2 + shift);
 }
-void Render_DrawTextBox(ViewContext*, SketchObject*) {}
-void Render_DrawTextBoxSelected(ViewContext*, SketchObject*) {}
 
 int32_t CapEdit_HitFrame(TextEditor* editor, ShortPoint point) {
   return StandIn_Note("CapEdit_HitFrame", editor, point.x, kCapEditInside);

@@ -18,9 +18,6 @@ struct MarkupWriteOptions;
 // caption style and the stored caption are text/text_objects.h.
 extern const TextObjectOps TextBox_TextOps;
 void TextBox_DrawForPrint(ViewContext* context, SketchObject* object);
-// The draw and selected-look slots of text boxes, measurements and calculations.
-void Render_DrawTextBox(ViewContext* context, SketchObject* object);
-void Render_DrawTextBoxSelected(ViewContext* context, SketchObject* object);
 void TextBox_RefreshValues(SketchObject* object);
 void TextBox_RelayoutAfterPrint(SketchObject* object);
 int32_t TextBox_UsesLabels(SketchObject* object, int32_t mode);

@@ -25,6 +25,7 @@ void FitBox(SketchObject* object, MarkupNode* caption, const TextStyle* style) {
   port.holder = Port_GetDrawDC(nullptr);
   port.style = *style;
   Markup_Layout(caption, &port);
+  Port_ReleaseDrawDC(port.holder);
   const int32_t width = Win_Metric(kMetricTextMarginLeft) + Win_Metric(kMetricTextMarginRight) +
                         caption->box.width + caption->box.overhang;
   const int32_t height = Win_Metric(kMetricTextMarginTop) + Win_Metric(kMetricTextMarginBottom) +
