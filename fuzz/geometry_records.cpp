@@ -1,8 +1,12 @@
 // Fixed geometry records of points, circles and circle interiors read from
-// a stored record. The first byte picks the kind (0 point, 1 circle, 2
-// circle interior) and the handheld form (bit 2); the rest is the record.
+// a stored record. The first byte is the reading context
+// (fuzz/fuzz_input.h); the second picks the kind (bits 0-1: point, circle,
+// circle interior) and whether the record is the rest of the input or only
+// as long as it should be (bit 2), the rest then probing the geometry it
+// gives as a sketch uses it (fuzz/fuzz_probe.h).
 // Whatever reads cleanly writes back to the same leading bytes, and the
 // pixel fields follow the geometry.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +19,8 @@
 #include "engine/kinds/point.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/object.h"
+#include "fuzz/fuzz_input.h"
+#include "fuzz/fuzz_probe.h"
 
 namespace {
 
@@ -25,13 +31,15 @@ union AnyGeometry {
 
 struct KindCase {
   int32_t kind;
+  int32_t objClass;
   uint32_t bytes;
   RecConverter transfer;
 };
 
-const KindCase kCases[] = {{kKindPoint, 16, Point_TransferGeometry},
-                           {kKindCircle, kCircleRecordBytes, Circle_TransferGeometry},
-                           {kKindCircleInterior, kCircleRecordBytes, Circle_TransferGeometry}};
+const KindCase kCases[] = {
+    {kKindPoint, kClassPoint, 16, Point_TransferGeometry},
+    {kKindCircle, kClassCircle, kCircleRecordBytes, Circle_TransferGeometry},
+    {kKindCircleInterior, kClassCircleInterior, kCircleRecordBytes, Circle_TransferGeometry}};
 
 std::vector<uint8_t> Write(const KindCase& k, AnyGeometry* g, const RecContext& context) {
   RecordTransfer t{};
@@ -52,15 +60,19 @@ std::vector<uint8_t> Write(const KindCase& k, AnyGeometry* g, const RecContext& 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size == 0 || size > 4096) return 0;
-  const KindCase& k = kCases[(data[0] & 3) % 3];
-  const bool handheld = (data[0] >> 2) & 1;
-  const RecContext context{1, handheld ? 1 : 4, handheld ? 1 : 4};
-  std::vector<uint8_t> record(data + 1, data + size);
+  if (size > 4096) return 0;
+  FuzzInput in{data, size};
+  const RecContext context = Fuzz_Context(Fuzz_TakeByte(&in));
+  const uint8_t choice = Fuzz_TakeByte(&in);
+  const KindCase& k = kCases[(choice & 3) % 3];
+  const size_t take = (choice >> 2) & 1 ? std::min<size_t>(in.size, k.bytes) : in.size;
+  std::vector<uint8_t> record(in.data, in.data + take);
+  FuzzInput probes{in.data + take, in.size - take};
   const uint32_t length = static_cast<uint32_t>(record.size());
 
   auto* g = new AnyGeometry{};
   g->point.header.kind = k.kind;
+  g->point.header.objClass = k.objClass;
   RecordTransfer t{};
   t.mode = kRecModeTransfer;
   t.source = Rec_MakeBytesSide(kRecSideFile, record.data(), static_cast<int32_t>(length), &context);
@@ -77,6 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
     if (std::memcmp(Write(k, g, context).data(), record.data(), k.bytes) != 0) std::abort();
+    // Read as a free object's geometry: the object exists from then on.
+    g->point.header.exists = 1;
+    Fuzz_ProbeGeometry(&g->point.header, &probes);
   }
   delete g;
   return 0;

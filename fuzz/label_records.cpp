@@ -1,7 +1,7 @@
-// Stored labels and label counters: the first byte picks the record (0 a
-// label record, 1 a counter record, 2 the handheld counters), the rest is
-// the record. A label that is read must write back to the same record (up
-// to the padding), and counters that are read keep 16-bit values.
+// Stored labels and label counters. The first byte is the reading context
+// (fuzz/fuzz_input.h); the second picks the record (0 a label record, 1 a
+// counter record, 2 the handheld counters); the rest is the record. A label that is read must write
+// back to the same record (up to the padding), and counters that are read keep 16-bit values.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,16 +10,17 @@
 
 #include "docio/record_transfer.h"
 #include "engine/model/label_block.h"
+#include "fuzz/fuzz_input.h"
 #include "text/labels.h"
 
 namespace {
 
-void ThroughLabel(std::vector<uint8_t>& record) {
+void ThroughLabel(std::vector<uint8_t>& record, const RecContext& context) {
   LabelBlock block{};
   RecordTransfer t{};
   t.mode = kRecModeTransfer;
   t.source =
-      Rec_MakeBytesSide(kRecSideFile, record.data(), static_cast<int32_t>(record.size()), nullptr);
+      Rec_MakeBytesSide(kRecSideFile, record.data(), static_cast<int32_t>(record.size()), &context);
   t.destination = Rec_MakeObjectSide(kRecAddrLabel, reinterpret_cast<uintptr_t>(&block));
   const ErrorCode status = Label_StreamLabelRecord(&t);
   if (status != kErrNone && status != kErrLongRecord) {
@@ -33,10 +34,11 @@ void ThroughLabel(std::vector<uint8_t>& record) {
   w.mode = kRecModeSizeQuery;
   w.source = Rec_MakeObjectSide(kRecAddrLabel, reinterpret_cast<uintptr_t>(&block));
   w.destination = Rec_MakeSide(kRecSideFile);
+  w.destination.context = context;
   if (Label_StreamLabelRecord(&w) != kErrNone) std::abort();
   std::vector<uint8_t> again(static_cast<size_t>(w.destination.length));
   w.mode = kRecModeTransfer;
-  w.destination = Rec_MakeBytesSide(kRecSideFile, again.data(), -1, nullptr);
+  w.destination = Rec_MakeBytesSide(kRecSideFile, again.data(), -1, &context);
   if (Label_StreamLabelRecord(&w) != kErrNone) std::abort();
   // The fields and the text (up to its first NUL) agree with what was
   // read, the shown flag as 0 or 1.
@@ -53,12 +55,12 @@ void ThroughLabel(std::vector<uint8_t>& record) {
   Label_FreeBlock(&block);
 }
 
-void ThroughCounters(std::vector<uint8_t>& record, bool handheld) {
+void ThroughCounters(std::vector<uint8_t>& record, bool handheld, const RecContext& context) {
   LabelCounter counters[kLabelCounterCount] = {};
   RecordTransfer t{};
   t.mode = kRecModeTransfer;
   t.source =
-      Rec_MakeBytesSide(kRecSideFile, record.data(), static_cast<int32_t>(record.size()), nullptr);
+      Rec_MakeBytesSide(kRecSideFile, record.data(), static_cast<int32_t>(record.size()), &context);
   t.destination = Rec_MakeObjectSide(kRecAddrAbsolute, reinterpret_cast<uintptr_t>(counters));
   handheld ? Label_StreamCountersCompat(&t) : Label_StreamCounter(&t);
   for (const LabelCounter& c : counters) {
@@ -69,17 +71,19 @@ void ThroughCounters(std::vector<uint8_t>& record, bool handheld) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size == 0) return 0;
-  std::vector<uint8_t> record(data + 1, data + size);  // exactly its length, for ASan
-  switch (data[0] % 3) {
+  FuzzInput in{data, size};
+  const RecContext context = Fuzz_Context(Fuzz_TakeByte(&in));
+  const uint8_t choice = Fuzz_TakeByte(&in);
+  std::vector<uint8_t> record(in.data, in.data + in.size);  // exactly its length, for ASan
+  switch (choice % 3) {
     case 0:
-      ThroughLabel(record);
+      ThroughLabel(record, context);
       break;
     case 1:
-      ThroughCounters(record, false);
+      ThroughCounters(record, false, context);
       break;
     default:
-      ThroughCounters(record, true);
+      ThroughCounters(record, true, context);
       break;
   }
   return 0;

@@ -1,7 +1,8 @@
-// Stored object headers: the first byte picks the record version (bit 0:
-// version 2, else 1) and the compatible form (bit 1); the rest is the record.
-// The record goes through the byte codec and through record transfer, which
-// must agree.
+// Stored object headers. The first byte is the reading context
+// (fuzz/fuzz_input.h) in which record transfer reads the record; the second
+// picks the record version the byte codec reads it in (bit 0: version 2,
+// else 1) and the compatible form (bit 1); the rest is the record. Record
+// transfer and the codec must agree.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "engine/model/object.h"
 #include "engine/model/object_header.h"
 #include "engine/model/object_record.h"
+#include "fuzz/fuzz_input.h"
 
 namespace {
 
@@ -33,10 +35,11 @@ SketchObject ObjectFrom(const CreationDescriptor& d) {
 }
 
 // The record through the transfer layer into an image, then back into a
-// record of the same form, checked against the codec. There is no current
-// sketch, so a record without colour gives colour 0.
-void ThroughTransfer(const uint8_t* record, size_t length, bool handheld) {
-  const RecContext context{1, handheld ? 1 : 4, handheld ? 1 : 4};
+// record of the same form, checked against the codec. A record read in the
+// handheld form's item version or document version is in that form. There
+// is no current sketch, so a record without colour gives colour 0.
+void ThroughTransfer(const uint8_t* record, size_t length, const RecContext& context) {
+  const bool handheld = context.itemVersion == 1 || context.docVersion == 1;
   std::vector<uint8_t> stored(record, record + length);  // exactly its length, for ASan
   CreationDescriptor image{};
   RecordTransfer t{};
@@ -77,12 +80,14 @@ void ThroughTransfer(const uint8_t* record, size_t length, bool handheld) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size == 0) return 0;
-  const int32_t version = (data[0] & 1) ? 2 : 1;
-  const int32_t compatible = (data[0] >> 1) & 1;
-  const uint8_t* record = data + 1;
-  const size_t length = size - 1;
-  ThroughTransfer(record, length, version == 1 || compatible);
+  FuzzInput in{data, size};
+  const RecContext context = Fuzz_Context(Fuzz_TakeByte(&in));
+  const uint8_t choice = Fuzz_TakeByte(&in);
+  const int32_t version = (choice & 1) ? 2 : 1;
+  const int32_t compatible = (choice >> 1) & 1;
+  const uint8_t* record = in.data;
+  const size_t length = in.size;
+  ThroughTransfer(record, length, context);
 
   CreationDescriptor d;
   const int32_t status = Obj_ReadHeader(record, length, version, kColours, &d);

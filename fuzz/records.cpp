@@ -3,14 +3,14 @@
 // records into a fixed buffer, peeks, header skips and bodies read into new
 // blocks, and the record-transfer helpers on each body. Every reader must
 // answer a code, read nothing beyond the stream and allocate nothing it
-// cannot fill.
-#include <unistd.h>
+// cannot fill. The first byte is the reading context the records are read
+// in (fuzz/fuzz_input.h: item version 1 packs value blocks); the rest is the
+// stream.
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "docio/codec.h"
@@ -20,6 +20,8 @@
 #include "docio/record_transfer.h"
 #include "docio/stream.h"
 #include "engine/base/mem.h"
+#include "fuzz/fuzz_files.h"
+#include "fuzz/fuzz_input.h"
 
 namespace {
 
@@ -96,17 +98,10 @@ const RecValueHooks kHooks = {
 // The input as a file, written once per input and opened by each reader.
 std::string g_filePath;
 
-void RemoveInputFile() {
-  std::remove(g_filePath.c_str());
-}
-
 bool WriteInputFile(const uint8_t* data, size_t size) {
   if (g_filePath.empty()) {
-    std::error_code ec;
-    const auto folder = std::filesystem::temp_directory_path(ec);
-    if (ec) return false;
-    g_filePath = (folder / ("trv-fuzz-records-" + std::to_string(getpid()) + ".bin")).string();
-    std::atexit(RemoveInputFile);
+    if (Fuzz_Folder().empty()) return false;
+    g_filePath = (Fuzz_Folder() / "records.bin").string();
   }
   FILE* file = std::fopen(g_filePath.c_str(), "wb");
   if (!file) return false;
@@ -141,10 +136,10 @@ void CloseStream(StreamHandle h) {
   if (Stream_Kind(h) == kStreamMemory) Stream_FreeMemory(h);
 }
 
-void LoadValueBlock(RecConverter converter, uint8_t* body, uint32_t length) {
+void LoadValueBlock(RecConverter converter, uint8_t* body, uint32_t length,
+                    const RecContext& context) {
   RecordTransfer t{};
-  t.source = Rec_MakeBytesSide(kRecSideFile, body, static_cast<int32_t>(length), nullptr);
-  t.source.context.itemVersion = length & 1;  // compact form too
+  t.source = Rec_MakeBytesSide(kRecSideFile, body, static_cast<int32_t>(length), &context);
   t.destination = Rec_MakeObjectSide(kRecAddrListOut, 0);
   converter(&t);
   Mem_Free(reinterpret_cast<void*>(t.destination.word));
@@ -152,10 +147,9 @@ void LoadValueBlock(RecConverter converter, uint8_t* body, uint32_t length) {
 
 // A value block from the record into an image of exactly the size the data
 // asks for.
-void LoadValueImage(uint8_t* body, uint32_t length) {
+void LoadValueImage(uint8_t* body, uint32_t length, const RecContext& context) {
   RecordTransfer t{};
-  t.source = Rec_MakeBytesSide(kRecSideFile, body, static_cast<int32_t>(length), nullptr);
-  t.source.context.itemVersion = length & 1;
+  t.source = Rec_MakeBytesSide(kRecSideFile, body, static_cast<int32_t>(length), &context);
   uint32_t data = 0;
   if (Rec_ValueDataLength(&t, &data) != kErrNone) return;
   auto* image = static_cast<uint8_t*>(Mem_Alloc(data + 4, 0));
@@ -166,7 +160,7 @@ void LoadValueImage(uint8_t* body, uint32_t length) {
 }
 
 // Whole records, each body through the helpers that take record bytes.
-void ReadRecords(const uint8_t* data, size_t size, bool file) {
+void ReadRecords(const uint8_t* data, size_t size, bool file, const RecContext& context) {
   const StreamHandle h = OpenOver(data, size, file);
   if (!h) return;
   static const uint8_t kLayout[] = {1, 4, 2, 2, 1, 1, 3, 8, 0};
@@ -199,21 +193,20 @@ void ReadRecords(const uint8_t* data, size_t size, bool file) {
     t.source = Rec_MakeBytesSide(kRecSideFile, body, static_cast<int32_t>(length), nullptr);
     t.destination = Rec_MakeBytesSide(kRecSideImage, fields, sizeof fields, nullptr);
     ConvertFieldRun(&t);
-    LoadValueBlock(Rec_StreamValueBytes, body, length);
-    LoadValueBlock(Rec_StreamDoubles, body, length);
-    LoadValueImage(body, length);
+    LoadValueBlock(Rec_StreamValueBytes, body, length, context);
+    LoadValueBlock(Rec_StreamDoubles, body, length, context);
+    LoadValueImage(body, length, context);
     if (body) Legacy_SwapFields(kLayout, body, length);
   }
   CloseStream(h);
 }
 
 // Records into a buffer whose size the data picks, and through the driver.
-void ReadRecordsInto(const uint8_t* data, size_t size, bool file) {
+void ReadRecordsInto(const uint8_t* data, size_t size, bool file, const RecContext& context) {
   const StreamHandle h = OpenOver(data, size, file);
   if (!h) return;
   uint8_t buffer[64];
   const uint32_t bufferSize = size ? data[0] % (sizeof buffer + 1) : 0;
-  RecContext context{1, 0, 4};
   SketchFile_SetReadContext(&context);
   for (int i = 0; i < kMaxRecords; ++i) {
     const uint32_t tag = Stream_PeekRecordTag(h);
@@ -263,12 +256,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const int ready = Stream_InitSlots();
   if (!ready || size > kMaxInput) return 0;
   Rec_SetValueHooks(&kHooks);
-  const bool onFile = WriteInputFile(data, size);
+  FuzzInput in{data, size};
+  const RecContext context = Fuzz_Context(Fuzz_TakeByte(&in));
+  const bool onFile = WriteInputFile(in.data, in.size);
   for (bool file : {false, true}) {
     if (file && !onFile) break;
-    ReadRecords(data, size, file);
-    ReadRecordsInto(data, size, file);
-    SkipRecords(data, size, file);
+    ReadRecords(in.data, in.size, file, context);
+    ReadRecordsInto(in.data, in.size, file, context);
+    SkipRecords(in.data, in.size, file);
   }
   return 0;
 }

@@ -1,8 +1,9 @@
 // Type data of construction types (record 2003) read by the data-list
-// converters. The first byte picks the converter (bit 0: pairs of doubles,
-// else doubles), the handheld form (bit 1) and the destination (bit 2: a
-// memory image, else a new data list); the rest is the record. Whatever
-// reads cleanly writes back to the same data bytes.
+// converters. The first byte is the reading context (fuzz/fuzz_input.h: item
+// version 1 is the handheld form, whose type word is packed); the second
+// picks the converter (bit 0: pairs of doubles, else doubles) and the
+// destination (bit 2: a memory image, else a new data list); the rest is the
+// record. Whatever reads cleanly writes back to the same data bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "engine/model/kind_records.h"
 #include "engine/model/object.h"
 #include "engine/model/object_record.h"
+#include "fuzz/fuzz_input.h"
 
 namespace {
 
@@ -51,14 +53,15 @@ std::vector<uint8_t> WriteBack(RecConverter converter, SketchObject* o, const Re
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = Setup();
-  if (!ready || size == 0 || size > 65536) return 0;
-  const bool pairs = data[0] & 1;
-  const bool handheld = (data[0] >> 1) & 1;
-  const bool toImage = (data[0] >> 2) & 1;
+  if (!ready || size > 65536) return 0;
+  FuzzInput in{data, size};
+  const RecContext context = Fuzz_Context(Fuzz_TakeByte(&in));
+  const uint8_t choice = Fuzz_TakeByte(&in);
+  const bool pairs = choice & 1;
+  const bool toImage = (choice >> 2) & 1;
   const RecConverter converter = pairs ? CType_ConvertDoublePairs : CType_ConvertDoubles;
   const uint32_t element = pairs ? 16 : 8;
-  const RecContext context{1, handheld ? 1 : 4, handheld ? 1 : 4};
-  std::vector<uint8_t> record(data + 1, data + size);
+  std::vector<uint8_t> record(in.data, in.data + in.size);
   const uint32_t length = static_cast<uint32_t>(record.size());
   const uint32_t kept =
       length < kBlockTypeWordBytes ? 0 : (length - kBlockTypeWordBytes) / element * element;

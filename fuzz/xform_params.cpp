@@ -1,9 +1,10 @@
 // Fixed parameters of transformed images read from file records. The first
-// byte picks the variant (low nibble, over the variants with stored
-// parameters), the compact form (bit 4) and the destination (bit 5: a
-// memory image, else a new data list); the rest is the record. Whatever
-// reads cleanly must write back in both forms and give parameters that are
-// finite or refused.
+// byte is the reading context (fuzz/fuzz_input.h: item version 1 is the
+// compact form); the second picks the variant (low nibble, over the
+// variants with stored parameters) and the destination (bit 5: a memory
+// image, else a new data list); the rest is the record. Whatever reads
+// cleanly must write back in its context and in both forms and give
+// parameters that are finite or refused.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "engine/kinds/xform.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/object_record.h"
+#include "fuzz/fuzz_input.h"
 
 namespace {
 
@@ -45,12 +47,13 @@ void WriteBack(SketchObject* o, int32_t variant, const RecContext& context) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = Setup();
-  if (!ready || size == 0 || size > 65536) return 0;
-  const int32_t variant = kVariants[(data[0] & 0xF) % 9];
-  const bool compact = (data[0] >> 4) & 1;
-  const bool toImage = (data[0] >> 5) & 1;
-  const RecContext context{1, compact ? 1 : 4, compact ? 1 : 4};
-  std::vector<uint8_t> record(data + 1, data + size);
+  if (!ready || size > 65536) return 0;
+  FuzzInput in{data, size};
+  const RecContext context = Fuzz_Context(Fuzz_TakeByte(&in));
+  const uint8_t choice = Fuzz_TakeByte(&in);
+  const int32_t variant = kVariants[(choice & 0xF) % 9];
+  const bool toImage = (choice >> 5) & 1;
+  std::vector<uint8_t> record(in.data, in.data + in.size);
   const uint32_t memory = Xform_VariantMemoryWords(XformVariantTable[variant]) * 4;
 
   RecordTransfer t{};
@@ -89,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   WriteBack(&img.header, variant, context);
-  WriteBack(&img.header, variant, RecContext{1, compact ? 4 : 1, compact ? 4 : 1});
+  WriteBack(&img.header, variant, RecContext{1, 1, 1});
+  WriteBack(&img.header, variant, RecContext{1, 4, 4});
   ObjList_Free(&img.header.parents);
   ObjList_Free(&img.header.data);
   return 0;

@@ -916,6 +916,19 @@ const ResourceString kProgramStrings[] = {
     {StrId(12, 14), " Αυτή τη στιγμή δεν υπάρχει, επειδή η γωνία των τριών σημείων δεν ορίζεται."},
     {StrId(12, 15), " Αυτή τη στιγμή δεν υπάρχει, επειδή ο λόγος των τριών σημείων δεν ορίζεται."},
     // Group 14: calculator texts.
+    {StrId(14, 0), "ημ"},  // names of the calculator's functions 0 to 12
+    {StrId(14, 1), "συν"},
+    {StrId(14, 2), "εφ"},
+    {StrId(14, 3), "τοξημ"},
+    {StrId(14, 4), "τοξσυν"},
+    {StrId(14, 5), "τοξεφ"},
+    {StrId(14, 6), "abs"},
+    {StrId(14, 7), "sqrt"},
+    {StrId(14, 8), "ln"},
+    {StrId(14, 9), "log"},
+    {StrId(14, 10), "sgn"},
+    {StrId(14, 11), "round"},
+    {StrId(14, 12), "trunc"},
     {StrId(14, 26), "0123456789.()pe"},  // characters of the calculator tokens 0 to 14
     {StrId(14, 27), "π"},  // pi
     {StrId(14, 29), "+-*/^-"},  // operators

@@ -9,10 +9,11 @@
 
 #include "engine/base/mem.h"
 #include "engine/base/ui_symbols.h"
-#include "engine/pending/calculator.h"
+#include "engine/model/calc_format.h"
 #include "platform/services.h"
 #include "platform/strings.h"
 #include "text/fmt.h"
+#include "text/text_hooks.h"
 
 namespace {
 
@@ -224,7 +225,7 @@ void Fmt_FormatNumberPi(char* buffer, int32_t capacity, double value, int32_t pi
 int32_t Fmt_ParseTypedNumber(const char* text, double* value) {
   if (!text || !*text) return 0;
   const size_t length = std::strlen(text);
-  auto* tokens = static_cast<uint16_t*>(Mem_Alloc(length * sizeof(uint16_t), 0));
+  auto* tokens = static_cast<CalcToken*>(Mem_Alloc(length * sizeof(CalcToken), 0));
   if (!tokens) return 0;
   char operators[kGroupStringSize];
   char digits[kGroupStringSize];
@@ -242,10 +243,10 @@ int32_t Fmt_ParseTypedNumber(const char* text, double* value) {
       tokens[count++] = kCalcTokenPi;
       i += 2;
     } else if ((found = std::strchr(operators, c)) != nullptr) {
-      tokens[count++] = static_cast<uint16_t>(kCalcTokenOperator + (found - operators));
+      tokens[count++] = static_cast<CalcToken>(kCalcTokenOperator + (found - operators));
       ++i;
     } else if ((found = std::strchr(digits, c)) != nullptr) {
-      tokens[count++] = static_cast<uint16_t>(found - digits);
+      tokens[count++] = static_cast<CalcToken>(found - digits);
       ++i;
     } else if (c == separator) {
       tokens[count++] = kCalcTokenPoint;
@@ -262,7 +263,7 @@ int32_t Fmt_ParseTypedNumber(const char* text, double* value) {
   }
   double result = 0;
   const int32_t evaluated =
-      valid && count > 0 ? Calc_EvaluateTypedTokens(tokens, count, &result) : 0;
+      valid && count > 0 ? g_TextHooks.evaluateTypedTokens(tokens, count, &result) : 0;
   Mem_Free(tokens);
   if (evaluated != 1 || !std::isfinite(result)) return 0;
   *value = result;

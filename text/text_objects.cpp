@@ -5,6 +5,7 @@
 
 #include "docio/codec.h"
 #include "engine/base/prefs.h"
+#include "engine/model/calc_format.h"
 #include "engine/model/ctype.h"
 #include "engine/model/current_sketch.h"
 #include "engine/model/kind_records.h"
@@ -31,9 +32,6 @@ constexpr uint32_t kLongestText = 0xFFFF;
 // Words of the value-node table of free objects.
 constexpr int32_t kFreeValueWords = 6;
 constexpr int32_t kFreeFunctionWords = 1;
-// Expression type of a calculation; 0 to 3 are function forms.
-constexpr int32_t kCalculationExpression = 4;
-
 uint32_t RoundUp4(uint32_t n) {
   return (n + 3) & ~3u;
 }
@@ -207,7 +205,7 @@ int32_t TextBox_BuildValueNodes(SketchObject* object) {
     if (object->type == kTypeFree && object->kind == kKindMeasurement) words = kFreeValueWords;
     if (object->type == kTypeFree && object->kind == kKindCalculation) {
       const bool function =
-          Obj_KindRecord<CalcObject>(object)->expressionType != kCalculationExpression;
+          Obj_KindRecord<CalcObject>(object)->expressionType != kCalcExprCalculation;
       words = function ? kFreeFunctionWords : kFreeValueWords;
     }
     // Merged texts count their references when they are built; until then

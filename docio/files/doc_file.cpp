@@ -334,7 +334,8 @@ ErrorCode DocFile_SkipToItemEnd(StreamHandle h) {
   for (;;) {
     const uint32_t tag = Stream_PeekRecordTag(h);
     if (tag == kTagItemEnd) return kErrNone;
-    if (tag == 0) return Stream_Status(h) != kErrNone ? Stream_Status(h) : kErrEndOfStream;
+    // A record may carry tag 0: only a failed look is the end.
+    if (tag == 0 && Stream_Status(h) != kErrNone) return Stream_Status(h);
     const ErrorCode status = SkipRecord(h);
     if (status != kErrNone) return status;
   }

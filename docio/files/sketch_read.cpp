@@ -53,7 +53,10 @@ struct BodyReader {
   Sketch* sketch;
   int32_t isPage;
   RecContext context;
-  std::vector<SketchObject*> table;  // [1..n]
+  uint32_t count;  // the objects the header announces
+  // [1..] the objects read so far, grown as they are read: a header may
+  // announce far more objects than its body holds.
+  std::vector<SketchObject*> table;
   ProgressState* progress;
   int32_t* sourceEncoding;
 };
@@ -116,18 +119,23 @@ ErrorCode Expected(StreamHandle h, uint32_t tag, uint32_t wanted) {
   return kErrDamaged;
 }
 
+// The object read as that number; null when it was dropped or not read.
+SketchObject* TableEntry(const BodyReader& r, uint32_t number) {
+  return number < r.table.size() ? r.table[number] : nullptr;
+}
+
 // An object number of the file that links: 0 or beyond the objects read so
 // far is damage; a dropped object's number drops the reader (9).
 ErrorCode LinkedObject(const BodyReader& r, uint32_t number, uint32_t current, SketchObject** out) {
   *out = nullptr;
-  if (number == 0 || number >= current || number >= r.table.size()) return kErrDamaged;
-  *out = r.table[number];
+  if (number == 0 || number >= current || number > r.count) return kErrDamaged;
+  *out = TableEntry(r, number);
   return *out ? kErrNone : kErrDroppedObject;
 }
 
 // An object number that only selects: out of range or dropped is ignored.
 SketchObject* SelectedObject(const BodyReader& r, uint32_t number) {
-  return number > 0 && number < r.table.size() ? r.table[number] : nullptr;
+  return number > 0 && number <= r.count ? TableEntry(r, number) : nullptr;
 }
 
 // A plain string ends at its NUL or at the record's end.
@@ -288,8 +296,8 @@ ErrorCode ReadExtraRecord(BodyReader& r, uint32_t tag, int32_t phase) {
       if (!r.isPage) break;
       if (length != 4) return kErrDamaged;
       const uint32_t number = Codec_GetU32(b);
-      if (number == 0 || number >= r.table.size()) return kErrDamaged;
-      if (SketchObject* axes = r.table[number]) Mark_Set(kSketchCoordSysMark, axes, 0);
+      if (number == 0 || number > r.count) return kErrDamaged;
+      if (SketchObject* axes = TableEntry(r, number)) Mark_Set(kSketchCoordSysMark, axes, 0);
       break;
     }
     default:
@@ -342,7 +350,7 @@ ErrorCode ReadParents(BodyReader& r, uint32_t current, ObjList* list) {
   if (!ObjList_New(count, count, list)) return kErrOutOfMemory;
   uint16_t made = 0;
   void** items = ObjList_Items(*list, &made);
-  for (uint32_t i = 0; i < count; ++i) items[i] = r.table[Codec_GetU32(b + 4 + 4 * i)];
+  for (uint32_t i = 0; i < count; ++i) items[i] = TableEntry(r, Codec_GetU32(b + 4 + 4 * i));
   return status;
 }
 
@@ -645,6 +653,7 @@ ErrorCode ReadObject(BodyReader& r, uint32_t number) {
     if (tag != kTagObjectEnd) return drop(kErrDamaged);
   }
   Mem_Free(kindImage);
+  if (number >= r.table.size()) r.table.resize(number + 1, nullptr);
   r.table[number] = object;
   return status;
 }
@@ -703,7 +712,7 @@ ErrorCode ReadBody(BodyReader& r, int32_t count) {
     if (count < 0 || count > kObjectCountLimit) {
       Rec_KeepWorstStatus(&status, kErrDamaged);
     } else {
-      r.table.assign(static_cast<size_t>(count) + 1, nullptr);
+      r.count = static_cast<uint32_t>(count);
       for (int32_t i = 1; i <= count; ++i) {
         if (r.progress && (i & kProgressStride) == 0) Win_StepProgress(i, r.progress);
         const ErrorCode object = ReadObject(r, static_cast<uint32_t>(i));
@@ -717,12 +726,12 @@ ErrorCode ReadBody(BodyReader& r, int32_t count) {
     if (!r.isPage && !fatal(ReadToolGivens(r))) fatal(ReadExtraRecords(r, kPhaseAfter));
     if (!Rec_IsFatalStatus(status)) {
       // A body that stops without its end record, at the end of its item or
-      // of the stream, was cut short.
+      // of the stream, was cut short (a record of tag 0 is a record: only a
+      // failed look is the end).
       const uint32_t next = Stream_PeekRecordTag(r.h);
-      if (next == kItemEndTag || next == 0) {
-        fatal(next == 0 && Stream_Status(r.h) != kErrEndOfStream && Stream_Status(r.h) != kErrNone
-                  ? Stream_Status(r.h)
-                  : kErrEndOfStream);
+      const ErrorCode ended = next == 0 ? Stream_Status(r.h) : kErrNone;
+      if (next == kItemEndTag || ended != kErrNone) {
+        fatal(ended != kErrNone && ended != kErrEndOfStream ? ended : kErrEndOfStream);
       } else {
         uint32_t tag = 0, length = 0;
         const uint8_t* b = nullptr;

@@ -191,8 +191,9 @@ int32_t Poly_PixelInPolygon(ShortPoint pixel, const ShortPoint* v, uint32_t n) {
     const ShortPoint a = v[i];
     const ShortPoint p = v[i == 0 ? n - 1 : i - 1];
     if ((a.y <= pixel.y && pixel.y < p.y) || (p.y <= pixel.y && pixel.y < a.y)) {
-      const int32_t cross = (int32_t{p.x} - a.x) * (int32_t{pixel.y} - a.y) / (int32_t{p.y} - a.y);
-      if (int32_t{pixel.x} - a.x < cross) inside ^= 1;
+      // Pixels 65535 apart make a product beyond 32 bits.
+      const int64_t cross = (int64_t{p.x} - a.x) * (int64_t{pixel.y} - a.y) / (int64_t{p.y} - a.y);
+      if (int64_t{pixel.x} - a.x < cross) inside ^= 1;
     }
   }
   return inside;

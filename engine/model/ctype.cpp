@@ -173,10 +173,10 @@ int32_t CType_ConvertDoublePairs(RecordTransfer* transfer) {
 
 void Obj_ComputeFree(SketchObject* object, SketchObject** parents) {
   if (object->kind != kKindCalculation) return;
-  // Expression type 4 is a calculation; 0..3 are function forms.
   // A free calculation computes as a calculation does (the measurements'
-  // compute, which lies above this layer, reached through its row).
-  if (Obj_KindRecord<CalcObject>(object)->expressionType == 4) {
+  // compute, which lies above this layer, reached through its row); the
+  // other expression types are function forms.
+  if (Obj_KindRecord<CalcObject>(object)->expressionType == kCalcExprCalculation) {
     ConstructionTypeTable[kTypeCalculation].compute(object, parents);
   } else {
     Calc_ComputeFunction(object, parents);

@@ -14,6 +14,7 @@
 #include "engine/base/geom.h"
 #include "engine/base/geom_shapes.h"
 #include "engine/base/text_style.h"
+#include "engine/model/calc_format.h"
 #include "engine/model/object.h"
 
 struct MarkupNode;  // formatted-text tree
@@ -158,16 +159,6 @@ struct ButtonObject {
   int64_t deadline;
 };
 
-struct CalcProgram {
-  uint16_t* words;
-  double* constants;
-  int32_t wordCount;
-  int32_t constantCount;
-  int32_t angleExponent;
-  int32_t lengthExponent;
-  int32_t unitsInvalid;
-};
-
 struct FunctionCallCache {
   double result;
   int32_t resultDefined;
@@ -185,7 +176,7 @@ struct CalcObject {
   ValuePart value;
   int32_t expressionType;  // 0..3 functions, 4 calculation
   int32_t tokenCount;
-  uint16_t* tokens;
+  CalcToken* tokens;
   CalcProgram program;
   FunctionCallCache callCache;
   ParameterBlock parameter;

@@ -223,3 +223,13 @@ void Engine_TestObserveSteps(EngineStepObserver observer) {
 int32_t Engine_StepCount() {
   return kStepCount;
 }
+
+int32_t Engine_TestRetakeStep(const char* name) {
+  if (!g_started || !name) return 0;
+  for (const EngineStep& step : kSteps) {
+    if (std::strcmp(step.name, name) != 0) continue;
+    if (step.release) step.release();
+    return step.take() != 0 ? 1 : 0;
+  }
+  return 0;
+}

@@ -26,3 +26,9 @@ void Engine_TestFailStep(int32_t step);
 using EngineStepObserver = void (*)(int32_t step, const char* name, int32_t released);
 void Engine_TestObserveSteps(EngineStepObserver observer);
 int32_t Engine_StepCount();
+// Releases the start step of that name (as the observer names it) and takes
+// it again, as the start took it, so that a fuzzer or a test that starts the
+// engine once can vary what a step reads (the preferences file, say): 1 when
+// taken; 0 when the engine is not started, there is no such step or it
+// failed (it is then released; shut the engine down).
+int32_t Engine_TestRetakeStep(const char* name);

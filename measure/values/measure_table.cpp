@@ -2,11 +2,13 @@
 // objects and their default precision.
 #include "engine/base/codes.h"
 #include "engine/base/prefs.h"
+#include "engine/model/calc_format.h"
 #include "engine/model/ctype.h"
 #include "engine/model/current_sketch.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/object.h"
 #include "engine/pending/calculator.h"
+#include "measure/calc.h"
 #include "measure/values/measure.h"
 
 // clang-format off
@@ -47,9 +49,6 @@ const MeasureVariant MeasureVariantTable[kMeasureVariantCount] = {
 
 namespace {
 
-// Expression type of a calculation; 0 to 3 are function forms.
-constexpr int32_t kCalculationExpression = 4;
-
 // The precisions of the sketch's preferences, by what they format.
 enum : int32_t {
   kPrecisionDistance = 0,
@@ -59,7 +58,7 @@ enum : int32_t {
 
 bool IsFunctionForm(const SketchObject* object) {
   return object->kind == kKindCalculation &&
-         Obj_KindRecord<CalcObject>(object)->expressionType != kCalculationExpression;
+         Obj_KindRecord<CalcObject>(object)->expressionType != kCalcExprCalculation;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "docio/codec.h"
 #include "engine/base/prefs.h"
+#include "engine/model/calc_format.h"
 #include "engine/model/ctype.h"
 #include "engine/model/current_sketch.h"
 #include "engine/model/kind_records.h"
@@ -16,9 +17,6 @@
 static_assert(offsetof(MeasureObject, value) == offsetof(CalcObject, value));
 
 namespace {
-
-// Expression type of a calculation; 0 to 3 are function forms.
-constexpr int32_t kCalculationExpression = 4;
 
 // Tails of the stored value part, in bytes.
 constexpr uint32_t kTailBytes = 6;         // version 3 on: length, mode, precision
@@ -42,7 +40,7 @@ int32_t RowForInit(const SketchObject* object) {
   if (row != kMeasureIndexFree) return row;
   const bool calculation =
       object->kind == kKindCalculation &&
-      Obj_KindRecord<CalcObject>(object)->expressionType == kCalculationExpression;
+      Obj_KindRecord<CalcObject>(object)->expressionType == kCalcExprCalculation;
   return calculation ? kMeasureCalculation : kMeasureNone;
 }
 

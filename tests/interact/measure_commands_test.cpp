@@ -64,12 +64,6 @@ class MeasureCommandsTest : public CommandTest {
   }
 };
 
-std::ostream& operator<<(std::ostream& out, const std::vector<SketchObject*>& objects) {
-  out << "{";
-  for (SketchObject* o : objects) out << " " << o;
-  return out << " }";
-}
-
 TEST_F(MeasureCommandsTest, EachItemMeasuresWhatIsSelected) {
   SketchObject* a = Point(0, 0);
   SketchObject* b = Point(60, 0);

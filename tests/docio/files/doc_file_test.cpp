@@ -551,6 +551,115 @@ TEST_F(DocFileTest, CutAtEveryByte) {
   EXPECT_GT(boundaries, full.size() / 2);
 }
 
+// A file that ends before the items its header announces is cut short: it
+// opens with the items it holds (or, without a page, is refused), and the
+// reader meets the end once and stops there, rather than once for every
+// item still announced (up to 4 x 65535 of them).
+TEST_F(DocFileTest, EndBeforeTheAnnouncedItems) {
+  std::vector<SketchFileReport> reports;
+  SketchFile_SetReportSink(
+      [](const SketchFileReport* r, void* into) {
+        static_cast<std::vector<SketchFileReport>*>(into)->push_back(*r);
+      },
+      &reports);
+  const Bytes one = Document(Page(1, FreePoint(10, 20)));
+  // Everything before the end record, then nothing; and the header alone.
+  const Bytes cut(one.begin(), one.end() - kRecordHeaderSize);
+  const Bytes headerOnly(one.begin(), one.begin() + 4 + kRecordHeaderSize + kDocHeaderBytes);
+  struct Case {
+    const char* what;
+    Bytes file;
+    ErrorCode status;
+    size_t pages;
+  } cases[] = {
+      {"one page of 65535", cut, kErrDroppedObject, 1},
+      {"no page of 65535", headerOnly, kErrDamaged, 0},
+  };
+  for (Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Codec_PutU16(&k.file[4 + kRecordHeaderSize + 2], 0xFFFF);  // pages
+    Codec_PutU16(&k.file[4 + kRecordHeaderSize + 6], 0xFFFF);  // menu records
+    reports.clear();
+    const Opened o = Open(k.file);
+    EXPECT_EQ(o.status, k.status);
+    EXPECT_EQ(o.doc ? static_cast<size_t>(Doc_PageCount(o.doc)) : 0u, k.pages);
+    const auto ends = std::count_if(reports.begin(), reports.end(), [](const SketchFileReport& r) {
+      return r.tag == kTagItemPrologue && r.status == kErrEndOfStream;
+    });
+    EXPECT_EQ(ends, 1);
+  }
+  SketchFile_SetReportSink(nullptr, nullptr);
+}
+
+// A record whose tag is 0 is a record like any other, not the end of the
+// file: where a prologue or a page's end record belongs it is damage, and
+// inside an item that is skipped it is skipped with the rest.
+TEST_F(DocFileTest, RecordsOfTagZero) {
+  ByteWriter zero;
+  zero.Record(0, Body({7}));
+  auto prologue = [](uint16_t kind) {
+    ByteWriter p;
+    p.U16(kind).U16(4).U16(4).U16(3).U16(3).U16(2).U32(0);
+    for (int i = 0; i < 3; ++i) p.U16(0).U16(0);
+    return p.Get();
+  };
+  // Items after the header that announces them, and the end record.
+  auto items = [&](std::initializer_list<Bytes> bodies, uint16_t kind2 = 1) {
+    ByteWriter w;
+    const auto n = static_cast<uint16_t>(bodies.size());
+    w.Text("TRV4").Record(kTagDocHeader, Body({4, n, 0, 0, 0, 0, 1, 4, 0, 640, 480, 3, 0, 0}));
+    uint16_t i = 0;
+    for (const Bytes& body : bodies) {
+      w.Record(kTagItemPrologue, prologue(i++ == 1 ? kind2 : 1)).Raw(body).Record(kTagItemEnd);
+    }
+    w.Record(kTagDocEnd);
+    return w.Get();
+  };
+  const Bytes point = Page(1, FreePoint(10, 20));
+  Bytes secondPrologue = items({point});
+  // The second item's prologue, announced, is a record of tag 0.
+  Codec_PutU16(&secondPrologue[4 + kRecordHeaderSize + 2], 2);
+  secondPrologue.insert(secondPrologue.end() - kRecordHeaderSize, zero.Get().begin(),
+                        zero.Get().end());
+  // A page's object, then the record of tag 0 where its end record belongs.
+  Bytes pointThenZero = Page(1, FreePoint(10, 20), zero.Get());
+  pointThenZero.resize(pointThenZero.size() - kRecordHeaderSize);
+  struct Case {
+    const char* what;
+    Bytes file;
+    ErrorCode status;
+    size_t pages;
+  } cases[] = {
+      {"where a prologue belongs", secondPrologue, kErrDamaged, 0},
+      {"inside an item of an unknown kind", items({point, zero.Get(), point}, 7), kErrSkippedItem,
+       2},
+      {"where a page's end record belongs", items({pointThenZero}), kErrDamaged, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const Opened o = Open(k.file);
+    EXPECT_EQ(o.status, k.status);
+    EXPECT_EQ(o.doc ? static_cast<size_t>(Doc_PageCount(o.doc)) : 0u, k.pages);
+  }
+  // The body alone, as a pasted sketch is read: not cut short but damaged.
+  const Bytes& body = pointThenZero;
+  void* block = Mem_Alloc(body.size(), 0);
+  std::memcpy(block, body.data(), body.size());
+  StreamHandle h = 0;
+  ASSERT_EQ(Stream_OpenOnBuffer(block, static_cast<uint32_t>(body.size()), &h), kErrNone);
+  const RecContext context{kSketchItemPage, 4, 4};
+  Sketch* sketch = nullptr;
+  int32_t encoding = 3;
+  EXPECT_EQ(SketchFile_Read(h, &sketch, doc, nullptr, 0, &context, nullptr, &encoding),
+            kErrDamaged);
+  EXPECT_EQ(sketch, nullptr);
+  if (sketch) {
+    sketch->owner = nullptr;
+    Sketch_Free(sketch);
+  }
+  Stream_FreeMemory(h);
+}
+
 namespace {
 
 class DocSaveTest : public DocFileTest {
@@ -957,6 +1066,22 @@ TEST_F(DocSaveTest, HugeClaimsInASparseFile) {
     EXPECT_EQ(status, k.status);
     std::filesystem::remove(path);
   }
+}
+
+// A page header may announce 2^24 objects in a body of a few bytes: the
+// reader keeps room for the objects it reads, not for what was announced.
+TEST_F(DocFileTest, AnnouncedObjectsBeyondTheBody) {
+  const Bytes whole = Document(Page(1u << 24, FreePoint(10, 20)));
+  // Without the end records of the page, its item and the document.
+  const Bytes file(whole.begin(), whole.end() - 3 * kRecordHeaderSize);
+  const bool peakReset = ResetPeakSize();
+  const long before = StatusKilobytes("VmRSS:");
+  const Opened o = Open(file);
+  if (peakReset) EXPECT_LT(StatusKilobytes("VmHWM:") - before, 16 * 1024);
+  // Cut short after its one object, which it keeps.
+  EXPECT_EQ(o.status, kErrDroppedObject);
+  ASSERT_NE(o.doc, nullptr);
+  EXPECT_EQ(Objects(Doc_GetPage(o.doc, 0)).size(), 1u);
 }
 
 // A file that does not start as a document is refused from its first bytes

@@ -140,6 +140,8 @@ TEST_F(PolygonTest, PixelInPolygon) {
   const ShortPoint square[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
   const ShortPoint notch[] = {{0, 0}, {20, 0}, {20, 20}, {10, 5}, {0, 20}};
   const ShortPoint bowtie[] = {{0, 0}, {20, 20}, {20, 0}, {0, 20}};
+  // As far apart as pixels go: the edge's products exceed 32 bits.
+  const ShortPoint wide[] = {{-32768, -32768}, {32767, -32768}, {32767, 32767}};
   struct Case {
     const char* what;
     const ShortPoint* vertices;
@@ -148,13 +150,21 @@ TEST_F(PolygonTest, PixelInPolygon) {
     int32_t inside;
   };
   const Case cases[] = {
-      {"centre", square, 4, {5, 5}, 1},       {"left edge", square, 4, {0, 5}, 1},
-      {"right edge", square, 4, {10, 5}, 0},  {"top edge", square, 4, {5, 0}, 1},
-      {"bottom edge", square, 4, {5, 10}, 0}, {"outside", square, 4, {-1, 5}, 0},
-      {"notch body", notch, 5, {10, 3}, 1},   {"notch mouth", notch, 5, {10, 15}, 0},
-      {"notch arm", notch, 5, {2, 15}, 1},    {"bow tie wing", bowtie, 4, {3, 10}, 1},
-      {"bow tie gap", bowtie, 4, {10, 3}, 0}, {"no vertices", square, 0, {5, 5}, 0},
+      {"centre", square, 4, {5, 5}, 1},
+      {"left edge", square, 4, {0, 5}, 1},
+      {"right edge", square, 4, {10, 5}, 0},
+      {"top edge", square, 4, {5, 0}, 1},
+      {"bottom edge", square, 4, {5, 10}, 0},
+      {"outside", square, 4, {-1, 5}, 0},
+      {"notch body", notch, 5, {10, 3}, 1},
+      {"notch mouth", notch, 5, {10, 15}, 0},
+      {"notch arm", notch, 5, {2, 15}, 1},
+      {"bow tie wing", bowtie, 4, {3, 10}, 1},
+      {"bow tie gap", bowtie, 4, {10, 3}, 0},
+      {"no vertices", square, 0, {5, 5}, 0},
       {"one vertex", square, 1, {0, 0}, 0},
+      {"wide, inside", wide, 3, {32500, 32000}, 1},
+      {"wide, outside", wide, 3, {-30000, 32000}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

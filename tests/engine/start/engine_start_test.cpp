@@ -168,6 +168,40 @@ TEST_F(EngineStartTest, QuitWritesThePreferencesAndOtherExitsDoNot) {
   std::filesystem::remove_all(folder);
 }
 
+// A step taken again reads what it reads again, as the start took it.
+TEST_F(EngineStartTest, RetakingAStepTakesItAgainAsTheStartDid) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("trv-retake-" + std::to_string(getpid()));
+  std::filesystem::remove_all(folder);
+  Prefs_SetFilePath((folder / "prefs.dat").string().c_str());
+  EXPECT_EQ(Engine_TestRetakeStep("preferences"), 0);  // not started
+  ASSERT_EQ(Engine_Start(), 1);
+  EXPECT_EQ(g_Prefs.startCount, 1);
+  g_Prefs.startCount = 41;
+  g_Prefs.locusSamples = 500;
+  ASSERT_EQ(Prefs_SaveFile(), 1);
+  g_Prefs.locusSamples = 20;
+  ColorPalette* two = Win_NewPalette(2);
+  ASSERT_NE(two, nullptr);
+  Win_SetColorPalette(two);
+
+  EXPECT_EQ(Engine_TestRetakeStep("preferences"), 1);
+  EXPECT_EQ(g_Prefs.locusSamples, 500);
+  EXPECT_EQ(g_Prefs.startCount, 41);
+  EXPECT_EQ(Engine_TestRetakeStep("start counter"), 1);
+  EXPECT_EQ(g_Prefs.startCount, 42);
+  EXPECT_EQ(Engine_TestRetakeStep("colour palette"), 1);
+  ASSERT_NE(Win_GetColorPalette(), nullptr);
+  EXPECT_EQ(Win_GetColorPalette()->count, kMenuColorCount);
+  EXPECT_EQ(Engine_TestRetakeStep("no such step"), 0);
+  EXPECT_EQ(Engine_TestRetakeStep(nullptr), 0);
+
+  Engine_Shutdown();
+  ExpectNothingHeld();
+  Prefs_SetFilePath("");
+  std::filesystem::remove_all(folder);
+}
+
 TEST_F(EngineStartTest, TheExitRequestStaysPendingUntilClearedOrTheEngineStarts) {
   int32_t save = -1, second = -1;
   EXPECT_EQ(Engine_TakeExitRequest(&save, &second), 0);

@@ -177,7 +177,9 @@ TEST_F(ValueRecordTest, EveryMeasurementSavesAndOpensByteForByte) {
   EXPECT_EQ(TextOf(V(back[1]).customCaption), "<H<T3xAB ><S#2<T2xis>>>");
   EXPECT_EQ(V(back[0]).customCaption, nullptr);
   EXPECT_EQ(Saved(o.doc), first);
-  if (const char* seed = std::getenv("TRV_MEASURE_SEED")) WriteWholeFile(seed, first);
+  // As a seed of the document fuzz target: its first byte asks for a
+  // document read and both round trips.
+  if (const char* seed = std::getenv("TRV_MEASURE_SEED")) WriteWholeFile(seed, Join({2}, first));
 }
 
 // The compact form knows only the generated name and precisions up to 4;
