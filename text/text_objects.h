@@ -50,8 +50,8 @@ constexpr uint32_t kCaptionFixedBytes = 4;  // x and y
 // The format version from which captions are stored as markup.
 constexpr int32_t kCaptionMarkupVersion = 3;
 
-// A caption on its way to a new object (48 bytes in the stored image of
-// the reader, sizeof here): its tree, its style and the box's top-left.
+// A caption on its way to a new object (also what the reader makes of
+// record 2300): its tree, its style and the box's top-left.
 struct CaptionRecord {
   MarkupNode* tree;
   TextStyle style;

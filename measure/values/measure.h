@@ -30,7 +30,7 @@
 // caption is built again from the value. The tail follows at the caption
 // record's end (a multiple of 4), little-endian 16-bit fields:
 //
-// | offset in tail | version 3 and later | version 2 (read only)   | version 1, compact |
+// | offset in tail | version 3 and later | version 2, as read      | version 1, compact |
 // |----------------|---------------------|-------------------------|--------------------|
 // | 0              | tail length: 6      | tail length             | caption text length |
 // | 2              | caption mode        | caption text length     | 0                  |
@@ -38,8 +38,9 @@
 // | 6              | (0, padding)        | generated-name flag     | precision, at most 4 |
 // | 8              |                     | precision               |                    |
 //
-// The record ends at the next multiple of 4 after its tail. Versions 1 and
-// 2 keep their caption as plain text; a generated-name flag of 0 makes the
+// The record ends at the next multiple of 4 after its tail. Written for
+// version 2, the tail takes the later form. Versions 1 and 2 keep their
+// caption as plain text; a generated-name flag of 0 makes the
 // caption mode 1 (value only) when that text, without its trailing blanks
 // and "=", is empty, else 2 with that text as the object's own caption.
 #pragma once
