@@ -9,8 +9,8 @@
 #include "engine/model/current_sketch.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/object.h"
-#include "engine/pending/measurements.h"
 #include "measure/calc.h"
+#include "measure/values/measure.h"
 
 namespace {
 

@@ -11,20 +11,15 @@
 #include "engine/model/object.h"
 #include "engine/model/sketch_record.h"
 #include "engine/pending/captions.h"
-#include "engine/pending/measurements.h"
 #include "measure/calc.h"
 #include "measure/calc_object.h"
 #include "measure/parameters.h"
+#include "measure/values/measure.h"
 #include "text/markup.h"
 #include "text/markup_format.h"
 #include "text/markup_objects.h"
 
 namespace {
-
-// The measure row of a function's value part, which holds no value.
-constexpr int32_t kMeasureRowNoValue = 15;
-// The caption mode that names a value by the object's own label.
-constexpr int32_t kCaptionModeOwnLabel = 3;
 
 // What word 0 of a function's value-node list holds once its caption is
 // built: the caption's name node stands for itself.
@@ -155,14 +150,13 @@ int32_t Calc_InitZeroExpression(PendingExpression* pending, int32_t expressionTy
   *pending = PendingExpression{};
   auto* tokens = static_cast<CalcToken*>(Mem_Alloc(sizeof(CalcToken), 0));
   if (!tokens) return 0;
-  const int32_t row =
-      expressionType == kCalcExprCalculation ? kMeasureRowCalculation : kMeasureRowNoValue;
+  const int32_t row = expressionType == kCalcExprCalculation ? kMeasureCalculation : kMeasureNone;
   if (!Measure_DefaultPendingValue(&pending->value, row)) {
     Mem_Free(tokens);
     return 0;
   }
   tokens[0] = kCalcTokenDigit0;
-  pending->value.captionMode = kCaptionModeOwnLabel;
+  pending->value.captionMode = kCaptionModeLabel;
   pending->expressionType = expressionType;
   pending->tokenCount = 1;
   pending->tokens = tokens;

@@ -21,7 +21,7 @@
 
 #include "engine/model/calc_format.h"
 #include "engine/model/kind_records.h"
-#include "engine/pending/measurements.h"
+#include "measure/values/measure.h"
 
 struct SketchObject;
 struct RecordTransfer;

@@ -9,9 +9,9 @@
 #include "engine/base/mem.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/object.h"
-#include "engine/pending/measurements.h"
 #include "measure/calc_object.h"
 #include "measure/parameters.h"
+#include "measure/values/measure.h"
 
 namespace {
 

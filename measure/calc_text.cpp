@@ -8,7 +8,7 @@
 #include "engine/model/label_block.h"
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
-#include "engine/pending/measurements.h"
+#include "engine/pending/value_captions.h"
 #include "measure/calc.h"
 #include "measure/calc_object.h"
 #include "platform/strings.h"

@@ -4,10 +4,12 @@
 
 #include "engine/base/mem.h"
 #include "engine/model/ctype.h"
+#include "engine/model/current_sketch.h"
 #include "engine/model/graph_walk.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/kind_table.h"
 #include "engine/model/object.h"
+#include "platform/host.h"
 
 int32_t Obj_KindFromFileCode(uint32_t code) {
   return code < static_cast<uint32_t>(kKindCount) ? static_cast<int32_t>(code) : kKindUnknown;
@@ -199,6 +201,13 @@ void Obj_AutoPlaceIn(ShortPoint* position, int32_t kind, const ShortRect* visibl
                             ClampShort(visible->top + row->startY)};
   ShortPoint candidate = start;
   *position = Obj_FindFreeSpot(&candidate, row, visible, newest) ? candidate : start;
+}
+
+void Obj_AutoPlacePosition(ShortPoint* position, int32_t kind) {
+  Sketch* sketch = g_CurrentSketch;
+  const bool view = sketch && sketch->hostDocument && Host_UpdateVisibleRect(sketch->hostDocument);
+  Obj_AutoPlaceIn(position, kind, view ? &sketch->visibleRect : nullptr,
+                  sketch ? sketch->lastObject : nullptr);
 }
 
 uint16_t Obj_SampleDepth = 0;

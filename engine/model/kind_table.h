@@ -184,6 +184,10 @@ int32_t Obj_FindFreeSpot(ShortPoint* position, const TextPlacement* row, const S
 // rectangle of a sketch whose newest object is `newest`.
 void Obj_AutoPlaceIn(ShortPoint* position, int32_t kind, const ShortRect* visible,
                      SketchObject* newest);
+// The same in the current sketch, against its newest object, after its
+// visible rectangle has been brought up to date; without a view (no host
+// document, or one not ready) the row's start position.
+void Obj_AutoPlacePosition(ShortPoint* position, int32_t kind);
 
 // Raised around every sampling of a locus, plot or iteration and every
 // temporary placement of a driver; while nonzero value texts may wait.

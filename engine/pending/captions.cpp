@@ -1,48 +1,16 @@
 #include "engine/pending/captions.h"
 
-#include <cstddef>
-
 #include "engine/doc/sketch.h"
-#include "engine/model/kind_records.h"
 #include "engine/model/object.h"
 #include "engine/pending/stand_in.h"
 #include "interact/mode_bits.h"
-#include "text/markup.h"
+#include "text/text_objects.h"
 const TextObjectOps TextBox_TextOps = {TextBox_CaptionStyle, TextBox_SerialiseCaption,
                                        TextBox_SetCaptionStyle, TextBox_UsesLabels,
                                        TextBox_RefreshValues};
-TextStyle* TextBox_CaptionStyle(SketchObject* object) {
-  return &object->textStyle;
-}
-void TextBox_ConvertCharset(SketchObject*, int32_t, int32_t) {}
-static_assert(offsetof(TextBoxObject, text) == offsetof(CalcObject, value.text));
-static_assert(offsetof(TextBoxObject, text) == offsetof(MeasureObject, value.text));
-
-// Frees what the text part holds, as the text objects' module will; the
-// stand-ins make no caption, but a function builds its own.
-void TextBox_Destroy(SketchObject* object) {
-  if (object->kind != kKindTextBox && object->kind != kKindMeasurement &&
-      object->kind != kKindCalculation) {
-    return;
-  }
-  TextPart& text = Obj_KindRecord<TextBoxObject>(object)->text;
-  if (text.caption) Markup_Destroy(text.caption);
-  text.caption = nullptr;
-  ObjList_Free(&text.valueNodes);
-}
 void TextBox_DrawForPrint(ViewContext*, SketchObject*) {}
-int32_t TextBox_Init(SketchObject* object, void*) {
-  return StandIn_AcceptInit(object);
-}
 void TextBox_RefreshValues(SketchObject*) {}
 void TextBox_RelayoutAfterPrint(SketchObject*) {}
-int32_t TextBox_SerialiseCaption(SketchObject*, char*, const MarkupWriteOptions*) {
-  return 0;
-}
-void TextBox_SetCaptionStyle(SketchObject*, const TextStyle*) {}
-int32_t TextBox_StreamCaption(RecordTransfer*) {
-  return kStandInRecordStatus;
-}
 int32_t TextBox_UsesLabels(SketchObject*, int32_t) {
   return 0;
 }
@@ -114,8 +82,6 @@ void CapEdit_GetCurrentStyle(TextStyle* style) {
 void CapEdit_ApplyStyle(const TextStyle* style, int32_t step, int32_t shift) {
   StandIn_Note("CapEdit_ApplyStyle", style, step * 2 + shift);
 }
-void Render_DrawTextBox(ViewContext*, SketchObject*) {}
-void Render_DrawTextBoxSelected(ViewContext*, SketchObject*) {}
 
 int32_t CapEdit_HitFrame(TextEditor* editor, ShortPoint point) {
   return StandIn_Note("CapEdit_HitFrame", editor, point.x, kCapEditInside);

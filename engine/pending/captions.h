@@ -1,6 +1,6 @@
-// Captions and text boxes (kind 0), merged texts and their Merge/Split
-// commands, the in-place caption editor and its styles, and the undo items
-// of caption texts.
+// Captions and text boxes (kind 0): their drawing and the rest of their text
+// operations, merged texts and their Merge/Split commands, the in-place
+// caption editor and its styles, and the undo items of caption texts.
 #pragma once
 
 #include <cstdint>
@@ -14,22 +14,12 @@ struct TextStyle;
 struct ValueTextTable;
 struct MarkupWriteOptions;
 
-// Text operations of the text-like kinds (0, 7, 11).
+// Text operations of the text-like kinds (0, 7, 11); the kind data, the
+// caption style and the stored caption are text/text_objects.h.
 extern const TextObjectOps TextBox_TextOps;
-TextStyle* TextBox_CaptionStyle(SketchObject* object);
-void TextBox_ConvertCharset(SketchObject* object, int32_t fromEncoding, int32_t toEncoding);
-void TextBox_Destroy(SketchObject* object);
 void TextBox_DrawForPrint(ViewContext* context, SketchObject* object);
-// The draw and selected-look slots of text boxes, measurements and calculations.
-void Render_DrawTextBox(ViewContext* context, SketchObject* object);
-void Render_DrawTextBoxSelected(ViewContext* context, SketchObject* object);
-int32_t TextBox_Init(SketchObject* object, void* context);
 void TextBox_RefreshValues(SketchObject* object);
 void TextBox_RelayoutAfterPrint(SketchObject* object);
-int32_t TextBox_SerialiseCaption(SketchObject* object, char* buffer,
-                                 const MarkupWriteOptions* options);
-void TextBox_SetCaptionStyle(SketchObject* object, const TextStyle* style);
-int32_t TextBox_StreamCaption(RecordTransfer* transfer);
 int32_t TextBox_UsesLabels(SketchObject* object, int32_t mode);
 const ValueTextTable* TextBox_ValueTextProvider(SketchObject* object);
 void Merged_ComputeAtPoint(SketchObject* object, SketchObject** parents);

@@ -15,8 +15,8 @@
 #include "engine/pending/data_tables.h"
 #include "engine/pending/iterations.h"
 #include "engine/pending/loci.h"
-#include "engine/pending/measurements.h"
 #include "measure/calc_object.h"
+#include "measure/values/measure.h"
 
 const ConstructionType ConstructionTypeTable[kCTypeCount] = {
     // kTypeFree: free object

@@ -16,18 +16,21 @@
 #include "engine/pending/data_tables.h"
 #include "engine/pending/iterations.h"
 #include "engine/pending/loci.h"
-#include "engine/pending/measurements.h"
 #include "engine/pending/printing.h"
+#include "engine/pending/value_captions.h"
 #include "measure/calc_object.h"
+#include "measure/values/measure.h"
 #include "platform/render/renderers.h"
+#include "platform/render/text_render.h"
 #include "text/labels.h"
+#include "text/text_objects.h"
 
 const ObjectKind ObjectKindTable[kKindCount] = {
     // kKindTextBox: text box
     {.fileCode = 0,
      .size = sizeof(TextBoxObject),
-     .draw = Render_DrawTextBox,
-     .drawSelected = Render_DrawTextBoxSelected,
+     .draw = Render_DrawTextLike,
+     .drawSelected = Render_DrawTextLikeSelected,
      .drawForPrint = TextBox_DrawForPrint,
      .afterPrint = TextBox_RelayoutAfterPrint,
      .hitPoint = Obj_MethodTrue,
@@ -173,8 +176,8 @@ const ObjectKind ObjectKindTable[kKindCount] = {
     // kKindMeasurement: measurement
     {.fileCode = 7,
      .size = sizeof(MeasureObject),
-     .draw = Render_DrawTextBox,
-     .drawSelected = Render_DrawTextBoxSelected,
+     .draw = Render_DrawTextLike,
+     .drawSelected = Render_DrawTextLikeSelected,
      .drawForPrint = TextBox_DrawForPrint,
      .afterPrint = TextBox_RelayoutAfterPrint,
      .hitPoint = Obj_MethodTrue,
@@ -258,8 +261,8 @@ const ObjectKind ObjectKindTable[kKindCount] = {
     // kKindCalculation: calculation
     {.fileCode = 11,
      .size = sizeof(CalcObject),
-     .draw = Render_DrawTextBox,
-     .drawSelected = Render_DrawTextBoxSelected,
+     .draw = Render_DrawTextLike,
+     .drawSelected = Render_DrawTextLikeSelected,
      .drawForPrint = TextBox_DrawForPrint,
      .afterPrint = TextBox_RelayoutAfterPrint,
      .hitPoint = Obj_MethodTrue,

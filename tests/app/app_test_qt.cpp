@@ -46,6 +46,8 @@
 #include "dialogs/pick_filter_qt.h"
 #include "dialogs/progress_window_qt.h"
 #include "dialogs/xform_dialogs_qt.h"
+#include "engine/base/geom_angle.h"
+#include "engine/base/prefs.h"
 #include "engine/commands/xform_command.h"
 #include "engine/doc/picking.h"
 #include "engine/doc/tool_list.h"
@@ -1010,4 +1012,53 @@ TEST_F(EndToEndTest, TheStatusLineFollowsToolsObjectsSelectionAndMenus) {
   m_app->CloseAllDocuments(false);
   RunUntilIdle();
   EXPECT_TRUE(shows("")) << status().toStdString();
+}
+
+// Measure > Distance of two points selected with the arrow: the measurement
+// holds their distance in the page's unit and shows it in its box; dragging
+// one of the points with the arrow changes the value as the point moves
+// (TRV_MEASURE_PNG saves the window after the drag).
+TEST_F(EndToEndTest, MeasuringTwoPointsFollowsTheirDrag) {
+  ClickToolboxButton(kCmdPointTool);
+  const QPoint a(100, 100), b(220, 100);
+  for (QPoint at : {a, b}) Click(at);
+  ClickToolboxButton(kCmdArrowTool);
+  Click(QPoint(400, 60));
+  EXPECT_FALSE(Enabled("Απόστασης"));
+  Click(a);
+  Click(b);
+  ASSERT_EQ(SelectedKinds(), (std::vector<int32_t>{kKindPoint, kKindPoint}));
+  Choose("Απόστασης");
+  SketchObject* m = Page()->lastObject;
+  ASSERT_EQ(m->kind, kKindMeasurement);
+  ASSERT_EQ(m->type, kTypeDistance);
+  SketchObject* p = Page()->firstObject;
+  SketchObject* q = p->next;
+  {
+    DocSketchScope scope(Page());
+    EXPECT_EQ(Obj_Parent(m, 0), p);
+    EXPECT_EQ(Obj_Parent(m, 1), q);
+  }
+  const ValuePart& v = reinterpret_cast<MeasureObject*>(m)->value;
+  auto distance = [&] {
+    const auto* s = reinterpret_cast<PointObject*>(p);
+    const auto* t = reinterpret_cast<PointObject*>(q);
+    return Geom_ToSketchDistanceUnit(std::hypot(t->x - s->x, t->y - s->y),
+                                     Page()->prefs.distanceUnit, g_Prefs.pixelsPerUnit);
+  };
+  ASSERT_EQ(v.defined, 1);
+  const double before = v.value;
+  EXPECT_DOUBLE_EQ(before, distance());
+  EXPECT_GT(before, 0);
+  // The box has the size of its text.
+  EXPECT_GT(m->bounds.right, m->bounds.left);
+  EXPECT_GT(m->bounds.bottom, m->bounds.top);
+
+  Drag(b, QPoint(220, 190));
+  EXPECT_NE(reinterpret_cast<PointObject*>(q)->y, 100);
+  EXPECT_GT(v.value, before);
+  EXPECT_DOUBLE_EQ(v.value, distance());
+  EXPECT_TRUE(apptest::ViewPixelsEqualFreshRendering(View()));
+  if (const char* png = std::getenv("TRV_MEASURE_PNG"))
+    m_app->MainFrame()->m_hWnd->grab().save(QString::fromLocal8Bit(png));
 }

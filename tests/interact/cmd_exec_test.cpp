@@ -30,6 +30,8 @@ enum : int32_t {
   kRowShowAll = 21,
   kRowTrace = 27,
   kRowDelete = 30,
+  kRowLength = 32,
+  kRowAngle = 36,
   kRowSelectAll = 46,
   kRowSelectParents = 47,
   kRowSelectChildren = 48,
@@ -226,6 +228,8 @@ TEST_F(CommandExecTest, ConstructCommandsMakeAllOrNothing) {
       {"perpendiculars", kRowPerpendicular, {a, s, t}},
       {"circles", kRowCircleByRadius, {a, s, t}},
       {"intersections", kRowIntersection, {line, circle}},
+      {"lengths", kRowLength, {s, t}},
+      {"angle", kRowAngle, {a, b, c}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);

@@ -170,7 +170,7 @@ inline std::string Postfix(const CalcProgram& program) {
 // takes it.
 inline PendingExpression Pending(const std::string& strip, int32_t form = kCalcExprCalculation) {
   PendingExpression pending{};
-  EXPECT_EQ(Measure_DefaultPendingValue(&pending.value, kMeasureRowCalculation), 1);
+  EXPECT_EQ(Measure_DefaultPendingValue(&pending.value, kMeasureCalculation), 1);
   const std::vector<CalcToken> tokens = Strip(strip);
   pending.expressionType = form;
   pending.tokenCount = static_cast<int32_t>(tokens.size());

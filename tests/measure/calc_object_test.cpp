@@ -406,8 +406,12 @@ TEST_F(CalcObjectTest, ZeroExpressions) {
     PendingExpression pending;
     int64_t failures = ForEachFailingAllocation(
         [] {}, [&] { return Calc_InitZeroExpression(&pending, form) ? 0 : kErrOutOfMemory; },
-        [&](int32_t) {});
-    EXPECT_EQ(failures, 1);
+        [&](int32_t) {
+          EXPECT_EQ(pending.tokens, nullptr);
+          EXPECT_EQ(pending.value.caption.tree, nullptr);
+        });
+    // The token and the empty caption of the value part.
+    EXPECT_EQ(failures, 2);
     EXPECT_EQ(pending.expressionType, form);
     EXPECT_EQ(pending.tokenCount, 1);
     EXPECT_EQ(pending.tokens[0], kCalcTokenDigit0);

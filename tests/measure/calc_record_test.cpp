@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "docio/codec.h"
 #include "docio/record_transfer.h"
 #include "measure/parameters.h"
 #include "tests/docio/files/doc_file_fixture.h"
 #include "tests/engine/base/mem_fixture.h"
 #include "tests/measure/calc_fixture.h"
 #include "text/labels.h"
+#include "text/markup_format.h"
 
 namespace {
 
@@ -23,21 +25,23 @@ RecContext Context(int32_t itemVersion) {
   return RecContext{kDocItemPage, itemVersion, itemVersion == kCompatVersion ? 1 : kDocVersion};
 }
 
-// The record of the object's kind data as a document stores it.
-ErrorCode Write(SketchObject* object, int32_t itemVersion, Bytes* out) {
+// The record of the object's kind data as a document stores it (or, with
+// the value part's converter, of its value part alone).
+ErrorCode Write(SketchObject* object, int32_t itemVersion, Bytes* out,
+                RecordConverterFn convert = Calc_TransferKindData) {
   const RecContext context = Context(itemVersion);
   RecordTransfer t{};
   t.mode = kRecModeSizeQuery;
   t.source = Rec_MakeObjectSide(kRecAddrObject, reinterpret_cast<uintptr_t>(object));
   t.destination = Rec_MakeBytesSide(kRecSideFile, nullptr, -1, &context);
-  ErrorCode status = Calc_TransferKindData(&t);
+  ErrorCode status = convert(&t);
   if (Rec_IsFatalStatus(status) || t.destination.length < 0) return status;
   out->assign(static_cast<size_t>(t.destination.length), 0);
   t.mode = kRecModeTransfer;
   t.source = Rec_MakeObjectSide(kRecAddrObject, reinterpret_cast<uintptr_t>(object));
   t.destination =
       Rec_MakeBytesSide(kRecSideFile, out->data(), static_cast<int32_t>(out->size()), &context);
-  return Calc_TransferKindData(&t);
+  return convert(&t);
 }
 
 // The pending expression a stored record reads into, as the reader makes it.
@@ -118,7 +122,21 @@ class CalcRecordTest : public CalcTest {
   SketchObject* f = nullptr;
 };
 
+// The value part comes first, as a measurement's: the caption record
+// (tag 2300 but in the compatible form) and its tail.
 TEST_F(CalcRecordTest, TheRecordHoldsTheExpressionAfterTheValuePart) {
+  for (int32_t version : {kNativeVersion, kCompatVersion}) {
+    SCOPED_TRACE(version);
+    for (SketchObject* o : {p, c, f}) {
+      Bytes record;
+      Bytes value;
+      ASSERT_EQ(Write(o, version, &record), kErrNone);
+      ASSERT_EQ(Write(o, version, &value, Measure_TransferKindData), kErrNone);
+      ASSERT_EQ(ValueEnd(record, version), value.size());
+      EXPECT_EQ(Bytes(record.begin(), record.begin() + value.size()), value);
+      EXPECT_EQ(Codec_GetU32(value.data()) == kTagCaption, version == kNativeVersion);
+    }
+  }
   Bytes record;
   ASSERT_EQ(Write(p, kNativeVersion, &record), kErrNone);
   const uint32_t end = ValueEnd(record, kNativeVersion);
@@ -384,6 +402,58 @@ TEST_F(CalcDocumentTest, CalculationsAndFunctionsRoundTrip) {
     }
     const Bytes second = Saved(o.doc, handheld);
     EXPECT_EQ(first, second);
+  }
+}
+
+// Measurements, calculations over them and functions on one page save and
+// open byte for byte in both forms; what is read computes the same values
+// and keeps the classes the units gave.
+TEST_F(CalcDocumentTest, MeasurementsCalculationsAndFunctionsShareAPage) {
+  SketchObject* p = Point(10, 20);
+  SketchObject* q = Point(110, 220);
+  SketchObject* r = Point(-50, 30);
+  SketchObject* a = Make(kTypeDistance, {p, q});
+  SketchObject* b = Make(kTypeDistance, {q, r});
+  SketchObject* turn = Make(kTypeAngle, {p, q, r});
+  ASSERT_TRUE(a && b && turn);
+  ValuePart& own = Obj_KindRecord<MeasureObject>(b)->value;
+  own.captionMode = kCaptionModeCustom;
+  ASSERT_EQ(Markup_ParseString(&own.customCaption, "<T2xab>", nullptr), kMarkupReadOk);
+  SketchObject* ratio = Create(kTypeCalculation, "$0/$1", {a, b});
+  SketchObject* area = Create(kTypeCalculation, "$0*$1", {a, b});
+  f = Create(kTypeFunction, "$0*x^2", {a}, kCalcExprYofX);
+  calls = Create(kTypeCalculation, "@0(2)+$1", {f, turn});
+  ASSERT_TRUE(ratio && area && f && calls);
+  Label_SetUserText(f, "f", 0);
+  EXPECT_DOUBLE_EQ(Value(calls), Value(a) * 4 + Obj_KindRecord<MeasureObject>(turn)->value.value);
+  const std::vector<SketchObject*> made = Objects(page);
+  for (int32_t handheld : {0, 1}) {
+    SCOPED_TRACE(handheld ? "handheld" : "native");
+    // The handheld form keeps no own caption.
+    const Bytes first = Saved(doc, handheld);
+    const Opened o = Open(first);
+    ASSERT_NE(o.doc, nullptr);
+    EXPECT_EQ(o.status, handheld ? kErrOlderWriter : kErrNone);
+    const std::vector<SketchObject*> read = Objects(Doc_GetPage(o.doc, 0));
+    ASSERT_EQ(read.size(), made.size());
+    for (size_t i = 0; i < made.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(read[i]->kind, made[i]->kind);
+      EXPECT_EQ(read[i]->type, made[i]->type);
+      EXPECT_EQ(read[i]->objClass, made[i]->objClass);
+      if (made[i]->kind == kKindPoint) continue;
+      const ValuePart& was = Obj_KindRecord<MeasureObject>(made[i])->value;
+      const ValuePart& is = Obj_KindRecord<MeasureObject>(read[i])->value;
+      // A function holds no value of its own.
+      EXPECT_EQ(was.defined, made[i] == f ? 0 : 1);
+      EXPECT_EQ(is.defined, was.defined);
+      EXPECT_DOUBLE_EQ(is.value, was.value);
+    }
+    EXPECT_EQ(ratio->objClass, kClassNumberMeasure);
+    EXPECT_EQ(area->objClass, kClassAreaMeasure);
+    EXPECT_EQ(Obj_KindRecord<MeasureObject>(read[4])->value.captionMode,
+              handheld ? kCaptionModeGenerated : kCaptionModeCustom);
+    EXPECT_EQ(Saved(o.doc, handheld), first);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/model/kind_table.h"
+#include "engine/pending/value_captions.h"
 #include "tests/measure/calc_fixture.h"
 #include "tests/support/fake_host.h"
 #include "text/desc.h"

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/pending/stand_in.h"
 #include "tests/measure/calc_fixture.h"
 
 namespace {
@@ -118,21 +117,20 @@ TEST_F(CalcUnitsTest, CalledFunctionsTakeTheArgumentsUnits) {
   EXPECT_EQ(Compile("@0(3)", kCalcExprCalculation, {power}).program.units.invalid, 1);
 }
 
-TEST_F(CalcUnitsTest, MeasurementsAskTheUnitQuery) {
-  static std::vector<const void*> asked;
-  asked.clear();
-  StandIn_SetObserver([](const char* name, const void* object, int32_t, int32_t answer) {
-    if (std::string(name) == "Measure_UnitDimensions") asked.push_back(object);
-    return answer;
-  });
-  SketchObject* m = Measurement(2);
-  // Until measurements know their dimension, the query answers invalid.
-  EXPECT_EQ(Compile("2$0", kCalcExprCalculation, {m}).program.units.invalid, 1);
-  EXPECT_EQ(asked, (std::vector<const void*>{m}));
-  // Calculations answer their own triple without asking.
+// Measurements answer the dimension of what they measure; a free one,
+// which measures nothing known, is invalid. Calculations answer their own
+// triple.
+TEST_F(CalcUnitsTest, MeasurementsAnswerTheirDimension) {
+  SketchObject* p = Point(0, 0);
+  SketchObject* q = Point(30, 40);
+  SketchObject* distance = Make(kTypeDistance, {p, q});
+  SketchObject* turn = Make(kTypeAngle, {q, p, Point(0, 50)});
+  ASSERT_TRUE(distance && turn);
+  EXPECT_EQ(Text(Compile("2$0", kCalcExprCalculation, {distance}).program.units), Text(kLength));
+  EXPECT_EQ(Text(Compile("$0*$1", kCalcExprCalculation, {distance, turn}).program.units),
+            Text(UnitTriple{1, 1, 0}));
+  EXPECT_EQ(Compile("2$0", kCalcExprCalculation, {Measurement(2)}).program.units.invalid, 1);
   EXPECT_EQ(Text(Compile("$0", kCalcExprCalculation, {a}).program.units), Text(kLength));
-  EXPECT_EQ(asked.size(), 1u);
-  StandIn_SetObserver(nullptr);
 }
 
 TEST_F(CalcUnitsTest, FunctionsGetNoUnitsOfTheirOwnWhenCompiled) {

@@ -45,7 +45,8 @@ class RecordingDraw {
   void Name(const void* subject, const std::string& name);
   // Fixed answers of answering stand-ins, by name; others give their default.
   void Answer(const std::string& standIn, int32_t answer);
-  // Runs inside a kind's destroy slot (the table copy has one for every kind).
+  // Runs inside a kind's destroy slot (the table copy has one for every kind),
+  // before the kind's own destroy.
   std::function<void(SketchObject*)> onDestroy;
 
   const std::vector<Event>& Events() const { return events_; }
