@@ -8,6 +8,7 @@
 #include "engine/doc/sketch.h"
 #include "engine/doc/tool_list.h"
 #include "engine/graph/depgraph.h"
+#include "engine/kinds/locus.h"
 #include "engine/kinds/xform.h"
 #include "engine/model/ctype.h"
 #include "engine/model/current_sketch.h"

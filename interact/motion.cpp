@@ -9,6 +9,7 @@
 #include "engine/base/prefs.h"
 #include "engine/doc/sketch.h"
 #include "engine/graph/obj_recompute.h"
+#include "engine/kinds/locus.h"
 #include "engine/model/ctype.h"
 #include "engine/model/current_sketch.h"
 #include "engine/model/graph_walk.h"

@@ -7,6 +7,7 @@
 #include "engine/graph/obj_sketch.h"
 #include "engine/kinds/arc.h"
 #include "engine/kinds/circle.h"
+#include "engine/kinds/locus.h"
 #include "engine/kinds/picture.h"
 #include "engine/kinds/polygon.h"
 #include "engine/kinds/straight.h"

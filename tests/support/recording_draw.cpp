@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/doc/sketch.h"
+#include "engine/model/object.h"
 #include "engine/pending/metafile_export.h"
 #include "engine/pending/stand_in.h"
 #include "platform/gdi/gdi_recording.h"
@@ -128,6 +129,8 @@ void RecordingDraw::Print(ViewContext*, SketchObject* object) {
 void RecordingDraw::Destroy(SketchObject* object) {
   g_recorder->events_.push_back({"destroy", object, 0});
   if (g_recorder->onDestroy) g_recorder->onDestroy(object);
+  // What the kind's own fields hold goes with the object.
+  if (KindObjectFn destroy = ObjectKindTable[object->kind].destroy) destroy(object);
 }
 
 int32_t RecordingDraw::Observe(const char* name, const void* subject, int32_t value,
