@@ -134,9 +134,10 @@ void Locus_RefineEdge(SketchObject* curve, LocusSample* s, LocusSample* p, Short
   good->x = static_cast<float>(best[0]);
   good->y = static_cast<float>(best[1]);
   good->parameter = tGood;
+  // The moved sample's pixel lies in the bounds as every sample's does.
   const int32_t px = Geom_ToPixel(best[0]);
   const int32_t py = Geom_ToPixel(best[1]);
-  Extend(bounds, px, py, px, py);
+  Extend(bounds, px, py, px + 1, py + 1);
 }
 
 void Locus_SetEndArrow(SketchObject* curve, int32_t start, double halfStep, ShortRect* bounds) {
