@@ -64,7 +64,8 @@ void MarkMover(SketchObject* o, int32_t driven, int32_t* count, SketchObject** f
   } else if (o->motionRole == kUpdateNone) {
     o->motionRole = IsTextLike(o) ? kUpdateTextDragged : kUpdateMoved;
   }
-  if (*count == 0 && o->objClass == kClassPoint) *firstPoint = o;
+  // Any point: a locus's driver is most often a point on a path.
+  if (*count == 0 && o->kind == kKindPoint) *firstPoint = o;
   ++*count;
 }
 
