@@ -460,16 +460,24 @@ void Interact_Reset() {
   Tool_ResetType();
   ClipConstruction_Clear();
   Motion_ResetForTests();
+  Locus_ResetCheck();
   Prefs_SetDefaultLineWeight(1);
   for (int32_t& f : g_clipboard) f = 0;
 }
 
 namespace {
 
-constexpr InteractHooks kInteractHooks = {
-    Ui_InvalidateGroup,      Motion_CancelModesExcept,  Motion_Tick,   Motion_Stop,
-    Motion_StopMotionsOf,    Motion_SyncModeWithSketch, Mouse_HitTest, Menu_BuildMenuBar,
-    Menu_ProgramDescription, Menu_BuiltInDescription};
+constexpr InteractHooks kInteractHooks = {Ui_InvalidateGroup,
+                                          Motion_CancelModesExcept,
+                                          Motion_Tick,
+                                          Motion_Stop,
+                                          Motion_StopMotionsOf,
+                                          Motion_SyncModeWithSketch,
+                                          Mouse_HitTest,
+                                          Menu_BuildMenuBar,
+                                          Menu_ProgramDescription,
+                                          Menu_BuiltInDescription,
+                                          Locus_ScheduleSelectionCheck};
 
 }  // namespace
 

@@ -18,7 +18,6 @@
 #include "engine/pending/captions.h"
 #include "engine/pending/data_tables.h"
 #include "engine/pending/iterations.h"
-#include "engine/pending/loci.h"
 #include "engine/pending/parameters.h"
 #include "engine/sketch/selection.h"
 #include "engine/sketch/undo.h"

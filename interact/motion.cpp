@@ -17,7 +17,6 @@
 #include "engine/model/object.h"
 #include "engine/model/sketch_record.h"
 #include "engine/pending/buttons.h"
-#include "engine/pending/loci.h"
 #include "engine/sketch/dirty_area.h"
 #include "engine/sketch/selection.h"
 #include "interact/mode_bits.h"
