@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/base/prefs.h"
+#include "engine/commands/locus_commands.h"
 #include "engine/commands/merge.h"
 #include "engine/commands/split.h"
 #include "engine/commands/xform_command.h"
@@ -461,6 +462,7 @@ void Interact_Reset() {
   ClipConstruction_Clear();
   Motion_ResetForTests();
   Locus_ResetCheck();
+  Locus_EndDomainDrag();
   Prefs_SetDefaultLineWeight(1);
   for (int32_t& f : g_clipboard) f = 0;
 }
