@@ -8,6 +8,7 @@
 
 #include "engine/base/idle.h"
 #include "engine/base/prefs.h"
+#include "engine/commands/locus_commands.h"
 #include "engine/kinds/locus.h"
 #include "engine/kinds/point_family.h"
 #include "interact/locus_check.h"
@@ -123,6 +124,14 @@ TEST_F(LocusCommandTest, ConstructLocusTracesThePointAndFollowsTheConstruction) 
   ASSERT_EQ(Run(kRowRedo), 1);
   ASSERT_EQ(Loci().size(), 1u);
   EXPECT_LT(OffCircle(Loci()[0], 200, 100, 25), 1e-3);
+
+  // The same selection again answers the locus there is.
+  Check({driver, m});
+  int32_t reused = 0;
+  EXPECT_EQ(Locus_Construct(m, driver, circle, &reused), Loci()[0]);
+  EXPECT_EQ(reused, 1);
+  EXPECT_EQ(Loci().size(), 1u);
+  EXPECT_TRUE(Sel_IsSelected(Loci()[0]));
 }
 
 // Three selected: a free point, a segment and a point that depends on the

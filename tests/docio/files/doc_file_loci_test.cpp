@@ -27,8 +27,8 @@ class DocFileLociTest : public DocFileTest {
     g_Prefs = savedPrefs_;
   }
 
-  // A locus of a midpoint along a circle (77 samples, drawn as points) and
-  // a locus of circles along a segment.
+  // A locus of a midpoint along a circle (77 samples, drawn as points) with
+  // a point on it, and a locus of circles along a segment.
   void BuildLoci() {
     SketchObject* circle = Make(kTypeCircleByCentreAndPoint, {Point(100, 100), Point(150, 100)});
     SketchObject* on = Make(kTypePointOnPath, {circle}, Doubles({1, 0}));
@@ -40,6 +40,8 @@ class DocFileLociTest : public DocFileTest {
     L->drawnAsPoints = 1;
     Locus_UpdateLayer(curve);
     ASSERT_EQ(Locus_SetSampleCount(curve, 77), 1);
+    onCurve = Make(kTypePointOnPath, {curve}, Doubles({0.25}));
+    ASSERT_NE(onCurve, nullptr);
     SketchObject* segment = Make(kTypeSegment, {Point(0, 0), Point(90, 0)});
     SketchObject* driver = Make(kTypePointOnPath, {segment}, Doubles({0.5}));
     SketchObject* c = Make(kTypeCircleByCentreAndPoint, {driver, Point(0, 40)});
@@ -70,6 +72,7 @@ class DocFileLociTest : public DocFileTest {
   }
 
   SketchObject* curve = nullptr;
+  SketchObject* onCurve = nullptr;
 
  private:
   Preferences savedPrefs_{};
@@ -105,6 +108,11 @@ TEST_F(DocFileLociTest, LociRoundTripByteForByte) {
       EXPECT_EQ(back[i]->exists, 1);
       EXPECT_EQ(SamplesOf(back[i]), SamplesOf(loci[i]));
     }
+    // The point on the first locus is where it was.
+    SketchObject* point = back[0]->next;
+    ASSERT_EQ(point->type, kTypePointOnPath);
+    EXPECT_EQ(Obj_KindRecord<PointObject>(point)->x, Obj_KindRecord<PointObject>(onCurve)->x);
+    EXPECT_EQ(Obj_KindRecord<PointObject>(point)->y, Obj_KindRecord<PointObject>(onCurve)->y);
     Bytes second;
     ASSERT_FALSE(Rec_IsFatalStatus(Save(o.doc, handheld, &second)));
     EXPECT_EQ(first, second);
@@ -112,7 +120,7 @@ TEST_F(DocFileLociTest, LociRoundTripByteForByte) {
 }
 
 // A stored count past every bound opens as the maximum; a form, an end kind
-// or a domain that no locus has drops the locus alone.
+// or a domain that no locus has drops the locus and the point on it.
 TEST_F(DocFileLociTest, StoredRecordsAreCheckedBeforeAnythingIsAllocated) {
   BuildLoci();
   const Bytes file = Saved(doc);
@@ -135,7 +143,7 @@ TEST_F(DocFileLociTest, StoredRecordsAreCheckedBeforeAnythingIsAllocated) {
     ASSERT_FALSE(Rec_IsFatalStatus(o.status)) << o.status;
     ASSERT_NE(o.doc, nullptr);
     Sketch* s = Doc_GetPage(o.doc, 0);
-    EXPECT_EQ(Objects(s).size(), c.dropped ? count - 1 : count);
+    EXPECT_EQ(Objects(s).size(), c.dropped ? count - 2 : count);
     const std::vector<SketchObject*> loci = Loci(s);
     ASSERT_EQ(loci.size(), c.dropped ? 1u : 2u);
     if (!c.dropped) {
