@@ -17,12 +17,16 @@ struct Family {
   std::vector<uint8_t> bytes;
 };
 
-void Walk(void* data, FamilySampleFn callback, void* context) {
+int32_t Walk(void* data, FamilySampleFn callback, void* context) {
   const auto* f = static_cast<const Family*>(data);
   const size_t n = f->bytes.size() / sizeof(CircleFamilySample);
   for (size_t i = 0; i < n; ++i) {
-    callback(context, f->bytes.data() + i * sizeof(CircleFamilySample), static_cast<int32_t>(i));
+    if (!callback(context, f->bytes.data() + i * sizeof(CircleFamilySample),
+                  static_cast<int32_t>(i))) {
+      return 0;
+    }
   }
+  return 1;
 }
 
 // n members along a diagonal, growing, none of them under the probe pixel.

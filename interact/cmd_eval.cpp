@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/base/prefs.h"
+#include "engine/commands/locus_commands.h"
 #include "engine/commands/merge.h"
 #include "engine/commands/split.h"
 #include "engine/commands/xform_command.h"
@@ -460,16 +461,25 @@ void Interact_Reset() {
   Tool_ResetType();
   ClipConstruction_Clear();
   Motion_ResetForTests();
+  Locus_ResetCheck();
+  Locus_EndDomainDrag();
   Prefs_SetDefaultLineWeight(1);
   for (int32_t& f : g_clipboard) f = 0;
 }
 
 namespace {
 
-constexpr InteractHooks kInteractHooks = {
-    Ui_InvalidateGroup,      Motion_CancelModesExcept,  Motion_Tick,   Motion_Stop,
-    Motion_StopMotionsOf,    Motion_SyncModeWithSketch, Mouse_HitTest, Menu_BuildMenuBar,
-    Menu_ProgramDescription, Menu_BuiltInDescription};
+constexpr InteractHooks kInteractHooks = {Ui_InvalidateGroup,
+                                          Motion_CancelModesExcept,
+                                          Motion_Tick,
+                                          Motion_Stop,
+                                          Motion_StopMotionsOf,
+                                          Motion_SyncModeWithSketch,
+                                          Mouse_HitTest,
+                                          Menu_BuildMenuBar,
+                                          Menu_ProgramDescription,
+                                          Menu_BuiltInDescription,
+                                          Locus_ScheduleSelectionCheck};
 
 }  // namespace
 

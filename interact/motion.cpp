@@ -9,6 +9,7 @@
 #include "engine/base/prefs.h"
 #include "engine/doc/sketch.h"
 #include "engine/graph/obj_recompute.h"
+#include "engine/kinds/locus.h"
 #include "engine/model/ctype.h"
 #include "engine/model/current_sketch.h"
 #include "engine/model/graph_walk.h"
@@ -16,7 +17,6 @@
 #include "engine/model/object.h"
 #include "engine/model/sketch_record.h"
 #include "engine/pending/buttons.h"
-#include "engine/pending/loci.h"
 #include "engine/sketch/dirty_area.h"
 #include "engine/sketch/selection.h"
 #include "interact/mode_bits.h"
@@ -63,7 +63,8 @@ void MarkMover(SketchObject* o, int32_t driven, int32_t* count, SketchObject** f
   } else if (o->motionRole == kUpdateNone) {
     o->motionRole = IsTextLike(o) ? kUpdateTextDragged : kUpdateMoved;
   }
-  if (*count == 0 && o->objClass == kClassPoint) *firstPoint = o;
+  // Any point: a locus's driver is most often a point on a path.
+  if (*count == 0 && o->kind == kKindPoint) *firstPoint = o;
   ++*count;
 }
 

@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "engine/base/geom.h"
+#include "engine/commands/locus_commands.h"
 #include "engine/graph/obj_sketch.h"
 #include "engine/kinds/arc.h"
 #include "engine/kinds/circle.h"
+#include "engine/kinds/locus.h"
 #include "engine/kinds/picture.h"
 #include "engine/kinds/polygon.h"
 #include "engine/kinds/straight.h"
@@ -17,7 +19,6 @@
 #include "engine/model/object.h"
 #include "engine/pending/buttons.h"
 #include "engine/pending/captions.h"
-#include "engine/pending/loci.h"
 #include "engine/sketch/mark.h"
 #include "engine/sketch/selection.h"
 #include "engine/sketch/sketch_internal.h"

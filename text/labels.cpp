@@ -12,7 +12,6 @@
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
 #include "engine/pending/buttons.h"
-#include "engine/pending/loci.h"
 #include "engine/sketch/mark.h"
 #include "platform/host.h"
 #include "platform/resource.h"
@@ -21,6 +20,7 @@
 #include "text/desc.h"
 #include "text/fmt.h"
 #include "text/labels_internal.h"
+#include "text/plot_equation.h"
 
 namespace {
 

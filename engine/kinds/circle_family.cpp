@@ -36,19 +36,19 @@ struct HitContext {
   int32_t hit;
 };
 
-void HitSample(void* context, const uint8_t* sample, int32_t) {
+// Answers 0 (the walk stops) at the first member hit.
+int32_t HitSample(void* context, const uint8_t* sample, int32_t) {
   auto* h = static_cast<HitContext*>(context);
-  if (h->hit) return;
   CircleFamilySample s;
   std::memcpy(&s, sample, sizeof s);
   // A member that does not exist is not there to be hit.
-  if (!s.exists) return;
+  if (!s.exists) return 1;
   const int32_t px = h->pixel.x;
   const int32_t py = h->pixel.y;
   const ShortRect& b = s.bounds;
   if (b.left - px >= kHitSlop || px - b.right >= kHitSlop || b.top - py >= kHitSlop ||
       py - b.bottom >= kHitSlop) {
-    return;
+    return 1;
   }
   const int32_t cx = (b.left + b.right) / 2;
   const int32_t cy = (b.top + b.bottom) / 2;
@@ -59,6 +59,7 @@ void HitSample(void* context, const uint8_t* sample, int32_t) {
   const int64_t outer = r + kHitSlop;
   const int64_t inner = r - kHitSlop;
   if (d2 < outer * outer && (h->discs || d2 > inner * inner)) h->hit = 1;
+  return h->hit ? 0 : 1;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/base/geom.h"
+#include "engine/model/locus_ops.h"
 
 struct SketchObject;
 
@@ -20,18 +21,8 @@ struct CircleFamilySample {
 };
 static_assert(sizeof(CircleFamilySample) == 24);
 
-// Family info (8 bytes): the first 32-bit word is 1 for a family of discs
-// (circle interiors), 0 for one of outlines.
-constexpr int32_t kFamilyInfoBytes = 8;
-
-// callback(context, sample address, index) once per sample.
-using FamilySampleFn = void (*)(void* context, const uint8_t* sample, int32_t index);
-// iterator(iterator data, callback, context) walks the samples of a family.
-using FamilyIteratorFn = void (*)(void* data, FamilySampleFn callback, void* context);
-// Fills the record at cursor from the traced object's geometry and answers the
-// address just past it.
-using FamilySamplerFn = uint8_t* (*)(SketchObject* traced, const uint8_t* familyInfo,
-                                     uint8_t* cursor, const double* parameter);
+// Family info: the first 32-bit word is 1 for a family of discs (circle
+// interiors), 0 for one of outlines.
 
 // Record size 24 with aux 4, for loci and iteration images alike.
 void CircleFamily_SampleSize(SketchObject* object, int32_t variant, int16_t* aux, int16_t* size);

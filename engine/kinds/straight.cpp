@@ -445,7 +445,7 @@ void StraightFamily_SampleSize(SketchObject*, int32_t, int16_t* aux, int16_t* si
   *size = kStraightSampleSize;
 }
 
-uint8_t* StraightFamily_Sample(SketchObject* traced, const uint32_t*, uint8_t* cursor,
+uint8_t* StraightFamily_Sample(SketchObject* traced, const uint8_t*, uint8_t* cursor,
                                const double*) {
   static_assert(sizeof(float) == 4 && sizeof(ShortPoint) == 4);
   const StraightGeometry& g = GeometryOf(traced);
@@ -478,9 +478,10 @@ uint8_t* StraightFamily_Sample(SketchObject* traced, const uint32_t*, uint8_t* c
   return cursor + kStraightSampleSize;
 }
 
-StraightFamilySamplerFn StraightFamily_GetSampler(SketchObject* object, int32_t,
-                                                  uint32_t* familyInfo) {
-  *familyInfo = static_cast<uint32_t>(object->objClass);
+FamilySamplerFn StraightFamily_GetSampler(SketchObject* object, int32_t, uint8_t* familyInfo) {
+  const uint32_t objClass = static_cast<uint32_t>(object->objClass);
+  std::memset(familyInfo, 0, kFamilyInfoBytes);
+  std::memcpy(familyInfo, &objClass, sizeof objClass);
   return StraightFamily_Sample;
 }
 
@@ -496,4 +497,33 @@ int32_t StraightFamily_SampleHitsRect(const uint8_t* sample, const ShortRect* re
   int32_t exists;
   ReadSampleEnds(sample, ends, &exists);
   return exists && Geom_SegmentTouchesRect(rect, ends[0], ends[1]) ? 1 : 0;
+}
+
+namespace {
+
+struct FamilyHit {
+  ShortPoint pixel;
+  const ShortRect* rect;
+};
+
+int32_t MemberMissesPoint(void* context, const uint8_t* sample, int32_t) {
+  return StraightFamily_SampleHitsPoint(sample, static_cast<FamilyHit*>(context)->pixel) ? 0 : 1;
+}
+
+int32_t MemberMissesRect(void* context, const uint8_t* sample, int32_t) {
+  return StraightFamily_SampleHitsRect(sample, static_cast<FamilyHit*>(context)->rect) ? 0 : 1;
+}
+
+}  // namespace
+
+int32_t StraightFamily_HitPoint(ShortPoint pixel, SketchObject*, const uint8_t*,
+                                FamilyIteratorFn iterator, void* iteratorData) {
+  FamilyHit hit{pixel, nullptr};
+  return iterator(iteratorData, MemberMissesPoint, &hit) ? 0 : 1;
+}
+
+int32_t StraightFamily_HitRect(const ShortRect* rect, SketchObject*, const uint8_t*,
+                               FamilyIteratorFn iterator, void* iteratorData) {
+  FamilyHit hit{{0, 0}, rect};
+  return iterator(iteratorData, MemberMissesRect, &hit) ? 0 : 1;
 }

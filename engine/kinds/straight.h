@@ -8,6 +8,7 @@
 
 #include "engine/base/geom.h"
 #include "engine/model/kind_table.h"
+#include "engine/model/locus_ops.h"
 #include "engine/model/path_class.h"
 
 struct SketchObject;
@@ -67,18 +68,22 @@ void StraightFamily_SampleSize(SketchObject* object, int32_t variant, int16_t* a
 // the address just past it. The drawn ends are the visible ends of lines and
 // axes, the start and the far visible end of rays, the defining points of
 // segments.
-using StraightFamilySamplerFn = uint8_t* (*)(SketchObject* traced, const uint32_t* familyInfo,
-                                             uint8_t* cursor, const double* parameter);
-uint8_t* StraightFamily_Sample(SketchObject* traced, const uint32_t* familyInfo, uint8_t* cursor,
+uint8_t* StraightFamily_Sample(SketchObject* traced, const uint8_t* familyInfo, uint8_t* cursor,
                                const double* parameter);
-// Writes the object's class code as the family info and answers the one
-// sampler, whatever the variant.
-StraightFamilySamplerFn StraightFamily_GetSampler(SketchObject* object, int32_t variant,
-                                                  uint32_t* familyInfo);
+// Writes the object's class code as the first word of the family info and
+// answers the one sampler, whatever the variant.
+FamilySamplerFn StraightFamily_GetSampler(SketchObject* object, int32_t variant,
+                                          uint8_t* familyInfo);
 // Whether one member is hit: it exists and the pixel is near the segment
 // between its visible ends, or that segment touches the rectangle.
 int32_t StraightFamily_SampleHitsPoint(const uint8_t* sample, ShortPoint pixel);
 int32_t StraightFamily_SampleHitsRect(const uint8_t* sample, const ShortRect* rect);
+// 1 when some member of the family is hit so.
+int32_t StraightFamily_HitPoint(ShortPoint pixel, SketchObject* owner, const uint8_t* familyInfo,
+                                FamilyIteratorFn iterator, void* iteratorData);
+int32_t StraightFamily_HitRect(const ShortRect* rect, SketchObject* owner,
+                               const uint8_t* familyInfo, FamilyIteratorFn iterator,
+                               void* iteratorData);
 
 // ------------------------------------------------- slots of the static tables
 

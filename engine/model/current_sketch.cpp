@@ -6,7 +6,6 @@
 #include "engine/base/objlist.h"
 #include "engine/model/interact_hooks.h"
 #include "engine/model/object.h"
-#include "engine/pending/loci.h"
 #include "platform/host.h"
 #include "platform/services.h"
 
@@ -48,7 +47,7 @@ void Doc_ActivateSketch() {
   // clear so that nothing posts UI updates for a sketch that is not there.
   g_CurrentIsActive = g_CurrentSketch ? 1 : 0;
   for (int32_t group = 1; group <= 15; ++group) InteractHook_InvalidateGroup(group);
-  Locus_ScheduleSelectionCheck(0, 0);
+  InteractHook_CancelLocusCheck();
 }
 
 void Doc_InvalidateGroup(int32_t group) {

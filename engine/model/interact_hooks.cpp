@@ -30,6 +30,10 @@ void InteractHook_StopMotionsOf(SketchObject* object, int32_t others, int32_t pa
   if (g_hooks && g_hooks->stopMotionsOf) g_hooks->stopMotionsOf(object, others, parameters);
 }
 
+void InteractHook_CancelLocusCheck() {
+  if (g_hooks && g_hooks->scheduleLocusCheck) g_hooks->scheduleLocusCheck(0, 0);
+}
+
 void InteractHook_SyncMotionMode(Sketch* previous, Sketch* active) {
   if (g_hooks && g_hooks->syncMotionMode) g_hooks->syncMotionMode(previous, active);
 }

@@ -31,6 +31,8 @@ struct InteractHooks {
   int32_t (*buildMenuBar)(const uint8_t* description, uint32_t length);
   const uint8_t* (*programMenu)(uint32_t* length);
   const uint8_t* (*builtInMenu)(uint32_t* length);
+  // Locus_ScheduleSelectionCheck (interact/locus_check.h).
+  void (*scheduleLocusCheck)(int32_t item, int32_t schedule);
 };
 
 // Installs the hooks (null: none); the record must outlive its use.
@@ -54,6 +56,9 @@ void InteractHook_StopMotions(int32_t flags);
 void InteractHook_StopMotionsOf(SketchObject* object, int32_t others, int32_t parameters);
 // Carries the running and paused mode bits over to the new active sketch.
 void InteractHook_SyncMotionMode(Sketch* previous, Sketch* active);
+// Cancels the pending selection check of Construct Locus (a new active
+// sketch has a selection of its own).
+void InteractHook_CancelLocusCheck();
 // Builds the menu bar from a description (4, malformed, without a builder).
 int32_t InteractHook_BuildMenuBar(const uint8_t* description, uint32_t length);
 // The program-wide and the built-in menu descriptions (null when none).

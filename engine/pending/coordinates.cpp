@@ -19,9 +19,6 @@ int32_t Grid_TransferKindData(RecordTransfer*) {
 void Coord_ComputeText(SketchObject* object, SketchObject**) {
   object->exists = 0;
 }
-void Plot_Compute(SketchObject* object, SketchObject**) {
-  object->exists = 0;
-}
 int32_t Coord_IsShown(const SketchObject* system) {
   return StandIn_Note("Coord_IsShown", system, 0, system->hiddenState == kHiddenShown);
 }

@@ -19,7 +19,6 @@ int32_t Grid_HitTest(ShortPoint point, SketchObject* object);
 int32_t Grid_InitKindData(SketchObject* object, void* context);
 int32_t Grid_TransferKindData(RecordTransfer* transfer);
 void Coord_ComputeText(SketchObject* object, SketchObject** parents);
-void Plot_Compute(SketchObject* object, SketchObject** parents);
 
 // Whether a system is shown, showing it, and making one (null without the
 // module).

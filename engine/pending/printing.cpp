@@ -15,6 +15,8 @@ void EngineStub_PrintResetLayout() {}
 
 int32_t g_PrintScalesText = 0;
 double g_PrintScale = 1.0;
+int16_t g_PrintOriginX = 0;
+int16_t g_PrintOriginY = 0;
 
 void EngineStub_PrintResetTextScale() {
   g_PrintScalesText = 0;

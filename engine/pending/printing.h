@@ -32,6 +32,10 @@ void EngineStub_PrintResetLayout();
 // 0.5 and truncating). Set and reset by the printing code.
 extern int32_t g_PrintScalesText;
 extern double g_PrintScale;
+// The print origin: while printing, a sketch x prints at (x + x origin) times
+// the scale, y likewise. 0 outside printing.
+extern int16_t g_PrintOriginX;
+extern int16_t g_PrintOriginY;
 // Turns text scaling off (test isolation).
 void EngineStub_PrintResetTextScale();
 void Render_PrintPicture(ViewContext* context, SketchObject* object);

@@ -2,6 +2,7 @@
 // map. Transcribed once from the construction tables; edit rows by hand.
 #include "engine/kinds/arc.h"
 #include "engine/kinds/circle.h"
+#include "engine/kinds/locus.h"
 #include "engine/kinds/picture.h"
 #include "engine/kinds/point.h"
 #include "engine/kinds/polygon.h"
@@ -14,7 +15,6 @@
 #include "engine/pending/coordinates.h"
 #include "engine/pending/data_tables.h"
 #include "engine/pending/iterations.h"
-#include "engine/pending/loci.h"
 #include "measure/calc_object.h"
 #include "measure/values/measure.h"
 

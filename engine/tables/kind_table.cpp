@@ -4,6 +4,7 @@
 
 #include "engine/kinds/arc.h"
 #include "engine/kinds/circle.h"
+#include "engine/kinds/locus.h"
 #include "engine/kinds/picture.h"
 #include "engine/kinds/point.h"
 #include "engine/kinds/polygon.h"
@@ -15,7 +16,6 @@
 #include "engine/pending/coordinates.h"
 #include "engine/pending/data_tables.h"
 #include "engine/pending/iterations.h"
-#include "engine/pending/loci.h"
 #include "engine/pending/printing.h"
 #include "engine/pending/value_captions.h"
 #include "measure/calc_object.h"

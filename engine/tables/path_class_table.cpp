@@ -1,11 +1,11 @@
 // The path-class table.
 #include "engine/kinds/arc.h"
 #include "engine/kinds/circle.h"
+#include "engine/kinds/locus.h"
 #include "engine/kinds/point.h"
 #include "engine/kinds/polygon.h"
 #include "engine/kinds/straight.h"
 #include "engine/model/path_class.h"
-#include "engine/pending/loci.h"
 
 #include "docio/record_transfer.h"
 

@@ -1,5 +1,6 @@
 // The item types of change groups: the table through which groups dispatch
 // on item types, replaying and freeing them.
+#include "engine/commands/locus_commands.h"
 #include "engine/commands/merge.h"
 #include "engine/commands/split.h"
 #include "engine/doc/undo_items.h"
@@ -8,7 +9,6 @@
 #include "engine/pending/calculator.h"
 #include "engine/pending/captions.h"
 #include "engine/pending/coordinates.h"
-#include "engine/pending/loci.h"
 #include "engine/pending/object_states.h"
 #include "engine/sketch/undo.h"
 

@@ -556,7 +556,8 @@ TEST_F(DocTest, MenuBarPrefersTheDocumentsOwnDescription) {
                                nullptr,
                                MenuBuilds::Build,
                                MenuBuilds::Program,
-                               MenuBuilds::BuiltIn};
+                               MenuBuilds::BuiltIn,
+                               nullptr};
   InteractHook_Install(&hooks);
   MenuBuilds::Built().clear();
   MenuBuilds::Answer() = 0;

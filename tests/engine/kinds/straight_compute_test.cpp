@@ -350,17 +350,19 @@ TEST_F(StraightTest, FamilySamples) {
   StraightFamily_SampleSize(ray, 1, &aux, &size);
   EXPECT_EQ(aux, 4);
   EXPECT_EQ(size, 28);
-  uint32_t info = 0;
-  StraightFamilySamplerFn sampler = StraightFamily_GetSampler(ray, 0, &info);
-  EXPECT_EQ(info, static_cast<uint32_t>(ray->objClass));
-  ASSERT_EQ(sampler, StraightFamily_GetSampler(segment, 1, &info));
+  uint8_t info[kFamilyInfoBytes] = {};
+  FamilySamplerFn sampler = StraightFamily_GetSampler(ray, 0, info);
+  uint32_t infoClass = 0;
+  std::memcpy(&infoClass, info, sizeof infoClass);
+  EXPECT_EQ(infoClass, static_cast<uint32_t>(ray->objClass));
+  ASSERT_EQ(sampler, StraightFamily_GetSampler(segment, 1, info));
 
   uint8_t records[3 * 28 + 4];
   std::memset(records, 0xEE, sizeof records);
-  uint8_t* cursor = sampler(ray, &info, records, nullptr);
-  cursor = sampler(segment, &info, cursor, nullptr);
+  uint8_t* cursor = sampler(ray, info, records, nullptr);
+  cursor = sampler(segment, info, cursor, nullptr);
   Move(b, 0, 0);  // the segment stops existing
-  cursor = sampler(segment, &info, cursor, nullptr);
+  cursor = sampler(segment, info, cursor, nullptr);
   EXPECT_EQ(cursor, records + 3 * 28);
   EXPECT_EQ(records[3 * 28], 0xEE);
 

@@ -1,0 +1,28 @@
+// The family table: one row per traceable kind, named by slot 2 of the
+// object-kind table. The draw slots are the drawing layer's.
+#include "engine/kinds/arc_family.h"
+#include "engine/kinds/circle_family.h"
+#include "engine/kinds/point_family.h"
+#include "engine/kinds/polygon_family.h"
+#include "engine/kinds/straight.h"
+#include "engine/model/locus_ops.h"
+
+// {sample size, sampler, finish, draw, highlight, print, hit point, hit
+// rectangle, sample-count factor, quarter class}
+const LocusOps LocusOpsTable[kLocusOpsRowCount] = {
+    // kLocusOpsPoint
+    {PointFamily_SampleSize, PointFamily_GetSampler, nullptr, nullptr, nullptr, nullptr,
+     PointFamily_HitPoint, PointFamily_HitRect, 16, kClassApproxDerivative},
+    // kLocusOpsStraight
+    {StraightFamily_SampleSize, StraightFamily_GetSampler, nullptr, nullptr, nullptr, nullptr,
+     StraightFamily_HitPoint, StraightFamily_HitRect, 8, kClassApproxDerivative},
+    // kLocusOpsCircle
+    {CircleFamily_SampleSize, CircleFamily_GetSampler, nullptr, nullptr, nullptr, nullptr,
+     CircleFamily_HitPoint, nullptr, 8, kClassCircleInterior},
+    // kLocusOpsPolygon
+    {PolyFamily_SampleSize, PolyFamily_GetSampler, nullptr, nullptr, nullptr, nullptr,
+     PolyFamily_HitPoint, nullptr, 4, kClassApproxDerivative},
+    // kLocusOpsArc
+    {Arc_FamilySampleSize, Arc_FamilySampler, nullptr, nullptr, nullptr, nullptr, Arc_HitTestFamily,
+     nullptr, 8, kClassArcInterior},
+};
