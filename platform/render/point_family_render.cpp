@@ -104,7 +104,9 @@ int32_t SmoothPointMember(void* data, const uint8_t* sample, int32_t) {
   if (m.state == kMemberGap) return 1;
   const int32_t d = run->dotSize;
   const ColorRef colour = g_RenderState.memberColors ? MemberColour(m.colour) : run->colour;
-  Smooth_FillRect(Render_GetSmoothGraphics(run->context), m.x - d / 2, m.y - d / 2, d, d, colour);
+  // Centred on the member, as the square without smoothing is on its pixel.
+  Smooth_FillRect(Render_GetSmoothGraphics(run->context), m.x - d / 2.0, m.y - d / 2.0, d, d,
+                  colour);
   return 1;
 }
 
@@ -361,7 +363,7 @@ void Render_PlotEndMark(ViewContext* context, const uint8_t* member, int32_t kin
     if (kind == kCurveEndArrow) {
       SmoothArrowhead(context, m.x, m.y, *direction, thick, fill);
     } else if (kind == kCurveEndPlain) {
-      Smooth_FillRect(Render_GetSmoothGraphics(context), m.x - d / 2, m.y - d / 2, d, d, fill);
+      Smooth_FillRect(Render_GetSmoothGraphics(context), m.x - d / 2.0, m.y - d / 2.0, d, d, fill);
     }
     return;
   }

@@ -229,7 +229,8 @@ TEST_F(PointFamilyTest, DimmedCurves) {
 
 // One square per member: its side by line style (1, 3, 5 on screen), the
 // fill in the pen colour and no outline; hot dots are outlined in the hot
-// colour. Anti-aliased, the square lies at the exact position.
+// colour. Anti-aliased, the square is centred on the exact position (the
+// smoothed backend puts pixel centres at half units).
 TEST_F(PointFamilyTest, DotsByLineStyleAndLook) {
   struct Case {
     int32_t weight;
@@ -251,7 +252,7 @@ TEST_F(PointFamilyTest, DotsByLineStyleAndLook) {
   }
   Smooth();
   SketchObject* o = Dots({{50.25f, 60.25f}});
-  EXPECT_EQ(Draw(o), (Lines{"SmoothFill(49.75,59.75 52.75,59.75 52.75,62.75 49.75,62.75) "
+  EXPECT_EQ(Draw(o), (Lines{"SmoothFill(49.25,59.25 52.25,59.25 52.25,62.25 49.25,62.25) "
                             "color=000080"}));
   o->colourState = kRenderHot;  // one pixel larger
   EXPECT_EQ(Draw(o), (Lines{"SmoothFill(48.75,58.75 52.75,58.75 52.75,62.75 48.75,62.75) "
@@ -311,7 +312,7 @@ TEST_F(PointFamilyTest, PlotEndMarks) {
   const Lines drawn = Draw(o);
   ASSERT_EQ(drawn.size(), 3u);
   EXPECT_EQ(drawn[1], "SmoothFill(100.5,100.5 92.5,96.5 96.5,100.5 92.5,104.5) color=000080");
-  EXPECT_EQ(drawn[2], "SmoothFill(299.5,149.5 302.5,149.5 302.5,152.5 299.5,152.5) color=000080");
+  EXPECT_EQ(drawn[2], "SmoothFill(299,149 302,149 302,152 299,152) color=000080");
   o->lineWeight = kRenderThick;  // 1.5 times larger, the tip half of it further on
   EXPECT_EQ(Draw(o)[1], "SmoothFill(106.5,100.5 94.5,94.5 100.5,100.5 94.5,106.5) color=000080");
 }
