@@ -23,6 +23,8 @@ constexpr size_t kLocusColourAt = 24;
 constexpr size_t kImageExistsAt = 8;
 constexpr size_t kImageColourAt = 12;
 
+constexpr double kPi = 3.141592653589793;
+
 // A locus member's states as drawn: a gap, the first of a new piece.
 constexpr int32_t kMemberGap = 0;
 constexpr int32_t kMemberNewPiece = 1;
@@ -359,9 +361,12 @@ void Render_PlotEndMark(ViewContext* context, const uint8_t* member, int32_t kin
   const Member m = Read(member, 0);
   if (m.state == kMemberGap) return;
   const int32_t d = Win_Metric(thick ? kMetricEndMarkLarge : kMetricEndMarkSmall);
+  // The curve keeps the direction from beyond its end into it; the head
+  // points the other way, out of the curve, as the curve goes on.
+  const double outward = *direction + kPi;
   if (Render_Smoothing(context)) {
     if (kind == kCurveEndArrow) {
-      SmoothArrowhead(context, m.x, m.y, *direction, thick, fill);
+      SmoothArrowhead(context, m.x, m.y, outward, thick, fill);
     } else if (kind == kCurveEndPlain) {
       Smooth_FillRect(Render_GetSmoothGraphics(context), m.x - d / 2.0, m.y - d / 2.0, d, d, fill);
     }
@@ -369,7 +374,7 @@ void Render_PlotEndMark(ViewContext* context, const uint8_t* member, int32_t kin
   }
   const int32_t x = Round(m.x), y = Round(m.y);
   if (kind == kCurveEndArrow) {
-    Render_DrawArrowhead(context, {static_cast<int16_t>(x), static_cast<int16_t>(y)}, *direction);
+    Render_DrawArrowhead(context, {static_cast<int16_t>(x), static_cast<int16_t>(y)}, outward);
   } else if (kind == kCurveEndPlain) {
     GdiDc* dc = context->currentDc;
     GdiObject* brush = Gdi_CreateSolidBrush(fill);

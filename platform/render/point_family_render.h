@@ -69,7 +69,8 @@ void Render_PolylineRun(GdiDc* dc, const GdiPoint* points, int32_t count);
 // The highlight of a run: two copies of its polyline displaced to either
 // side by the highlight width, trimmed at the curve's open ends.
 void Render_OutlineCurveRun(CurveRun* run);
-// One end mark of a plot (kCurveEnd*) at the member, pointing along
-// *direction for an arrowhead.
+// One end mark of a plot (kCurveEnd*) at the member. *direction is the
+// curve's at that end, from beyond the end into the curve (radians, y
+// down); an arrowhead points the opposite way, out of the curve.
 void Render_PlotEndMark(ViewContext* context, const uint8_t* member, int32_t kind,
                         const double* direction, ColorRef fill, int32_t thick);

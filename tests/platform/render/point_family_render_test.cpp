@@ -285,12 +285,13 @@ TEST_F(PointFamilyTest, HighlightedDots) {
 
 // A plot with end kinds 2 and 0 shows an arrowhead at the domain start and
 // a square at its end (3 pixels, 5 when thick), in the object's colour;
-// nothing in the trace layer or in the highlight.
+// nothing in the trace layer or in the highlight. The curve's direction at
+// an end runs into the curve; the arrowhead points out of it.
 TEST_F(PointFamilyTest, PlotEndMarks) {
   SketchObject* o = Locus({{100, 100}, {200, 100}, {300, 150}}, kPathNoEnd);
   LocusObject* L = Obj_KindRecord<LocusObject>(o);
   L->startMark = kCurveEndArrow;
-  L->startAngle = kPi;  // pointing left, out of the curve
+  L->startAngle = 0;  // into the curve, to the right: the head points left
   L->endMark = kCurveEndPlain;
   EXPECT_EQ(Draw(o), (Lines{"Polyline(100,100 200,100 300,150) pen=SOLID/0/000080 rop=COPYPEN",
                             "Polyline(108,104 100,100) pen=SOLID/0/000080 rop=COPYPEN",
@@ -308,7 +309,7 @@ TEST_F(PointFamilyTest, PlotEndMarks) {
   // Anti-aliased: a filled arrowhead with its notch, and the square at the
   // exact end.
   Smooth();
-  L->startAngle = 0;  // pointing right
+  L->startAngle = kPi;  // the head points right
   const Lines drawn = Draw(o);
   ASSERT_EQ(drawn.size(), 3u);
   EXPECT_EQ(drawn[1], "SmoothFill(100.5,100.5 92.5,96.5 96.5,100.5 92.5,104.5) color=000080");
