@@ -125,13 +125,13 @@ SketchObject* MadeFrom(int32_t type, std::initializer_list<SketchObject*> parent
 // The loci scene. An ellipse with foci O and F: P runs on the circle about
 // O through A; the perpendicular bisector of PF meets OP at X, whose
 // distances to O and F add up to the radius. And the plot of y = 1/x in a
-// coordinate system with its two axes, from -5 to 5 units.
+// coordinate system with its two axes, from -4.5 to 4.5 units.
 void BuildLoci() {
-  g_CurrentContainer->windowWidth = 660;
-  g_CurrentContainer->windowHeight = 430;
-  SketchObject* o = FreePoint(150, 210);
-  SketchObject* circle = Made(kTypeCircleByCentreAndPoint, o, FreePoint(270, 210));
-  SketchObject* f = FreePoint(215, 210);
+  g_CurrentContainer->windowWidth = 540;
+  g_CurrentContainer->windowHeight = 320;
+  SketchObject* o = FreePoint(110, 150);
+  SketchObject* circle = Made(kTypeCircleByCentreAndPoint, o, FreePoint(200, 150));
+  SketchObject* f = FreePoint(160, 150);
   ObjList at = 0;
   for (double v : {0.6, -0.8}) {  // cosine and sine of the driver's angle
     ObjList_AppendWord(&at, 0);
@@ -153,10 +153,10 @@ void BuildLoci() {
     ellipse->lineWeight = 2;
   }
 
-  SketchObject* origin = FreePoint(470, 210);
-  SketchObject* right = FreePoint(500, 210);
-  SketchObject* up = FreePoint(470, 180);
-  right->hiddenState = up->hiddenState = kHiddenByUser;
+  SketchObject* origin = FreePoint(380, 150);
+  SketchObject* right = FreePoint(405, 150);
+  SketchObject* up = FreePoint(380, 125);
+  origin->hiddenState = right->hiddenState = up->hiddenState = kHiddenByUser;
   int32_t horizontal = 1;
   MadeFrom(kTypeAxisFromPoints, {origin, right}, &horizontal);
   horizontal = 0;
@@ -170,9 +170,9 @@ void BuildLoci() {
   if (!system || !Calc_InitZeroExpression(&pending, kCalcExprYofX)) return;
   system->exists = 1;
   auto* c = Obj_KindRecord<CoordSysObject>(system);
-  c->originX = 470;
-  c->originY = 210;
-  c->unitX = c->unitY = 30;
+  c->originX = 380;
+  c->originY = 150;
+  c->unitX = c->unitY = 25;
   Mem_Free(pending.tokens);
   const CalcToken tokens[] = {kCalcTokenDigit0 + 1, Calc_OperatorToken(kCalcOpDivide),
                               kCalcTokenVariable};
@@ -184,10 +184,10 @@ void BuildLoci() {
   SketchObject* plot = function ? MadeFrom(kTypeFunctionPlot, {function, system}) : nullptr;
   if (!plot) return;
   auto* L = Obj_KindRecord<LocusObject>(plot);
-  L->t0 = -5;
-  L->t1 = 5;
+  L->t0 = -4.5;
+  L->t1 = 4.5;
   Locus_SetSampleCount(plot, 400);
-  plot->colour = 0xC00000;  // dark blue
+  plot->colour = 0xA000A0;  // purple
   plot->lineWeight = 2;
   Obj_Recompute(plot, nullptr, 1);
 }
