@@ -281,6 +281,38 @@ TEST_F(PointFamilyTest, HighlightedDots) {
   EXPECT_EQ(Draw(o, true).size(), 11u);
 }
 
+// An iteration image of a point is drawn as dots, in its members' colours
+// when it carries them (after the 12-byte member), and every existing
+// member gets a highlight square.
+TEST_F(PointFamilyTest, IterationImagesAsDots) {
+  IterImageObject* image = New<IterImageObject>(kKindIterImage, kClassIterationImage, kNavy);
+  image->colourSamples = 1;
+  struct Member {
+    PointFamilySample sample;
+    ColorRef colour;
+  };
+  std::vector<Member> members = {
+      {{10, 20, 1}, 0x0000FF}, {{30, 40, 0}, 0x00FF00}, {{50, 60, 1}, 0xFF0000}};
+  static_assert(sizeof(Member) == 16);
+  auto iterate = [](void* data, FamilySampleFn callback, void* context) -> int32_t {
+    auto* list = static_cast<std::vector<Member>*>(data);
+    for (size_t i = 0; i < list->size(); ++i) {
+      if (!callback(context, reinterpret_cast<const uint8_t*>(&(*list)[i]), int32_t(i))) return 0;
+    }
+    return 1;
+  };
+  Clear();
+  Render_DrawPointFamily(&context, &image->header, nullptr, iterate, &members);
+  EXPECT_EQ(Drawn(), (Lines{"Rectangle(9,19,13,23) pen=NULL brush=SOLID/ff0000 rop=COPYPEN",
+                            "Rectangle(49,59,53,63) pen=NULL brush=SOLID/0000ff rop=COPYPEN"}));
+  Clear();
+  Render_DrawPointFamilySelected(&context, &image->header, nullptr, iterate, &members);
+  const Lines drawn = Drawn();
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_EQ(drawn[0].substr(0, 22), "Rectangle(9,19,12,22) ");
+  EXPECT_EQ(drawn[1].substr(0, 23), "Rectangle(49,59,52,62) ");
+}
+
 // ---------------------------------------------------------------- end marks
 
 // A plot with end kinds 2 and 0 shows an arrowhead at the domain start and
