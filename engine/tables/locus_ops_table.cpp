@@ -6,13 +6,15 @@
 #include "engine/kinds/polygon_family.h"
 #include "engine/kinds/straight.h"
 #include "engine/model/locus_ops.h"
+#include "platform/render/point_family_render.h"
 
 // {sample size, sampler, finish, draw, highlight, print, hit point, hit
 // rectangle, sample-count factor, quarter class}
 const LocusOps LocusOpsTable[kLocusOpsRowCount] = {
     // kLocusOpsPoint
-    {PointFamily_SampleSize, PointFamily_GetSampler, nullptr, nullptr, nullptr, nullptr,
-     PointFamily_HitPoint, PointFamily_HitRect, 16, kClassApproxDerivative},
+    {PointFamily_SampleSize, PointFamily_GetSampler, nullptr, Render_DrawPointFamily,
+     Render_DrawPointFamilySelected, Render_DrawPointFamily, PointFamily_HitPoint,
+     PointFamily_HitRect, 16, kClassApproxDerivative},
     // kLocusOpsStraight
     {StraightFamily_SampleSize, StraightFamily_GetSampler, nullptr, nullptr, nullptr, nullptr,
      StraightFamily_HitPoint, StraightFamily_HitRect, 8, kClassApproxDerivative},

@@ -8,6 +8,8 @@
 // while the real pointer drags the arrow's rubber band, the band is drawn
 // where the drag is (program_marquee.png). Three document windows arranged by Window > Cascade and
 // Tile stay inside the visible area (windows_cascade.png, windows_tile.png).
+// A locus and a function plot are drawn where their construction puts them
+// (program_loci.png).
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -18,6 +20,9 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <map>
 
 namespace {
@@ -255,6 +260,65 @@ TEST(XvfbTest, TheRubberBandShowsWhileTheRealPointerDragsIt) {
     EXPECT_LT(ink, e.length) << "no gaps";
     EXPECT_LT(outside, e.length / 8) << "the band is not where the drag is";
   }
+}
+
+// The probe's loci scene: the ellipse traced by the bisector construction
+// (foci (110, 150) and (160, 150), major axis 90) and the plot of 1/x
+// about the origin (380, 150) at 25 pixels a unit, from -4.5 to 4.5. The plot
+// is broken at its pole, and its end arrows point out of the curve.
+TEST(XvfbTest, TheProgramDrawsALocusAndAPlot) {
+  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+  if (xvfb.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps.sh test)";
+  const QString dir = QCoreApplication::applicationDirPath();
+  const QString shot = dir + QStringLiteral("/program_loci.png");
+  const QString report = dir + QStringLiteral("/program_loci.txt");
+  QFile::remove(shot);
+  QFile::remove(report);
+  const std::string output =
+      RunUnderXvfb(xvfb, shot, report, {{QStringLiteral("TRV_PROBE"), QStringLiteral("loci")}}, {});
+  SCOPED_TRACE(output);
+  const auto r = ReadReport(report);
+  ASSERT_TRUE(r.count(QStringLiteral("view"))) << "no report";
+  const QStringList v = r.at(QStringLiteral("view"));
+  const int vx = v.value(0).toInt(), vy = v.value(1).toInt();
+  QImage image(shot);
+  ASSERT_FALSE(image.isNull()) << "no screenshot";
+  image = image.convertToFormat(QImage::Format_RGB32);
+  // The colour, anti-aliased or not, somewhere in a box of sketch pixels,
+  // or within 2 pixels of a sketch point.
+  auto in = [&](int left, int top, int right, int bottom, QRgb colour) {
+    for (int y = top; y <= bottom; ++y)
+      for (int x = left; x <= right; ++x) {
+        const QPoint at(vx + x, vy + y);
+        if (!image.valid(at)) continue;
+        const QRgb p = image.pixel(at);
+        const int d =
+            std::max({std::abs(qRed(p) - qRed(colour)), std::abs(qGreen(p) - qGreen(colour)),
+                      std::abs(qBlue(p) - qBlue(colour))});
+        if (d < 64) return true;
+      }
+    return false;
+  };
+  auto near = [&](double x, double y, QRgb colour) {
+    return in(int(x) - 2, int(y) - 2, int(x) + 2, int(y) + 2, colour);
+  };
+  const QRgb ellipse = qRgb(192, 0, 0), plot = qRgb(160, 0, 160);
+  const double a = 45, c = 25, b = std::sqrt(a * a - c * c);
+  EXPECT_TRUE(near(135, 150 - b, ellipse)) << "the ellipse's top";
+  EXPECT_TRUE(near(135, 150 + b, ellipse)) << "its bottom";
+  EXPECT_TRUE(near(135 - a, 150 - 2, ellipse)) << "its left end";
+  EXPECT_FALSE(near(135, 150 - b - 6, ellipse)) << "above the ellipse";
+  for (const double x : {-4.0, -2.0, -0.5, 0.5, 2.0, 4.0})
+    EXPECT_TRUE(near(380 + 25 * x, 150 - 25 / x, plot)) << "1/x at " << x;
+  // Nothing joins the branches across the pole.
+  for (int y = 130; y <= 170; y += 4) EXPECT_FALSE(near(380, y, plot)) << "at the pole, " << y;
+  // The start (267.5, 155.6): the head points left, its upper barb lies
+  // above the curve to the right of the end and nothing is beyond; the end
+  // (492.5, 144.4) the other way.
+  EXPECT_TRUE(in(268, 148, 276, 152, plot)) << "the barb of the start arrow";
+  EXPECT_FALSE(in(258, 148, 266, 152, plot)) << "beyond the start arrow";
+  EXPECT_TRUE(in(484, 137, 492, 141, plot)) << "the barb of the end arrow";
+  EXPECT_FALSE(in(494, 137, 502, 141, plot)) << "beyond the end arrow";
 }
 
 // Three document windows, arranged by Window > Cascade and by Tile on the

@@ -3,6 +3,8 @@
 // TRV_PROBE_SAVE=FILE it is written to that file and the program ends, so
 // that later runs open it as a real document):
 //   scene      a few objects at known places (the screenshot test)
+//   loci       the locus of a construction (an ellipse) and the plot of
+//              1/x, broken at its pole
 //   chain:N    a chain of N objects: free point, segment from the last
 //              midpoint, its midpoint, repeated
 //   bare       no program at all: a bare Qt main window (the baseline)
@@ -47,13 +49,17 @@
 #include "bench/bench_objects.h"
 #include "docio/files/doc_file.h"
 #include "engine/base/codes.h"
+#include "engine/base/mem.h"
 #include "engine/doc/doc.h"
 #include "engine/doc/sketch.h"
 #include "engine/graph/obj_recompute.h"
+#include "engine/kinds/locus.h"
 #include "engine/kinds/point.h"
 #include "engine/model/current_sketch.h"
+#include "engine/model/kind_records.h"
 #include "engine/sketch/selection.h"
 #include "interact/mouse.h"
+#include "measure/calc_object.h"
 #include "platform/qt_text_qt.h"
 #include "platform/render/view_buffers.h"
 #include "shell/app/app_classes.h"
@@ -104,6 +110,86 @@ void BuildScene() {
   SketchObject* d = FreePoint(220, 200);
   Made(kTypeCircleByCentreAndPoint, c, d);
   Made(kTypeMidpoint, Made(kTypeSegment, a, c), nullptr);
+}
+
+SketchObject* MadeFrom(int32_t type, std::initializer_list<SketchObject*> parents,
+                       void* init = nullptr, ObjList data = 0) {
+  ObjList list = 0;
+  for (SketchObject* p : parents) ObjList_Append(&list, p);
+  ObjCreationStatus status;
+  SketchObject* o = Obj_Create(type, init, list, data, 1, 0, &status);
+  if (o) Obj_Recompute(o, nullptr, 1);
+  return o;
+}
+
+// The loci scene. An ellipse with foci O and F: P runs on the circle about
+// O through A; the perpendicular bisector of PF meets OP at X, whose
+// distances to O and F add up to the radius. And the plot of y = 1/x in a
+// coordinate system with its two axes, from -4.5 to 4.5 units.
+void BuildLoci() {
+  g_CurrentContainer->windowWidth = 540;
+  g_CurrentContainer->windowHeight = 320;
+  SketchObject* o = FreePoint(110, 150);
+  SketchObject* circle = Made(kTypeCircleByCentreAndPoint, o, FreePoint(200, 150));
+  SketchObject* f = FreePoint(160, 150);
+  ObjList at = 0;
+  for (double v : {0.6, -0.8}) {  // cosine and sine of the driver's angle
+    ObjList_AppendWord(&at, 0);
+    ObjList_AppendWord(&at, 0);
+    uint16_t count = 0;
+    ObjList_GetCount(at, &count);
+    ObjList_SetDouble(at, count - 2u, v);
+  }
+  SketchObject* p = MadeFrom(kTypePointOnPath, {circle}, nullptr, at);
+  SketchObject* pf = Made(kTypeSegment, p, f);
+  SketchObject* m = Made(kTypeMidpoint, pf, nullptr);
+  SketchObject* bisector = MadeFrom(kTypePerpendicular, {m, pf});
+  SketchObject* op = Made(kTypeSegment, o, p);
+  SketchObject* x = MadeFrom(kTypeStraightsIntersection, {bisector, op});
+  SketchObject* ellipse = MadeFrom(kTypeLocus, {x, circle, p, pf, m, bisector, op, x});
+  if (ellipse) {
+    Locus_SetSampleCount(ellipse, 300);
+    ellipse->colour = 0x0000C0;  // dark red
+    ellipse->lineWeight = 2;
+  }
+
+  SketchObject* origin = FreePoint(380, 150);
+  SketchObject* right = FreePoint(405, 150);
+  SketchObject* up = FreePoint(380, 125);
+  origin->hiddenState = right->hiddenState = up->hiddenState = kHiddenByUser;
+  int32_t horizontal = 1;
+  MadeFrom(kTypeAxisFromPoints, {origin, right}, &horizontal);
+  horizontal = 0;
+  MadeFrom(kTypeAxisFromPoints, {origin, up}, &horizontal);
+  // The coordinate system as a document reader makes one, hidden (its grid
+  // is not drawn yet).
+  const CreationDescriptor d = {kTypeFree, 0, kHiddenByUser, kKindCoordSys, 1, kClassCoordSys, 0};
+  ObjCreationStatus status;
+  SketchObject* system = Obj_CreateFromDescriptor(&d, nullptr, 0, 0, nullptr, &status, 0);
+  PendingExpression pending{};
+  if (!system || !Calc_InitZeroExpression(&pending, kCalcExprYofX)) return;
+  system->exists = 1;
+  auto* c = Obj_KindRecord<CoordSysObject>(system);
+  c->originX = 380;
+  c->originY = 150;
+  c->unitX = c->unitY = 25;
+  Mem_Free(pending.tokens);
+  const CalcToken tokens[] = {kCalcTokenDigit0 + 1, Calc_OperatorToken(kCalcOpDivide),
+                              kCalcTokenVariable};
+  pending.tokenCount = 3;
+  pending.tokens = static_cast<CalcToken*>(Mem_Alloc(sizeof tokens, 0));
+  if (!pending.tokens) return;
+  std::memcpy(pending.tokens, tokens, sizeof tokens);
+  SketchObject* function = MadeFrom(kTypeFunction, {}, &pending);
+  SketchObject* plot = function ? MadeFrom(kTypeFunctionPlot, {function, system}) : nullptr;
+  if (!plot) return;
+  auto* L = Obj_KindRecord<LocusObject>(plot);
+  L->t0 = -4.5;
+  L->t1 = 4.5;
+  Locus_SetSampleCount(plot, 400);
+  plot->colour = 0xA000A0;  // purple
+  plot->lineWeight = 2;
+  Obj_Recompute(plot, nullptr, 1);
 }
 
 void BuildChain(int32_t objects) {
@@ -404,6 +490,8 @@ int main(int argc, char** argv) {
       // A second page, so that the page tabs show.
       void* second = nullptr;
       Doc_AddNewPage(docs.front()->Container(), &second, 1, docs.front()->Host());
+    } else if (what == QStringLiteral("loci")) {
+      BuildLoci();
     } else if (what.startsWith(QStringLiteral("chain:"))) {
       BuildChain(what.mid(6).toInt());
     }

@@ -27,11 +27,14 @@
 #include "engine/doc/sketch.h"
 #include "engine/graph/obj_create.h"
 #include "engine/graph/obj_recompute.h"
+#include "engine/graph/obj_sketch.h"
+#include "engine/kinds/locus.h"
 #include "engine/kinds/picture.h"
 #include "engine/kinds/picture_data.h"
 #include "engine/kinds/point.h"
 #include "engine/model/current_sketch.h"
 #include "engine/model/kind_records.h"
+#include "engine/model/kind_table.h"
 #include "engine/sketch/selection.h"
 #include "platform/gdi/gdi_font_engine.h"
 #include "platform/gdi/gdi_raster_qt.h"
@@ -44,6 +47,7 @@
 #include "tests/platform/gdi/dib_builder.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/gdi_balance.h"
+#include "tests/support/obj_lists.h"
 
 namespace {
 
@@ -72,6 +76,8 @@ constexpr ColorRef kSectorColor = Win_Rgb(128, 255, 128);
 constexpr ColorRef kArc2Color = Win_Rgb(200, 100, 0);
 constexpr ColorRef kSegmentInteriorColor = Win_Rgb(255, 160, 160);
 constexpr ColorRef kPictureColor = Win_Rgb(0, 128, 128);
+constexpr ColorRef kLocusColor = Win_Rgb(150, 0, 50);
+constexpr ColorRef kDotsColor = Win_Rgb(0, 150, 150);
 
 enum Look { kPlain, kSelected, kHot, kDimmed, kFading, kLookCount };
 const char* const kLookNames[kLookCount] = {"plain", "selected", "hot", "dimmed", "fading"};
@@ -124,11 +130,12 @@ class RenderSceneTest : public HostTest {
 
   // ---- the scene
 
-  SketchObject* Make(int32_t type, std::vector<SketchObject*> parents, void* init = nullptr) {
+  SketchObject* Make(int32_t type, std::vector<SketchObject*> parents, void* init = nullptr,
+                     ObjList data = 0) {
     ObjList list = 0;
     for (SketchObject* p : parents) ObjList_Append(&list, p);
     ObjCreationStatus status;
-    SketchObject* o = Obj_Create(type, init, list, 0, 1, 0, &status);
+    SketchObject* o = Obj_Create(type, init, list, data, 1, 0, &status);
     EXPECT_NE(o, nullptr) << type;
     if (o) Obj_Recompute(o, nullptr, 1);
     return o;
@@ -140,6 +147,21 @@ class RenderSceneTest : public HostTest {
     Point_MoveTo(p, x, y, 1, nullptr, 0);
     if (!shown) p->hiddenState = kHiddenByUser;
     return p;
+  }
+  SketchObject* Hidden(SketchObject* o) {
+    if (o) o->hiddenState = kHiddenByUser;
+    return o;
+  }
+  // The locus of the midpoint of a driver on the path and a fixed point,
+  // with n samples; only the locus shows.
+  SketchObject* MidpointLocus(SketchObject* path, std::initializer_list<double> at,
+                              SketchObject* fixed, int32_t n) {
+    SketchObject* driver = Hidden(Make(kTypePointOnPath, {path}, nullptr, TestDoubleList(at)));
+    SketchObject* s = Hidden(Make(kTypeSegment, {driver, fixed}));
+    SketchObject* m = Hidden(Make(kTypeMidpoint, {s}));
+    SketchObject* locus = Make(kTypeLocus, {m, path, driver, s, m});
+    EXPECT_EQ(Locus_SetSampleCount(locus, n), 1);
+    return locus;
   }
   SketchObject* Coloured(SketchObject* o, ColorRef c) {
     o->colour = c;
@@ -173,6 +195,21 @@ class RenderSceneTest : public HostTest {
         Make(kTypeArcThroughPoints, {Point(300, 260), Point(340 + d, 260 - d), Point(380, 260)}),
         kArc2Color);
     Coloured(Make(kTypeArcSegment, {arc2}), kSegmentInteriorColor);
+    // Loci of points: a circle of radius 25 about (200, 200) as a curve,
+    // traced by the midpoint of the centre and a point on a circle of
+    // radius 50; and 11 dots 5 pixels apart from (325, 185) to (375, 185),
+    // the midpoints of (360, 200) and a point on a segment, with a square
+    // at each end.
+    SketchObject* path =
+        Hidden(Make(kTypeCircleByCentreAndPoint, {Point(200, 200), Point(250, 200)}));
+    Coloured(MidpointLocus(path, {1, 0}, Point(200, 200), 200), kLocusColor);
+    SketchObject* track = Hidden(Make(kTypeSegment, {Point(290, 170), Point(390, 170)}));
+    SketchObject* dots = Coloured(MidpointLocus(track, {0}, Point(360, 200), 11), kDotsColor);
+    // Drawn as dots it moves to the layer of point families.
+    Obj_RemoveFromLayerRing(dots);
+    Obj_KindRecord<LocusObject>(dots)->drawnAsPoints = 1;
+    Locus_UpdateLayer(dots);
+    Obj_AddToLayerRing(dots);
     // A free picture of one colour.
     const CreationDescriptor pd{kTypeFree, 0, 0, kKindPicture, 1, kClassPicture, 0};
     int16_t size[4] = {80, 80, 80, 80};
@@ -399,6 +436,34 @@ class RenderSceneTest : public HostTest {
       add("picture edge", 40, 240, dithered ? At240(rows, page) : kPictureColor, 0);
     }
     add("left of the picture", 39, 240, page, 0);
+
+    // The locus curve: thin, 2 pixels when hot; selected, thin highlight
+    // copies 2 pixels to either side (anti-aliased, a band 2 pixels out).
+    for (const int32_t x : {175, 225}) {
+      add("locus at " + std::to_string(x), x, 200, pen(kLocusColor), edge);
+      add("locus twin outside", x + (x - 200) / 25 * 2, 200, look == kSelected ? kHighlight : page,
+          edge);
+      add("locus twin inside", x - (x - 200) / 25 * 2, 200, look == kSelected ? kHighlight : page,
+          edge);
+      add("beside the locus", x + (x - 200) / 25 * 4, 200, page, exact);
+    }
+    add("locus top", 200, 175, pen(kLocusColor), edge);
+    add("inside the locus", 200, 200, page, exact);
+    // The dots: 3 pixels in the pen colour, hot 4 with a hot outline; the
+    // ends have a 3-pixel square in the object colour over the dot.
+    // Selected, 9-pixel highlight squares under every dot.
+    for (const int32_t x : {325, 350}) {
+      const bool end = x == 325;
+      const ColorRef dot = look == kHot && end ? kDotsColor : pen(kDotsColor);
+      add("dot " + std::to_string(x), x, 185, dot, exact);
+      add("dot edge " + std::to_string(x), x + 1, 186, dot, exact);
+    }
+    const ColorRef around = look == kSelected ? kHighlight : page;
+    add("hot dot outline", 352, 185, look == kHot ? hot : around, smooth ? 128 : exact);
+    // Anti-aliased, the next hot dot covers half of this pixel.
+    add("between the dots", 353, 185, around, look == kHot && smooth ? 128 : exact);
+    add("dot highlight top", 350, 181, around, exact);
+    add("above the dot highlight", 350, 180, page, exact);
     return p;
   }
   // The picture's left column at y = 240 when dithered.
@@ -464,7 +529,7 @@ TEST_F(RenderSceneTest, LayersInOrderOnTheRecordingBackend) {
     std::snprintf(b, sizeof b, "%02x%02x%02x", Win_Red(c), Win_Green(c), Win_Blue(c));
     return std::string(b);
   };
-  for (SketchObject* o : subjects) layerOf[hex(o->colour)] = ObjectKindTable[o->kind].layer;
+  for (SketchObject* o : subjects) layerOf[hex(o->colour)] = Obj_GetLayer(o);
   layerOf.erase(hex(kWhite));  // the page
 
   GdiRecOptions options = GdiRec_DefaultOptions("view");
@@ -495,7 +560,7 @@ TEST_F(RenderSceneTest, LayersInOrderOnTheRecordingBackend) {
     }
     if (layer && (layers.empty() || layers.back() != layer)) layers.push_back(layer);
   }
-  EXPECT_EQ(layers, (std::vector<int32_t>{1, 2, 5, 6, 11}));
+  EXPECT_EQ(layers, (std::vector<int32_t>{1, 2, 5, 6, 10, 11}));
 
   ViewBuf_DestroyBuffers(&context, nullptr, nullptr);
   EXPECT_EQ(Gdi_LiveDcCount(), dcs);
