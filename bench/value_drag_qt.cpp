@@ -33,7 +33,9 @@
 #include "measure/calc.h"
 #include "measure/calc_object.h"
 #include "measure/values/measure.h"
+#include "platform/gdi/draw_port.h"
 #include "platform/gdi/metrics.h"
+#include "text/text_port.h"
 
 namespace {
 
@@ -169,8 +171,10 @@ BENCHMARK(BM_DragStepUnderMidpoints)->Arg(1)->Arg(0)->Unit(benchmark::kMilliseco
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QGuiApplication app(argc, argv);
-  // Captions are laid out on the screen's DC, as in the program.
+  // Captions are laid out through the drawing port on the screen's DC, as
+  // in the program.
   GdiRaster_UseDesktopScreen();
+  TextPort_Install(Port_Ops());
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   SummaryReporter reporter;
