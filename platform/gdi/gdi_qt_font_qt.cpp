@@ -251,16 +251,18 @@ void Draw(void* handle, void* painter, int32_t x, int32_t y, const char* text, i
           ColorRef color) {
   auto* f = static_cast<QtFont*>(handle);
   auto* p = static_cast<QPainter*>(painter);
-  p->setFont(f->font);
   p->setPen(QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF)));
   QVarLengthArray<quint32, 64> glyphs;
   QVarLengthArray<QPointF, 64> positions;
+  bool fontSet = false;  // the run of glyphs carries its own
   for (int32_t i = 0; i < length; ++i) {
     const uint8_t byte = static_cast<uint8_t>(text[i]);
     if (const quint32 glyph = GlyphOf(f, byte)) {
       glyphs.append(glyph);
       positions.append(QPointF(x, y));
     } else {
+      if (!fontSet) p->setFont(f->font);
+      fontSet = true;
       p->drawText(QPoint(x, y), QString(CharOf(f, byte)));
     }
     x += AdvanceOf(f, byte);

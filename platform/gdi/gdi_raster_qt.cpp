@@ -867,9 +867,13 @@ void DrawRuns(GdiDc* dc, const GdiTextLayout* layout) {
   if (!layout->font || !Begin(dc)) return;
   RasterData* r = Data(dc);
   QPainter& p = r->painter;
-  p.save();
-  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  if (layout->clipped && !ClipChangesNothing(layout)) {
+  SetComposition(r, QPainter::CompositionMode_SourceOver);
+  // A clip of the text's own is set inside a saved state. Without one the
+  // text changes only the painter's pen and font: what the pen was set
+  // from is forgotten instead, which costs less than saving the state.
+  const bool clipped = layout->clipped && !ClipChangesNothing(layout);
+  if (clipped) {
+    p.save();
     const GdiRect& c = layout->clip;
     p.setClipRect(QRect(c.left, c.top, c.right - c.left, c.bottom - c.top), Qt::IntersectClip);
   }
@@ -900,7 +904,11 @@ void DrawRuns(GdiDc* dc, const GdiTextLayout* layout) {
       p.fillRect(QRect(x, run.baseline + 1, run.advances[run.underline], 1), color);
     }
   }
-  p.restore();
+  if (clipped) {
+    p.restore();
+  } else {
+    r->penValid = false;
+  }
   End(dc);
 }
 

@@ -122,8 +122,6 @@ TEST(RasterFontsTest, DesktopFontsMeasureGreekAndTheSymbolFace) {
   Gdi_DeleteObject(surface);
 }
 
-}  // namespace
-
 // ------------------------------------------------- the desktop's fonts
 
 struct FontCase {
@@ -343,3 +341,38 @@ TEST(DesktopFontsTest, FormattedTextStaysInsideItsRectangle) {
   Gdi_DeleteDC(dc);
   Gdi_DeleteObject(surface);
 }
+
+// Text in one colour leaves the DC's pen as it was: a line drawn after it,
+// with or without a clip of the text's own, has the pen's colour.
+TEST(DesktopFontsTest, LinesAfterTextKeepTheirPen) {
+  GdiObject* surface = Gdi_CreateBitmap(60, 40, 1, 32, nullptr);
+  GdiRasterOptions options = GdiRaster_DefaultOptions("pen");
+  GdiDc* dc = GdiRaster_CreateDc(surface, &options);
+  GdiLogFont lf{};
+  lf.height = -16;
+  std::snprintf(lf.faceName, sizeof lf.faceName, "DejaVu Sans");
+  GdiObject* oldFont = Gdi_SelectObject(dc, Gdi_CreateFontIndirect(&lf));
+  GdiObject* oldPen = Gdi_SelectObject(dc, Gdi_CreatePen(kPsSolid, 1, kRed));
+  Gdi_SetBkMode(dc, kBkTransparent);
+  Gdi_SetTextColor(dc, kBlue);
+  for (const uint32_t flags : {uint32_t(kDtNoClip), uint32_t(0)}) {
+    SCOPED_TRACE(flags);
+    const GdiRect all{0, 0, 60, 40};
+    Gdi_FillRect(dc, &all, Gdi_GetStockObject(kStockWhiteBrush));
+    Gdi_MoveToEx(dc, 0, 30, nullptr);
+    Gdi_LineTo(dc, 60, 30);
+    GdiRect box{2, 2, 20, 20};  // cuts the text
+    Gdi_DrawText(dc, "Wide text", -1, &box, kDtSingleLine | flags);
+    Gdi_MoveToEx(dc, 0, 35, nullptr);
+    Gdi_LineTo(dc, 60, 35);
+    const QImage image = GdiRaster_Image(surface);
+    EXPECT_EQ(image.pixel(30, 30), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(30, 35), qRgb(255, 0, 0));
+  }
+  Gdi_DeleteObject(Gdi_SelectObject(dc, oldPen));
+  Gdi_DeleteObject(Gdi_SelectObject(dc, oldFont));
+  Gdi_DeleteDC(dc);
+  Gdi_DeleteObject(surface);
+}
+
+}  // namespace
