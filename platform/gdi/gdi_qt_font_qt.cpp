@@ -64,9 +64,8 @@ struct QtFont {
   uint8_t charSet = 0;
   int32_t advances[256];
   bool known[256] = {};
-  // Drawing: the face's glyph of each byte (0: the face has none, so the
-  // character is drawn through Qt's fallback fonts), once the face is
-  // opened.
+  // Drawing: the face's glyph of each byte (0: the character is drawn as
+  // text, see GlyphOf), once the face is opened.
   QRawFont raw;
   bool rawOpened = false;
   quint32 glyphs[256];
