@@ -23,6 +23,7 @@
 
 #include "bench/bench_drag.h"
 #include "bench/bench_objects.h"
+#include "bench/bench_window_qt.h"
 #include "engine/base/geom.h"
 #include "engine/doc/doc.h"
 #include "engine/doc/sketch.h"
@@ -39,8 +40,8 @@
 
 namespace {
 
-constexpr int32_t kWidth = 1920;
-constexpr int32_t kHeight = 1080;
+constexpr int32_t kWidth = kBenchWindowWidth;
+constexpr int32_t kHeight = kBenchWindowHeight;
 constexpr int32_t kClusters = 3333;
 constexpr int32_t kObjects = 1 + 3 * kClusters;
 
@@ -130,40 +131,6 @@ Fan& TheFan() {
   return *fan;
 }
 
-// A raster window with its back buffers.
-struct Window {
-  GdiObject* surface = nullptr;
-  GdiDc* dc = nullptr;
-  ViewContext context;
-  explicit Window(Sketch* sketch) {
-    surface = Gdi_CreateBitmap(kWidth, kHeight, 1, 32, nullptr);
-    GdiRasterOptions options = GdiRaster_DefaultOptions("bench");
-    dc = GdiRaster_CreateDc(surface, &options);
-    ViewContext_Init(&context);
-    context.windowDc = context.currentDc = dc;
-    context.clientRect = context.paintArea = {0, 0, kWidth, kHeight};
-    context.lineClip = {-kWidth, -kHeight, 2 * kWidth, 2 * kHeight};
-    Win_ChooseHighlightColors(sketch, &context);
-    ViewBuf_EnsureBuffers(&context);
-  }
-  ~Window() {
-    ViewBuf_DestroyBuffers(&context, nullptr, nullptr);
-    Gdi_DeleteDC(dc);
-    Gdi_DeleteObject(surface);
-  }
-  // Paints the sketch's dirty area (clipped to the window) and empties it.
-  void PaintDirty(Sketch* sketch) {
-    ShortRect area = sketch->dirtyRect;
-    const ShortRect window = {0, 0, kWidth, kHeight};
-    if (Geom_RectIntersect(&window, &area)) {
-      ViewBuf_BeginPaint(&context, &area, nullptr);
-      Sketch_Draw(&context, &area);
-      ViewBuf_EndPaint(&context, &area);
-    }
-    Geom_RectSetEmpty(&sketch->dirtyRect);
-  }
-};
-
 void Finish(benchmark::State& state) {
   state.counters["ns_per_object"] = benchmark::Counter(
       double(kObjects), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
@@ -172,32 +139,7 @@ void Finish(benchmark::State& state) {
 
 // With paint 0 the dirty area is only emptied: the engine's share.
 void DragStep(benchmark::State& state, Sketch* sketch, SketchObject* dragged) {
-  const bool paint = state.range(0) != 0;
-  Doc_SetCurrentSketch(sketch, nullptr);
-  Doc_ActivateSketch();
-  Window window(sketch);
-  const ShortRect box = dragged->bounds;
-  const int16_t x = static_cast<int16_t>((box.left + box.right) / 2);
-  const int16_t y = static_cast<int16_t>((box.top + box.bottom) / 2);
-  if (!Bench_BeginPointerDrag(dragged, ShortPoint{x, y})) {
-    state.SkipWithError("the drag did not start");
-    return;
-  }
-  sketch->dirtyRect = {0, 0, kWidth, kHeight};
-  window.PaintDirty(sketch);
-  int16_t offset = 0;
-  for (auto _ : state) {
-    offset = static_cast<int16_t>((offset + 7) % 60);
-    Motion_TrackPointer(ShortPoint{static_cast<int16_t>(x + offset - 30), y});
-    Motion_Tick();
-    if (paint) {
-      window.PaintDirty(sketch);
-    } else {
-      Geom_RectSetEmpty(&sketch->dirtyRect);
-    }
-  }
-  Motion_EndDrag();
-  Finish(state);
+  if (Bench_RunDragSteps(state, sketch, dragged, state.range(0) != 0)) Finish(state);
 }
 
 void BM_DragStepOfClusterCentre(benchmark::State& state) {
@@ -218,7 +160,7 @@ void BM_StepRecomputingEverything(benchmark::State& state) {
   Fan& fan = TheFan();
   Doc_SetCurrentSketch(fan.sketch, nullptr);
   Doc_ActivateSketch();
-  Window window(fan.sketch);
+  BenchWindow window(fan.sketch);
   int16_t offset = 0;
   for (auto _ : state) {
     offset = static_cast<int16_t>((offset + 7) % 200);

@@ -1,7 +1,6 @@
 // The font table.
 #include "platform/gdi/font_table.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "engine/base/alert.h"
@@ -73,8 +72,12 @@ bool Grow(int32_t needed) {
   return true;
 }
 
+// Cut to fit with its NUL, as snprintf would, at a fraction of its cost:
+// text drawing makes a font for each run.
 void CopyFace(char* to, const char* from) {
-  std::snprintf(to, kFontFaceSize, "%s", from);
+  const size_t n = strnlen(from, kFontFaceSize - 1);
+  std::memcpy(to, from, n);
+  to[n] = '\0';
 }
 
 int Compare(const char* a, const char* b) {

@@ -15,6 +15,11 @@ namespace {
 
 int32_t g_liveDcs = 0;
 GdiScreenDcFactory g_screenFactory = nullptr;
+// The screen DC last given back, kept for the next request: making one (a
+// raster DC and its painter, at the screen's resolution) costs more than
+// the text it is mostly asked to measure. Not counted live while kept;
+// dropped when another factory makes the screen's DCs.
+GdiDc* g_keptScreenDc = nullptr;
 
 void Note(GdiDc* dc, int32_t kind, int32_t a0 = 0, int32_t a1 = 0, int32_t a2 = 0, int32_t a3 = 0,
           GdiObject* object = nullptr) {
@@ -724,15 +729,40 @@ int32_t GdiSmooth_FillPolygon(GdiDc* dc, const GdiPointF* points, int32_t count,
 // ------------------------------------------------------------ the screen
 
 void Gdi_SetScreenDcFactory(GdiScreenDcFactory factory) {
+  if (factory != g_screenFactory && g_keptScreenDc) {
+    ++g_liveDcs;
+    Gdi_DeleteDC(g_keptScreenDc);
+    g_keptScreenDc = nullptr;
+  }
   g_screenFactory = factory;
 }
 
 GdiDc* Gdi_GetDesktopDC() {
+  if (g_keptScreenDc) {
+    GdiDc* dc = g_keptScreenDc;
+    g_keptScreenDc = nullptr;
+    ++g_liveDcs;
+    return dc;
+  }
   if (g_screenFactory) return g_screenFactory();
   GdiRecOptions options = GdiRec_DefaultOptions("desktop");
   return GdiRec_CreateDc(&options);
 }
 
 void Gdi_ReleaseDesktopDC(GdiDc* dc) {
-  Gdi_DeleteDC(dc);
+  // Kept: a DC of the factory's, reset to the state a new one starts with.
+  // Not kept: the recording stand-in made without a factory (its log would
+  // grow from one user to the next), and a DC given a surface to draw on
+  // (the next user would draw there). Without a surface the backend draws
+  // nothing, so its own caches need no reset.
+  if (!dc || !g_screenFactory || g_keptScreenDc || dc->kind != kGdiDcScreen || dc->surface) {
+    Gdi_DeleteDC(dc);
+    return;
+  }
+  ReleaseStates(dc);
+  DefaultState(dc->state, dc->kind);
+  HoldState(dc->state, dc);
+  ClipChanged(dc);
+  g_keptScreenDc = dc;
+  --g_liveDcs;
 }

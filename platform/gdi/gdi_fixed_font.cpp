@@ -42,7 +42,7 @@ void Advances(void* handle, const char*, int32_t length, int32_t* out) {
   for (int32_t i = 0; i < length; ++i) out[i] = advance;
 }
 
-const GdiFontEngine kFixedEngine = {"fixed", Realize, Release, Advances, nullptr};
+const GdiFontEngine kFixedEngine = {"fixed", Realize, Release, Advances, nullptr, nullptr};
 
 }  // namespace
 

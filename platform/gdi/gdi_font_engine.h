@@ -19,7 +19,9 @@ struct GdiFontEngine {
   // Realises the font at a height already mapped to device pixels (the sign
   // kept: negative the em height, positive the cell height, 0 the default)
   // and a width in device pixels (0 for the face's own). Fills the metrics
-  // in device pixels and answers the engine's handle, or null.
+  // in device pixels and answers the engine's handle, or null. An engine
+  // may hand the same handle to every realisation of the same font at the
+  // same size; each is released once.
   void* (*realize)(const GdiLogFont* font, int32_t deviceHeight, int32_t deviceWidth,
                    GdiTextMetric* metrics);
   void (*release)(void* handle);
@@ -31,6 +33,11 @@ struct GdiFontEngine {
   // box of its advance less one pixel, from the baseline up by the ascent.
   void (*draw)(void* handle, void* painter, int32_t x, int32_t y, const char* text, int32_t length,
                ColorRef color);
+  // 1 when every pixel `draw` can set for the run lies inside the rectangle
+  // (device pixels), so that clipping to it would change nothing; 0 when
+  // it may not or the engine cannot tell. Null: the engine cannot tell.
+  int32_t (*inkInside)(void* handle, int32_t x, int32_t y, const char* text, int32_t length,
+                       const GdiRect* rect);
 };
 
 const GdiFontEngine* GdiFixedFont_Engine();

@@ -836,13 +836,44 @@ void StretchDib(GdiDc* dc, const GdiRect* rect, const GdiRect* sourceRect, const
   End(dc);
 }
 
+bool Contains(const GdiRect& outer, const GdiRect& inner) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+// Whether clipping the runs to the layout's rectangle would change no pixel:
+// their cells, underlines and glyphs all lie inside it. Clipping costs the
+// painter a span list over the whole image, more than a short text.
+bool ClipChangesNothing(const GdiTextLayout* layout) {
+  const GdiFontEngine* engine = layout->font->engine;
+  if (!engine->draw || !engine->inkInside) return false;
+  for (const GdiTextRun& run : layout->runs) {
+    if (layout->opaque && !Contains(layout->clip, run.cell)) return false;
+    if (run.underline >= 0 && run.underline < run.length) {
+      int32_t x = run.x;
+      for (int32_t i = 0; i < run.underline; ++i) x += run.advances[i];
+      const GdiRect line{x, run.baseline + 1, x + run.advances[run.underline], run.baseline + 2};
+      if (!Contains(layout->clip, line)) return false;
+    }
+    if (!engine->inkInside(layout->font->handle, run.x, run.baseline, run.text, run.length,
+                           &layout->clip)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 void DrawRuns(GdiDc* dc, const GdiTextLayout* layout) {
   if (!layout->font || !Begin(dc)) return;
   RasterData* r = Data(dc);
   QPainter& p = r->painter;
-  p.save();
-  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  if (layout->clipped) {
+  SetComposition(r, QPainter::CompositionMode_SourceOver);
+  // A clip of the text's own is set inside a saved state. Without one the
+  // text changes only the painter's pen and font: what the pen was set
+  // from is forgotten instead, which costs less than saving the state.
+  const bool clipped = layout->clipped && !ClipChangesNothing(layout);
+  if (clipped) {
+    p.save();
     const GdiRect& c = layout->clip;
     p.setClipRect(QRect(c.left, c.top, c.right - c.left, c.bottom - c.top), Qt::IntersectClip);
   }
@@ -873,7 +904,11 @@ void DrawRuns(GdiDc* dc, const GdiTextLayout* layout) {
       p.fillRect(QRect(x, run.baseline + 1, run.advances[run.underline], 1), color);
     }
   }
-  p.restore();
+  if (clipped) {
+    p.restore();
+  } else {
+    r->penValid = false;
+  }
   End(dc);
 }
 

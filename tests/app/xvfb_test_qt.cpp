@@ -10,6 +10,8 @@
 // Tile stay inside the visible area (windows_cascade.png, windows_tile.png).
 // A locus and a function plot are drawn where their construction puts them
 // (program_loci.png).
+// The angles of a triangle measured through the menu bar show in their
+// boxes (triangle_angles.png).
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -24,6 +26,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <vector>
+
+#include "engine/base/codes.h"
 
 namespace {
 
@@ -371,6 +376,63 @@ TEST(XvfbTest, ThreeDocumentWindowsCascadeAndTileInsideTheArea) {
       EXPECT_EQ(windows.back().topLeft(), QPoint(0, 0));  // the front one first
     }
   }
+}
+
+// The angles of a triangle measured on the real window system as the user
+// measures them (three points selected, Measure > Angle from the menu bar):
+// three measurements of the page's angle unit, one at each vertex, summing
+// to 180, each written in its box (triangle_angles.png).
+TEST(XvfbTest, TheAnglesOfATriangleAreMeasuredOnScreen) {
+  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+  if (xvfb.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps.sh test)";
+  const QString dir = QCoreApplication::applicationDirPath();
+  const QString shot = dir + QStringLiteral("/triangle_angles.png");
+  const QString report = dir + QStringLiteral("/triangle_angles.txt");
+  QFile::remove(shot);
+  QFile::remove(report);
+  const std::string output = RunUnderXvfb(
+      xvfb, shot, report, {{QStringLiteral("TRV_PROBE"), QStringLiteral("angles")}}, {});
+  SCOPED_TRACE(output);
+  QFile file(report);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text)) << "no report";
+  QPoint view;
+  std::vector<QStringList> measures;
+  for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+    const QStringList f = line.split(QLatin1Char('\t'));
+    if (f.value(0) == QStringLiteral("view")) view = QPoint(f.value(1).toInt(), f.value(2).toInt());
+    if (f.value(0) == QStringLiteral("measure")) measures.push_back(f.mid(1));
+  }
+  ASSERT_EQ(measures.size(), 3u);
+  // The triangle of the probe, and the angle at each vertex in degrees.
+  const QPointF vertex[3] = {{120, 300}, {460, 320}, {260, 80}};
+  auto angleAt = [&](int i) {
+    const QPointF u = vertex[(i + 2) % 3] - vertex[i], w = vertex[(i + 1) % 3] - vertex[i];
+    return std::fabs(std::atan2(u.x() * w.y() - u.y() * w.x(), u.x() * w.x() + u.y() * w.y())) *
+           180 / M_PI;
+  };
+  QImage image(shot);
+  ASSERT_FALSE(image.isNull()) << "no screenshot";
+  image = image.convertToFormat(QImage::Format_RGB32);
+  double sum = 0;
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const QStringList& m = measures[i];
+    EXPECT_EQ(m.value(0).toInt(), kTypeAngle);
+    EXPECT_EQ(m.value(1), QStringLiteral("1")) << "undefined";
+    const double value = m.value(2).toDouble();
+    EXPECT_NEAR(value, angleAt(i), 1e-9);
+    sum += value;
+    // Its text: dark pixels in its box.
+    const QRect box(QPoint(m.value(3).toInt(), m.value(4).toInt()),
+                    QPoint(m.value(5).toInt() - 1, m.value(6).toInt() - 1));
+    ASSERT_FALSE(box.isEmpty());
+    int ink = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+      for (int x = box.left(); x <= box.right(); ++x)
+        ink += image.valid(view + QPoint(x, y)) && qGray(image.pixel(view + QPoint(x, y))) < 100;
+    EXPECT_GT(ink, 20) << "nothing written in the box";
+  }
+  EXPECT_NEAR(sum, 180, 1e-9);
 }
 
 }  // namespace

@@ -8,6 +8,10 @@
 //   chain:N    a chain of N objects: free point, segment from the last
 //              midpoint, its midpoint, repeated
 //   bare       no program at all: a bare Qt main window (the baseline)
+//   angles     a triangle and its sides; once the window is idle the angle
+//              at each vertex is measured as the user measures it (its
+//              points selected, then Measure > Angle from the menu bar),
+//              and the report lists the measurements
 // It prints "mapped MS" when the main window is first exposed and "idle MS"
 // once the document's view has painted and idle work has stopped, both
 // counted from TRV_PROBE_T0 (nanoseconds of the real-time clock, taken by
@@ -33,6 +37,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTextStream>
@@ -192,6 +197,34 @@ void BuildLoci() {
   Obj_Recompute(plot, nullptr, 1);
 }
 
+// The triangle of the angles scene: A (120, 300), B (460, 320), C (260, 80).
+SketchObject* g_triangle[3] = {};
+
+void BuildTriangle() {
+  g_CurrentContainer->windowWidth = 640;
+  g_CurrentContainer->windowHeight = 440;
+  g_triangle[0] = FreePoint(120, 300);
+  g_triangle[1] = FreePoint(460, 320);
+  g_triangle[2] = FreePoint(260, 80);
+  for (int i = 0; i < 3; ++i) Made(kTypeSegment, g_triangle[i], g_triangle[(i + 1) % 3]);
+}
+
+// The menu bar's item whose text (without its accelerator mark) starts with
+// the prefix, its menu brought up to date as when it opens.
+QAction* MenuBarItem(trv::CMainFrame* main, const QString& prefix) {
+  QMenuBar* bar = main->GetMenuBarWidget();
+  if (!bar) return nullptr;
+  for (QAction* title : bar->actions()) {
+    QMenu* menu = title->menu();
+    if (!menu) continue;
+    emit menu->aboutToShow();
+    emit menu->aboutToHide();
+    for (QAction* a : menu->actions())
+      if (QString(a->text()).remove(QLatin1Char('&')).startsWith(prefix)) return a;
+  }
+  return nullptr;
+}
+
 void BuildChain(int32_t objects) {
   SketchObject* last = FreePoint(20, 20);
   int32_t made = 1;
@@ -313,6 +346,16 @@ void WriteReport(trv::CTrvApp& app, const QString& path) {
       out << "page\t" << (page & 0xFF) << "\t" << ((page >> 8) & 0xFF) << "\t"
           << ((page >> 16) & 0xFF) << "\n";
       out << "title\t" << view->GetParentFrame()->GetWindowText() << "\n";
+      // The measurements: their type, value and box (view pixels).
+      DocSketchScope scope(docs.front()->GetCurrentPage());
+      for (SketchObject* o = g_CurrentSketch->firstObject; o; o = o->next) {
+        if (o->kind != kKindMeasurement) continue;
+        const ValuePart& value = reinterpret_cast<MeasureObject*>(o)->value;
+        const fw::CRect box = view->SketchRectToClient(o->bounds);
+        out << "measure\t" << o->type << "\t" << value.defined << "\t"
+            << QString::number(value.value, 'g', 17) << "\t" << box.left << "\t" << box.top << "\t"
+            << box.right << "\t" << box.bottom << "\n";
+      }
     }
   }
   // The visible part of the MDI area and the document windows in it,
@@ -364,7 +407,7 @@ class Probe : public QObject {
       QTimer::singleShot(0, [this] { WaitIdle(); });
       return;
     }
-    if (Hover() || Marquee()) return;
+    if (MeasureAngles() || Hover() || Marquee()) return;
     std::printf("idle %.1f\n", SinceStart());
     std::fflush(stdout);
     if (m_app) {
@@ -377,6 +420,38 @@ class Probe : public QObject {
     // The button the drag holds goes up before the program ends.
     if (m_marqueeStep > 0) m_pointer.Button(false);
     if (std::getenv("TRV_PROBE_EXIT") || std::getenv("TRV_PROBE_SHOT")) std::_Exit(0);
+  }
+
+  // The angles scene's measurements, one a round: the vertex's neighbours
+  // and itself selected (the vertex second), then Measure > Angle; then the
+  // selection emptied. 1 while measuring (the probe then waits for idle
+  // again).
+  bool MeasureAngles() {
+    if (!m_app || m_measured > 3 || !g_triangle[0]) return false;
+    std::vector<trv::CScribbleDoc*> docs = m_app->Documents();
+    if (docs.empty()) return false;
+    const int i = m_measured++;
+    {
+      DocSketchScope scope(docs.front()->GetCurrentPage());
+      Sel_Clear();
+      if (i < 3) {
+        Sel_Add(g_triangle[(i + 2) % 3]);
+        Sel_Add(g_triangle[i]);
+        Sel_Add(g_triangle[(i + 1) % 3]);
+      }
+    }
+    docs.front()->InvalidateViews(false, false, false);
+    if (i < 3) {
+      QAction* angle = MenuBarItem(m_app->MainFrame(), QString::fromUtf8("Γωνίας"));
+      if (!angle || !angle->isEnabled()) {
+        std::fprintf(stderr, "Measure > Angle is not there for vertex %d\n", i);
+        m_measured = 4;
+      } else {
+        angle->trigger();
+      }
+    }
+    QTimer::singleShot(0, [this] { WaitIdle(); });
+    return true;
   }
 
   // With TRV_PROBE_HOVER: once idle, the pointer goes to the point of the
@@ -455,6 +530,7 @@ class Probe : public QObject {
   int m_marqueeRounds = 0;
   bool m_mapped = false;
   bool m_arranged = false;
+  int m_measured = 0;
   int m_rounds = 0;
   int m_hovered = 0;
   const int m_hoverRounds = 5000;
@@ -492,6 +568,8 @@ int main(int argc, char** argv) {
       Doc_AddNewPage(docs.front()->Container(), &second, 1, docs.front()->Host());
     } else if (what == QStringLiteral("loci")) {
       BuildLoci();
+    } else if (what == QStringLiteral("angles")) {
+      BuildTriangle();
     } else if (what.startsWith(QStringLiteral("chain:"))) {
       BuildChain(what.mid(6).toInt());
     }

@@ -2,6 +2,9 @@
 // the recording backend.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "engine/base/mem.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_recording.h"
@@ -215,6 +218,91 @@ TEST_F(GdiFailingTest, FailedAllocationsMakeNothing) {
   Mem_TestFailReset();
   EXPECT_EQ(Gdi_LiveObjectCount(), live);
   Gdi_DeleteDC(dc);
+}
+
+// The screen's DCs: one given back is kept for the next request.
+int32_t g_screenDcsMade = 0;
+
+GdiDc* MakeScreenDc() {
+  ++g_screenDcsMade;
+  GdiRecOptions o = GdiRec_DefaultOptions("screen");
+  return GdiRec_CreateDc(&o);
+}
+
+// Everything a caller can read of a DC's state.
+std::string StateOf(GdiDc* dc) {
+  GdiRect clip{};
+  const int32_t clipKind = Gdi_GetClipBox(dc, &clip);
+  const GdiPoint wo = Gdi_GetWindowOrg(dc), vo = Gdi_GetViewportOrg(dc),
+                 at = Gdi_GetCurrentPosition(dc);
+  const GdiSize we = Gdi_GetWindowExt(dc), ve = Gdi_GetViewportExt(dc);
+  char text[400];
+  std::snprintf(text, sizeof text,
+                "depth %d pen %d brush %d font %d text %06X bk %06X mode %d align %d map %d "
+                "window %d,%d %dx%d viewport %d,%d %dx%d clip %d %d,%d,%d,%d at %d,%d",
+                Gdi_SaveDepth(dc),
+                Gdi_GetCurrentObject(dc, kGdiObjPen) == Gdi_GetStockObject(kStockBlackPen),
+                Gdi_GetCurrentObject(dc, kGdiObjBrush) == Gdi_GetStockObject(kStockWhiteBrush),
+                Gdi_GetCurrentObject(dc, kGdiObjFont) == Gdi_GetStockObject(kStockSystemFont),
+                Gdi_GetTextColor(dc), Gdi_GetBkColor(dc), Gdi_GetBkMode(dc), Gdi_GetTextAlign(dc),
+                Gdi_GetMapMode(dc), wo.x, wo.y, we.cx, we.cy, vo.x, vo.y, ve.cx, ve.cy, clipKind,
+                clip.left, clip.top, clip.right, clip.bottom, at.x, at.y);
+  return text;
+}
+
+TEST(GdiScreenTest, AScreenDcGivenBackComesBackAsANewOne) {
+  Gdi_SetScreenDcFactory(MakeScreenDc);
+  g_screenDcsMade = 0;
+  const int32_t dcs = Gdi_LiveDcCount(), objects = Gdi_LiveObjectCount();
+  GdiDc* dc = Gdi_GetDesktopDC();
+  const std::string fresh = StateOf(dc);
+  GdiObject* pen = Gdi_CreatePen(kPsDash, 3, 0x0000FF);
+  GdiObject* brush = Gdi_CreateSolidBrush(0x00FF00);
+  GdiLogFont lf{};
+  lf.height = -30;
+  GdiObject* font = Gdi_CreateFontIndirect(&lf);
+  Gdi_SelectObject(dc, pen);
+  Gdi_SaveDC(dc);
+  Gdi_SelectObject(dc, brush);
+  Gdi_SelectObject(dc, font);
+  Gdi_SetTextColor(dc, 0x123456);
+  Gdi_SetBkColor(dc, 0x654321);
+  Gdi_SetBkMode(dc, kBkTransparent);
+  Gdi_SetTextAlign(dc, kTaBaseline);
+  Gdi_SetMapMode(dc, kMmIsotropic);
+  Gdi_SetWindowExtEx(dc, 100, 100, nullptr);
+  Gdi_SetViewportExtEx(dc, 50, -50, nullptr);
+  Gdi_SetWindowOrgEx(dc, 3, 4, nullptr);
+  Gdi_SetViewportOrgEx(dc, 5, 6, nullptr);
+  Gdi_IntersectClipRect(dc, 1, 1, 5, 5);
+  Gdi_MoveToEx(dc, 7, 8, nullptr);
+  Gdi_SaveDC(dc);
+  ASSERT_NE(StateOf(dc), fresh);
+  Gdi_ReleaseDesktopDC(dc);
+  EXPECT_EQ(Gdi_LiveDcCount(), dcs);
+  // It holds none of the objects it was given.
+  EXPECT_EQ(Gdi_DeleteObject(pen), 1);
+  EXPECT_EQ(Gdi_DeleteObject(brush), 1);
+  EXPECT_EQ(Gdi_DeleteObject(font), 1);
+  EXPECT_EQ(Gdi_LiveObjectCount(), objects);
+  // The kept one comes back as new; while it is out, the next is made.
+  GdiDc* kept = Gdi_GetDesktopDC();
+  GdiDc* made = Gdi_GetDesktopDC();
+  EXPECT_EQ(kept, dc);
+  EXPECT_EQ(g_screenDcsMade, 2);
+  EXPECT_EQ(StateOf(kept), fresh);
+  EXPECT_EQ(StateOf(made), fresh);
+  EXPECT_EQ(Gdi_LiveDcCount(), dcs + 2);
+  Gdi_ReleaseDesktopDC(made);
+  Gdi_ReleaseDesktopDC(kept);
+  EXPECT_EQ(Gdi_LiveDcCount(), dcs);
+  // Another factory drops the kept one: the next request makes one.
+  Gdi_SetScreenDcFactory(nullptr);
+  Gdi_SetScreenDcFactory(MakeScreenDc);
+  Gdi_ReleaseDesktopDC(Gdi_GetDesktopDC());
+  EXPECT_EQ(g_screenDcsMade, 3);
+  Gdi_SetScreenDcFactory(nullptr);
+  EXPECT_EQ(Gdi_LiveDcCount(), dcs);
 }
 
 }  // namespace
