@@ -147,7 +147,7 @@ int32_t ConstantIndex(Compiler& c, double value, int32_t* index) {
 // One step with an operand expected: *at moves past what was read.
 int32_t OperandStep(Compiler& c, int32_t* at, bool* operand, bool* implicitTimes) {
   const bool inStrip = *at < c.count;
-  const CalcToken token = inStrip ? c.tokens[*at] : kCalcTokenEnd;
+  const CalcToken token = inStrip ? c.tokens[*at] : CalcToken{kCalcTokenEnd};
   const CalcToken cls = token & kCalcClassMask;
   if (inStrip && cls == kCalcTokenValue) {
     uint32_t k = 0;

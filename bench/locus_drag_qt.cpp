@@ -7,37 +7,41 @@
 // (an ellipse's classic construction gives the same work per sample).
 // Dragging q moves the segment and the midpoint and samples the locus
 // again: per sample the driver is placed, the segment and the midpoint are
-// recomputed and the sample recorded; then the curve is joined and its ends
-// marked. The chain: 2,000 midpoints, each of the segment from the previous
-// midpoint to a free point of its own (4,000 objects that all exist);
-// dragging its first point recomputes them all. Both run through the motion engine as the program
-// runs a drag, their dirty area emptied, not painted (the engine's share:
-// the redraw of the curve is not measured here). The summary prints ns per
-// sample, ns per object and their ratio (target: at most 3).
+// recomputed and the sample recorded; then the curve is joined, its ends
+// marked and (argument 1) the dirty area painted into a 1920 x 1080 back
+// buffer. The chain: 2,000 midpoints, each of the segment from the
+// previous midpoint to a free point of its own (4,000 objects that all
+// exist, the segments hidden); dragging its first point recomputes them all
+// and repaints the midpoints. Argument 0 only empties the dirty area: the
+// engine's share. The summary prints ns
+// per sample, ns per object and their ratio (target: at most 3).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
+#include <QGuiApplication>
+
 #include <cmath>
 #include <cstdio>
-#include <map>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "bench/bench_drag.h"
 #include "bench/bench_objects.h"
+#include "bench/bench_summary.h"
+#include "bench/bench_window_qt.h"
 #include "engine/base/codes.h"
 #include "engine/base/objlist.h"
 #include "engine/base/prefs.h"
 #include "engine/doc/doc.h"
 #include "engine/doc/sketch.h"
 #include "engine/graph/obj_create.h"
+#include "engine/graph/obj_destroy.h"
 #include "engine/graph/obj_recompute.h"
 #include "engine/kinds/locus.h"
 #include "engine/kinds/point.h"
 #include "engine/model/current_sketch.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/sketch_record.h"
-#include "interact/motion.h"
+#include "platform/gdi/metrics.h"
 
 namespace {
 
@@ -72,7 +76,7 @@ ObjList Doubles(std::initializer_list<double> values) {
 
 Sketch* NewSketch() {
   Sketch* sketch = Sketch_Create(0, nullptr);
-  sketch->visibleRect = {0, 0, 1920, 1080};
+  sketch->visibleRect = {0, 0, kBenchWindowWidth, kBenchWindowHeight};
   Doc_SetCurrentSketch(sketch, nullptr);
   Doc_ActivateSketch();
   return sketch;
@@ -81,25 +85,6 @@ Sketch* NewSketch() {
 void FreeSketch(Sketch* sketch) {
   Sketch_Free(sketch);
   Doc_SetCurrentSketch(nullptr, nullptr);
-}
-
-// Steps of a pointer drag of `dragged` pressed at its place.
-void DragSteps(benchmark::State& state, Sketch* sketch, SketchObject* dragged) {
-  const auto* p = Obj_KindRecord<PointObject>(dragged);
-  const int16_t x = static_cast<int16_t>(p->x);
-  const int16_t y = static_cast<int16_t>(p->y);
-  if (!Bench_BeginPointerDrag(dragged, ShortPoint{x, y})) {
-    state.SkipWithError("the drag did not start");
-    return;
-  }
-  int16_t offset = 0;
-  for (auto _ : state) {
-    offset = static_cast<int16_t>((offset + 7) % 60);
-    Motion_TrackPointer(ShortPoint{static_cast<int16_t>(x + offset - 30), y});
-    Motion_Tick();
-    Geom_RectSetEmpty(&sketch->dirtyRect);
-  }
-  Motion_EndDrag();
 }
 
 void BM_LocusDragStep(benchmark::State& state) {
@@ -116,7 +101,7 @@ void BM_LocusDragStep(benchmark::State& state) {
   if (!locus || !Locus_SetSampleCount(locus, kCount)) {
     state.SkipWithError("no locus");
   } else {
-    DragSteps(state, sketch, q);
+    Bench_RunDragSteps(state, sketch, q, state.range(0) != 0);
     const auto* L = Obj_KindRecord<LocusObject>(locus);
     state.counters["samples"] = L->sampleCount;
     if (!locus->exists) state.SkipWithError("the locus vanished");
@@ -141,10 +126,13 @@ void BM_MidpointChainDragStep(benchmark::State& state) {
   int32_t objects = 0;
   for (SketchObject* anchor : anchors) {
     SketchObject* s = Make(kTypeSegment, {previous, anchor});
+    // Hidden, as in the value benchmark: recomputed, but what is painted is
+    // the midpoints, not 2,000 lines across the window.
+    Obj_ApplyHidden(s, kHiddenByUser, 0);
     previous = Make(kTypeMidpoint, {s});
     objects += 2;
   }
-  DragSteps(state, sketch, first);
+  Bench_RunDragSteps(state, sketch, first, state.range(0) != 0);
   int32_t existing = 0;
   for (SketchObject* o = sketch->firstObject; o; o = o->next) existing += o->exists;
   if (existing != objects + kCount + 1) state.SkipWithError("a chain object does not exist");
@@ -152,56 +140,31 @@ void BM_MidpointChainDragStep(benchmark::State& state) {
   FreeSketch(sketch);
 }
 
-// Keeps the time per iteration (ns) and the counters of every repetition.
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  struct Sample {
-    double ns;
-    std::map<std::string, double> counters;
-  };
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      Sample s{run.GetAdjustedRealTime(), {}};
-      for (const auto& [name, counter] : run.counters) s.counters[name] = counter.value;
-      runs_[run.run_name.function_name].push_back(s);
-    }
-  }
-  // The median over the repetitions, of the time or of a counter.
-  double Median(const std::string& name, const char* counter = nullptr) const {
-    auto it = runs_.find(name);
-    if (it == runs_.end()) return NAN;
-    std::vector<double> v;
-    for (const Sample& s : it->second) v.push_back(counter ? s.counters.at(counter) : s.ns);
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-  }
-
- private:
-  std::map<std::string, std::vector<Sample>> runs_;
-};
-
 }  // namespace
 
-BENCHMARK(BM_LocusDragStep);
-BENCHMARK(BM_MidpointChainDragStep);
+BENCHMARK(BM_LocusDragStep)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MidpointChainDragStep)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QGuiApplication app(argc, argv);
+  Win_SetDrawingMetrics();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double step = reporter.Median("BM_LocusDragStep");
-  const double perSample = step / reporter.Median("BM_LocusDragStep", "samples");
-  const double perObject = reporter.Median("BM_MidpointChainDragStep") /
-                           reporter.Median("BM_MidpointChainDragStep", "objects");
   std::printf(
-      "\nSummary (medians of the repetitions of this run; the redraw is not measured)\n"
-      "  locus drag step: %.1f us, %.1f ns per sample\n"
-      "  midpoint chain drag step: %.1f ns per object\n"
-      "  ratio per sample / per object: %.2f (target: at most 3)\n",
-      step / 1e3, perSample, perObject, perSample / perObject);
+      "\nSummary (medians of the repetitions of this run), ns per sample of the locus\n"
+      "and per object of the chain (target: a sample within 3x an object):\n"
+      "              sample     object  ratio\n");
+  for (const char* arg : {"1", "0"}) {
+    const std::string locus = std::string("BM_LocusDragStep/") + arg;
+    const std::string chain = std::string("BM_MidpointChainDragStep/") + arg;
+    const double perSample = reporter.Median(locus) / reporter.Median(locus, "samples");
+    const double perObject = reporter.Median(chain) / reporter.Median(chain, "objects");
+    std::printf("  %-10s %9.1f  %9.1f  %5.2f\n", arg[0] == '1' ? "painted" : "engine", perSample,
+                perObject, perSample / perObject);
+  }
   benchmark::Shutdown();
   return 0;
 }
