@@ -43,6 +43,7 @@
 #include "platform/render/view_buffers.h"
 #include "platform/services.h"
 #include "platform/status_hint.h"
+#include "text/captions.h"
 #include "text/labels.h"
 
 namespace {

@@ -4,19 +4,8 @@
 #include "engine/model/object.h"
 #include "engine/pending/stand_in.h"
 #include "interact/mode_bits.h"
-#include "text/text_objects.h"
-const TextObjectOps TextBox_TextOps = {TextBox_CaptionStyle, TextBox_SerialiseCaption,
-                                       TextBox_SetCaptionStyle, TextBox_UsesLabels,
-                                       TextBox_RefreshValues};
+
 void TextBox_DrawForPrint(ViewContext*, SketchObject*) {}
-void TextBox_RefreshValues(SketchObject*) {}
-void TextBox_RelayoutAfterPrint(SketchObject*) {}
-int32_t TextBox_UsesLabels(SketchObject*, int32_t) {
-  return 0;
-}
-const ValueTextTable* TextBox_ValueTextProvider(SketchObject*) {
-  return nullptr;
-}
 void Merged_ComputeAtPoint(SketchObject* object, SketchObject**) {
   object->exists = 0;
 }
@@ -37,13 +26,6 @@ void TextEd_UndoRedo(TextEditor*, int) {}
 int32_t Caption_SwapHiddenFlags(int, const uint8_t*) {
   return 0;
 }
-int32_t Caption_SwapTextChange(int, const uint8_t*) {
-  return 0;
-}
-int32_t Caption_SwapWidthChange(int, const uint8_t*) {
-  return 0;
-}
-void Caption_FreeTextChange(const uint8_t*, int) {}
 
 int32_t Text_SplitMergedCommand(int32_t argument) {
   return StandIn_Note("Text_SplitMergedCommand", nullptr, argument);
@@ -113,33 +95,6 @@ void CapEdit_ScrollToCaret(TextEditor* editor) {
   StandIn_Note("CapEdit_ScrollToCaret", editor, 0);
 }
 
-int32_t Caption_HitWidthHandle(SketchObject* object, ShortPoint point) {
-  return StandIn_Note("Caption_HitWidthHandle", object, point.x);
-}
-
-int32_t Caption_BeginWidthDrag(SketchObject* object, ShortPoint point) {
-  return StandIn_Note("Caption_BeginWidthDrag", object, point.x);
-}
-
-void Caption_DragWidth(ShortPoint point) {
-  StandIn_Note("Caption_DragWidth", nullptr, point.x);
-}
-
-void Caption_EndWidthDrag() {
-  StandIn_Note("Caption_EndWidthDrag", nullptr, 0);
-}
-
-SketchObject* Caption_CreateTextAt(ShortPoint at, int32_t width, int32_t height) {
-  (void)at;
-  (void)height;
-  StandIn_Note("Caption_CreateTextAt", nullptr, width);
-  return nullptr;
-}
-
 void Caption_ConfirmSplitText(SketchObject* object) {
   StandIn_Note("Caption_ConfirmSplitText", object, 0);
-}
-
-void Obj_RelayoutText(SketchObject* object, int32_t invalidate) {
-  StandIn_Note("Obj_RelayoutText", object, invalidate);
 }

@@ -1,27 +1,18 @@
-// Captions and text boxes (kind 0): their drawing and the rest of their text
-// operations, merged texts and their Merge/Split commands, the in-place
-// caption editor and its styles, and the undo items of caption texts.
+// What captions still wait for: their print drawing (the print transform),
+// merged texts and their Merge/Split commands, the in-place caption editor
+// and its styles. The caption objects themselves are text/captions.h.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/base/geom.h"
-#include "engine/model/kind_table.h"
 struct SketchObject;
 struct ViewContext;
-struct RecordTransfer;
 struct TextStyle;
-struct ValueTextTable;
-struct MarkupWriteOptions;
 
-// Text operations of the text-like kinds (0, 7, 11); the kind data, the
-// caption style and the stored caption are text/text_objects.h.
-extern const TextObjectOps TextBox_TextOps;
+// Kind slot 5 of kinds 0, 7 and 11; draws nothing until printing scales
+// the box.
 void TextBox_DrawForPrint(ViewContext* context, SketchObject* object);
-void TextBox_RefreshValues(SketchObject* object);
-void TextBox_RelayoutAfterPrint(SketchObject* object);
-int32_t TextBox_UsesLabels(SketchObject* object, int32_t mode);
-const ValueTextTable* TextBox_ValueTextProvider(SketchObject* object);
 void Merged_ComputeAtPoint(SketchObject* object, SketchObject** parents);
 void Merged_ComputeText(SketchObject* object, SketchObject** parents);
 
@@ -33,11 +24,8 @@ void TextEd_BlinkCaret(TextEditor* editor);
 void TextEd_HideCaret(TextEditor* editor);
 // The open caption editor undoes or redoes its own typing.
 void TextEd_UndoRedo(TextEditor* editor, int undo);
-// Undo items of captions (replay, free).
-int32_t Caption_SwapHiddenFlags(int undo, const uint8_t* item);  // 5 and 8
-int32_t Caption_SwapTextChange(int undo, const uint8_t* item);   // 15
-int32_t Caption_SwapWidthChange(int undo, const uint8_t* item);  // 20
-void Caption_FreeTextChange(const uint8_t* item, int redoSide);  // 15
+// Undo items of merged texts (5 and 8).
+int32_t Caption_SwapHiddenFlags(int undo, const uint8_t* item);
 
 // The Merge/Split command's text forms; merged texts are not written yet.
 // Executor: splits the selected merged text.
@@ -67,9 +55,7 @@ void CapEdit_GetCurrentStyle(TextStyle* style);
 // Applies the style to the edited text or to the selected objects.
 void CapEdit_ApplyStyle(const TextStyle* style, int32_t step, int32_t shift);
 
-// What the mouse asks of captions and the in-place editor: width handles,
-// creating a caption at a point, starting and driving the editor. There are
-// no width handles to hit and no caption is made yet.
+// What the mouse asks of the in-place editor: starting and driving it.
 // Where a point lies against the editor's frame.
 enum : int32_t {
   kCapEditOutside = 0,
@@ -85,15 +71,5 @@ void TextEd_DragWrapWidth(TextEditor* editor, ShortPoint point);
 void TextEd_InsertText(TextEditor* editor, const char* text, int32_t length);
 void TextEd_HandleKey(TextEditor* editor, int32_t key, int32_t shift);
 void CapEdit_ScrollToCaret(TextEditor* editor);
-int32_t Caption_HitWidthHandle(SketchObject* object, ShortPoint point);
-int32_t Caption_BeginWidthDrag(SketchObject* object, ShortPoint point);
-void Caption_DragWidth(ShortPoint point);
-void Caption_EndWidthDrag();
-// A new caption at the point (width 0: automatic), its editor open; null when none.
-SketchObject* Caption_CreateTextAt(ShortPoint at, int32_t width, int32_t height);
 // Asks whether to split the merged text.
 void Caption_ConfirmSplitText(SketchObject* object);
-
-// Lays the object's text out again by its kind's layout class, with its area
-// invalidated before and after when asked. The layouts are not written yet.
-void Obj_RelayoutText(SketchObject* object, int32_t invalidate);

@@ -9,8 +9,8 @@
 #include "engine/pending/captions.h"
 #include "engine/pending/coordinates.h"
 #include "engine/pending/loci.h"
-#include "engine/pending/object_states.h"
 #include "engine/sketch/undo.h"
+#include "text/captions.h"
 
 // Types 22 to 24 are read by the object-state item before them, 25 by the
 // merge item before it; 29 to 31 frame the group.

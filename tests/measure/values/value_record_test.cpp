@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "measure/values/measure.h"
+#include "measure/values/value_caption.h"
 #include "tests/docio/docio_fixture.h"
 #include "tests/docio/files/doc_file_fixture.h"
 #include "tests/engine/base/mem_fixture.h"
@@ -144,12 +145,14 @@ class ValueRecordTest : public DocFileTest {
     for (size_t i = 0; i < m.size(); ++i) {
       ValuePart& v = V(m[i]);
       v.precision = precisions[i % 4];
-      v.captionMode = static_cast<int32_t>(i % 4 == 2 ? kCaptionModeValueOnly : i % 4);
       m[i]->bounds.left = static_cast<int16_t>(20 + 3 * i);
       m[i]->bounds.top = static_cast<int16_t>(-7 * static_cast<int32_t>(i));
+      // Through the mode's own call, so that the caption is built as a user
+      // would see it (a label shown as the name is assigned then).
+      Measure_SetCaptionMode(m[i], i % 4 == 2 ? kCaptionModeValueOnly : static_cast<int32_t>(i % 4),
+                             nullptr);
     }
-    V(m[1]).captionMode = kCaptionModeCustom;
-    V(m[1]).customCaption = Parse("<H<T3xAB ><S#2<T2xis>>>");
+    Measure_SetCaptionMode(m[1], kCaptionModeCustom, Parse("<H<T3xAB ><S#2<T2xis>>>"));
     return m;
   }
 };
