@@ -6,7 +6,7 @@
 #include "engine/model/current_sketch.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/object.h"
-#include "engine/pending/captions.h"
+#include "engine/pending/caption_editor.h"
 #include "engine/sketch/dirty_area.h"
 #include "engine/sketch/selection.h"
 #include "engine/sketch/undo.h"

@@ -14,7 +14,7 @@
 #include "engine/model/interact_hooks.h"
 #include "engine/model/kind_table.h"
 #include "engine/model/object.h"
-#include "engine/pending/captions.h"
+#include "engine/pending/caption_editor.h"
 #include "engine/sketch/mark.h"
 #include "engine/sketch/selection.h"
 #include "engine/sketch/sketch_internal.h"

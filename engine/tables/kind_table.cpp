@@ -11,7 +11,6 @@
 #include "engine/model/kind_records.h"
 #include "engine/model/object_record.h"
 #include "engine/pending/buttons.h"
-#include "engine/pending/captions.h"
 #include "engine/pending/coordinates.h"
 #include "engine/pending/data_tables.h"
 #include "engine/pending/iterations.h"

@@ -6,9 +6,9 @@
 #include "engine/doc/undo_states.h"
 #include "engine/kinds/picture.h"
 #include "engine/pending/calculator.h"
-#include "engine/pending/captions.h"
 #include "engine/pending/coordinates.h"
 #include "engine/pending/loci.h"
+#include "engine/pending/merged_texts.h"
 #include "engine/sketch/undo.h"
 #include "text/captions.h"
 

@@ -1,20 +1,15 @@
-// What captions still wait for: their print drawing (the print transform),
-// merged texts and their Merge/Split commands, the in-place caption editor
-// and its styles. The caption objects themselves are text/captions.h.
+// The in-place caption editor and its text styles, which are not written
+// yet. An editor is only ever a pointer the tests put into a sketch;
+// destroying it clears the editing mode bit as the real editor does when it
+// closes. The calls note themselves (stand_in.h).
 #pragma once
 
 #include <cstdint>
 
 #include "engine/base/geom.h"
+struct Sketch;
 struct SketchObject;
-struct ViewContext;
 struct TextStyle;
-
-// Kind slot 5 of kinds 0, 7 and 11; draws nothing until printing scales
-// the box.
-void TextBox_DrawForPrint(ViewContext* context, SketchObject* object);
-void Merged_ComputeAtPoint(SketchObject* object, SketchObject** parents);
-void Merged_ComputeText(SketchObject* object, SketchObject** parents);
 
 struct TextEditor;  // the in-place caption editor
 // The rectangle of its frame.
@@ -24,21 +19,6 @@ void TextEd_BlinkCaret(TextEditor* editor);
 void TextEd_HideCaret(TextEditor* editor);
 // The open caption editor undoes or redoes its own typing.
 void TextEd_UndoRedo(TextEditor* editor, int undo);
-// Undo items of merged texts (5 and 8).
-int32_t Caption_SwapHiddenFlags(int undo, const uint8_t* item);
-
-// The Merge/Split command's text forms; merged texts are not written yet.
-// Executor: splits the selected merged text.
-int32_t Text_SplitMergedCommand(int32_t argument);
-// Executor: merges texts (0) or a text into a point (1).
-int32_t Text_MergeCommand(int32_t argument);
-
-// Calls of the commands into the in-place caption editor and its text
-// styles, which are not written yet. An editor is only ever a pointer the
-// tests put into a sketch; destroying it clears the editing mode bit as the
-// real editor does when it closes.
-struct Sketch;
-struct TextEditor;
 
 // 1 when the editor can undo (redo 0) or redo (1) its typing.
 int32_t TextEd_CanUndo(TextEditor* editor, int32_t redo);
@@ -71,5 +51,3 @@ void TextEd_DragWrapWidth(TextEditor* editor, ShortPoint point);
 void TextEd_InsertText(TextEditor* editor, const char* text, int32_t length);
 void TextEd_HandleKey(TextEditor* editor, int32_t key, int32_t shift);
 void CapEdit_ScrollToCaret(TextEditor* editor);
-// Asks whether to split the merged text.
-void Caption_ConfirmSplitText(SketchObject* object);

@@ -1,17 +1,10 @@
-#include "engine/pending/captions.h"
+#include "engine/pending/caption_editor.h"
 
 #include "engine/doc/sketch.h"
 #include "engine/model/object.h"
 #include "engine/pending/stand_in.h"
 #include "interact/mode_bits.h"
 
-void TextBox_DrawForPrint(ViewContext*, SketchObject*) {}
-void Merged_ComputeAtPoint(SketchObject* object, SketchObject**) {
-  object->exists = 0;
-}
-void Merged_ComputeText(SketchObject* object, SketchObject**) {
-  object->exists = 0;
-}
 void TextEd_GetFrameRect(TextEditor* editor, ShortRect* rect) {
   StandIn_Note("TextEd_GetFrameRect", editor, 0);
   *rect = kShortRectEmpty;
@@ -23,18 +16,6 @@ void TextEd_HideCaret(TextEditor* editor) {
   StandIn_Note("TextEd_HideCaret", editor, 0);
 }
 void TextEd_UndoRedo(TextEditor*, int) {}
-int32_t Caption_SwapHiddenFlags(int, const uint8_t*) {
-  return 0;
-}
-
-int32_t Text_SplitMergedCommand(int32_t argument) {
-  return StandIn_Note("Text_SplitMergedCommand", nullptr, argument);
-}
-
-int32_t Text_MergeCommand(int32_t argument) {
-  return StandIn_Note("Text_MergeCommand", nullptr, argument);
-}
-
 int32_t TextEd_CanUndo(TextEditor* editor, int32_t redo) {
   return StandIn_Note("TextEd_CanUndo", editor, redo);
 }
@@ -93,8 +74,4 @@ void TextEd_HandleKey(TextEditor* editor, int32_t key, int32_t shift) {
 
 void CapEdit_ScrollToCaret(TextEditor* editor) {
   StandIn_Note("CapEdit_ScrollToCaret", editor, 0);
-}
-
-void Caption_ConfirmSplitText(SketchObject* object) {
-  StandIn_Note("Caption_ConfirmSplitText", object, 0);
 }
