@@ -10,6 +10,7 @@ const PlatformHooks g_PlatformHooks = {
     .smoothStart = Smooth_Start,
     .smoothStop = Smooth_Stop,
     .fadeDimmed = Render_FadeDimmed,
+    .fadeColor = Render_FadeColor,
     .initDcContext = ViewContext_InitOnDc,
     .hideEditorCaret = TextEd_HideCaret,
     .viewWindowDc = ViewContext_WindowDc,
