@@ -13,6 +13,7 @@
 #include "tests/docio/docio_fixture.h"
 #include "tests/docio/files/doc_file_fixture.h"
 #include "tests/engine/base/mem_fixture.h"
+#include "text/markup.h"
 #include "text/markup_format.h"
 #include "text/markup_leaf.h"
 
@@ -398,6 +399,10 @@ TEST_F(ValueRecordTest, DamagedRecordsAreRefused) {
   Codec_PutU16(textPast.data() + 16, 200);
   Bytes fixedShort = good;
   Codec_PutU32(fixedShort.data() + 8, 2);
+  // Markup nested one level past what the reader takes.
+  std::string nested;
+  for (int i = 0; i <= kMarkupMaxNesting; ++i) nested += "<H";
+  nested += "<0>" + std::string(kMarkupMaxNesting + 1, '>');
   const Case cases[] = {
       {"empty", {}, 4, kErrDamaged},
       {"header cut", Bytes(good.begin(), good.begin() + 10), 4, kErrDamaged},
@@ -409,6 +414,8 @@ TEST_F(ValueRecordTest, DamagedRecordsAreRefused) {
       {"compact, no counted text", Body({1, 2}), 1, kErrDamaged},
       {"compact, text past the record", Join(Body({1, 2, 50}), Bytes(4, 'a')), 1, kErrDamaged},
       {"no markup", Join(CaptionBlock(4, 0, 0, "<T9xa>"), Body({6, 0, 2, 0})), 4,
+       kErrDroppedObject},
+      {"nested too deep", Join(CaptionBlock(4, 0, 0, nested), Body({6, 0, 2, 0})), 4,
        kErrDroppedObject},
   };
   for (const Case& k : cases) {
