@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/model/kind_table.h"
 #include "engine/sketch/selection.h"
 #include "engine/sketch/undo.h"
 #include "tests/docio/files/doc_file_fixture.h"
@@ -140,6 +141,51 @@ TEST_F(CaptionObjectsTest, TheWidthHandle) {
   EXPECT_EQ(o->bounds.left, 100);
   ASSERT_EQ(Undo_Replay(0), 0);
   EXPECT_EQ(Markup_GetWrapWidth(caption, nullptr), fitted);
+}
+
+// What other texts show of an object: a geometric object its label,
+// owned by the caller and rebuilt only on a reset; a text box its own
+// caption, not owned, plain for value 0 and in its style for value 1.
+TEST_F(CaptionObjectsTest, TheValueTextsOfGeometricObjectsAndTextBoxes) {
+  SketchObject* a = Point(10, 10);
+  SketchObject* b = Point(90, 10);
+  SketchObject* ab = Make(kTypeSegment, {a, b});
+  SketchObject* box = NewCaption(100, 50, "<T4xnote>");
+  ASSERT_NE(box, nullptr);
+  struct Case {
+    SketchObject* object;
+    int32_t merges, onRecompute, owned;
+  };
+  for (const Case& k : {Case{ab, 0, 0, 1}, Case{box, 1, 1, 0}}) {
+    SCOPED_TRACE(k.object->kind);
+    const ValueTextTable* table = ObjectKindTable[k.object->kind].valueTexts(k.object);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->canMergeAway(k.object), k.merges);
+    EXPECT_EQ(table->valueCount(k.object), 2);
+    for (int32_t index = 0; index < 2; ++index) {
+      int32_t onRecompute = -1, onReset = -1;
+      table->valueFlags(k.object, index, &onRecompute, &onReset);
+      EXPECT_EQ(onRecompute, k.onRecompute);
+      EXPECT_EQ(onReset, 1);
+      int32_t dropFonts = -1, oneRow = -1, styled = -1, owned = -1;
+      TextStyle style{};
+      MarkupNode* tree =
+          table->valueMarkup(k.object, index, &dropFonts, &oneRow, &styled, &style, &owned);
+      ASSERT_NE(tree, nullptr);
+      EXPECT_EQ(dropFonts, index == 0 ? 1 : 0);
+      EXPECT_EQ(styled, index == 1 ? 1 : 0);
+      EXPECT_EQ(owned, k.owned);
+      if (k.owned) {
+        // The segment's composed label with its bar.
+        std::string s(Markup_Serialise(tree, nullptr, nullptr), '\0');
+        Markup_Serialise(tree, s.data(), nullptr);
+        EXPECT_EQ(s.substr(0, 4), "<SO2") << s;
+        Markup_Destroy(tree);
+      } else {
+        EXPECT_EQ(tree, TextBox_Part(box)->caption);
+      }
+    }
+  }
 }
 
 }  // namespace
