@@ -89,8 +89,10 @@ class PerCaptionReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
+    // A single run, or the median of the repetitions.
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (!median && (run.run_type != Run::RT_Iteration || run.repetitions > 1)) continue;
       const double perStep = run.GetAdjustedRealTime();  // in the run's unit (ns)
       if (run.benchmark_name().find("Shown") != std::string::npos) g_perStep[0] = perStep;
       if (run.benchmark_name().find("Hidden") != std::string::npos) g_perStep[1] = perStep;
