@@ -10,6 +10,7 @@
 
 #include "engine/base/geom_angle.h"
 #include "engine/doc/undo_replay.h"
+#include "engine/graph/obj_destroy.h"
 #include "engine/graph/obj_recompute.h"
 #include "measure/values/measure.h"
 #include "measure/values/value_caption.h"
@@ -220,6 +221,22 @@ TEST_F(ValueCaptionTest, AnObjectBroughtBackRefreshesItsValueText) {
   EXPECT_NE(Markup(d).find("<T4x5.08>"), std::string::npos) << Markup(d);
   // A geometric object has no value text to refresh.
   Undo_RefreshValueTexts(p);
+}
+
+// A hidden value's text waits while its parents move, and shows the value
+// they give when it is shown again.
+TEST_F(ValueCaptionTest, AHiddenValuesTextCatchesUpWhenShown) {
+  SketchObject* p = Named(0, 0, "Α");
+  SketchObject* q = Named(100, 0, "Β");
+  SketchObject* d = Make(kTypeDistance, {p, q});
+  Obj_ApplyHidden(d, kHiddenByUser, 0);
+  MovePoint(q, 200, 0);
+  Obj_Recompute(d, nullptr, 1);
+  EXPECT_EQ(V(d).text.pendingRefresh, 1);
+  EXPECT_NE(Markup(d).find("<T4x2.54>"), std::string::npos) << Markup(d);
+  Obj_ApplyHidden(d, kHiddenShown, 0);
+  EXPECT_NE(Markup(d).find("<T4x5.08>"), std::string::npos) << Markup(d);
+  EXPECT_EQ(V(d).text.pendingRefresh, 0);
 }
 
 // The value forms other texts show: the number, the caption itself, the
