@@ -12,6 +12,9 @@
 #include "engine/doc/undo_replay.h"
 #include "engine/graph/obj_destroy.h"
 #include "engine/graph/obj_recompute.h"
+#include "engine/sketch/selection.h"
+#include "engine/sketch/undo.h"
+#include "interact/cmd_exec.h"
 #include "measure/values/measure.h"
 #include "measure/values/value_caption.h"
 #include "platform/gdi/metrics.h"
@@ -215,10 +218,18 @@ TEST_F(ValueCaptionTest, AnObjectBroughtBackRefreshesItsValueText) {
   SketchObject* q = Named(100, 0, "Β");
   SketchObject* d = Make(kTypeDistance, {p, q});
   MarkupNode* tree = Caption(d);
-  MovePoint(q, 200, 0);  // while d was out of the sketch
-  Undo_RefreshValueTexts(d);
+  // Deleted, then its parent moves while it is out of the sketch.
+  Sel_Clear();
+  Sel_Add(d);
+  ASSERT_EQ(Cmd_DeleteSelection(), 1);
+  MovePoint(q, 200, 0);
+  ASSERT_EQ(Undo_Replay(1), 0);
   EXPECT_NE(Caption(d), tree);
   EXPECT_NE(Markup(d).find("<T4x5.08>"), std::string::npos) << Markup(d);
+  // Called again, the caption is built again from its parents.
+  tree = Caption(d);
+  Undo_RefreshValueTexts(d);
+  EXPECT_NE(Caption(d), tree);
   // A geometric object has no value text to refresh.
   Undo_RefreshValueTexts(p);
 }
