@@ -10,6 +10,7 @@
 #include "engine/base/codes.h"
 #include "engine/base/mem.h"
 #include "engine/sketch/mark.h"
+#include "engine/sketch/undo.h"
 #include "interact/mode_bits.h"
 #include "interact/mouse_internal.h"
 #include "platform/menus/menu_build.h"
@@ -17,6 +18,7 @@
 #include "tests/interact/mouse_fixture.h"
 #include "text/captions.h"
 #include "text/labels.h"
+#include "text/markup.h"
 #include "text/markup_para.h"
 #include "text/text_objects.h"
 
@@ -384,6 +386,30 @@ TEST_F(MouseClickTest, ANewCaptionNearTheRightEdgeWrapsInTheRoomLeft) {
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(Markup_GetWrapWidth(TextBox_Part(made)->caption, nullptr), width);
   }
+}
+
+// The width handle of a selected text box, pressed with the arrow: the
+// drag narrows the paragraph (never below 10), the release fits it, and
+// one undo gives the old width back.
+TEST_F(MouseClickTest, TheArrowDragsATextBoxsWidthHandle) {
+  g_CurrentSketch->visibleRect = ShortRect{0, 0, 900, 600};
+  SketchObject* box = Caption_CreateTextAt(ShortPoint{100, 100}, 0, 0);
+  ASSERT_NE(box, nullptr);
+  MarkupNode*& caption = TextBox_Part(box)->caption;
+  MarkupNode* tree = Markup_Clone(caption);
+  ASSERT_NE(tree, nullptr);
+  ASSERT_EQ(Caption_CommitNewText(box, tree, 0), 0);  // selected
+  ASSERT_EQ(Markup_GetWrapWidth(caption, nullptr), 300);
+  const int x = box->bounds.right - 2, y = box->bounds.bottom - 2;
+  Press(x, y);
+  EXPECT_EQ(Mouse_GetTrackingState(), kTrackWidthHandle);
+  MoveTo(x - 500, y);
+  EXPECT_EQ(Markup_GetWrapWidth(caption, nullptr), 10);
+  Release(x - 500, y);
+  EXPECT_EQ(Mouse_GetTrackingState(), kTrackIdle);
+  EXPECT_LE(Markup_GetWrapWidth(caption, nullptr), 10);
+  ASSERT_EQ(Undo_Replay(1), 0);
+  EXPECT_EQ(Markup_GetWrapWidth(caption, nullptr), 300);
 }
 
 using MouseToolTest = MouseTest;
