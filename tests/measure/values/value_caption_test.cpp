@@ -234,6 +234,23 @@ TEST_F(ValueCaptionTest, AnObjectBroughtBackRefreshesItsValueText) {
   Undo_RefreshValueTexts(p);
 }
 
+// A generated name follows a parent's new label; an own caption does not
+// (it follows only the value's own label).
+TEST_F(ValueCaptionTest, ANewLabelOfAParentRenamesOnlyAGeneratedName) {
+  SketchObject* p = Named(0, 0, "Α");
+  SketchObject* q = Named(100, 0, "Β");
+  SketchObject* generated = Make(kTypeDistance, {p, q});
+  SketchObject* own = Make(kTypeDistance, {p, q});
+  MarkupNode* custom = nullptr;
+  ASSERT_EQ(Markup_ParseString(&custom, "<T1xd>", nullptr), kMarkupReadOk);
+  Measure_SetCaptionMode(own, kCaptionModeCustom, custom);
+  MarkupNode* ownTree = Caption(own);
+  Label_SetUserText(p, fake::Cp1253("Δ").c_str(), 0);
+  EXPECT_EQ(Markup(generated), "<H<T2xΔΒ><?1<H<T3x = ><T4x2.54><?1<T4x εκ.>>>>>");
+  EXPECT_EQ(Caption(own), ownTree);
+  EXPECT_EQ(Markup(own), "<H<T1xd><?1<H<T3x = ><T4x2.54><?1<T4x εκ.>>>>>");
+}
+
 // A hidden value's text waits while its parents move, and shows the value
 // they give when it is shown again.
 TEST_F(ValueCaptionTest, AHiddenValuesTextCatchesUpWhenShown) {
