@@ -1,118 +1,19 @@
-// A drag step with live value captions: a free point dragged while 1,000
-// distances from it to fixed points show their captions. Only the numbers
-// in the captions' value nodes change; no caption tree is built again (the
-// "rebuilds" counter, which must be 0). The same drag with the captions
-// hidden (their texts wait) is the yardstick: the difference per caption is
-// what a shown caption costs in a drag step.
-#include <benchmark/benchmark.h>
+// A drag step with 1,000 live value captions on the console host's fixed
+// fonts (bench/caption_drag.h), beside the same drag with the captions
+// hidden; prints the time per caption.
+#include "bench/caption_drag.h"
 
-#include <cstdio>
-
-#include "bench/bench_drag.h"
-#include "bench/bench_objects.h"
-#include "engine/base/codes.h"
-#include "engine/base/geom.h"
-#include "engine/doc/doc.h"
-#include "engine/doc/sketch.h"
-#include "engine/graph/obj_destroy.h"
-#include "engine/model/current_sketch.h"
-#include "engine/model/kind_records.h"
-#include "engine/model/sketch_record.h"
-#include "measure/values/value_caption.h"
-
-namespace {
-
-constexpr int64_t kCaptions = 1000;
-
-void PlacePoint(SketchObject* o, double x, double y) {
-  auto* p = reinterpret_cast<PointObject*>(o);
-  p->x = x;
-  p->y = y;
-  o->exists = 1;
-}
-
-double g_perStep[2] = {};  // shown, hidden
-
-void DragWithCaptions(benchmark::State& state, bool hidden) {
-  Sketch* sketch = Sketch_Create(0, nullptr);
-  Doc_SetCurrentSketch(sketch, nullptr);
-  SketchObject* dragged = Bench_Make(kBenchTypeFree, nullptr, nullptr);
-  PlacePoint(dragged, 0, 0);
-  for (int64_t i = 0; i < kCaptions; ++i) {
-    SketchObject* fixed = Bench_Make(kBenchTypeFree, nullptr, nullptr);
-    PlacePoint(fixed, 50.0 + static_cast<double>(i % 40) * 10,
-               30.0 + static_cast<double>(i / 40) * 7);
-    SketchObject* distance = Bench_Make(kTypeDistance, dragged, fixed);
-    if (!distance) {
-      state.SkipWithError("a distance was not made");
-      Sketch_Free(sketch);
-      Doc_SetCurrentSketch(nullptr, nullptr);
-      return;
-    }
-    if (hidden) Obj_ApplyHidden(distance, kHiddenByUser, 0);
-  }
-  Doc_ActivateSketch();
-  if (!Bench_BeginPointerDrag(dragged, ShortPoint{0, 0})) {
-    state.SkipWithError("the drag did not start");
-    Sketch_Free(sketch);
-    Doc_SetCurrentSketch(nullptr, nullptr);
-    return;
-  }
-  const int64_t rebuildsBefore = Measure_TestRebuildCount();
-  int16_t offset = 0;
-  for (auto _ : state) {
-    offset = static_cast<int16_t>((offset + 7) % 60);
-    Motion_TrackPointer(ShortPoint{offset, static_cast<int16_t>(-offset)});
-    Motion_Tick();
-    Geom_RectSetEmpty(&sketch->dirtyRect);
-  }
-  state.counters["rebuilds"] = static_cast<double>(Measure_TestRebuildCount() - rebuildsBefore);
-  state.counters["captions"] = hidden ? 0 : static_cast<double>(kCaptions);
-  Motion_EndDrag();
-  Sketch_Free(sketch);
-  Doc_SetCurrentSketch(nullptr, nullptr);
-}
-
-void BM_DragStepWithCaptionsShown(benchmark::State& state) {
-  DragWithCaptions(state, false);
-}
-void BM_DragStepWithCaptionsHidden(benchmark::State& state) {
-  DragWithCaptions(state, true);
-}
+using namespace bench_captions;
 
 BENCHMARK(BM_DragStepWithCaptionsShown);
 BENCHMARK(BM_DragStepWithCaptionsHidden);
-
-// Prints the time per caption: the shown step less the hidden one, over the
-// captions.
-class PerCaptionReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    // A single run, or the median of the repetitions.
-    for (const Run& run : runs) {
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (!median && (run.run_type != Run::RT_Iteration || run.repetitions > 1)) continue;
-      const double perStep = run.GetAdjustedRealTime();  // in the run's unit (ns)
-      if (run.benchmark_name().find("Shown") != std::string::npos) g_perStep[0] = perStep;
-      if (run.benchmark_name().find("Hidden") != std::string::npos) g_perStep[1] = perStep;
-    }
-  }
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   PerCaptionReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  if (g_perStep[0] > 0 && g_perStep[1] > 0) {
-    std::printf(
-        "drag step: %.1f us with %lld captions shown, %.1f us hidden; %.0f ns per caption\n",
-        g_perStep[0] / 1000, static_cast<long long>(kCaptions), g_perStep[1] / 1000,
-        (g_perStep[0] - g_perStep[1]) / static_cast<double>(kCaptions));
-  }
+  PrintPerCaption();
   benchmark::Shutdown();
   return 0;
 }
