@@ -15,7 +15,7 @@
 #include "engine/model/kind_table.h"
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
-#include "engine/pending/captions.h"
+#include "engine/pending/caption_editor.h"
 #include "engine/pending/custom_tools.h"
 #include "engine/pending/edit_commands.h"
 #include "engine/pending/properties_sheet.h"

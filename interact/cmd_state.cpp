@@ -17,7 +17,7 @@
 #include "engine/model/ctype.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/obj_class.h"
-#include "engine/pending/captions.h"
+#include "engine/pending/caption_editor.h"
 #include "engine/pending/coordinates.h"
 #include "engine/pending/custom_tools.h"
 #include "engine/pending/data_tables.h"

@@ -15,7 +15,7 @@
 #include "engine/model/kind_table.h"
 #include "engine/model/object.h"
 #include "engine/model/object_record.h"
-#include "engine/pending/captions.h"
+#include "engine/pending/caption_editor.h"
 #include "engine/pending/data_tables.h"
 #include "engine/pending/iterations.h"
 #include "engine/pending/parameters.h"

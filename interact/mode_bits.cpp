@@ -4,7 +4,7 @@
 
 #include "engine/doc/doc.h"
 #include "engine/doc/sketch.h"
-#include "engine/pending/captions.h"
+#include "engine/pending/caption_editor.h"
 #include "interact/anim.h"
 #include "interact/cmd_exec.h"
 #include "interact/motion.h"

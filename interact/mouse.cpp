@@ -20,10 +20,11 @@
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
 #include "engine/pending/buttons.h"
-#include "engine/pending/captions.h"
+#include "engine/pending/caption_editor.h"
 #include "engine/pending/coordinates.h"
 #include "engine/pending/data_tables.h"
 #include "engine/pending/graph_commands.h"
+#include "engine/pending/merged_texts.h"
 #include "engine/pending/properties_sheet.h"
 #include "engine/sketch/mark.h"
 #include "engine/sketch/selection.h"
@@ -43,6 +44,7 @@
 #include "platform/render/view_buffers.h"
 #include "platform/services.h"
 #include "platform/status_hint.h"
+#include "text/captions.h"
 #include "text/labels.h"
 
 namespace {

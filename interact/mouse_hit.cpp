@@ -18,12 +18,12 @@
 #include "engine/model/kind_table.h"
 #include "engine/model/object.h"
 #include "engine/pending/buttons.h"
-#include "engine/pending/captions.h"
 #include "engine/sketch/mark.h"
 #include "engine/sketch/selection.h"
 #include "engine/sketch/sketch_internal.h"
 #include "interact/mouse.h"
 #include "interact/mouse_internal.h"
+#include "text/captions.h"
 #include "text/labels.h"
 
 namespace {

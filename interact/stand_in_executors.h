@@ -3,13 +3,13 @@
 #pragma once
 
 #include "engine/pending/buttons.h"
-#include "engine/pending/captions.h"
 #include "engine/pending/coordinates.h"
 #include "engine/pending/data_tables.h"
 #include "engine/pending/document_options.h"
 #include "engine/pending/edit_commands.h"
 #include "engine/pending/graph_commands.h"
 #include "engine/pending/iterations.h"
+#include "engine/pending/merged_texts.h"
 #include "engine/pending/param_colors.h"
 #include "engine/pending/preferences_sheet.h"
 #include "engine/pending/properties_sheet.h"

@@ -16,6 +16,7 @@
 #include "platform/host.h"
 #include "platform/resource.h"
 #include "platform/strings.h"
+#include "text/captions.h"
 #include "text/charset.h"
 #include "text/desc.h"
 #include "text/fmt.h"
@@ -572,7 +573,7 @@ void Label_FreeBlock(LabelBlock* block) {
 }
 
 const ValueTextTable* Label_ValueTextProvider(SketchObject*) {
-  return nullptr;
+  return &Caption_LabelValueTexts;
 }
 
 void Label_ConvertCharset(SketchObject* object, int32_t fromEncoding, int32_t toEncoding) {

@@ -94,7 +94,8 @@ int32_t Label_FormatTypeAndLabel(SketchObject* object, int32_t caseForm, int32_t
 void Label_FindSubscript(int16_t* position, int32_t length, const char* text);
 void Label_Free(SketchObject* object);    // hides the label, frees its text
 void Label_FreeBlock(LabelBlock* block);  // frees a label block's heap text
-// Labels carry no value texts of their own (kind slot 25).
+// Kind slot 25 of the geometric kinds: their label as the value other
+// texts show (Caption_LabelValueTexts).
 const ValueTextTable* Label_ValueTextProvider(SketchObject* object);
 // Converts the label text between text encodings (kind slot 28).
 void Label_ConvertCharset(SketchObject* object, int32_t fromEncoding, int32_t toEncoding);

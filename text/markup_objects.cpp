@@ -12,12 +12,12 @@
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
 #include "engine/pending/typeset.h"
-#include "engine/pending/value_captions.h"
 #include "platform/strings.h"
 #include "text/desc.h"
 #include "text/fmt.h"
 #include "text/labels.h"
 #include "text/markup_leaf.h"
+#include "text/text_hooks.h"
 
 int32_t g_MarkupInlineLevel = 0;
 
@@ -286,7 +286,7 @@ MarkupNode* Markup_BuildObjectLabel(SketchObject* object, MarkupNode* parent, in
       Obj_KindRecord<MeasureObject>(object)->value.captionMode == 0 &&
       !(nested && object->type == kTypeRatio)) {
     if (nested) ++g_MarkupInlineLevel;
-    MarkupNode* name = Measure_NameMarkup(object, parent);
+    MarkupNode* name = g_TextHooks.valueNameMarkup(object, parent);
     if (nested) --g_MarkupInlineLevel;
     return name;
   }

@@ -1,14 +1,18 @@
 // What the text layer reaches above itself: the calculator, which compiles
 // and evaluates the tokens of a typed number and writes a calculation's or
-// function's expression as plain text. The row is defined with the
-// tables (engine/tables/text_hooks.cpp), which name the functions of the
-// layers above.
+// function's expression as plain text; the construction graph, which makes
+// a new caption and recomputes what a changed text touches; and the value
+// captions' layout. The row is defined with the tables
+// (engine/tables/text_hooks.cpp), which name the functions of the layers
+// above.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/model/calc_format.h"
 
+struct CreationDescriptor;
+struct MarkupNode;
 struct SketchObject;
 
 struct TextHooks {
@@ -22,6 +26,22 @@ struct TextHooks {
   // length plus 1.
   int32_t (*expressionText)(SketchObject* object, int32_t capacity, char* buffer,
                             int32_t withoutName);
+  // Obj_RecomputeAndInvalidate: the object recomputed, its old and new
+  // areas dirtied.
+  void (*recomputeAndInvalidate)(SketchObject* object);
+  // The object and everything that depends on it recomputed in
+  // construction order with their areas dirtied (Obj_CollectAffected and
+  // Obj_RecomputeChain).
+  void (*recomputeDependants)(SketchObject* object);
+  // Obj_CreateFromDescriptor of a free object without parents, inserted,
+  // without undo and without a duplicate search; null on failure (the init
+  // context released).
+  SketchObject* (*createFree)(const CreationDescriptor* descriptor, void* initContext);
+  // Obj_Destroy of an object in the sketch: taken out, its lists freed.
+  void (*destroyObject)(SketchObject* object);
+  // Measure_NameMarkup: the generated name of a value object, appended to
+  // the parent when given; null on failure.
+  MarkupNode* (*valueNameMarkup)(SketchObject* object, MarkupNode* parent);
 };
 
 extern const TextHooks g_TextHooks;

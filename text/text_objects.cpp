@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "docio/codec.h"
+#include "docio/font_map.h"
 #include "engine/base/prefs.h"
 #include "engine/model/calc_format.h"
 #include "engine/model/ctype.h"
@@ -32,6 +33,8 @@ constexpr uint32_t kLongestText = 0xFFFF;
 // Words of the value-node table of free objects.
 constexpr int32_t kFreeValueWords = 6;
 constexpr int32_t kFreeFunctionWords = 1;
+// The caption mode of a value object that stores its own caption.
+constexpr int32_t kCaptionModeStoredOwn = 2;
 uint32_t RoundUp4(uint32_t n) {
   return (n + 3) & ~3u;
 }
@@ -53,9 +56,25 @@ bool Compact(const RecSide* side) {
   return side->context.itemVersion == 1;
 }
 
+// A custom tool's captions keep the program's font numbers: the tool's
+// body is built or applied without a document font map.
+bool UsesFontMap() {
+  const int32_t activity = g_CurrentSketch ? g_CurrentSketch->activity : kSketchActivityNormal;
+  return activity != kSketchActivityToolBuild1 && activity != kSketchActivityToolApply;
+}
+
+int32_t FontToDocument(int32_t font, const MarkupWriteOptions*) {
+  return FontMap_ToDocument(font);
+}
+
+int32_t FontFromDocument(int32_t index, const MarkupReadOptions*) {
+  return FontMap_FromDocument(index);
+}
+
 MarkupWriteOptions WriteOptions(const RecSide* side) {
   MarkupWriteOptions options{};
   if (VersionOf(side) < kCaptionMarkupVersion) options.flags = kMarkupWritePlain;
+  if (UsesFontMap()) options.fontMap = FontToDocument;
   return options;
 }
 
@@ -245,8 +264,13 @@ void TextBox_SetCaptionStyle(SketchObject* object, const TextStyle* style) {
 int32_t TextBox_SerialiseCaption(SketchObject* object, char* buffer,
                                  const MarkupWriteOptions* options) {
   TextPart* text = TextBox_Part(object);
-  if (!text || !text->caption) return 0;
-  return static_cast<int32_t>(Markup_Serialise(text->caption, buffer, options));
+  if (!text) return 0;
+  MarkupNode* stored = text->caption;
+  if (IsValueKind(object)) {
+    const ValuePart& v = Obj_KindRecord<MeasureObject>(object)->value;
+    stored = v.captionMode == kCaptionModeStoredOwn ? v.customCaption : nullptr;
+  }
+  return stored ? static_cast<int32_t>(Markup_Serialise(stored, buffer, options)) : 0;
 }
 
 void TextBox_ConvertCharset(SketchObject* object, int32_t fromEncoding, int32_t toEncoding) {
@@ -336,6 +360,7 @@ ErrorCode TextBox_ReadCaptionRecord(const RecSide* file, CaptionRecord* record, 
     record->tree = PlainLinesToTree(text, length);
   } else {
     MarkupReadOptions options{};
+    if (UsesFontMap()) options.fontMap = FontFromDocument;
     const int32_t read = Markup_Parse(&record->tree, text, length, &options);
     if (read == kMarkupReadNoMemory) return kErrOutOfMemory;
     if (read == kMarkupReadSyntax) return kErrDroppedObject;

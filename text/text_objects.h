@@ -92,7 +92,10 @@ TextStyle* TextBox_CaptionStyle(SketchObject* object);
 // The caption and the object take the style; the tree is to be laid out
 // again.
 void TextBox_SetCaptionStyle(SketchObject* object, const TextStyle* style);
-// The caption's markup text (written into buffer when not null); its length.
+// The markup text of the caption as the object stores it (a value object's
+// own caption of mode 2 only; nothing for a generated one), written into
+// buffer when not null; its length. The document files enumerate the
+// fonts a caption names through it.
 struct MarkupWriteOptions;
 int32_t TextBox_SerialiseCaption(SketchObject* object, char* buffer,
                                  const MarkupWriteOptions* options);

@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "docio/codec.h"
+#include "docio/font_map.h"
 #include "docio/record.h"
 #include "engine/model/kind_table.h"
 #include "engine/model/object.h"
 #include "platform/gdi/font_table.h"
+#include "text/markup_format.h"
 
 namespace {
 
@@ -33,6 +35,24 @@ void PutStyleFields(uint8_t* b, const TextStyle* style, int16_t fontField) {
     const int16_t v = f == kStyleFont ? fontField : TextStyle_Get(style, f);
     Codec_PutU16(b + 2 * f, static_cast<uint16_t>(v));
   }
+}
+
+// Caption markup names its fonts through the tables while they exist.
+const FontMapOps kFontMap = {SketchFile_FontToIndex, SketchFile_IndexToFont};
+
+void StartTables() {
+  g_tables = StyleTables{};
+  g_tables.active = true;
+  FontMap_Install(&kFontMap);
+}
+
+// The font enumerator's callback: every font a caption names gets a
+// reference; after the first failure nothing more is added.
+ErrorCode g_registerStatus = kErrNone;
+int32_t RegisterFont(int32_t font, const MarkupWriteOptions*) {
+  int32_t index = 0;
+  if (g_registerStatus == kErrNone) g_registerStatus = SketchFile_AddFontRef(font, &index);
+  return font;
 }
 
 // Skips the next record (header read here, the body stepped over).
@@ -100,8 +120,8 @@ int32_t SketchFile_StoresStyle(const SketchObject* object) {
 }
 
 ErrorCode SketchFile_CollectStyles(SketchObject* const* objects, int32_t n, int32_t* styleIndex) {
-  g_tables = StyleTables{};
-  g_tables.active = true;
+  StartTables();
+  g_registerStatus = kErrNone;
   g_tables.fonts.reserve(10);
   g_tables.styles.reserve(20);
   for (int32_t i = 1; i <= n; ++i) {
@@ -126,6 +146,18 @@ ErrorCode SketchFile_CollectStyles(SketchObject* const* objects, int32_t n, int3
       found = static_cast<int32_t>(g_tables.styles.size() - 1);
     }
     styleIndex[i] = found;
+    // The fonts the object's caption names, through its kind's enumerator
+    // (the caption written without a buffer).
+    const TextObjectOps* ops = ObjectKindTable[object->kind].textOps;
+    if (ops && ops->serialiseCaption) {
+      MarkupWriteOptions options{};
+      options.fontMap = RegisterFont;
+      ops->serialiseCaption(object, nullptr, &options);
+    }
+  }
+  if (g_registerStatus != kErrNone) {
+    SketchFile_EndFontRefs();
+    return kErrOutOfMemory;
   }
   return kErrNone;
 }
@@ -176,8 +208,7 @@ ErrorCode SketchFile_WriteShortStyle(StreamHandle h, const TextStyle* style, int
 }
 
 ErrorCode SketchFile_BeginFontRefs(const RecContext* context) {
-  g_tables = StyleTables{};
-  g_tables.active = true;
+  StartTables();
   if (context && context->itemVersion <= 2) {
     g_tables.fonts.push_back(static_cast<int16_t>(Font_DefaultRecord()));
   }
@@ -270,6 +301,7 @@ ErrorCode SketchFile_ReadShortStyle(StreamHandle h, const RecContext*, TextStyle
 }
 
 void SketchFile_EndFontRefs() {
+  FontMap_Install(nullptr);
   g_tables = StyleTables{};
 }
 

@@ -14,7 +14,7 @@
 #include "engine/model/kind_records.h"
 #include "engine/model/motion_block.h"
 #include "engine/model/object.h"
-#include "engine/pending/captions.h"
+#include "engine/pending/caption_editor.h"
 #include "engine/pending/custom_tools.h"
 #include "engine/pending/printing.h"
 #include "engine/sketch/sketch_internal.h"

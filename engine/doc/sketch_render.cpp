@@ -3,7 +3,7 @@
 #include "engine/doc/doc.h"
 #include "engine/doc/sketch.h"
 #include "engine/model/object.h"
-#include "engine/pending/captions.h"
+#include "engine/pending/caption_editor.h"
 #include "engine/pending/metafile_export.h"
 #include "engine/sketch/sketch_internal.h"
 #include "platform/host.h"

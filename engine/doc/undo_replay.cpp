@@ -14,8 +14,7 @@
 #include "engine/model/interact_hooks.h"
 #include "engine/model/kind_table.h"
 #include "engine/model/object.h"
-#include "engine/pending/captions.h"
-#include "engine/pending/object_states.h"
+#include "engine/pending/caption_editor.h"
 #include "engine/sketch/mark.h"
 #include "engine/sketch/selection.h"
 #include "engine/sketch/sketch_internal.h"
@@ -207,6 +206,12 @@ void Undo_DetachObject(SketchObject* object, int32_t markState) {
   Obj_RemoveFromSketch(object);
   object->layerPrev = prev;
   Mark_OnObjectEvent(object, markState);
+}
+
+void Undo_RefreshValueTexts(SketchObject* object) {
+  const ObjectKind& kind = Sketch_Kind(object);
+  if (kind.layoutClass != kLayoutTextBox && kind.layoutClass != kLayoutValueCaption) return;
+  if (kind.textOps && kind.textOps->refreshValues) kind.textOps->refreshValues(object);
 }
 
 int32_t Undo_RelinkObject(SketchObject* object) {

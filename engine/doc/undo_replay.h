@@ -28,3 +28,7 @@ void Undo_DetachObject(SketchObject* object, int32_t markState);
 // (kObjInsertAtEnd: at the end) and attaches it to its parents, which must be
 // in the sketch. 0, or 100 when out of memory (the object stays out).
 int32_t Undo_RelinkObject(SketchObject* object);
+// An object that comes back with a text of its own (a text box or a value
+// caption) has its value texts built again: what it shows of its parents
+// may have changed while it was out.
+void Undo_RefreshValueTexts(SketchObject* object);

@@ -75,7 +75,13 @@ enum : int32_t {
   kLayoutButton = 3,
   kLayoutTable = 4,
   kLayoutNoText = 7,
+  kLayoutClassCount = 8,
 };
+// What lays an object's text out, by its kind's layout class (slot 22):
+// the label's extent, a text box's measure, a value caption's box, a
+// button's and a table's layouts; null where there is nothing to lay out.
+// Obj_RelayoutText (text/captions.h) runs it.
+extern const KindObjectFn TextLayoutTable[kLayoutClassCount];
 
 // One row per kind; a row names only what differs from these defaults (a
 // function slot left null means the caller skips the operation).

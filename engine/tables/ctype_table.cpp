@@ -11,10 +11,10 @@
 #include "engine/model/ctype.h"
 #include "engine/model/kind_table.h"
 #include "engine/pending/buttons.h"
-#include "engine/pending/captions.h"
 #include "engine/pending/coordinates.h"
 #include "engine/pending/data_tables.h"
 #include "engine/pending/iterations.h"
+#include "engine/pending/merged_texts.h"
 #include "measure/calc_object.h"
 #include "measure/values/measure.h"
 

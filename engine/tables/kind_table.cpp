@@ -12,16 +12,16 @@
 #include "engine/model/kind_records.h"
 #include "engine/model/object_record.h"
 #include "engine/pending/buttons.h"
-#include "engine/pending/captions.h"
 #include "engine/pending/coordinates.h"
 #include "engine/pending/data_tables.h"
 #include "engine/pending/iterations.h"
 #include "engine/pending/printing.h"
-#include "engine/pending/value_captions.h"
 #include "measure/calc_object.h"
 #include "measure/values/measure.h"
+#include "measure/values/value_caption.h"
 #include "platform/render/renderers.h"
 #include "platform/render/text_render.h"
+#include "text/captions.h"
 #include "text/labels.h"
 #include "text/text_objects.h"
 
@@ -398,4 +398,17 @@ const ObjectKind ObjectKindTable[kKindCount] = {
      .textOps = &Table_TextOps,
      .colourClass = 9,
      .convertTexts = Table_ConvertCharset},
+};
+
+// By layout class (slot 22); buttons and tables lay out with their own
+// modules.
+const KindObjectFn TextLayoutTable[kLayoutClassCount] = {
+    Label_UpdateExtent,        // kLayoutLabel
+    TextBox_Measure,           // kLayoutTextBox
+    Measure_LayoutCaptionBox,  // kLayoutValueCaption
+    nullptr,                   // kLayoutButton
+    nullptr,                   // kLayoutTable
+    nullptr,
+    nullptr,
+    nullptr,  // kLayoutNoText
 };

@@ -1,7 +1,7 @@
 // The functions above the drawing layer that it calls.
 #include "platform/gdi/platform_hooks.h"
 
-#include "engine/pending/captions.h"
+#include "engine/pending/caption_editor.h"
 #include "platform/render/render_state.h"
 #include "platform/render/view_buffers.h"
 #include "platform/smooth/smooth.h"
@@ -10,6 +10,7 @@ const PlatformHooks g_PlatformHooks = {
     .smoothStart = Smooth_Start,
     .smoothStop = Smooth_Stop,
     .fadeDimmed = Render_FadeDimmed,
+    .fadeColor = Render_FadeColor,
     .initDcContext = ViewContext_InitOnDc,
     .hideEditorCaret = TextEd_HideCaret,
     .viewWindowDc = ViewContext_WindowDc,

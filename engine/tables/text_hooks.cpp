@@ -1,10 +1,37 @@
 // The functions above the text layer that it calls.
 #include "text/text_hooks.h"
 
+#include "engine/graph/obj_create.h"
+#include "engine/graph/obj_destroy.h"
+#include "engine/graph/obj_recompute.h"
 #include "measure/calc.h"
 #include "measure/calc_object.h"
+#include "measure/values/value_caption.h"
+
+namespace {
+
+void RecomputeDependants(SketchObject* object) {
+  SketchObject* first = object;
+  if (Obj_CollectAffected(&first, 1) > 0) Obj_RecomputeChain(first, 1, nullptr);
+}
+
+SketchObject* CreateFree(const CreationDescriptor* descriptor, void* initContext) {
+  ObjCreationStatus status = 0;
+  return Obj_CreateFromDescriptor(descriptor, initContext, 0, 0, nullptr, &status, 0);
+}
+
+void DestroyObject(SketchObject* object) {
+  Obj_Destroy(object, 1, 1);
+}
+
+}  // namespace
 
 const TextHooks g_TextHooks = {
     .evaluateTypedTokens = Calc_EvaluateTypedTokens,
     .expressionText = Calc_ExpressionText,
+    .recomputeAndInvalidate = Obj_RecomputeAndInvalidate,
+    .recomputeDependants = RecomputeDependants,
+    .createFree = CreateFree,
+    .destroyObject = DestroyObject,
+    .valueNameMarkup = Measure_NameMarkup,
 };

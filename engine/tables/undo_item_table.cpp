@@ -7,10 +7,10 @@
 #include "engine/doc/undo_states.h"
 #include "engine/kinds/picture.h"
 #include "engine/pending/calculator.h"
-#include "engine/pending/captions.h"
 #include "engine/pending/coordinates.h"
-#include "engine/pending/object_states.h"
+#include "engine/pending/merged_texts.h"
 #include "engine/sketch/undo.h"
+#include "text/captions.h"
 
 // Types 22 to 24 are read by the object-state item before them, 25 by the
 // merge item before it; 29 to 31 frame the group.

@@ -12,8 +12,8 @@
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
 #include "engine/model/path_class.h"
-#include "engine/pending/value_captions.h"
 #include "measure/values/measure.h"
+#include "measure/values/value_caption.h"
 
 namespace {
 

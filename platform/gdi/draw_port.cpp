@@ -200,7 +200,7 @@ void Port_EndDrawing(DrawPort* port) {
 
 ColorRef Port_StyleColor(const TextStyle* style) {
   ColorRef color = Win_StyleChannelsToColor(style->red, style->green, style->blue);
-  if (g_port.fading) g_PlatformHooks.fadeDimmed(&color);
+  if (g_port.fading) g_PlatformHooks.fadeColor(&color);
   return color;
 }
 

@@ -19,6 +19,8 @@ struct PlatformHooks {
   void (*smoothStop)();
   // The dimmed look of a colour toward the current page's background.
   void (*fadeDimmed)(ColorRef* color);
+  // A colour moved toward the page by the renderers' current fade level.
+  void (*fadeColor)(ColorRef* color);
   // A view context around a plain DC: cleared, the DC its current DC, the
   // front sketch's highlight colours chosen into it.
   void (*initDcContext)(ViewContext* context, GdiDc* dc);

@@ -36,7 +36,15 @@ void Render_TextObjectBody(ViewContext* context, SketchObject* object) {
   // The text's colours pass through the drawing port, which fades them.
   Port_SetFading(dimmed || fading ? 1 : 0);
   const TextPart* text = TextBox_Part(object);
-  if (text && text->caption) Markup_DrawTextObject(context, object);
+  if (text && text->caption) {
+    // The text stays inside its box: a box laid out for another device
+    // (a print) or not yet laid out again never spills over its neighbours.
+    const int32_t clip = Gdi_SaveDC(dc);
+    const ShortRect& b = object->bounds;
+    Gdi_IntersectClipRect(dc, b.left, b.top, b.right, b.bottom);
+    Markup_DrawTextObject(context, object);
+    Gdi_RestoreDC(dc, clip);
+  }
   Port_SetFading(0);
   if (object->colourState & kRenderHot) {
     const int32_t saved = Gdi_SaveDC(dc);

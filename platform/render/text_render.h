@@ -16,8 +16,8 @@ void Render_DrawTextLike(ViewContext* context, SketchObject* object);
 // colour just outside the box, the box filled with the selection colour,
 // a text box's width handle, then the body over it.
 void Render_DrawTextLikeSelected(ViewContext* context, SketchObject* object);
-// The caption, faded while the object is dimmed or fading, and the 3-pixel
-// frame of a hot object 2 pixels outside its box.
+// The caption, clipped to the box and faded while the object is dimmed or
+// fading, and the 3-pixel frame of a hot object 2 pixels outside its box.
 void Render_TextObjectBody(ViewContext* context, SketchObject* object);
 // Each byte the rounded-down mean of the page highlight's and the page
 // background's.

@@ -38,6 +38,8 @@
 #include "interact/ui_items.h"
 #include "platform/qt_text_qt.h"
 #include "platform/strings.h"
+#include "text/markup_para.h"
+#include "text/text_objects.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -1018,6 +1020,39 @@ TEST_F(EndToEndTest, TheStatusLineFollowsToolsObjectsSelectionAndMenus) {
 // holds their distance in the page's unit and shows it in its box; dragging
 // one of the points with the arrow changes the value as the point moves
 // (TRV_MEASURE_PNG saves the window after the drag).
+// The Text tool in the view: a drag shows the dotted frame from the press
+// to the pointer, and the release makes a caption box at the
+// frame's corner that wraps at the frame's width less its insets.
+TEST_F(EndToEndTest, TheTextToolDragsACaptionBox) {
+  ClickToolboxButton(kCmdTextTool);
+  const QPoint from(100, 100), to(220, 160);
+  Press(from);
+  for (int i = 1; i <= 4; ++i) MoveTo(from + (to - from) * i / 4);
+  const QImage during = ViewWidget()->grab().toImage();
+  auto colour = [](const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFF; };
+  // The frame's edges dotted in the contrast colour (black on the white
+  // page), the inside of the frame the page's.
+  int dots = 0;
+  for (int x = from.x(); x < to.x(); ++x) dots += colour(during, x, from.y()) == 0x000000u;
+  EXPECT_GT(dots, (to.x() - from.x()) / 3);
+  EXPECT_LT(dots, to.x() - from.x());
+  EXPECT_EQ(colour(during, (from.x() + to.x()) / 2, (from.y() + to.y()) / 2), 0xFFFFFFu);
+  Release(to);
+  SketchObject* box = Page()->lastObject;
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->kind, kKindTextBox);
+  EXPECT_EQ(box->bounds.left, from.x() - 3);
+  EXPECT_EQ(box->bounds.top, from.y() - 1);
+  {
+    DocSketchScope scope(Page());
+    EXPECT_EQ(Markup_GetWrapWidth(TextBox_Part(box)->caption, nullptr), to.x() - from.x() - 11);
+  }
+  // The frame is gone; the empty caption draws nothing.
+  const QImage after = ViewWidget()->grab().toImage();
+  for (int x = from.x(); x < to.x(); ++x) EXPECT_EQ(colour(after, x, from.y()), 0xFFFFFFu) << x;
+  EXPECT_TRUE(apptest::ViewPixelsEqualFreshRendering(View()));
+}
+
 TEST_F(EndToEndTest, MeasuringTwoPointsFollowsTheirDrag) {
   ClickToolboxButton(kCmdPointTool);
   const QPoint a(100, 100), b(220, 100);

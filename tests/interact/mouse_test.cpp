@@ -10,12 +10,17 @@
 #include "engine/base/codes.h"
 #include "engine/base/mem.h"
 #include "engine/sketch/mark.h"
+#include "engine/sketch/undo.h"
 #include "interact/mode_bits.h"
 #include "interact/mouse_internal.h"
 #include "platform/menus/menu_build.h"
 #include "platform/status_hint.h"
 #include "tests/interact/mouse_fixture.h"
+#include "text/captions.h"
 #include "text/labels.h"
+#include "text/markup.h"
+#include "text/markup_para.h"
+#include "text/text_objects.h"
 
 namespace {
 
@@ -330,33 +335,81 @@ TEST_F(MouseClickTest, WhenMemoryIsLowAPressShowsTheAlertAndDoesNothing) {
   EXPECT_EQ(Selection(), std::vector<SketchObject*>{p});
 }
 
-TEST_F(MouseClickTest, ATextToolDragDrawsTheBoxAndANarrowOneGetsAutomaticWidth) {
+TEST_F(MouseClickTest, ATextToolDragMakesACaptionBoxAndANarrowOneGetsAutomaticWidth) {
   ChooseTool(kToolText);
+  g_CurrentSketch->visibleRect = ShortRect{0, 0, 900, 600};
   struct Case {
     int dx, dy;
-    int32_t width;  // asked of the new caption; 0 automatic
+    int32_t width;  // the new caption's wrap width
   };
-  for (const Case& c : {Case{15, 10, 0}, Case{20, 10, 0}, Case{21, 10, 10}, Case{60, 50, 49}}) {
+  // Narrow frames wrap at a third of the 900 pixels shown. Each case
+  // presses below the caption of the one before.
+  int y = 100;
+  for (const Case& c : {Case{15, 10, 300}, Case{20, 10, 300}, Case{21, 10, 10}, Case{60, 50, 49}}) {
     SCOPED_TRACE(c.dx);
     calls.clear();
-    Press(100, 100);
+    Press(100, y);
     EXPECT_EQ(Mouse_GetTrackingState(), kTrackTextPress);
-    MoveTo(103, 103);  // not yet a box
+    MoveTo(103, y + 3);  // not yet a box
     EXPECT_EQ(Mouse_GetTrackingState(), kTrackTextPress);
-    MoveTo(100 + c.dx, 100 + c.dy);
+    MoveTo(100 + c.dx, y + c.dy);
     EXPECT_EQ(Mouse_GetTrackingState(), kTrackTextBox);
     int32_t dotted = 0;
     EXPECT_EQ(Mouse_GetFeedbackFrame(nullptr, &dotted), 1);
     EXPECT_EQ(dotted, 1);
-    Release(100 + c.dx, 100 + c.dy);
-    ASSERT_EQ(Count("Caption_CreateTextAt"), 1);
-    EXPECT_EQ(calls.back().value, c.width);
+    Release(100 + c.dx, y + c.dy);
+    // The new caption sits at the frame's corner, its editor asked for.
+    ASSERT_EQ(Count("CapEdit_Begin"), 1);
+    auto* made = static_cast<SketchObject*>(const_cast<void*>(calls.back().object));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->kind, kKindTextBox);
+    EXPECT_EQ(made->objClass, kClassCaption);
+    EXPECT_EQ(made->bounds.left, 97);
+    EXPECT_EQ(made->bounds.top, y - 1);
+    EXPECT_EQ(Markup_GetWrapWidth(TextBox_Part(made)->caption, nullptr), c.width);
     EXPECT_EQ(Mouse_GetTrackingState(), kTrackIdle);
+    y += 80;
   }
   // A click without a drag makes no caption.
   calls.clear();
-  Click(100, 100);
-  EXPECT_EQ(Count("Caption_CreateTextAt"), 0);
+  Click(100, y);
+  EXPECT_EQ(Count("CapEdit_Begin"), 0);
+}
+
+// A new caption's automatic wrap width stays inside the window's right
+// edge, and never below 20.
+TEST_F(MouseClickTest, ANewCaptionNearTheRightEdgeWrapsInTheRoomLeft) {
+  g_CurrentSketch->visibleRect = ShortRect{0, 0, 900, 600};
+  for (const auto& [x, width] : {std::pair{870, 20}, std::pair{600, 280}, std::pair{500, 300}}) {
+    SCOPED_TRACE(x);
+    SketchObject* made = Caption_CreateTextAt(ShortPoint{static_cast<int16_t>(x), 50}, 0, 0);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(Markup_GetWrapWidth(TextBox_Part(made)->caption, nullptr), width);
+  }
+}
+
+// The width handle of a selected text box, pressed with the arrow: the
+// drag narrows the paragraph (never below 10), the release fits it, and
+// one undo gives the old width back.
+TEST_F(MouseClickTest, TheArrowDragsATextBoxsWidthHandle) {
+  g_CurrentSketch->visibleRect = ShortRect{0, 0, 900, 600};
+  SketchObject* box = Caption_CreateTextAt(ShortPoint{100, 100}, 0, 0);
+  ASSERT_NE(box, nullptr);
+  MarkupNode*& caption = TextBox_Part(box)->caption;
+  MarkupNode* tree = Markup_Clone(caption);
+  ASSERT_NE(tree, nullptr);
+  ASSERT_EQ(Caption_CommitNewText(box, tree, 0), 0);  // selected
+  ASSERT_EQ(Markup_GetWrapWidth(caption, nullptr), 300);
+  const int x = box->bounds.right - 2, y = box->bounds.bottom - 2;
+  Press(x, y);
+  EXPECT_EQ(Mouse_GetTrackingState(), kTrackWidthHandle);
+  MoveTo(x - 500, y);
+  EXPECT_EQ(Markup_GetWrapWidth(caption, nullptr), 10);
+  Release(x - 500, y);
+  EXPECT_EQ(Mouse_GetTrackingState(), kTrackIdle);
+  EXPECT_LE(Markup_GetWrapWidth(caption, nullptr), 10);
+  ASSERT_EQ(Undo_Replay(1), 0);
+  EXPECT_EQ(Markup_GetWrapWidth(caption, nullptr), 300);
 }
 
 using MouseToolTest = MouseTest;

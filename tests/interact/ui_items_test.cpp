@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/base/idle.h"
-#include "engine/pending/captions.h"
+#include "engine/pending/caption_editor.h"
 #include "engine/pending/stand_in.h"
 #include "interact/mode_bits.h"
 #include "interact/mouse.h"

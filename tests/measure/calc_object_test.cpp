@@ -335,18 +335,20 @@ TEST_F(CalcObjectTest, AFunctionsCaptionIsBuiltOnce) {
   SketchObject* f = Create(kTypeFunction, "x^2", {}, kCalcExprYofX);
   ASSERT_NE(f, nullptr);
   Label_SetUserText(f, "f", 0);
+  // A build lays the box out again: its right edge leaves the mark.
+  constexpr int16_t kUnlaid = -30000;
   int32_t relayouts = 0;
-  static int32_t* counter = nullptr;
-  counter = &relayouts;
-  StandIn_SetObserver([](const char* name, const void*, int32_t, int32_t answer) {
-    if (std::string(name) == "Obj_RelayoutText") ++*counter;
-    return answer;
-  });
+  auto recompute = [&] {
+    f->bounds.right = kUnlaid;
+    Obj_Recompute(f, nullptr, 1);
+    if (f->bounds.right != kUnlaid) ++relayouts;
+  };
   TextPart& text = Obj_KindRecord<CalcObject>(f)->value.text;
   // The list the text code makes for a function: one word, cleared.
+  ObjList_Free(&text.valueNodes);
   ASSERT_TRUE(ObjList_New(1, 1, &text.valueNodes));
   ObjList_Data(text.valueNodes)[0] = nullptr;
-  Obj_Recompute(f, nullptr, 1);
+  recompute();
   MarkupNode* first = text.caption;
   ASSERT_NE(first, nullptr);
   EXPECT_NE(ObjList_At(text.valueNodes, 0), nullptr);
@@ -355,25 +357,24 @@ TEST_F(CalcObjectTest, AFunctionsCaptionIsBuiltOnce) {
   EXPECT_NE(markup.find("f"), std::string::npos) << markup;
   EXPECT_NE(markup.find(" = "), std::string::npos) << markup;
   EXPECT_NE(markup.find("x"), std::string::npos) << markup;
-  for (int i = 0; i < 3; ++i) Obj_Recompute(f, nullptr, 1);
+  for (int i = 0; i < 3; ++i) recompute();
   EXPECT_EQ(text.caption, first);
   EXPECT_EQ(relayouts, 1);
   // The text code resets the list: the next compute builds it again.
   ObjList_Data(text.valueNodes)[0] = nullptr;
-  Obj_Recompute(f, nullptr, 1);
+  recompute();
   EXPECT_EQ(relayouts, 2);
   EXPECT_NE(ObjList_At(text.valueNodes, 0), nullptr);
   // While the caption is being rebuilt nothing starts another.
   ObjList_Data(text.valueNodes)[0] = nullptr;
   text.deferred = 1;
-  Obj_Recompute(f, nullptr, 1);
+  recompute();
   EXPECT_EQ(relayouts, 2);
   text.deferred = 0;
   ObjList_Free(&text.valueNodes);
-  Obj_Recompute(f, nullptr, 1);
-  Obj_Recompute(f, nullptr, 1);
+  recompute();
+  recompute();
   EXPECT_EQ(relayouts, 4);
-  StandIn_SetObserver(nullptr);
 }
 
 // While a tool is read, a free object keeps the class it stored; what is

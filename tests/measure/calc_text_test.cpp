@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/model/kind_table.h"
-#include "engine/pending/value_captions.h"
+#include "measure/values/value_caption.h"
 #include "tests/measure/calc_fixture.h"
 #include "tests/support/fake_host.h"
 #include "text/desc.h"

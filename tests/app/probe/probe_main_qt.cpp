@@ -5,6 +5,8 @@
 //   scene      a few objects at known places (the screenshot test)
 //   loci       the locus of a construction (an ellipse) and the plot of
 //              1/x, broken at its pole
+//   captions   a triangle with its angles, a side and a ratio measured, and
+//              a text box: the value captions and a caption, with Greek
 //   chain:N    a chain of N objects: free point, segment from the last
 //              midpoint, its midpoint, repeated
 //   bare       no program at all: a bare Qt main window (the baseline)
@@ -68,6 +70,10 @@
 #include "platform/qt_text_qt.h"
 #include "platform/render/view_buffers.h"
 #include "shell/app/app_classes.h"
+#include "text/captions.h"
+#include "text/labels.h"
+#include "text/markup.h"
+#include "text/markup_format.h"
 
 namespace {
 
@@ -223,6 +229,48 @@ QAction* MenuBarItem(trv::CMainFrame* main, const QString& prefix) {
       if (QString(a->text()).remove(QLatin1Char('&')).startsWith(prefix)) return a;
   }
   return nullptr;
+}
+
+// A triangle ΑΒΓ with its three angles, a side's length and a ratio of
+// sides measured, their captions in a column, and a text box.
+void BuildCaptions() {
+  g_CurrentContainer->windowWidth = 640;
+  g_CurrentContainer->windowHeight = 420;
+  const char* const names[3] = {"Α", "Β", "Γ"};
+  const double at[3][2] = {{80, 330}, {330, 330}, {150, 120}};
+  SketchObject* v[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    v[i] = FreePoint(at[i][0], at[i][1]);
+    if (!v[i]) return;
+    Label_SetUserText(v[i], Cp1253_FromQString(QString::fromUtf8(names[i])).c_str(), 0);
+    Label_SetShown(v[i], 1, nullptr, 0);
+  }
+  SketchObject* sides[3] = {Made(kTypeSegment, v[0], v[1]), Made(kTypeSegment, v[1], v[2]),
+                            Made(kTypeSegment, v[2], v[0])};
+  ObjList parents = 0;
+  SketchObject* values[6] = {};
+  for (int i = 0; i < 3; ++i) {
+    ObjList_Append(&parents, v[(i + 1) % 3]);
+    ObjList_Append(&parents, v[i]);
+    ObjList_Append(&parents, v[(i + 2) % 3]);
+    ObjCreationStatus status;
+    values[i] = Obj_Create(kTypeAngle, nullptr, parents, 0, 1, 0, &status);
+    parents = 0;
+  }
+  values[3] = Made(kTypeLength, sides[0], nullptr);
+  values[4] = Made(kTypeRatio, sides[1], sides[2]);
+  for (int i = 0; i < 5; ++i) {
+    if (!values[i]) continue;
+    values[i]->bounds.left = 400;
+    values[i]->bounds.top = static_cast<int16_t>(40 + 40 * i);
+    Obj_Recompute(values[i], nullptr, 1);
+  }
+  SketchObject* note = Caption_CreateTextAt(ShortPoint{30, 30}, 0, 0);
+  MarkupNode* text = nullptr;
+  const std::string markup =
+      Cp1253_FromQString(QString::fromUtf8("<VL<T'Τρίγωνο ΑΒΓ'><H<T'άθροισμα γωνιών = '><!70>>>"));
+  if (note && Markup_ParseString(&text, markup.c_str(), nullptr) == kMarkupReadOk)
+    Caption_CommitNewText(note, text, 0);
 }
 
 void BuildChain(int32_t objects) {
@@ -570,6 +618,8 @@ int main(int argc, char** argv) {
       BuildLoci();
     } else if (what == QStringLiteral("angles")) {
       BuildTriangle();
+    } else if (what == QStringLiteral("captions")) {
+      BuildCaptions();
     } else if (what.startsWith(QStringLiteral("chain:"))) {
       BuildChain(what.mid(6).toInt());
     }

@@ -1,7 +1,9 @@
 #include "docio/files/doc_styles.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "docio/files/prefs_file.h"
@@ -11,6 +13,9 @@
 #include "platform/gdi/font_table.h"
 #include "platform/services.h"
 #include "tests/docio/files/doc_file_fixture.h"
+#include "text/markup.h"
+#include "text/markup_format.h"
+#include "text/text_objects.h"
 
 namespace {
 
@@ -128,6 +133,60 @@ TEST_F(DocStylesTest, StylesAndFontsAreStoredOnceAndFoundAgain) {
   EXPECT_EQ(all[0]->textStyle.pointSize, 12);
   EXPECT_EQ(FaceOf(all[2]->textStyle.font), "DejaVu Sans");
   EXPECT_EQ(all[2]->textStyle.pointSize, 14);
+}
+
+// A caption's markup names its fonts by their index among the page's font
+// references, so that on a machine whose fonts are numbered otherwise it
+// still names the same faces.
+TEST_F(DocStylesTest, ACaptionsFontsAreStoredByReference) {
+  const int32_t serif = Font_FindByName("DejaVu Serif") + 1;
+  const int32_t sans = Font_FindByName("DejaVu Sans") + 1;
+  CaptionRecord record{};
+  char markup[64];
+  std::snprintf(markup, sizeof markup, "<H<SP%X<T5xserif>><SP%X<T4xsans>>>", serif, sans);
+  ASSERT_EQ(Markup_ParseString(&record.tree, markup, nullptr), kMarkupReadOk);
+  record.style = g_Prefs.defaultTextStyles[kLayoutTextBox];
+  const CreationDescriptor d{kTypeFree, 0, 0, kKindTextBox, 1, kClassCaption, 0};
+  ObjCreationStatus status;
+  SketchObject* box = Obj_CreateFromDescriptor(&d, &record, 0, 0, nullptr, &status, 0);
+  ASSERT_NE(box, nullptr);
+  box->exists = 1;
+  const Bytes file = Saved(doc);
+  // Both faces have a reference; the caption names their indices.
+  std::vector<std::string> faces;
+  for (const Bytes& f : Bodies(file, kTagFontRef))
+    faces.emplace_back(reinterpret_cast<const char*>(f.data() + 2));
+  // The last reference of the face: the page's text style comes first,
+  // with a font of its own.
+  const auto index = [&](const char* face) {
+    const auto at = std::find(faces.rbegin(), faces.rend(), face);
+    return at == faces.rend() ? static_cast<ptrdiff_t>(faces.size()) : faces.rend() - at - 1;
+  };
+  ASSERT_LT(index("DejaVu Serif"), static_cast<ptrdiff_t>(faces.size()));
+  ASSERT_LT(index("DejaVu Sans"), static_cast<ptrdiff_t>(faces.size()));
+  const std::vector<Bytes> captions = Bodies(file, kTagCaption);
+  ASSERT_EQ(captions.size(), 1u);
+  const std::string stored(captions[0].begin(), captions[0].end());
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "<H<SP%X<T5xserif>><SP%X<T4xsans>>>",
+                static_cast<int>(index("DejaVu Serif")), static_cast<int>(index("DejaVu Sans")));
+  EXPECT_NE(stored.find(expected), std::string::npos) << stored;
+
+  // Opened where the fonts are numbered otherwise.
+  Build({{"Arimo", kSwiss}, {"DejaVu Serif", kRoman}, {"DejaVu Sans", kSwiss}});
+  ASSERT_NE(Font_FindByName("DejaVu Serif") + 1, serif);
+  const Opened o = Open(file);
+  ASSERT_EQ(o.status, kErrNone);
+  Sketch* page = Doc_GetPage(o.doc, 0);
+  DocSketchScope scope(page);
+  ASSERT_NE(page->firstObject, nullptr);
+  MarkupNode* tree = TextBox_Part(page->firstObject)->caption;
+  ASSERT_NE(tree, nullptr);
+  std::string back(Markup_Serialise(tree, nullptr, nullptr), '\0');
+  Markup_Serialise(tree, back.data(), nullptr);
+  std::snprintf(expected, sizeof expected, "<H<SP%X<T5xserif>><SP%X<T4xsans>>>",
+                Font_FindByName("DejaVu Serif") + 1, Font_FindByName("DejaVu Sans") + 1);
+  EXPECT_EQ(back, expected);
 }
 
 // A document of the default styles stores them as laid out: font index,

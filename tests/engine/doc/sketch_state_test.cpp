@@ -7,7 +7,7 @@
 #include "engine/base/idle.h"
 #include "engine/doc/doc.h"
 #include "engine/pending/buttons.h"
-#include "engine/pending/captions.h"
+#include "engine/pending/caption_editor.h"
 #include "engine/pending/printing.h"
 #include "interact/ui_items.h"
 #include "platform/render/view_buffers.h"

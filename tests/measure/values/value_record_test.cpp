@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "measure/values/measure.h"
+#include "measure/values/value_caption.h"
 #include "tests/docio/docio_fixture.h"
 #include "tests/docio/files/doc_file_fixture.h"
 #include "tests/engine/base/mem_fixture.h"
+#include "text/markup.h"
 #include "text/markup_format.h"
 #include "text/markup_leaf.h"
 
@@ -144,12 +146,14 @@ class ValueRecordTest : public DocFileTest {
     for (size_t i = 0; i < m.size(); ++i) {
       ValuePart& v = V(m[i]);
       v.precision = precisions[i % 4];
-      v.captionMode = static_cast<int32_t>(i % 4 == 2 ? kCaptionModeValueOnly : i % 4);
       m[i]->bounds.left = static_cast<int16_t>(20 + 3 * i);
       m[i]->bounds.top = static_cast<int16_t>(-7 * static_cast<int32_t>(i));
+      // Through the mode's own call, so that the caption is built as a user
+      // would see it (a label shown as the name is assigned then).
+      Measure_SetCaptionMode(m[i], i % 4 == 2 ? kCaptionModeValueOnly : static_cast<int32_t>(i % 4),
+                             nullptr);
     }
-    V(m[1]).captionMode = kCaptionModeCustom;
-    V(m[1]).customCaption = Parse("<H<T3xAB ><S#2<T2xis>>>");
+    Measure_SetCaptionMode(m[1], kCaptionModeCustom, Parse("<H<T3xAB ><S#2<T2xis>>>"));
     return m;
   }
 };
@@ -395,6 +399,10 @@ TEST_F(ValueRecordTest, DamagedRecordsAreRefused) {
   Codec_PutU16(textPast.data() + 16, 200);
   Bytes fixedShort = good;
   Codec_PutU32(fixedShort.data() + 8, 2);
+  // Markup nested one level past what the reader takes.
+  std::string nested;
+  for (int i = 0; i <= kMarkupMaxNesting; ++i) nested += "<H";
+  nested += "<0>" + std::string(kMarkupMaxNesting + 1, '>');
   const Case cases[] = {
       {"empty", {}, 4, kErrDamaged},
       {"header cut", Bytes(good.begin(), good.begin() + 10), 4, kErrDamaged},
@@ -406,6 +414,8 @@ TEST_F(ValueRecordTest, DamagedRecordsAreRefused) {
       {"compact, no counted text", Body({1, 2}), 1, kErrDamaged},
       {"compact, text past the record", Join(Body({1, 2, 50}), Bytes(4, 'a')), 1, kErrDamaged},
       {"no markup", Join(CaptionBlock(4, 0, 0, "<T9xa>"), Body({6, 0, 2, 0})), 4,
+       kErrDroppedObject},
+      {"nested too deep", Join(CaptionBlock(4, 0, 0, nested), Body({6, 0, 2, 0})), 4,
        kErrDroppedObject},
   };
   for (const Case& k : cases) {

@@ -15,7 +15,7 @@
 #include "engine/doc/sketch.h"
 #include "engine/model/current_sketch.h"
 #include "engine/model/sketch_record.h"
-#include "engine/pending/captions.h"
+#include "engine/pending/caption_editor.h"
 #include "engine/pending/stand_in.h"
 #include "platform/colors.h"
 #include "platform/gdi/draw_targets.h"

@@ -3,7 +3,9 @@
 // fading), with and without anti-aliasing, on a white and on a black page.
 // The expected pixels follow from the drawing conventions: boxes with their
 // right and bottom edges left out, the highlight offsets and widths, the
-// fade formula, the interior raster operations and the selection hatch.
+// fade formula, the interior raster operations and the selection hatch; the
+// texts of a measurement and a text box from the font's metrics (the fixed
+// engine draws each character as a box) inside their boxes' margins.
 // The same scene on the recording backend shows the order of the layers.
 //
 // With TRV_RENDER_SCENE_PNG=path the test also writes every rendering of
@@ -36,6 +38,7 @@
 #include "engine/model/kind_records.h"
 #include "engine/model/kind_table.h"
 #include "engine/sketch/selection.h"
+#include "platform/gdi/draw_port.h"
 #include "platform/gdi/gdi_font_engine.h"
 #include "platform/gdi/gdi_raster_qt.h"
 #include "platform/gdi/gdi_recording.h"
@@ -48,6 +51,11 @@
 #include "tests/support/fake_host.h"
 #include "tests/support/gdi_balance.h"
 #include "tests/support/obj_lists.h"
+#include "text/captions.h"
+#include "text/markup.h"
+#include "text/markup_format.h"
+#include "text/text_objects.h"
+#include "text/text_port.h"
 
 namespace {
 
@@ -78,6 +86,8 @@ constexpr ColorRef kSegmentInteriorColor = Win_Rgb(255, 160, 160);
 constexpr ColorRef kPictureColor = Win_Rgb(0, 128, 128);
 constexpr ColorRef kLocusColor = Win_Rgb(150, 0, 50);
 constexpr ColorRef kDotsColor = Win_Rgb(0, 150, 150);
+constexpr ColorRef kMeasureColor = Win_Rgb(160, 0, 40);
+constexpr ColorRef kTextColor = Win_Rgb(0, 90, 160);
 
 enum Look { kPlain, kSelected, kHot, kDimmed, kFading, kLookCount };
 const char* const kLookNames[kLookCount] = {"plain", "selected", "hot", "dimmed", "fading"};
@@ -113,6 +123,14 @@ class RenderSceneTest : public HostTest {
     ViewBuf_ResetForTests();
     Smooth_ResetForTests();
     Win_SetDrawingMetrics();
+    TextPort_Install(Port_Ops());
+    // Texts are laid out on the screen as the views draw them: the same
+    // resolution and font engine.
+    Gdi_SetScreenDcFactory([] {
+      GdiRasterOptions options = GdiRaster_DefaultOptions("desktop");
+      options.fontEngine = GdiFixedFont_Engine();
+      return GdiRaster_CreateDc(nullptr, &options);
+    });
     sketch = Sketch_Create(0, nullptr);
     ASSERT_NE(sketch, nullptr);
     sketch->visibleRect = {0, 0, kWidth, kHeight};
@@ -123,6 +141,9 @@ class RenderSceneTest : public HostTest {
     Render_ResetState();
     Doc_SetCurrentSketch(nullptr, nullptr);
     Sketch_Free(sketch);
+    Port_ReleaseCaches();
+    Gdi_SetScreenDcFactory(nullptr);
+    TextPort_Install(nullptr);
     Smooth_ResetForTests();
     ViewBuf_ResetForTests();
     HostTest::TearDown();
@@ -222,7 +243,66 @@ class RenderSceneTest : public HostTest {
     const std::vector<uint8_t> dib = DibBuilder::Info(80, 80, 24).Pixels(colors.data()).Bytes();
     Picture_Of(picture)->dib = PictureBlock_New(dib.data(), dib.size());
     Coloured(picture, kWhite);
+    // A distance's caption and a text box, their texts in their own colours.
+    measure = Coloured(Make(kTypeDistance, {Point(150, 150), Point(250, 150)}), kMeasureColor);
+    // Below the locus circle, clear of the picture and the arcs.
+    measure->bounds.left = 130;
+    measure->bounds.top = 232;
+    TextColour(measure, kMeasureColor);
+    textBox = Caption_CreateTextAt(ShortPoint{130, 262}, 0, 0);
+    ASSERT_NE(textBox, nullptr);
+    MarkupNode* tree = nullptr;
+    ASSERT_EQ(Markup_ParseString(&tree, "<T5xText.>", nullptr), kMarkupReadOk);
+    ASSERT_EQ(Caption_CommitNewText(textBox, tree, 0), 0);
+    Coloured(textBox, kTextColor);
+    TextColour(textBox, kTextColor);
     for (SketchObject* o : subjects) ASSERT_TRUE(o->exists) << o->type;
+  }
+
+  static void TextColour(SketchObject* o, ColorRef c) {
+    TextStyle style = *TextBox_CaptionStyle(o);
+    Win_ColorToStyleChannels(&c, &style.red, &style.green, &style.blue);
+    TextBox_SetCaptionStyle(o, &style);
+    Obj_RelayoutText(o, 0);
+  }
+
+  // The caption's characters as the fixed engine draws them: boxes one
+  // advance apart from the left margin, from the baseline (the top margin
+  // plus the ascent) up by the ascent, one pixel apart; blanks not drawn.
+  // Around them the box's background, and the box itself sized from the
+  // metrics inside the margins.
+  void TextProbes(std::vector<Probe>* p, SketchObject* o, ColorRef ink, ColorRef background) const {
+    TextPart* text = TextBox_Part(o);
+    DrawPort port{};
+    port.holder = Port_GetDrawDC(nullptr);  // the screen's, as for layout
+    port.style = text->captionStyle;
+    int32_t ascent = 0, descent = 0, leading = 0, advance = 0;
+    Port_Push(&port);
+    Port_SelectStyleFont(&port);
+    Port_GetFontMetrics(&port, &ascent, &descent, &leading);
+    Port_TextWidth(&port, "x", 1, &advance);
+    Port_Pop(&port);
+    Port_ReleaseDrawDC(port.holder);
+    MarkupWriteOptions plain{};
+    plain.flags = kMarkupWritePlain;
+    std::string chars(Markup_Serialise(text->caption, nullptr, &plain), '\0');
+    Markup_Serialise(text->caption, chars.data(), &plain);
+    const int32_t n = static_cast<int32_t>(chars.size());
+    // The value texts' margins (4 and 2) and the text boxes' are the same
+    // on screen.
+    const ShortRect& b = o->bounds;
+    EXPECT_EQ(b.right, b.left + 2 * 4 + n * advance) << chars;
+    EXPECT_EQ(b.bottom, b.top + 2 * 2 + ascent + descent) << chars;
+    const int32_t baseline = b.top + 2 + ascent;
+    const int32_t y = baseline - ascent / 2;
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t x = b.left + 4 + i * advance;
+      const std::string what = "'" + chars.substr(i, 1) + "' of " + chars;
+      p->push_back({what, x + (advance - 1) / 2, y, chars[i] == ' ' ? background : ink, 0});
+      p->push_back({what + " gap", x + advance - 1, y, background, 0});
+    }
+    p->push_back({"above " + chars, b.left + 4, baseline - ascent - 1, background, 0});
+    p->push_back({"below " + chars, b.left + 4, baseline + descent - 1, background, 0});
   }
 
   void ApplyLook(Look look) {
@@ -464,6 +544,35 @@ class RenderSceneTest : public HostTest {
     add("between the dots", 353, 185, around, look == kHot && smooth ? 128 : exact);
     add("dot highlight top", 350, 181, around, exact);
     add("above the dot highlight", 350, 180, page, exact);
+    // Texts: their ink faded like a pen (dimmed at 15, fading at the
+    // running level); selected over a fill of the mean of highlight and
+    // page, framed thinly in the contrast colour, a text box with its 5 x 5
+    // handle; hot a 3-pixel frame 2 pixels outside.
+    const ColorRef fillColour = Win_Rgb((Win_Red(kHighlight) + Win_Red(page)) / 2,
+                                        (Win_Green(kHighlight) + Win_Green(page)) / 2,
+                                        (Win_Blue(kHighlight) + Win_Blue(page)) / 2);
+    for (SketchObject* o : {measure, textBox}) {
+      const ColorRef ink = o == measure ? kMeasureColor : kTextColor;
+      const ShortRect& b = o->bounds;
+      const int32_t mid = (b.top + b.bottom) / 2;
+      const std::string name = o == measure ? "measurement" : "text box";
+      TextProbes(&p, o, look == kHot || look == kSelected ? ink : pen(ink),
+                 look == kSelected ? fillColour : page);
+      if (look == kSelected) {
+        add(name + " frame", b.left - 1, mid, contrast, 0);
+        add(name + " fill edge", b.left, mid, page, 0);
+        add(name + " margin", b.left + 2, mid, fillColour, 0);
+        add(name + " corner", b.right - 2, b.bottom - 2, o == textBox ? contrast : fillColour, 0);
+        add(name + " beyond the handle", b.right + 1, b.bottom + 1, page, 0);
+      } else if (look == kHot) {
+        add(name + " hot frame", b.left - 2, mid, hot, 0);
+        add(name + " hot frame inside", b.left - 1, mid, hot, 0);
+        add(name + " inside the hot frame", b.left + 1, mid, page, 0);
+        add(name + " outside the hot frame", b.left - 4, mid, page, 0);
+      } else {
+        add(name + " left edge", b.left - 1, mid, page, 0);
+      }
+    }
     return p;
   }
   // The picture's left column at y = 240 when dithered.
@@ -478,6 +587,8 @@ class RenderSceneTest : public HostTest {
   SketchObject* axis = nullptr;
   SketchObject* circle = nullptr;
   SketchObject* picture = nullptr;
+  SketchObject* measure = nullptr;
+  SketchObject* textBox = nullptr;
   GdiObject* surface = nullptr;
   GdiDc* window = nullptr;
   ViewContext context{};
@@ -580,6 +691,22 @@ TEST_F(RenderSceneTest, InteriorsKeepTheirColoursOnAColouredPage) {
   EXPECT_EQ(At(image, 210, 100), kPolygonColor);  // yellow
   EXPECT_EQ(At(image, 340, 125), kSectorColor);
   EXPECT_EQ(At(image, 5, 150), pale);
+  FreeView();
+}
+
+// A caption drawn into a box narrower than its text (laid out for another
+// device) stops at the box's right edge.
+TEST_F(RenderSceneTest, ATextIsClippedToItsBox) {
+  MakeView(kWhite, false);
+  ApplyLook(kPlain);
+  const int16_t right = textBox->bounds.right;
+  textBox->bounds.right = static_cast<int16_t>(textBox->bounds.left + 12);
+  Paint();
+  const QImage image = Back();
+  const int32_t y = (textBox->bounds.top + textBox->bounds.bottom) / 2;
+  EXPECT_EQ(At(image, textBox->bounds.left + 5, y), kTextColor);
+  for (int32_t x = textBox->bounds.right; x < right; ++x) EXPECT_EQ(At(image, x, y), kWhite) << x;
+  textBox->bounds.right = right;
   FreeView();
 }
 

@@ -1,28 +1,10 @@
-#include "engine/pending/captions.h"
+#include "engine/pending/caption_editor.h"
 
 #include "engine/doc/sketch.h"
 #include "engine/model/object.h"
 #include "engine/pending/stand_in.h"
 #include "interact/mode_bits.h"
-#include "text/text_objects.h"
-const TextObjectOps TextBox_TextOps = {TextBox_CaptionStyle, TextBox_SerialiseCaption,
-                                       TextBox_SetCaptionStyle, TextBox_UsesLabels,
-                                       TextBox_RefreshValues};
-void TextBox_DrawForPrint(ViewContext*, SketchObject*) {}
-void TextBox_RefreshValues(SketchObject*) {}
-void TextBox_RelayoutAfterPrint(SketchObject*) {}
-int32_t TextBox_UsesLabels(SketchObject*, int32_t) {
-  return 0;
-}
-const ValueTextTable* TextBox_ValueTextProvider(SketchObject*) {
-  return nullptr;
-}
-void Merged_ComputeAtPoint(SketchObject* object, SketchObject**) {
-  object->exists = 0;
-}
-void Merged_ComputeText(SketchObject* object, SketchObject**) {
-  object->exists = 0;
-}
+
 void TextEd_GetFrameRect(TextEditor* editor, ShortRect* rect) {
   StandIn_Note("TextEd_GetFrameRect", editor, 0);
   *rect = kShortRectEmpty;
@@ -34,25 +16,6 @@ void TextEd_HideCaret(TextEditor* editor) {
   StandIn_Note("TextEd_HideCaret", editor, 0);
 }
 void TextEd_UndoRedo(TextEditor*, int) {}
-int32_t Caption_SwapHiddenFlags(int, const uint8_t*) {
-  return 0;
-}
-int32_t Caption_SwapTextChange(int, const uint8_t*) {
-  return 0;
-}
-int32_t Caption_SwapWidthChange(int, const uint8_t*) {
-  return 0;
-}
-void Caption_FreeTextChange(const uint8_t*, int) {}
-
-int32_t Text_SplitMergedCommand(int32_t argument) {
-  return StandIn_Note("Text_SplitMergedCommand", nullptr, argument);
-}
-
-int32_t Text_MergeCommand(int32_t argument) {
-  return StandIn_Note("Text_MergeCommand", nullptr, argument);
-}
-
 int32_t TextEd_CanUndo(TextEditor* editor, int32_t redo) {
   return StandIn_Note("TextEd_CanUndo", editor, redo);
 }
@@ -111,35 +74,4 @@ void TextEd_HandleKey(TextEditor* editor, int32_t key, int32_t shift) {
 
 void CapEdit_ScrollToCaret(TextEditor* editor) {
   StandIn_Note("CapEdit_ScrollToCaret", editor, 0);
-}
-
-int32_t Caption_HitWidthHandle(SketchObject* object, ShortPoint point) {
-  return StandIn_Note("Caption_HitWidthHandle", object, point.x);
-}
-
-int32_t Caption_BeginWidthDrag(SketchObject* object, ShortPoint point) {
-  return StandIn_Note("Caption_BeginWidthDrag", object, point.x);
-}
-
-void Caption_DragWidth(ShortPoint point) {
-  StandIn_Note("Caption_DragWidth", nullptr, point.x);
-}
-
-void Caption_EndWidthDrag() {
-  StandIn_Note("Caption_EndWidthDrag", nullptr, 0);
-}
-
-SketchObject* Caption_CreateTextAt(ShortPoint at, int32_t width, int32_t height) {
-  (void)at;
-  (void)height;
-  StandIn_Note("Caption_CreateTextAt", nullptr, width);
-  return nullptr;
-}
-
-void Caption_ConfirmSplitText(SketchObject* object) {
-  StandIn_Note("Caption_ConfirmSplitText", object, 0);
-}
-
-void Obj_RelayoutText(SketchObject* object, int32_t invalidate) {
-  StandIn_Note("Obj_RelayoutText", object, invalidate);
 }

@@ -1,3 +1,0 @@
-#include "engine/pending/object_states.h"
-
-void Undo_RefreshValueTexts(SketchObject*) {}
