@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/base/prefs.h"
+#include "engine/commands/grid_form.h"
 #include "engine/commands/merge.h"
 #include "engine/commands/split.h"
 #include "engine/commands/xform_command.h"
@@ -188,7 +189,7 @@ int32_t EvalGraphForm(int32_t item, uint16_t, int16_t* label, int16_t* variant, 
       CurrentForm() == form ? kVariantChecked : kVariantPlain, kExecGridForm, form);
   if (!HasSketch()) return 0;
   SketchObject* system = Coord_CurrentSystem();
-  return !system || Grid_SetForm(system, form, 1) ? 1 : 0;
+  return !system || Grid_ChangeForm(system, form, 1) ? 1 : 0;
 }
 
 int32_t EvalGrid(int32_t, uint16_t, int16_t* label, int16_t* variant, int16_t* executor,

@@ -3,19 +3,7 @@
 #include "engine/graph/obj_destroy.h"
 #include "engine/model/object.h"
 #include "engine/pending/stand_in.h"
-void CoordSys_Compute(SketchObject* object, SketchObject**) {
-  object->exists = 0;
-}
 void Grid_DrawForPrint(ViewContext*, SketchObject*) {}
-int32_t Grid_HitTest(ShortPoint, SketchObject*) {
-  return 0;
-}
-int32_t Grid_InitKindData(SketchObject* object, void*) {
-  return StandIn_AcceptInit(object);
-}
-int32_t Grid_TransferKindData(RecordTransfer*) {
-  return kStandInRecordStatus;
-}
 void Coord_ComputeText(SketchObject* object, SketchObject**) {
   object->exists = 0;
 }
@@ -34,14 +22,6 @@ SketchObject* Coord_DefineCoordSystem(double, double, double) {
   StandIn_Note("Coord_DefineCoordSystem", nullptr, 0);
   return nullptr;
 }
-// No coordinate systems yet: nothing to mark.
-SketchObject* Grid_CoordSystemOf(SketchObject* object) {
-  StandIn_Note("Grid_CoordSystemOf", object, 0);
-  return nullptr;
-}
-int32_t Grid_SwapFormUndo(int, const uint8_t*) {
-  return 0;
-}
 int32_t Coord_SwapPlottedPointUndo(int, const uint8_t*) {
   return 0;
 }
@@ -49,10 +29,6 @@ int32_t Coord_SwapPlottedPointUndo(int, const uint8_t*) {
 SketchObject* Coord_CurrentSystem() {
   StandIn_Note("Coord_CurrentSystem", nullptr, 0);
   return nullptr;
-}
-
-int32_t Grid_SetForm(SketchObject* system, int32_t form, int32_t testOnly) {
-  return StandIn_Note("Grid_SetForm", system, form * 2 + testOnly, 0);
 }
 
 int32_t Coord_DefineCommand(int32_t argument) {
@@ -72,9 +48,6 @@ int32_t Grid_SetFormCommand(int32_t form) {
 }
 void Render_DrawGrid(ViewContext*, SketchObject*) {}
 void Render_DrawGridSelected(ViewContext*, SketchObject*) {}
-int32_t Grid_SnapPoint(SketchObject* system, double, double, double*, double*) {
-  return StandIn_Note("Grid_SnapPoint", system, 0);
-}
 
 SketchObject* Straight_GetAxisSystem(SketchObject* axis) {
   StandIn_Note("Straight_GetAxisSystem", axis, 0);

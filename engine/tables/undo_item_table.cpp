@@ -1,5 +1,6 @@
 // The item types of change groups: the table through which groups dispatch
 // on item types, replaying and freeing them.
+#include "engine/commands/grid_form.h"
 #include "engine/commands/merge.h"
 #include "engine/commands/split.h"
 #include "engine/doc/undo_items.h"
