@@ -46,8 +46,6 @@ int32_t Grid_ToggleSnapPoints(int32_t argument) {
 int32_t Grid_SetFormCommand(int32_t form) {
   return StandIn_Note("Grid_SetFormCommand", nullptr, form);
 }
-void Render_DrawGrid(ViewContext*, SketchObject*) {}
-void Render_DrawGridSelected(ViewContext*, SketchObject*) {}
 
 SketchObject* Straight_GetAxisSystem(SketchObject* axis) {
   StandIn_Note("Straight_GetAxisSystem", axis, 0);

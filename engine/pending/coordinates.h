@@ -9,10 +9,8 @@
 struct SketchObject;
 struct ViewContext;
 
+// Drawing a grid for print (printing is not built).
 void Grid_DrawForPrint(ViewContext* context, SketchObject* object);
-// The draw and selected-look slots of coordinate-system grids.
-void Render_DrawGrid(ViewContext* context, SketchObject* object);
-void Render_DrawGridSelected(ViewContext* context, SketchObject* object);
 void Coord_ComputeText(SketchObject* object, SketchObject** parents);
 void Plot_Compute(SketchObject* object, SketchObject** parents);
 

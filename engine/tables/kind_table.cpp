@@ -21,6 +21,7 @@
 #include "engine/pending/value_captions.h"
 #include "measure/calc_object.h"
 #include "measure/values/measure.h"
+#include "platform/render/grid_render.h"
 #include "platform/render/renderers.h"
 #include "platform/render/text_render.h"
 #include "text/labels.h"
