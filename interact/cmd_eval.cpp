@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/base/prefs.h"
+#include "engine/commands/coord_define.h"
 #include "engine/commands/grid_form.h"
 #include "engine/commands/merge.h"
 #include "engine/commands/split.h"
@@ -411,10 +412,10 @@ const CmdExecutorFn CommandExecutors[kExecutorCount] = {
     Cmd_SelectParentsOrChildren,   // 24
     Cmd_CreateActionButton,        // 25
     Coord_DefineCommand,           // 26
-    Grid_ShowHideCommand,          // 27
-    Grid_ToggleSnapPoints,         // 28
+    Coord_ShowHideCommand,         // 27
+    Grid_ToggleSnap,               // 28
     Plot_PlotPointsCommand,        // 29
-    Grid_SetFormCommand,           // 30
+    Grid_FormCommand,              // 30
     RunRedrawViews,                // 31
     RunStopMotions,                // 32
     Motion_TogglePause,            // 33
@@ -476,4 +477,5 @@ constexpr InteractHooks kInteractHooks = {
 
 void Interact_InstallHooks() {
   InteractHook_Install(&kInteractHooks);
+  Coord_InstallMarkHooks();
 }

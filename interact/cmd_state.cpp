@@ -10,6 +10,7 @@
 #include "engine/base/geom_isect.h"
 #include "engine/base/mem.h"
 #include "engine/base/text_style.h"
+#include "engine/commands/coord_define.h"
 #include "engine/doc/doc.h"
 #include "engine/doc/sketch.h"
 #include "engine/graph/obj_sketch.h"
