@@ -7,6 +7,7 @@
 #include "engine/commands/coord_define.h"
 #include "engine/commands/grid_form.h"
 #include "engine/commands/merge.h"
+#include "engine/commands/plot_points.h"
 #include "engine/commands/split.h"
 #include "engine/commands/xform_command.h"
 #include "engine/doc/doc.h"
@@ -414,7 +415,7 @@ const CmdExecutorFn CommandExecutors[kExecutorCount] = {
     Coord_DefineCommand,           // 26
     Coord_ShowHideCommand,         // 27
     Grid_ToggleSnap,               // 28
-    Plot_PlotPointsCommand,        // 29
+    Coord_PlotPointsCommand,       // 29
     Grid_FormCommand,              // 30
     RunRedrawViews,                // 31
     RunStopMotions,                // 32

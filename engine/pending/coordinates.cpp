@@ -10,9 +10,6 @@ void Coord_ComputeText(SketchObject* object, SketchObject**) {
 void Plot_Compute(SketchObject* object, SketchObject**) {
   object->exists = 0;
 }
-int32_t Coord_SwapPlottedPointUndo(int, const uint8_t*) {
-  return 0;
-}
 
 SketchObject* Straight_GetAxisSystem(SketchObject* axis) {
   StandIn_Note("Straight_GetAxisSystem", axis, 0);

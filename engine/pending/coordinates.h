@@ -14,9 +14,6 @@ void Grid_DrawForPrint(ViewContext* context, SketchObject* object);
 void Coord_ComputeText(SketchObject* object, SketchObject** parents);
 void Plot_Compute(SketchObject* object, SketchObject** parents);
 
-// Undo items (replays).
-int32_t Coord_SwapPlottedPointUndo(int undo, const uint8_t* item);  // 17
-
 // The coordinate system an axis belongs to (null: an axis of fixed unit
 // length), and whether a system's unit is fixed.
 SketchObject* Straight_GetAxisSystem(SketchObject* axis);
