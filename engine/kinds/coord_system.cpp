@@ -210,13 +210,6 @@ void Grid_SnapPoint(double* x, double* y, const SketchObject* system) {
   *y = cs->originY - r * std::sin(theta) * cs->unitY;
 }
 
-void Coord_ToSystem(const SketchObject* system, double x, double y, double* sx, double* sy) {
-  const CoordSysObject* cs = CS(system);
-  *sx = (x - cs->originX) / cs->unitX;
-  *sy = -((y - cs->originY) / cs->unitY);
-  if (*sy == 0) *sy = 0;  // no -0
-}
-
 SketchObject* Grid_CoordSystemOf(SketchObject* object) {
   if (!object) return nullptr;
   if (object->kind == kKindCoordSys) return object;

@@ -3,10 +3,10 @@
 // pixels, the form of its grid and the spacing of the grid lines chosen for
 // the current units. This module owns the compute function, the spacing
 // rule, the hit test near grid points, snapping a position to the grid,
-// conversion into the system's units, the search for the system built on an
-// object, and the kind's init and stored record (2308: the form as one
-// 16-bit word). Rules: the spacing is always a 1-2-5 multiple of the unit
-// length; a form above 2 is never read into memory.
+// the search for the system built on an object, and the kind's init and
+// stored record (2308: the form as one 16-bit word). Conversion into the
+// system's units is the readouts' (measure/values/coord_readout.h). Rules: the spacing is always a
+// 1-2-5 multiple of the unit length; a form above 2 is never read into memory.
 #pragma once
 
 #include <cstdint>
@@ -44,10 +44,6 @@ int32_t Grid_HitTest(ShortPoint point, SketchObject* system);
 // square and rectangular form, whole radii at multiples of 15 degrees in
 // polar form. The origin itself stays.
 void Grid_SnapPoint(double* x, double* y, const SketchObject* system);
-
-// Sketch pixels to the system's units (y grows upwards); a y of -0 is
-// answered as 0, so that the negative x axis reads as a half turn.
-void Coord_ToSystem(const SketchObject* system, double x, double y, double* sx, double* sy);
 
 // The coordinate system of an object: its own, or the single one built on
 // it directly or through its axes; null when none or several.

@@ -4,9 +4,6 @@
 #include "engine/model/object.h"
 #include "engine/pending/stand_in.h"
 void Grid_DrawForPrint(ViewContext*, SketchObject*) {}
-void Coord_ComputeText(SketchObject* object, SketchObject**) {
-  object->exists = 0;
-}
 void Plot_Compute(SketchObject* object, SketchObject**) {
   object->exists = 0;
 }

@@ -11,7 +11,6 @@ struct ViewContext;
 
 // Drawing a grid for print (printing is not built).
 void Grid_DrawForPrint(ViewContext* context, SketchObject* object);
-void Coord_ComputeText(SketchObject* object, SketchObject** parents);
 void Plot_Compute(SketchObject* object, SketchObject** parents);
 
 // The coordinate system an axis belongs to (null: an axis of fixed unit

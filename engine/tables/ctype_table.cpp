@@ -17,6 +17,7 @@
 #include "engine/pending/iterations.h"
 #include "engine/pending/loci.h"
 #include "measure/calc_object.h"
+#include "measure/values/coord_readout.h"
 #include "measure/values/measure.h"
 
 const ConstructionType ConstructionTypeTable[kCTypeCount] = {

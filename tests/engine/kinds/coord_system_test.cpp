@@ -8,6 +8,7 @@
 #include "engine/kinds/coord_system.h"
 #include "engine/kinds/point.h"
 #include "engine/sketch/mark.h"
+#include "measure/values/coord_readout.h"
 #include "tests/engine/kinds/coord_system_fixture.h"
 
 namespace {
