@@ -5,6 +5,8 @@
 //   scene      a few objects at known places (the screenshot test)
 //   chain:N    a chain of N objects: free point, segment from the last
 //              midpoint, its midpoint, repeated
+//   coords:F   a coordinate system of form F (square or polar) with a
+//              plotted point, its coordinates, a line and its equation
 //   bare       no program at all: a bare Qt main window (the baseline)
 // It prints "mapped MS" when the main window is first exposed and "idle MS"
 // once the document's view has painted and idle work has stopped, both
@@ -47,9 +49,12 @@
 #include "bench/bench_objects.h"
 #include "docio/files/doc_file.h"
 #include "engine/base/codes.h"
+#include "engine/commands/coord_define.h"
 #include "engine/doc/doc.h"
 #include "engine/doc/sketch.h"
+#include "engine/graph/obj_create.h"
 #include "engine/graph/obj_recompute.h"
+#include "engine/kinds/coord_system.h"
 #include "engine/kinds/point.h"
 #include "engine/model/current_sketch.h"
 #include "engine/sketch/selection.h"
@@ -104,6 +109,32 @@ void BuildScene() {
   SketchObject* d = FreePoint(220, 200);
   Made(kTypeCircleByCentreAndPoint, c, d);
   Made(kTypeMidpoint, Made(kTypeSegment, a, c), nullptr);
+}
+
+// A coordinate system of the form (square or polar) about the page's
+// centre, a point plotted in it with its coordinates, and a line through
+// two points with its equation.
+void BuildCoordScene(bool polar) {
+  g_CurrentContainer->windowWidth = 600;
+  g_CurrentContainer->windowHeight = 400;
+  g_CurrentSketch->visibleRect = {0, 0, 600, 400};
+  SketchObject* system =
+      Coord_DefineCoordSystem(0, 0, 0, polar ? kGridPolar : kGridSquare, nullptr, nullptr);
+  if (!system) return;
+  ObjList parents = 0;
+  ObjList data = 0;
+  for (int i = 0; i < 4; ++i) ObjList_AppendWord(&data, 0);
+  ObjList_SetDouble(data, 0, polar ? 3 : 2);
+  ObjList_SetDouble(data, 2, polar ? 0.5235987755982988 : 1);
+  ObjList_Append(&parents, system);
+  ObjCreationStatus status = kCreationNew;
+  SketchObject* plotted =
+      Obj_Create(polar ? kTypePlottedPolar : kTypePlottedXY, nullptr, parents, data, 1, 0, &status);
+  if (plotted) {
+    Made(polar ? kTypePolarCoordinates : kTypeCoordinates, plotted, system);
+  }
+  SketchObject* line = Made(kTypeLine, FreePoint(120, 330), FreePoint(260, 260));
+  if (line) Made(kTypeLineEquation, line, system);
 }
 
 void BuildChain(int32_t objects) {
@@ -404,6 +435,8 @@ int main(int argc, char** argv) {
       // A second page, so that the page tabs show.
       void* second = nullptr;
       Doc_AddNewPage(docs.front()->Container(), &second, 1, docs.front()->Host());
+    } else if (what.startsWith(QStringLiteral("coords:"))) {
+      BuildCoordScene(what.mid(7) == QStringLiteral("polar"));
     } else if (what.startsWith(QStringLiteral("chain:"))) {
       BuildChain(what.mid(6).toInt());
     }
