@@ -7,6 +7,7 @@
 #include "engine/base/prefs.h"
 #include "engine/commands/coord_define.h"
 #include "engine/doc/doc_modified.h"
+#include "engine/doc/mark_defaults.h"
 #include "engine/doc/undo_replay.h"
 #include "engine/sketch/mark.h"
 #include "tests/engine/kinds/coord_system_fixture.h"
@@ -208,6 +209,23 @@ TEST_F(CoordDefineTest, SnapAndFormCommands) {
   EXPECT_EQ(CS(system)->gridForm, kGridRectangular);
   ASSERT_EQ(Undo_Replay(1), 0);
   EXPECT_EQ(CS(system)->gridForm, kGridPolar);
+}
+
+// The marks of a real system: its origin is the default centre of
+// rotations; undoing a second system gives the mark back to the first, and
+// redoing it marks the second again.
+TEST_F(CoordDefineTest, MarksFollowTheSystems) {
+  ASSERT_EQ(Coord_DefineCommand(0), 1);
+  SketchObject* first = Coord_CurrentSystem();
+  EXPECT_EQ(Mark_GetCentre(1), Objects()[0]);
+  host.questionAnswers = {1};
+  ASSERT_EQ(Coord_DefineCommand(0), 1);
+  SketchObject* second = Coord_CurrentSystem();
+  ASSERT_NE(second, first);
+  ASSERT_EQ(Undo_Replay(1), 0);
+  EXPECT_EQ(Coord_CurrentSystem(), first);
+  ASSERT_EQ(Undo_Replay(0), 0);
+  EXPECT_EQ(Coord_CurrentSystem(), second);
 }
 
 }  // namespace
