@@ -1,13 +1,16 @@
 #include "dialogs/engine_dialogs_qt.h"
 
+#include "dialogs/plot_points_dialog_qt.h"
 #include "dialogs/xform_dialogs_qt.h"
 
 bool Dialogs_HasDialog(int32_t kind) {
-  return kind == kDialogTranslate || kind == kDialogRotate || kind == kDialogDilate;
+  return kind == kDialogTranslate || kind == kDialogRotate || kind == kDialogDilate ||
+         kind == kDialogPlotPoints;
 }
 
 int32_t Dialogs_RunDialog(int32_t kind, void* record, HostApplyCallback apply, int32_t helpTopic,
                           int32_t) {
   if (!Dialogs_HasDialog(kind)) return 0;
+  if (kind == kDialogPlotPoints) return PlotPointsDialog_Run(record, apply, helpTopic);
   return XformDialog_Run(kind, record, apply, helpTopic);
 }

@@ -5,7 +5,10 @@
 
 #include "engine/base/prefs.h"
 #include "engine/commands/locus_commands.h"
+#include "engine/commands/coord_define.h"
+#include "engine/commands/grid_form.h"
 #include "engine/commands/merge.h"
+#include "engine/commands/plot_points.h"
 #include "engine/commands/split.h"
 #include "engine/commands/xform_command.h"
 #include "engine/doc/doc.h"
@@ -190,7 +193,7 @@ int32_t EvalGraphForm(int32_t item, uint16_t, int16_t* label, int16_t* variant, 
       CurrentForm() == form ? kVariantChecked : kVariantPlain, kExecGridForm, form);
   if (!HasSketch()) return 0;
   SketchObject* system = Coord_CurrentSystem();
-  return !system || Grid_SetForm(system, form, 1) ? 1 : 0;
+  return !system || Grid_ChangeForm(system, form, 1) ? 1 : 0;
 }
 
 int32_t EvalGrid(int32_t, uint16_t, int16_t* label, int16_t* variant, int16_t* executor,
@@ -412,10 +415,10 @@ const CmdExecutorFn CommandExecutors[kExecutorCount] = {
     Cmd_SelectParentsOrChildren,   // 24
     Cmd_CreateActionButton,        // 25
     Coord_DefineCommand,           // 26
-    Grid_ShowHideCommand,          // 27
-    Grid_ToggleSnapPoints,         // 28
-    Plot_PlotPointsCommand,        // 29
-    Grid_SetFormCommand,           // 30
+    Coord_ShowHideCommand,         // 27
+    Grid_ToggleSnap,               // 28
+    Coord_PlotPointsCommand,       // 29
+    Grid_FormCommand,              // 30
     RunRedrawViews,                // 31
     RunStopMotions,                // 32
     Motion_TogglePause,            // 33
@@ -486,4 +489,5 @@ constexpr InteractHooks kInteractHooks = {Ui_InvalidateGroup,
 
 void Interact_InstallHooks() {
   InteractHook_Install(&kInteractHooks);
+  Coord_InstallMarkHooks();
 }

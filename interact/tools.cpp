@@ -17,6 +17,7 @@
 #include "engine/graph/obj_destroy.h"
 #include "engine/graph/obj_recompute.h"
 #include "engine/graph/obj_sketch.h"
+#include "engine/kinds/coord_system.h"
 #include "engine/kinds/point.h"
 #include "engine/model/ctype.h"
 #include "engine/model/current_sketch.h"
@@ -761,6 +762,15 @@ void MoveGhost() {
   Sketch_InvalidateObject(g_tool.ghost);
 }
 
+// With Snap Points on, a position over empty space goes to the nearest
+// grid point of the marked coordinate system, so that new points land on it.
+void SnapPosition() {
+  if (g_tool.hover != kHoverEmpty || !g_CurrentSketch || !g_CurrentSketch->snapPoints) return;
+  SketchObject* system = Mark_SetObject(kMarkCoordSys);
+  if (!system || !system->exists) return;
+  Grid_SnapPoint(&g_tool.lastX, &g_tool.lastY, system);
+}
+
 void Hover(ShortPoint point) {
   g_tool.hoverObject = nullptr;
   g_tool.hoverSecond = nullptr;
@@ -975,6 +985,7 @@ void Tool_Track(ShortPoint point, int32_t) {
   g_tool.lastX = point.x;
   g_tool.lastY = point.y;
   Hover(point);
+  SnapPosition();
   g_tool.lastPointer = point;
   MoveGhost();
   Tool_RecomputePreview();
@@ -998,6 +1009,7 @@ int32_t Tool_Click(ShortPoint point, int32_t keepSelection, int32_t maySnap) {
   const bool placed = g_tool.hover == kHoverOnPath || g_tool.hover == kHoverIntersection;
   g_tool.lastX = placed ? g_tool.lastX : point.x;
   g_tool.lastY = placed ? g_tool.lastY : point.y;
+  SnapPosition();
 
   switch (g_tool.placement) {
     case kPlacePoint: {

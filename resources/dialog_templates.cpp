@@ -101,6 +101,23 @@ const DlgControl kDilateControls[] = {
     {1,     kDlgDefPushButton, T,     149, 86,  54,  14,  "&Αυξομείωση"},
 };
 
+// Plot Points: the form on top, the two coordinates between parentheses
+// below, Plot as the default button while both are typed.
+const DlgControl kPlotPointsControls[] = {
+    // id     kind               style  x    y    cx   cy   text
+    {0xFFFF, kDlgGroupBox,     0,     7,   4,   196, 28,  "Αποτύπωση με"},
+    {1139,  kDlgAutoRadio,     G | T, 14,  16,  86,  10,  "&Καρτεσιανές (x, y)"},
+    {1140,  kDlgAutoRadio,     0,     110, 16,  86,  10,  "&Πολικές (r, θ)"},
+    {0xFFFF, kDlgStatic,       0,     14,  42,  6,   10,  "("},
+    {1141,  kDlgEdit,          G | T, 22,  40,  64,  13,  ""},
+    {0xFFFF, kDlgStatic,       0,     88,  42,  6,   10,  ","},
+    {1142,  kDlgEdit,          G | T, 96,  40,  64,  13,  ""},
+    {1143,  kDlgStatic,        0,     162, 42,  40,  10,  ")"},
+    {57670, kDlgPushButton,    G | T, 7,   62,  54,  14,  "&Βοήθεια"},
+    {2,     kDlgPushButton,    T,     93,  62,  52,  14,  "&Τέλος"},
+    {10,    kDlgDefPushButton, T,     149, 62,  54,  14,  "Αποτύ&πωση"},
+};
+
 // The Animation page: the targets on top, then the fields of the selected
 // one. A point's speed box and a parameter's value box stand in the same
 // place, as do the three notes; the page shows the ones the target offers.
@@ -143,6 +160,8 @@ const DlgTemplate kTemplates[] = {
      static_cast<int32_t>(std::size(kRotateControls))},
     {kDlgTemplateDilate, 0, 210, 107, kFace, 8, "Αυξομείωση", kDilateControls,
      static_cast<int32_t>(std::size(kDilateControls))},
+    {kDlgTemplatePlotPoints, 0, 210, 83, kFace, 8, "Αποτύπωση σημείων", kPlotPointsControls,
+     static_cast<int32_t>(std::size(kPlotPointsControls))},
     {kDlgTemplateAnimation, 0, 272, 152, kFace, 8, "Προσθήκη κίνησης", kAnimationControls,
      static_cast<int32_t>(std::size(kAnimationControls))},
     {kDlgTemplateAlert, 0, 220, 72, kFace, 8, "", kAlertControls,

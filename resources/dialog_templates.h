@@ -64,6 +64,7 @@ enum : uint16_t {
   kDlgTemplateDilate = 142,
   kDlgTemplateAlert = 171,
   kDlgTemplateAnimation = 183,  // the Animation page of an animate button
+  kDlgTemplatePlotPoints = 185,
   kDlgTemplateProgress = 210,
 };
 

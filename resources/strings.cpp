@@ -25,12 +25,17 @@ const ResourceString kProgramStrings[] = {
     {1368, "Alt+"},
     {1369, "Shift+"},
     {1370, "Del"},
+    {1371, ")"},      // closes the typed coordinates of Plot Points (x, y)
+    {1372, "rad )"},  // ... (r, θ) in radians
+    {1373, "° )"},    // ... (r, θ) in degrees
     {1377, "Φάκελος εργαλείων/"},  // the tool folder beside the current folder
     {1378, "Προτιμήσεις του Trivarium.dat"},  // the preferences file's name
     {1383, " "},  // prefix of the help folder's address (a space: file:///)
     {1388, "Εμπλουτισμένο μετα-αρχείο (*.emf)"},  // save filter
     {1389, "Μετα-αρχείο των Windows (*.wmf)"},  // save filter
     {1390, "Εργαλείο #%i"},  // proposed name of a new tool
+    {1412, "Αποτύ&πωση"},   // the Plot Points button for new points
+    {1413, "Επεξεργ&ασία"},  // ... for the plotted point being edited
     {1426, "·10"},  // before the raised exponent of an axis label
     // Group 0: type names of the object classes, singular then plural, in
     // eleven case forms separated by "|".

@@ -19,6 +19,7 @@
 #include "engine/doc/undo_replay.h"
 #include "engine/graph/obj_create.h"
 #include "engine/graph/obj_destroy.h"
+#include "engine/kinds/coord_system.h"
 #include "engine/kinds/xform.h"
 #include "engine/model/interact_hooks.h"
 #include "engine/model/kind_records.h"

@@ -11,6 +11,7 @@
 #include "docio/record_transfer.h"
 #include "engine/base/geom_angle.h"
 #include "engine/base/objlist.h"
+#include "engine/kinds/coord_system.h"
 #include "engine/kinds/xform.h"
 #include "engine/model/ctype.h"
 #include "engine/model/current_sketch.h"
@@ -20,7 +21,6 @@
 #include "engine/model/object_record.h"
 #include "engine/model/path_class.h"
 #include "engine/model/sketch_record.h"
-#include "engine/pending/coordinates.h"
 #include "engine/sketch/mark.h"
 #include "text/labels.h"
 
@@ -271,9 +271,9 @@ void Point_SnapToGrid(SketchObject* point, double tolerance) {
   SketchObject* system = Mark_SetObject(kMarkCoordSys);
   if (!system || !system->exists) return;
   const auto* p = P(point);
-  double gx = 0;
-  double gy = 0;
-  if (!Grid_SnapPoint(system, p->x, p->y, &gx, &gy)) return;
+  double gx = p->x;
+  double gy = p->y;
+  Grid_SnapPoint(&gx, &gy, system);
   if (std::fabs(gx - p->x) < tolerance && std::fabs(gy - p->y) < tolerance) {
     Place(point, gx, gy);
     Finish(point);

@@ -8,49 +8,9 @@
 #include "engine/base/geom.h"
 struct SketchObject;
 struct ViewContext;
-struct RecordTransfer;
 
-void CoordSys_Compute(SketchObject* object, SketchObject** parents);
+// Drawing a grid for print (printing is not built).
 void Grid_DrawForPrint(ViewContext* context, SketchObject* object);
-// The draw and selected-look slots of coordinate-system grids.
-void Render_DrawGrid(ViewContext* context, SketchObject* object);
-void Render_DrawGridSelected(ViewContext* context, SketchObject* object);
-int32_t Grid_HitTest(ShortPoint point, SketchObject* object);
-int32_t Grid_InitKindData(SketchObject* object, void* context);
-int32_t Grid_TransferKindData(RecordTransfer* transfer);
-void Coord_ComputeText(SketchObject* object, SketchObject** parents);
-
-// Whether a system is shown, showing it, and making one (null without the
-// module).
-int32_t Coord_IsShown(const SketchObject* system);
-void Coord_SetShown(SketchObject* system);
-SketchObject* Coord_DefineCoordSystem(double value, double x, double y);
-// The coordinate system an object belongs to (null without the module).
-SketchObject* Grid_CoordSystemOf(SketchObject* object);
-// Undo items (replays).
-int32_t Grid_SwapFormUndo(int undo, const uint8_t* item);           // 12 to 14
-int32_t Coord_SwapPlottedPointUndo(int undo, const uint8_t* item);  // 17
-
-// The Graph menu's coordinate-system and grid commands and the queries the
-// command states make of coordinate systems, which are not written yet: no
-// sketch has a current coordinate system.
-
-// The sketch's current coordinate system, or null.
-SketchObject* Coord_CurrentSystem();
-// Sets the system's grid form (0 polar, 1 square, 2 rectangular); with testOnly only answers
-// whether it could (1).
-int32_t Grid_SetForm(SketchObject* system, int32_t form, int32_t testOnly);
-// Executor: defines a coordinate system, an origin or unit distances.
-int32_t Coord_DefineCommand(int32_t argument);
-// Executor: shows or hides the grid (bit 0 shown now, bit 1 the whole system).
-int32_t Grid_ShowHideCommand(int32_t argument);
-// Executor: turns snapping of points to the grid on or off.
-int32_t Grid_ToggleSnapPoints(int32_t argument);
-// Executor: gives the current system a grid form.
-int32_t Grid_SetFormCommand(int32_t form);
-// The nearest grid point of the system to (x, y) in sketch pixels: 1 with
-// *gx, *gy; 0 when the system has no grid (always, until grids exist).
-int32_t Grid_SnapPoint(SketchObject* system, double x, double y, double* gx, double* gy);
 
 // The coordinate system an axis belongs to (null: an axis of fixed unit
 // length), and whether a system's unit is fixed.

@@ -6,7 +6,6 @@
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
 #include "engine/model/sketch_record.h"
-#include "engine/pending/coordinates.h"
 #include "engine/pending/custom_tools.h"
 
 // clang-format off
@@ -381,6 +380,25 @@ void Xform_OnMarkChanged(int32_t slot, int32_t state) {
   }
 }
 
+namespace {
+
+const MarkCoordSysHooks* g_coordHooks = nullptr;
+
+int32_t SystemShown(const SketchObject* system) {
+  if (g_coordHooks) return g_coordHooks->isShown(system);
+  return system->hiddenState == kHiddenShown ? 1 : 0;
+}
+
+void ShowSystem(SketchObject* system) {
+  if (g_coordHooks) g_coordHooks->setShown(system, 1);
+}
+
+}  // namespace
+
+void Mark_InstallCoordSysHooks(const MarkCoordSysHooks* hooks) {
+  g_coordHooks = hooks;
+}
+
 SketchObject* Mark_FindCoordSystem(double value, int32_t create, int32_t* created,
                                    int32_t skipMarked, double x, double y) {
   if (created) *created = 0;
@@ -394,19 +412,19 @@ SketchObject* Mark_FindCoordSystem(double value, int32_t create, int32_t* create
   for (SketchObject* o = sketch->firstObject; o; o = o->next) {
     if (o->kind != kKindCoordSys || !o->exists || o == marked) continue;
     found = o;  // the last hidden one unless a shown one comes
-    if (Coord_IsShown(o)) break;
+    if (SystemShown(o)) break;
   }
   if (found) {
     if (!create) return found;
-    if (!Coord_IsShown(found)) {
-      Coord_SetShown(found);
+    if (!SystemShown(found)) {
+      ShowSystem(found);
       if (created) *created = 1;
     }
     Mark_Set(kMarkCoordSys, found, 1);
     return found;
   }
   if (!create) return nullptr;
-  SketchObject* system = Coord_DefineCoordSystem(value, x, y);
+  SketchObject* system = g_coordHooks ? g_coordHooks->define(value, x, y) : nullptr;
   if (system) {
     Mark_Set(kMarkCoordSys, system, 0);
     if (created) *created = 1;

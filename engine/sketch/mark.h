@@ -90,6 +90,17 @@ MarkAnimator Mark_InstallAnimator(MarkAnimator animator);
 // Event 0 destroyed, 1 and 2 removed by undo or redo, 3 inserted.
 void Mark_OnObjectEvent(SketchObject* object, int32_t event);
 
+// What the marks need of coordinate systems, which the Graph commands above
+// this layer provide (Coord_InstallMarkHooks, engine/commands/coord_define.h,
+// installed with the interaction hooks). Without them a system counts as
+// shown when its grid is, and nothing is shown or made.
+struct MarkCoordSysHooks {
+  int32_t (*isShown)(const SketchObject* system);
+  void (*setShown)(SketchObject* system, int32_t show);
+  SketchObject* (*define)(double value, double x, double y);
+};
+void Mark_InstallCoordSysHooks(const MarkCoordSysHooks* hooks);
+
 // The coordinate system the role stands for: the marked one (unless
 // skipMarked), else another of the sketch (a shown one first); with
 // `create`, the one found is shown and marked, and with none one is made.

@@ -3,6 +3,7 @@
 #include "engine/kinds/arc.h"
 #include "engine/kinds/circle.h"
 #include "engine/kinds/locus.h"
+#include "engine/kinds/coord_system.h"
 #include "engine/kinds/picture.h"
 #include "engine/kinds/point.h"
 #include "engine/kinds/polygon.h"
@@ -16,6 +17,7 @@
 #include "engine/pending/iterations.h"
 #include "engine/pending/merged_texts.h"
 #include "measure/calc_object.h"
+#include "measure/values/coord_readout.h"
 #include "measure/values/measure.h"
 
 const ConstructionType ConstructionTypeTable[kCTypeCount] = {

@@ -1,7 +1,9 @@
 // The item types of change groups: the table through which groups dispatch
 // on item types, replaying and freeing them.
 #include "engine/commands/locus_commands.h"
+#include "engine/commands/grid_form.h"
 #include "engine/commands/merge.h"
+#include "engine/commands/plot_points.h"
 #include "engine/commands/split.h"
 #include "engine/doc/undo_items.h"
 #include "engine/doc/undo_states.h"

@@ -9,6 +9,8 @@
 //              a text box: the value captions and a caption, with Greek
 //   chain:N    a chain of N objects: free point, segment from the last
 //              midpoint, its midpoint, repeated
+//   coords:F   a coordinate system of form F (square or polar) with a
+//              plotted point, its coordinates, a line and its equation
 //   bare       no program at all: a bare Qt main window (the baseline)
 //   angles     a triangle and its sides; once the window is idle the angle
 //              at each vertex is measured as the user measures it (its
@@ -57,9 +59,12 @@
 #include "docio/files/doc_file.h"
 #include "engine/base/codes.h"
 #include "engine/base/mem.h"
+#include "engine/commands/coord_define.h"
 #include "engine/doc/doc.h"
 #include "engine/doc/sketch.h"
+#include "engine/graph/obj_create.h"
 #include "engine/graph/obj_recompute.h"
+#include "engine/kinds/coord_system.h"
 #include "engine/kinds/locus.h"
 #include "engine/kinds/point.h"
 #include "engine/model/current_sketch.h"
@@ -271,6 +276,32 @@ void BuildCaptions() {
       Cp1253_FromQString(QString::fromUtf8("<VL<T'Τρίγωνο ΑΒΓ'><H<T'άθροισμα γωνιών = '><!70>>>"));
   if (note && Markup_ParseString(&text, markup.c_str(), nullptr) == kMarkupReadOk)
     Caption_CommitNewText(note, text, 0);
+}
+
+// A coordinate system of the form (square or polar) about the page's
+// centre, a point plotted in it with its coordinates, and a line through
+// two points with its equation.
+void BuildCoordScene(bool polar) {
+  g_CurrentContainer->windowWidth = 600;
+  g_CurrentContainer->windowHeight = 400;
+  g_CurrentSketch->visibleRect = {0, 0, 600, 400};
+  SketchObject* system =
+      Coord_DefineCoordSystem(0, 0, 0, polar ? kGridPolar : kGridSquare, nullptr, nullptr);
+  if (!system) return;
+  ObjList parents = 0;
+  ObjList data = 0;
+  for (int i = 0; i < 4; ++i) ObjList_AppendWord(&data, 0);
+  ObjList_SetDouble(data, 0, polar ? 3 : 2);
+  ObjList_SetDouble(data, 2, polar ? 0.5235987755982988 : 1);
+  ObjList_Append(&parents, system);
+  ObjCreationStatus status = kCreationNew;
+  SketchObject* plotted =
+      Obj_Create(polar ? kTypePlottedPolar : kTypePlottedXY, nullptr, parents, data, 1, 0, &status);
+  if (plotted) {
+    Made(polar ? kTypePolarCoordinates : kTypeCoordinates, plotted, system);
+  }
+  SketchObject* line = Made(kTypeLine, FreePoint(120, 330), FreePoint(260, 260));
+  if (line) Made(kTypeLineEquation, line, system);
 }
 
 void BuildChain(int32_t objects) {
@@ -620,6 +651,8 @@ int main(int argc, char** argv) {
       BuildTriangle();
     } else if (what == QStringLiteral("captions")) {
       BuildCaptions();
+    } else if (what.startsWith(QStringLiteral("coords:"))) {
+      BuildCoordScene(what.mid(7) == QStringLiteral("polar"));
     } else if (what.startsWith(QStringLiteral("chain:"))) {
       BuildChain(what.mid(6).toInt());
     }

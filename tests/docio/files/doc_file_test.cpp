@@ -17,6 +17,7 @@
 #include "tests/engine/base/mem_fixture.h"
 #include "tests/platform/gdi/dib_builder.h"
 #include "text/labels.h"
+#include "text/text_objects.h"
 
 namespace {
 
@@ -143,10 +144,26 @@ TEST_F(DocFileTest, EveryKindRoundTripsByteForByte) {
   Make(kTypeReflection, {circle, line});
   Make(kTypeTranslateByVector, {arc, a, b});
   // Axes through two points, one of each orientation.
+  SketchObject* axes[2] = {};
   for (int32_t horizontal : {1, 0}) {
     ObjCreationStatus status = -1;
-    ASSERT_NE(Obj_Create(kTypeAxisFromPoints, &horizontal, List({a, d}), 0, 1, 0, &status),
-              nullptr);
+    axes[1 - horizontal] =
+        Obj_Create(kTypeAxisFromPoints, &horizontal, List({a, d}), 0, 1, 0, &status);
+    ASSERT_NE(axes[1 - horizontal], nullptr);
+  }
+  // A polar coordinate system on them, with a point plotted in it.
+  {
+    int32_t form = 0;
+    ObjCreationStatus status = -1;
+    SketchObject* system =
+        Obj_Create(kTypeCoordSystem, &form, List({axes[0], axes[1]}), 0, 1, 0, &status);
+    ASSERT_NE(system, nullptr);
+    ASSERT_NE(Make(kTypePlottedPolar, {system}, Doubles({2, 0.5})), nullptr);
+    // Readouts: coordinates, polar coordinates, a line's and a circle's equation.
+    ASSERT_NE(Make(kTypeCoordinates, {c, system}), nullptr);
+    ASSERT_NE(Make(kTypePolarCoordinates, {c, system}), nullptr);
+    ASSERT_NE(Make(kTypeLineEquation, {line, system}), nullptr);
+    ASSERT_NE(Make(kTypeCircleEquation, {circle, system}), nullptr);
   }
   // Pictures: a free one and one hung from a point, with their bitmaps.
   const Bytes dib = DibBuilder::Info(3, 2, 24).Bytes();
@@ -213,6 +230,18 @@ TEST_F(DocFileTest, EveryKindRoundTripsByteForByte) {
       EXPECT_EQ(Bytes(PictureBlock_Bytes(block), PictureBlock_Bytes(block) + block->size), dib);
       EXPECT_EQ(Objects(s)[1]->selectable, 0);
       ASSERT_EQ(axes.size(), 2u);
+      const SketchObject* system = nullptr;
+      for (SketchObject* o : Objects(s)) {
+        if (o->kind == kKindCoordSys) system = o;
+      }
+      ASSERT_NE(system, nullptr);
+      EXPECT_EQ(reinterpret_cast<const CoordSysObject*>(system)->gridForm, 0);
+      EXPECT_EQ(system->exists, 1);
+      int readouts = 0;
+      for (SketchObject* o : Objects(s)) {
+        if (o->kind == kKindTextBox && o->exists && TextBox_Part(o)->caption) ++readouts;
+      }
+      EXPECT_EQ(readouts, 4);
       EXPECT_EQ(reinterpret_cast<const AxisObject*>(axes[0])->horizontal, 1);
       EXPECT_EQ(reinterpret_cast<const AxisObject*>(axes[1])->horizontal, 0);
       ASSERT_EQ(polygons.size(), 1u);

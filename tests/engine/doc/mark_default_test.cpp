@@ -2,7 +2,7 @@
 // other marks, the point nearest the window centre, or a new point), the
 // mirror nearest the window centre and the coordinate system.
 #include "engine/doc/mark_defaults.h"
-#include "engine/pending/coordinates.h"
+#include "engine/kinds/coord_system.h"
 #include "tests/engine/sketch/mark_test_util.h"
 
 namespace {
@@ -120,13 +120,18 @@ TEST_F(MarkTest, CoordinateSystemFoundShownFirstElseTheLastHidden) {
   EXPECT_EQ(created, 0);
   EXPECT_EQ(Mark_FindCoordSystem(1, 0, &created, 1, 0, 0), hidden1);  // skipping it
 
-  // None at all: a new one is asked for.
+  // None at all: a new one is built (as one change group) and marked.
   Obj_DestroyWithDependants(hidden1);
   Obj_DestroyWithDependants(hidden2);
   EXPECT_EQ(Mark_GetCoordSystem(1, 0, &created, 0, 0), nullptr);
-  EXPECT_EQ(Count("Coord_DefineCoordSystem"), 0);
-  EXPECT_EQ(Mark_GetCoordSystem(1, 1, &created, 0, 0), nullptr);
-  EXPECT_EQ(Count("Coord_DefineCoordSystem"), 1);
+  const int groups = UndoGroups();
+  SketchObject* made = Mark_GetCoordSystem(kGridRectangular, 1, &created, 0, 0);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->kind, kKindCoordSys);
+  EXPECT_EQ(reinterpret_cast<CoordSysObject*>(made)->gridForm, kGridRectangular);
+  EXPECT_EQ(created, 1);
+  EXPECT_EQ(Slot(kMarkCoordSys).object, made);
+  EXPECT_EQ(UndoGroups(), groups + 1);
 }
 
 }  // namespace
