@@ -301,7 +301,13 @@ void BuildCoordScene(bool polar) {
     Made(polar ? kTypePolarCoordinates : kTypeCoordinates, plotted, system);
   }
   SketchObject* line = Made(kTypeLine, FreePoint(120, 330), FreePoint(260, 260));
-  if (line) Made(kTypeLineEquation, line, system);
+  SketchObject* equation = line ? Made(kTypeLineEquation, line, system) : nullptr;
+  if (equation) {
+    // Below the coordinates' readout, not over it.
+    equation->bounds.top += 24;
+    equation->bounds.bottom += 24;
+    Obj_Recompute(equation, nullptr, 1);
+  }
 }
 
 void BuildChain(int32_t objects) {
