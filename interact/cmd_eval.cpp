@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/base/prefs.h"
+#include "engine/commands/derivative_command.h"
 #include "engine/commands/merge.h"
 #include "engine/commands/split.h"
 #include "engine/commands/xform_command.h"

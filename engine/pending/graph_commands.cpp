@@ -10,10 +10,6 @@ int32_t Func_PlotCommand(int32_t argument) {
   return StandIn_Note("Func_PlotCommand", nullptr, argument);
 }
 
-int32_t Func_DerivativeCommand(int32_t argument) {
-  return StandIn_Note("Func_DerivativeCommand", nullptr, argument);
-}
-
 int32_t Plot_PlotPointsCommand(int32_t argument) {
   return StandIn_Note("Plot_PlotPointsCommand", nullptr, argument);
 }

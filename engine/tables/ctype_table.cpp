@@ -1072,7 +1072,7 @@ const ConstructionType ConstructionTypeTable[kCTypeCount] = {
      .kind = kKindCalculation,
      .defaultClass = kClassApproxDerivative,
      .duplicateRule = 9,
-     .requirementIndex = 93,
+     .requirementIndex = 110,
      .measureRow = 15,
      .descriptionItem = 95,
      .compute = Calc_ComputeFunction,
@@ -1236,6 +1236,9 @@ const int32_t ParentRequirementList[kParentRequirementCount] = {
     /*  80 */ 69, 73, 34, 28, 28, 34, 54, 34, 79, 1,
     /*  90 */ 71, 79, 28, 54, 84, 22, 4,  4,  72, 74,
     /* 100 */ 73, 24, 4,  4,  34, 7,  34, 4,  17, 0,
+    // A derivative: its source, then the values and functions its exact
+    // definition reads.
+    /* 110 */ 54, 79, 83, 28, 54,
 };
 
 const uint8_t CType_FileCodeMap[kCTypeFileCodeCount] = {
