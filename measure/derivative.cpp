@@ -100,18 +100,33 @@ NumberText FormatNumber(double value, int32_t digits) {
   return n;
 }
 
-// The value the calculator gives the text's tokens: the number as it reads
-// numbers, times the power of ten as it evaluates powers.
-double ValueRead(const NumberText& n) {
+// Whether the text gives the value back: read as the calculator reads the
+// digits (times the power of ten as it evaluates powers), or as the double
+// the text names (correctly rounded), which keeps "0.005" for the
+// template's 0.005 although the calculator's digit-by-digit reading of it
+// differs in the last bit.
+bool ReadsBack(const NumberText& n, double value) {
   CalcToken tokens[sizeof n.mantissa];
   for (int32_t i = 0; i < n.mantissaLength; ++i) tokens[i] = DigitToken(n.mantissa[i]);
-  double value = 0;
+  double calculator = 0;
   int32_t used = 0;
   CalcToken kind = 0;
   int32_t constant = 0;
-  if (!Calc_ReadNumber(tokens, n.mantissaLength, &used, &kind, &value, &constant)) return NAN;
-  if (n.hasExponent) value = value * std::pow(10.0, n.exponent);
-  return value;
+  if (Calc_ReadNumber(tokens, n.mantissaLength, &used, &kind, &calculator, &constant)) {
+    if (n.hasExponent) calculator = calculator * std::pow(10.0, n.exponent);
+    if (calculator == value) return true;
+  }
+  char text[48];
+  std::memcpy(text, n.mantissa, static_cast<size_t>(n.mantissaLength));
+  int32_t length = n.mantissaLength;
+  if (n.hasExponent) {
+    text[length++] = 'e';
+    length = static_cast<int32_t>(std::to_chars(text + length, text + sizeof text, n.exponent).ptr -
+                                  text);
+  }
+  double named = NAN;
+  std::from_chars(text, text + length, named);
+  return named == value;
 }
 
 // The number's tokens, with the unit token after the mantissa (0: none),
@@ -121,7 +136,7 @@ int32_t NumberWithUnit(double value, CalcToken unit, CalcTokenList* list) {
   NumberText n = FormatNumber(value, kMostDigits);
   for (int32_t digits = kFewestDigits; digits < kMostDigits; ++digits) {
     const NumberText shorter = FormatNumber(value, digits);
-    if (ValueRead(shorter) == value) {
+    if (ReadsBack(shorter, value)) {
       n = shorter;
       break;
     }

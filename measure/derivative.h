@@ -11,8 +11,8 @@
 //   needs them; "+" and "*" write their top operand first, so the terms and
 //   factors the rewriting ordered read highest degree first, constants
 //   first. Every other operator writes its operands in their order.
-// - Constants are written with the fewest digits, from seven on, that read
-//   back to the same value; a constant that is no finite number cannot be
+// - Constants are written with the fewest digits, from seven on, that name
+//   the same value; a constant that is no finite number cannot be
 //   written (kErrDeriveTooComplex).
 #pragma once
 
