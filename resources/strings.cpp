@@ -929,6 +929,19 @@ const ResourceString kProgramStrings[] = {
     {StrId(14, 10), "sgn"},
     {StrId(14, 11), "round"},
     {StrId(14, 12), "trunc"},
+    {StrId(14, 13), "<T'ημ'>"},  // the typeset names of the functions 0 to 12
+    {StrId(14, 14), "<T'συν'>"},
+    {StrId(14, 15), "<T'εφ'>"},
+    {StrId(14, 16), "<+<T'ημ'><T'-1'>>"},
+    {StrId(14, 17), "<+<T'συν'><T'-1'>>"},
+    {StrId(14, 18), "<+<T'εφ'><T'-1'>>"},
+    {StrId(14, 19), "<T'abs'>"},
+    {StrId(14, 20), "<T'sqrt'>"},
+    {StrId(14, 21), "<T'ln'>"},
+    {StrId(14, 22), "<T'log'>"},
+    {StrId(14, 23), "<T'sgn'>"},
+    {StrId(14, 24), "<T'round'>"},
+    {StrId(14, 25), "<T'trunc'>"},
     {StrId(14, 26), "0123456789.()pe"},  // characters of the calculator tokens 0 to 14
     {StrId(14, 27), "π"},  // pi
     {StrId(14, 29), "+-*/^-"},  // operators

@@ -11,13 +11,13 @@
 #include "engine/model/kind_records.h"
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
-#include "engine/pending/typeset.h"
 #include "engine/pending/value_captions.h"
 #include "platform/strings.h"
 #include "text/desc.h"
 #include "text/fmt.h"
 #include "text/labels.h"
 #include "text/markup_leaf.h"
+#include "text/text_hooks.h"
 
 int32_t g_MarkupInlineLevel = 0;
 
@@ -470,7 +470,7 @@ int32_t Markup_ResolvePlaceholder(MarkupNode** out, const char* text, size_t len
         made = Markup_BuildObjectLabel(target, nullptr, caseForm, g_MarkupInlineLevel > 0);
         break;
       case '+':
-        made = Markup_TypesetExpression(target);
+        made = g_TextHooks.typesetExpression(target, nullptr);
         break;
       case 'X':
       case 'Y':

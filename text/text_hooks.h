@@ -1,6 +1,6 @@
 // What the text layer reaches above itself: the calculator, which compiles
 // and evaluates the tokens of a typed number and writes a calculation's or
-// function's expression as plain text. The row is defined with the
+// function's expression as plain text or typeset. The row is defined with the
 // tables (engine/tables/text_hooks.cpp), which name the functions of the
 // layers above.
 #pragma once
@@ -9,6 +9,7 @@
 
 #include "engine/model/calc_format.h"
 
+struct MarkupNode;
 struct SketchObject;
 
 struct TextHooks {
@@ -22,6 +23,9 @@ struct TextHooks {
   // length plus 1.
   int32_t (*expressionText)(SketchObject* object, int32_t capacity, char* buffer,
                             int32_t withoutName);
+  // Markup_TypesetObjectExpression: a calculation's or function's
+  // expression typeset, appended to the parent when given; null on failure.
+  MarkupNode* (*typesetExpression)(SketchObject* object, MarkupNode* parent);
 };
 
 extern const TextHooks g_TextHooks;

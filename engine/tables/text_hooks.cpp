@@ -3,8 +3,10 @@
 
 #include "measure/calc.h"
 #include "measure/calc_object.h"
+#include "measure/calc_typeset.h"
 
 const TextHooks g_TextHooks = {
     .evaluateTypedTokens = Calc_EvaluateTypedTokens,
     .expressionText = Calc_ExpressionText,
+    .typesetExpression = Markup_TypesetObjectExpression,
 };
