@@ -434,7 +434,7 @@ const CmdExecutorFn CommandExecutors[kExecutorCount] = {
     EditCmd_OtherColor,            // 47
     Motion_ShowControllerCommand,  // 48
     Func_PlotCommand,              // 49
-    Func_DerivativeCommand,        // 50
+    Cmd_Derivative,                // 50
     RunArcInterior,                // 51
     EditCmd_Cut,                   // 52
     EditCmd_Copy,                  // 53

@@ -120,7 +120,7 @@ SketchObject* Derive_CreateOne(int32_t i, void* context, ObjCreationStatus* stat
   return derivative;
 }
 
-int32_t Func_DerivativeCommand(int32_t) {
+int32_t Cmd_Derivative(int32_t) {
   if (!g_CurrentSketch) return kErrNone;
   DeriveBatch batch{};
   uint16_t count = 0;

@@ -34,7 +34,7 @@ int32_t Calc_RederiveOne(SketchObject* derived, int32_t symbolic, ProgressState*
 
 // Executor 50: a derivative of each selected function, made in one undo
 // step, then derived symbolically. 0, or 100 when out of memory.
-int32_t Func_DerivativeCommand(int32_t argument);
+int32_t Cmd_Derivative(int32_t argument);
 // The batch generator of the command: the derivative of selected function
 // i with the approximate definition.
 SketchObject* Derive_CreateOne(int32_t i, void* context, ObjCreationStatus* status);

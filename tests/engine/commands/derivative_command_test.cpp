@@ -34,7 +34,7 @@ class DerivativeCommandTest : public CalcTest {
     Sel_Clear();
     for (SketchObject* f : functions) Sel_Add(f);
     const std::vector<SketchObject*> before = Objects();
-    EXPECT_EQ(Func_DerivativeCommand(0), 0);
+    EXPECT_EQ(Cmd_Derivative(0), 0);
     std::vector<SketchObject*> made;
     for (SketchObject* o : Objects()) {
       if (std::find(before.begin(), before.end(), o) == before.end()) made.push_back(o);
