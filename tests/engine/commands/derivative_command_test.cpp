@@ -2,6 +2,7 @@
 // symbolically in one undo step, what happens when that fails, the angle
 // unit question, and derivatives that follow their source's redefinition
 // through undo and redo.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,17 @@ TEST_F(DerivativeCommandTest, ATooComplexDerivativeStaysApproximate) {
   ASSERT_EQ(made.size(), 1u);
   EXPECT_EQ(made[0]->objClass, kClassApproxDerivative);
   EXPECT_EQ(TokensOf(made[0]), "(@0(x+0.005)-@0(x-0.005))/0.01");
+  EXPECT_EQ(AlertCodes(), std::vector<int32_t>{132});
+}
+
+// A typed number too large for a double is infinite: its derivative has no
+// text, so it stays approximate.
+TEST_F(DerivativeCommandTest, AnInfiniteConstantLeavesTheDerivativeApproximate) {
+  SketchObject* f = NewFunction("1" + std::string(400, '0') + "*x");
+  ASSERT_TRUE(std::isinf(Calc(f)->program.constants[1]));
+  const std::vector<SketchObject*> made = DeriveSelected({f});
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0]->objClass, kClassApproxDerivative);
   EXPECT_EQ(AlertCodes(), std::vector<int32_t>{132});
 }
 
