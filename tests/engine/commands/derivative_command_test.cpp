@@ -149,6 +149,21 @@ TEST_F(DerivativeCommandTest, AnInfiniteConstantLeavesTheDerivativeApproximate) 
   EXPECT_EQ(AlertCodes(), std::vector<int32_t>{132});
 }
 
+TEST_F(DerivativeCommandTest, ACancelledDerivationStaysApproximate) {
+  SketchObject* f = NewFunction("(x+1)^6*sin(x)");
+  fake::Host& host = fake::Fake();
+  host.cancelAtProgressStep = 2;
+  host.tickAdvance = 300;
+  const std::vector<SketchObject*> made = DeriveSelected({f});
+  host.tickAdvance = 0;
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0]->objClass, kClassApproxDerivative);
+  EXPECT_EQ(TokensOf(made[0]), "(@0(x+0.005)-@0(x-0.005))/0.01");
+  EXPECT_EQ(AlertCodes(), std::vector<int32_t>{134});
+  ASSERT_EQ(host.progressWindows.size(), 1u);
+  EXPECT_FALSE(host.progressWindows[0]->open);
+}
+
 // The rules take angles in radians: in degrees the command asks first.
 TEST_F(DerivativeCommandTest, TrigonometryInDegreesAsksForRadians) {
   for (int32_t yes : {1, 0}) {
