@@ -7,6 +7,7 @@
 #include "engine/commands/locus_commands.h"
 #include "engine/commands/coord_define.h"
 #include "engine/commands/grid_form.h"
+#include "engine/commands/derivative_command.h"
 #include "engine/commands/merge.h"
 #include "engine/commands/plot_points.h"
 #include "engine/commands/split.h"
@@ -438,7 +439,7 @@ const CmdExecutorFn CommandExecutors[kExecutorCount] = {
     EditCmd_OtherColor,            // 47
     Motion_ShowControllerCommand,  // 48
     Func_PlotCommand,              // 49
-    Func_DerivativeCommand,        // 50
+    Cmd_Derivative,                // 50
     RunArcInterior,                // 51
     EditCmd_Cut,                   // 52
     EditCmd_Copy,                  // 53

@@ -11,7 +11,6 @@
 #include "engine/model/kind_records.h"
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
-#include "engine/pending/typeset.h"
 #include "platform/strings.h"
 #include "text/desc.h"
 #include "text/fmt.h"
@@ -470,7 +469,7 @@ int32_t Markup_ResolvePlaceholder(MarkupNode** out, const char* text, size_t len
         made = Markup_BuildObjectLabel(target, nullptr, caseForm, g_MarkupInlineLevel > 0);
         break;
       case '+':
-        made = Markup_TypesetExpression(target);
+        made = g_TextHooks.typesetExpression(target, nullptr);
         break;
       case 'X':
       case 'Y':

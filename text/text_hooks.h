@@ -1,8 +1,8 @@
 // What the text layer reaches above itself: the calculator, which compiles
 // and evaluates the tokens of a typed number and writes a calculation's or
-// function's expression as plain text; the construction graph, which makes
-// a new caption and recomputes what a changed text touches; and the value
-// captions' layout. The row is defined with the tables
+// function's expression as plain text or typeset; the construction graph,
+// which makes a new caption and recomputes what a changed text touches; and
+// the value captions' layout. The row is defined with the tables
 // (engine/tables/text_hooks.cpp), which name the functions of the layers
 // above.
 #pragma once
@@ -42,6 +42,9 @@ struct TextHooks {
   // Measure_NameMarkup: the generated name of a value object, appended to
   // the parent when given; null on failure.
   MarkupNode* (*valueNameMarkup)(SketchObject* object, MarkupNode* parent);
+  // Markup_TypesetObjectExpression: a calculation's or function's
+  // expression typeset, appended to the parent when given; null on failure.
+  MarkupNode* (*typesetExpression)(SketchObject* object, MarkupNode* parent);
 };
 
 extern const TextHooks g_TextHooks;

@@ -151,3 +151,25 @@ struct CalcProgram {
   UnitTriple units;           // of the result (calculations, and functions as last called)
   int32_t reservedConstants;  // 1 in the function forms (constant 0 is the variable), else 0
 };
+
+// The number of words of the subexpression whose last word is at
+// `position`: operators 0 to 4 take two operands, unary minus, functions
+// (the derivative included) and calls one, every other word stands alone.
+// 0 when the words below `position` do not hold a whole subexpression.
+inline int32_t Simplify_SubexprLength(const CalcToken* words, int32_t position) {
+  int32_t need = 1;
+  int32_t at = position;
+  while (need > 0) {
+    if (at < 0) return 0;
+    const CalcToken word = words[at--];
+    const CalcToken cls = word & kCalcClassMask;
+    --need;
+    if (cls == kCalcWordOperator) {
+      const int32_t op = word & kCalcIndexMask;
+      need += op < kCalcOpNegate ? 2 : op == kCalcOpNegate ? 1 : 0;
+    } else if (cls == kCalcWordFunction || cls == kCalcWordCall) {
+      need += 1;
+    }
+  }
+  return position - at;
+}

@@ -9,7 +9,3 @@ int32_t Func_NewOrEdit(int32_t flags) {
 int32_t Func_PlotCommand(int32_t argument) {
   return StandIn_Note("Func_PlotCommand", nullptr, argument);
 }
-
-int32_t Func_DerivativeCommand(int32_t argument) {
-  return StandIn_Note("Func_DerivativeCommand", nullptr, argument);
-}

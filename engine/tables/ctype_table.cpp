@@ -1074,7 +1074,7 @@ const ConstructionType ConstructionTypeTable[kCTypeCount] = {
      .kind = kKindCalculation,
      .defaultClass = kClassApproxDerivative,
      .duplicateRule = 9,
-     .requirementIndex = 93,
+     .requirementIndex = 110,
      .measureRow = 15,
      .descriptionItem = 95,
      .compute = Calc_ComputeFunction,
@@ -1226,6 +1226,8 @@ const ConstructionType ConstructionTypeTable[kCTypeCount] = {
      .dragRoles = {{5, 5, 5, 5, 5}, {5, 5, 5, 5, 5}, {5, 5, 5, 5, 5}}},
 };
 
+// From 110: a derivative, its source and then the values and functions its
+// exact definition reads.
 const int32_t ParentRequirementList[kParentRequirementCount] = {
     /*   0 */ 0,  14, 79, 4,  4,  68, 4,  7,  7,  7,
     /*  10 */ 22, 7,  8,  8,  8,  5,  71, 79, 4,  71,
@@ -1238,6 +1240,7 @@ const int32_t ParentRequirementList[kParentRequirementCount] = {
     /*  80 */ 69, 73, 34, 28, 28, 34, 54, 34, 79, 1,
     /*  90 */ 71, 79, 28, 54, 84, 22, 4,  4,  72, 74,
     /* 100 */ 73, 24, 4,  4,  34, 7,  34, 4,  17, 0,
+    /* 110 */ 54, 79, 83, 28, 54,
 };
 
 const uint8_t CType_FileCodeMap[kCTypeFileCodeCount] = {

@@ -6,6 +6,7 @@
 #include "engine/graph/obj_recompute.h"
 #include "measure/calc.h"
 #include "measure/calc_object.h"
+#include "measure/calc_typeset.h"
 #include "measure/values/value_caption.h"
 
 namespace {
@@ -34,4 +35,5 @@ const TextHooks g_TextHooks = {
     .createFree = CreateFree,
     .destroyObject = DestroyObject,
     .valueNameMarkup = Measure_NameMarkup,
+    .typesetExpression = Markup_TypesetObjectExpression,
 };

@@ -1,14 +1,14 @@
 // The item types of change groups: the table through which groups dispatch
 // on item types, replaying and freeing them.
-#include "engine/commands/locus_commands.h"
+#include "engine/commands/func_redefine.h"
 #include "engine/commands/grid_form.h"
+#include "engine/commands/locus_commands.h"
 #include "engine/commands/merge.h"
 #include "engine/commands/plot_points.h"
 #include "engine/commands/split.h"
 #include "engine/doc/undo_items.h"
 #include "engine/doc/undo_states.h"
 #include "engine/kinds/picture.h"
-#include "engine/pending/calculator.h"
 #include "engine/pending/coordinates.h"
 #include "engine/pending/merged_texts.h"
 #include "engine/sketch/undo.h"

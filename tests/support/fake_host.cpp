@@ -253,7 +253,9 @@ using fake::Text;
 // ------------------------------------------------------------- clock, input
 
 uint64_t Host_GetTickCount() {
-  return g_host.now;
+  const uint64_t now = g_host.now;
+  g_host.now += g_host.tickAdvance;
+  return now;
 }
 
 void Host_RequestIdleTime() {

@@ -155,6 +155,9 @@ struct Host {
   // ---- the clock: moves only through AdvanceClock, Host_Sleep (by the time
   // asked) or by setting now.
   uint64_t now = 0;
+  // Added to now after each Host_GetTickCount: time a long engine operation
+  // takes between its own checks of the clock.
+  uint64_t tickAdvance = 0;
 
   // ---- scripts, consumed front first; when a queue is empty the default
   // answer is used.

@@ -136,7 +136,9 @@ TEST(CTypeRequiredClass, WalksTheRequirementList) {
       {2, 2, 1, 4, 4},    {20, 3, 0, 14, 71},
       {20, 3, 2, 4, 4},   {35, 4, 3, 14, 14},
       {88, 3, 2, 34, 34}, {80, 1, 0, 54, 54},  // a derivative's one parent
-      {80, 2, 1, 54, 0},                       // a second parent meets an entry that names no class
+      {80, 2, 1, 54, 54},                      // an exact derivative reads the functions
+      {80, 3, 2, 43, 28},                      // and the values its source is built from
+      {80, 3, 2, 4, 54},                       // a point is neither
       {90, 3, 2, 4, 0},                        // runs into the list's end
       {0, 1, 0, 4, 0},                         // free objects take no parents
       {16, 3, 2, 4, 1},                        // variable rule without an object: any
@@ -195,8 +197,9 @@ TEST_F(StoredObjectCheck, AcceptsWellFormedObjects) {
   EXPECT_EQ(Check(20, kKindStraight, 14, {seg, p, q}), 0);  // image of a segment
   EXPECT_EQ(Check(38, kKindCircle, 22, {circ, seg}), 0);    // reflection of a circle
   EXPECT_EQ(Check(80, kKindCalculation, 59, {fn}), 0);
-  EXPECT_EQ(Check(0, kKindTextBox, 19, {}), 0);           // free objects of any kind
-  EXPECT_EQ(Check(16, kKindIterRule, 51, {p, q, r}), 0);  // rule checked once made
+  EXPECT_EQ(Check(80, kKindCalculation, 58, {fn, fn}), 0);  // exact: what its source calls
+  EXPECT_EQ(Check(0, kKindTextBox, 19, {}), 0);             // free objects of any kind
+  EXPECT_EQ(Check(16, kKindIterRule, 51, {p, q, r}), 0);    // rule checked once made
   EXPECT_EQ(Check(8, kKindPolygon, 47, {p, q, r, p}), 0);
 }
 
@@ -209,7 +212,8 @@ TEST_F(StoredObjectCheck, SkipsObjectsThatCannotBeComputed) {
   EXPECT_EQ(Check(1, kKindPoint, 11, {p}), 9);           // midpoint of a point
   EXPECT_EQ(Check(10, kKindCircleInterior, 16, {pointAsCircle}), 9);
   EXPECT_EQ(Check(0, kKindPoint, 22, {}), 9);  // class of another kind
-  EXPECT_EQ(Check(80, kKindCalculation, 59, {fn, fn}), 9);
+  EXPECT_EQ(Check(80, kKindCalculation, 59, {fn, p}), 9);
+  EXPECT_EQ(Check(80, kKindCalculation, 59, {p}), 9);
   EXPECT_EQ(Check(0, kKindPoint, 4, {p}), 9);  // a free object with a parent
 }
 
