@@ -169,26 +169,25 @@ void BuildLoci() {
     ellipse->lineWeight = 2;
   }
 
+  // The coordinate system as Define Coordinate System makes it from a
+  // selected origin, its grid shown; then its unit point dragged to 25
+  // pixels from the origin.
   SketchObject* origin = FreePoint(380, 150);
-  SketchObject* right = FreePoint(405, 150);
-  SketchObject* up = FreePoint(380, 125);
-  origin->hiddenState = right->hiddenState = up->hiddenState = kHiddenByUser;
-  int32_t horizontal = 1;
-  MadeFrom(kTypeAxisFromPoints, {origin, right}, &horizontal);
-  horizontal = 0;
-  MadeFrom(kTypeAxisFromPoints, {origin, up}, &horizontal);
-  // The coordinate system as a document reader makes one, hidden (its grid
-  // is not drawn yet).
-  const CreationDescriptor d = {kTypeFree, 0, kHiddenByUser, kKindCoordSys, 1, kClassCoordSys, 0};
-  ObjCreationStatus status;
-  SketchObject* system = Obj_CreateFromDescriptor(&d, nullptr, 0, 0, nullptr, &status, 0);
+  if (!origin) return;
+  Sel_Clear();
+  Sel_Add(origin);
+  SketchObject* system =
+      Coord_DefineCoordSystem(kCoordFromOrigin, 0, 0, kGridSquare, nullptr, nullptr);
+  Sel_Clear();
+  SketchObject* axis = system ? Obj_Parent(system, 0) : nullptr;
+  SketchObject* unit = axis ? Obj_Parent(axis, 1) : nullptr;
+  if (!unit) return;
+  Point_MoveTo(unit, 405, 150, 1, nullptr, 0);
+  SketchObject* moved = unit;
+  Obj_CollectAffected(&moved, 1);
+  Obj_RecomputeChain(moved, 1, nullptr);
   PendingExpression pending{};
   if (!system || !Calc_InitZeroExpression(&pending, kCalcExprYofX)) return;
-  system->exists = 1;
-  auto* c = Obj_KindRecord<CoordSysObject>(system);
-  c->originX = 380;
-  c->originY = 150;
-  c->unitX = c->unitY = 25;
   Mem_Free(pending.tokens);
   const CalcToken tokens[] = {kCalcTokenDigit0 + 1, Calc_OperatorToken(kCalcOpDivide),
                               kCalcTokenVariable};

@@ -1,6 +1,7 @@
-// Documents with loci: they save and open byte for byte and sample as
-// before; their kind data records are checked before anything is allocated
-// from them; memory running out while opening or saving leaks nothing.
+// Documents with loci and function plots: they save and open byte for byte
+// and sample as before; their kind data records are checked before anything
+// is allocated from them; memory running out while opening or saving leaks
+// nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,10 +10,15 @@
 #include <vector>
 
 #include "engine/base/prefs.h"
+#include "engine/commands/coord_define.h"
+#include "engine/kinds/coord_system.h"
 #include "engine/kinds/locus.h"
 #include "engine/kinds/point_family.h"
 #include "tests/docio/files/doc_file_fixture.h"
 #include "tests/engine/base/mem_fixture.h"
+#include "tests/measure/calc_fixture.h"
+#include "tests/support/rect_compare.h"
+#include "text/labels.h"
 
 class DocFileLociTest : public DocFileTest {
  protected:
@@ -48,6 +54,32 @@ class DocFileLociTest : public DocFileTest {
     ASSERT_NE(Make(kTypeLocus, {c, segment, driver, c}), nullptr);
   }
 
+  // A coordinate system as Define Coordinate System makes one, a function
+  // labelled f, its plot over [-3, 2.5] with 60 samples, labelled with its
+  // equation, and a point on the plot.
+  void BuildPlot() {
+    page->visibleRect = {0, 0, 640, 480};
+    system = Coord_DefineCoordSystem(0, 0, 0, kGridSquare, nullptr, nullptr);
+    ASSERT_NE(system, nullptr);
+    ObjCreationStatus status = -1;
+    SketchObject* f = calc_test::Create(kTypeFunction, "x^2/4-1", List({}), kCalcExprYofX, &status);
+    ASSERT_NE(f, nullptr);
+    Obj_Recompute(f, nullptr, 1);
+    Label_SetUserText(f, "f", 0);
+    curve = Make(kTypeFunctionPlot, {f, system});
+    ASSERT_NE(curve, nullptr);
+    auto* L = reinterpret_cast<LocusObject*>(curve);
+    L->t0 = -3;
+    L->t1 = 2.5;
+    ASSERT_EQ(Locus_SetSampleCount(curve, 60), 1);
+    Obj_Recompute(curve, nullptr, 1);
+    ASSERT_EQ(curve->exists, 1);
+    Label_SetShown(curve, 1, nullptr, 0);
+    onCurve = Make(kTypePointOnPath, {curve}, Doubles({0.25}));
+    ASSERT_NE(onCurve, nullptr);
+    ASSERT_EQ(onCurve->exists, 1);
+  }
+
   static std::vector<SketchObject*> Loci(Sketch* s) {
     std::vector<SketchObject*> all;
     for (SketchObject* o : Objects(s)) {
@@ -73,6 +105,7 @@ class DocFileLociTest : public DocFileTest {
 
   SketchObject* curve = nullptr;
   SketchObject* onCurve = nullptr;
+  SketchObject* system = nullptr;
 
  private:
   Preferences savedPrefs_{};
@@ -116,6 +149,61 @@ TEST_F(DocFileLociTest, LociRoundTripByteForByte) {
     Bytes second;
     ASSERT_FALSE(Rec_IsFatalStatus(Save(o.doc, handheld, &second)));
     EXPECT_EQ(first, second);
+  }
+}
+
+// A function plot in a coordinate system that Define Coordinate System made,
+// with a point on it, opens in both forms with its system, its domain, its
+// sample count and its samples, and saves again to the same bytes.
+TEST_F(DocFileLociTest, APlotInACoordinateSystemRoundTripsByteForByte) {
+  BuildPlot();
+  const std::vector<SketchObject*> made = Objects(page);
+  const auto* a = reinterpret_cast<const LocusObject*>(curve);
+  for (int32_t handheld : {0, 1}) {
+    SCOPED_TRACE(handheld ? "handheld" : "native");
+    const Bytes first = Saved(doc, handheld);
+    const Opened o = Open(first);
+    ASSERT_EQ(o.status, handheld ? kErrOlderWriter : kErrNone);
+    ASSERT_NE(o.doc, nullptr);
+    Sketch* s = Doc_GetPage(o.doc, 0);
+    const std::vector<SketchObject*> read = Objects(s);
+    ASSERT_EQ(read.size(), made.size());
+    for (size_t i = 0; i < made.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(read[i]->type, made[i]->type);
+      EXPECT_EQ(read[i]->objClass, made[i]->objClass);
+      EXPECT_EQ(read[i]->exists, made[i]->exists);
+    }
+    const std::vector<SketchObject*> back = Loci(s);
+    ASSERT_EQ(back.size(), 1u);
+    // The same function and system, which live in each page's own lists.
+    const auto at = [&](SketchObject* o) {
+      return std::find(made.begin(), made.end(), o) - made.begin();
+    };
+    const ptrdiff_t function = at(Obj_Parent(curve, 0)), coords = at(system);
+    {
+      DocSketchScope scope(s);
+      EXPECT_EQ(Obj_Parent(back[0], 0), read[function]);
+      EXPECT_EQ(Obj_Parent(back[0], 1), read[coords]);
+      // Labelled with its equation over the system's axes.
+      int32_t length = 0;
+      EXPECT_STREQ(Label_GetText(back[0], kLabelStateComposedOwn, &length), "y=f(x)");
+    }
+    const auto* b = reinterpret_cast<const LocusObject*>(back[0]);
+    EXPECT_EQ(b->t0, -3);
+    EXPECT_EQ(b->t1, 2.5);
+    EXPECT_EQ(b->sampleCount, 60);
+    EXPECT_EQ(b->form, a->form);
+    EXPECT_EQ(b->startMark, a->startMark);
+    EXPECT_EQ(b->endMark, a->endMark);
+    EXPECT_EQ(back[0]->bounds, curve->bounds);
+    EXPECT_EQ(SamplesOf(back[0]), SamplesOf(curve));
+    EXPECT_EQ(back[0]->label.state, curve->label.state);
+    SketchObject* point = back[0]->next;
+    ASSERT_EQ(point->type, kTypePointOnPath);
+    EXPECT_EQ(Obj_KindRecord<PointObject>(point)->x, Obj_KindRecord<PointObject>(onCurve)->x);
+    EXPECT_EQ(Obj_KindRecord<PointObject>(point)->y, Obj_KindRecord<PointObject>(onCurve)->y);
+    EXPECT_EQ(Saved(o.doc, handheld), first);
   }
 }
 

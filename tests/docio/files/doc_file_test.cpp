@@ -9,12 +9,14 @@
 
 #include "docio/files/doc_styles.h"
 #include "engine/doc/tool_list.h"
+#include "engine/kinds/locus.h"
 #include "engine/kinds/picture.h"
 #include "engine/kinds/picture_data.h"
 #include "engine/kinds/point.h"
 #include "tests/docio/docio_fixture.h"
 #include "tests/docio/files/doc_file_fixture.h"
 #include "tests/engine/base/mem_fixture.h"
+#include "tests/measure/calc_fixture.h"
 #include "tests/platform/gdi/dib_builder.h"
 #include "text/labels.h"
 #include "text/text_objects.h"
@@ -164,6 +166,19 @@ TEST_F(DocFileTest, EveryKindRoundTripsByteForByte) {
     ASSERT_NE(Make(kTypePolarCoordinates, {c, system}), nullptr);
     ASSERT_NE(Make(kTypeLineEquation, {line, system}), nullptr);
     ASSERT_NE(Make(kTypeCircleEquation, {circle, system}), nullptr);
+    // A function plotted in it over [-2, 3] with 40 samples, and a point on
+    // the plot.
+    ObjCreationStatus made = -1;
+    SketchObject* f = calc_test::Create(kTypeFunction, "x^2", List({}), kCalcExprYofX, &made);
+    ASSERT_NE(f, nullptr);
+    SketchObject* plot = Make(kTypeFunctionPlot, {f, system});
+    ASSERT_NE(plot, nullptr);
+    auto* L = reinterpret_cast<LocusObject*>(plot);
+    L->t0 = -2;
+    L->t1 = 3;
+    ASSERT_EQ(Locus_SetSampleCount(plot, 40), 1);
+    ASSERT_EQ(plot->exists, 1);
+    ASSERT_NE(Make(kTypePointOnPath, {plot}, Doubles({0.5})), nullptr);
   }
   // Pictures: a free one and one hung from a point, with their bitmaps.
   const Bytes dib = DibBuilder::Info(3, 2, 24).Bytes();
@@ -242,6 +257,23 @@ TEST_F(DocFileTest, EveryKindRoundTripsByteForByte) {
         if (o->kind == kKindTextBox && o->exists && TextBox_Part(o)->caption) ++readouts;
       }
       EXPECT_EQ(readouts, 4);
+      const SketchObject* plot = nullptr;
+      for (SketchObject* o : Objects(s)) {
+        if (o->type == kTypeFunctionPlot) plot = o;
+      }
+      ASSERT_NE(plot, nullptr);
+      {
+        DocSketchScope scope(s);  // the parents live in the page's own lists
+        EXPECT_EQ(Obj_Parent(plot, 1), system);
+      }
+      EXPECT_EQ(plot->exists, 1);
+      const auto* L = reinterpret_cast<const LocusObject*>(plot);
+      EXPECT_EQ(L->t0, -2);
+      EXPECT_EQ(L->t1, 3);
+      EXPECT_EQ(L->sampleCount, 40);
+      ASSERT_NE(plot->next, nullptr);
+      EXPECT_EQ(plot->next->type, kTypePointOnPath);
+      EXPECT_EQ(plot->next->exists, 1);
       EXPECT_EQ(reinterpret_cast<const AxisObject*>(axes[0])->horizontal, 1);
       EXPECT_EQ(reinterpret_cast<const AxisObject*>(axes[1])->horizontal, 0);
       ASSERT_EQ(polygons.size(), 1u);

@@ -8,6 +8,7 @@
 
 #include "engine/commands/locus_commands.h"
 #include "engine/sketch/undo.h"
+#include "tests/engine/kinds/coord_system_fixture.h"
 #include "tests/engine/kinds/locus_test_util.h"
 #include "text/labels.h"
 #include "text/plot_equation.h"
@@ -201,6 +202,60 @@ TEST_F(LocusDomainTest, ThePlotEquation) {
   char small[5] = "";
   EXPECT_EQ(Locus_FormatPlotEquation(small, sizeof small, plot), 4);
   EXPECT_STREQ(small, "y=f(");
+}
+
+// A plot in a coordinate system built as the Graph commands build one: its
+// origin, unit points, axes and system are real objects.
+class LocusDomainRealSystemTest : public CoordSysFixtureOn<LocusDomainTest> {};
+
+// y = x over [-5, 5] at 10 pixels a unit round (200, 200). The finish end
+// drags and undoes as in a bare system; the drag recomputes the point on the
+// plot; moving the origin afterwards moves the curve, not its domain; undo
+// of the drag takes the moved system's curve back to the old domain.
+TEST_F(LocusDomainRealSystemTest, DomainEndsDragWithUndo) {
+  const Built b = Build(200, 200, 10, 10, kGridSquare);
+  ASSERT_NE(b.system, nullptr);
+  ASSERT_EQ(b.system->exists, 1);
+  SketchObject* f = Function("x");
+  Label_SetUserText(f, "f", 0);
+  SketchObject* plot = Plot(f, b.system, -5, 5, 50);
+  ASSERT_NE(plot, nullptr);
+  ASSERT_EQ(Of(plot)->endMark, kCurveEndArrow);
+  EXPECT_NEAR(Last(plot).first, 250, 1e-3);
+  EXPECT_NEAR(Last(plot).second, 150, 1e-3);
+  SketchObject* on = On(plot, {1});
+  ASSERT_NE(on, nullptr);
+  EXPECT_NEAR(X(on), 250, 1e-3);
+  // Unlabelled axes name the variables.
+  int32_t length = 0;
+  EXPECT_STREQ(Label_GetText(plot, kLabelStateComposedOwn, &length), "y=f(x)");
+
+  ASSERT_EQ(Locus_BeginDomainDrag(plot, Px(251, 151)), 1);
+  Locus_DragDomainTo(Px(260, 140));
+  Locus_EndDomainDrag();
+  EXPECT_NEAR(Of(plot)->t1, 6, 1e-6);
+  EXPECT_NEAR(Last(plot).first, 260, 1e-3);
+  EXPECT_NEAR(X(on), 260, 1e-3);
+  EXPECT_NEAR(Y(on), 140, 1e-3);
+
+  // The origin moved 30 pixels right: the curve follows, the domain stays.
+  MovePoint(b.origin, 230, 200);
+  SketchObject* chain = b.origin;
+  Obj_CollectAffected(&chain, 1);
+  Obj_RecomputeChain(chain, 1, nullptr);
+  EXPECT_NEAR(Of(plot)->t1, 6, 1e-6);
+  EXPECT_NEAR(Last(plot).first, 290, 1e-3);
+  EXPECT_NEAR(X(on), 290, 1e-3);
+
+  ASSERT_EQ(Undo_Replay(1), 0);
+  EXPECT_EQ(Of(plot)->t0, -5);
+  EXPECT_EQ(Of(plot)->t1, 5);
+  EXPECT_NEAR(Last(plot).first, 280, 1e-3);
+  EXPECT_NEAR(Last(plot).second, 150, 1e-3);
+  EXPECT_NEAR(X(on), 280, 1e-3);
+  ASSERT_EQ(Undo_Replay(0), 0);
+  EXPECT_NEAR(Of(plot)->t1, 6, 1e-6);
+  EXPECT_NEAR(Last(plot).first, 290, 1e-3);
 }
 
 }  // namespace
