@@ -1,8 +1,9 @@
 // The Derivative command on the desktop: a function in the front page,
 // selected, differentiated from the Graph menu; the function and its
-// derivative typeset as their definitions read. TRV_DERIVATIVE_PNG names a
-// picture of the window with the two definitions (under Xvfb with
-// QT_QPA_PLATFORM=xcb, the screen; otherwise the window's own grab).
+// derivative typeset as their definitions read, as is the derivative's
+// caption in the sketch. TRV_DERIVATIVE_PNG names a picture of the window
+// with the two definitions (under Xvfb with QT_QPA_PLATFORM=xcb, the
+// screen; otherwise the window's own grab).
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -21,6 +22,7 @@
 #include "tests/app/app_fixture_qt.h"
 #include "text/labels.h"
 #include "text/markup.h"
+#include "text/markup_format.h"
 #include "text/text_port.h"
 
 namespace {
@@ -84,6 +86,18 @@ TEST_F(DerivativeAppTest, TheGraphMenuDifferentiatesTheSelectedFunction) {
   EXPECT_EQ(d->objClass, kClassExactDerivative);
   EXPECT_EQ(Obj_Parent(d, 0), f);
   EXPECT_TRUE(m_alerts.empty());
+  // The caption the sketch draws for f' holds its expression typeset, the
+  // power and the dot operator, not the tokens' text.
+  {
+    MarkupNode* caption = Obj_KindRecord<CalcObject>(d)->value.text.caption;
+    ASSERT_NE(caption, nullptr);
+    size_t length = 0;
+    char* text = Markup_SerialiseToHeap(caption, nullptr, &length);
+    const std::string form = text ? std::string(text, length) : std::string();
+    Mem_Free(text);
+    EXPECT_NE(form.find("<+<T1xx><T1x2>>"), std::string::npos) << form;
+    EXPECT_NE(form.find("<!D7>"), std::string::npos) << form;
+  }
 
   QWidget window;
   window.setWindowTitle(QStringLiteral("f and f'"));

@@ -12,6 +12,8 @@
 // (program_loci.png).
 // The angles of a triangle measured through the menu bar show in their
 // boxes (triangle_angles.png).
+// A function differentiated from the menu bar is plotted with its
+// derivative, both captions written (function_derivative.png).
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -433,6 +435,83 @@ TEST(XvfbTest, TheAnglesOfATriangleAreMeasuredOnScreen) {
     EXPECT_GT(ink, 20) << "nothing written in the box";
   }
   EXPECT_NEAR(sum, 180, 1e-9);
+}
+
+// The probe's derivative scene: f(x) = x^3 - 2x differentiated through
+// Graph > Derivative, both plotted in the system the probe prints (origin
+// and unit, sketch pixels), and both captions in their boxes.
+TEST(XvfbTest, AFunctionAndItsDerivativeArePlottedWithTheirCaptions) {
+  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+  if (xvfb.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps.sh test)";
+  const QString dir = QCoreApplication::applicationDirPath();
+  const QString shot = dir + QStringLiteral("/function_derivative.png");
+  const QString report = dir + QStringLiteral("/function_derivative.txt");
+  QFile::remove(shot);
+  QFile::remove(report);
+  const std::string output = RunUnderXvfb(
+      xvfb, shot, report, {{QStringLiteral("TRV_PROBE"), QStringLiteral("derivative")}}, {});
+  SCOPED_TRACE(output);
+  double ox = 0, oy = 0, unit = 0;
+  std::vector<QRect> captions;
+  for (const QString& line : QString::fromStdString(output).split(QLatin1Char('\n'))) {
+    const QStringList f = line.split(QLatin1Char(' '));
+    if (f.value(0) == QStringLiteral("plots") && f.size() == 4) {
+      ox = f.value(1).toDouble();
+      oy = f.value(2).toDouble();
+      unit = f.value(3).toDouble();
+    }
+    if (f.value(0) == QStringLiteral("caption") && f.size() == 5)
+      captions.emplace_back(QPoint(f.value(1).toInt(), f.value(2).toInt()),
+                            QPoint(f.value(3).toInt() - 1, f.value(4).toInt() - 1));
+  }
+  ASSERT_GT(unit, 0) << "no plots";
+  ASSERT_EQ(captions.size(), 2u) << "no derivative";
+  const auto r = ReadReport(report);
+  ASSERT_TRUE(r.count(QStringLiteral("view"))) << "no report";
+  const QStringList v = r.at(QStringLiteral("view"));
+  const QPoint view(v.value(0).toInt(), v.value(1).toInt());
+  QImage image(shot);
+  ASSERT_FALSE(image.isNull()) << "no screenshot";
+  image = image.convertToFormat(QImage::Format_RGB32);
+  // The colour, anti-aliased or not, within 2 pixels of a point of the
+  // system.
+  auto near = [&](double x, double y, QRgb colour) {
+    const QPoint at =
+        view + QPoint(int(std::lround(ox + unit * x)), int(std::lround(oy - unit * y)));
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx) {
+        const QPoint p = at + QPoint(dx, dy);
+        if (!image.valid(p)) continue;
+        const QRgb c = image.pixel(p);
+        if (std::max({std::abs(qRed(c) - qRed(colour)), std::abs(qGreen(c) - qGreen(colour)),
+                      std::abs(qBlue(c) - qBlue(colour))}) < 64)
+          return true;
+      }
+    return false;
+  };
+  const QRgb function = qRgb(0, 0, 192), derivative = qRgb(0, 128, 0);
+  auto f = [](double x) { return x * x * x - 2 * x; };
+  auto d = [](double x) { return 3 * x * x - 2; };
+  // Points off the axes, where the two curves are far apart.
+  for (const double x : {-1.8, -1.4, 1.2, 1.5, 1.8}) {
+    SCOPED_TRACE(x);
+    EXPECT_TRUE(near(x, f(x), function)) << "f";
+    EXPECT_TRUE(near(x, d(x), derivative)) << "f'";
+    EXPECT_FALSE(near(x, d(x), function)) << "f where f' is";
+    EXPECT_FALSE(near(x, f(x), derivative)) << "f' where f is";
+  }
+  // The derivative's minimum is at x = 0, f's local minimum at its root.
+  EXPECT_TRUE(near(0.5, d(0.5), derivative));
+  EXPECT_TRUE(near(std::sqrt(2.0 / 3), f(std::sqrt(2.0 / 3)), function));
+  // Each caption written in its box, the derivative's below the function's.
+  EXPECT_GE(captions[1].top(), captions[0].bottom());
+  for (const QRect& box : captions) {
+    int ink = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+      for (int x = box.left(); x <= box.right(); ++x)
+        ink += image.valid(view + QPoint(x, y)) && qGray(image.pixel(view + QPoint(x, y))) < 100;
+    EXPECT_GT(ink, 40) << "nothing written in the caption box";
+  }
 }
 
 }  // namespace

@@ -11,6 +11,11 @@
 //              midpoint, its midpoint, repeated
 //   coords:F   a coordinate system of form F (square or polar) with a
 //              plotted point, its coordinates, a line and its equation
+//   derivative f(x) = x^3 - 2x in a coordinate system; once the window is
+//              idle f is selected and differentiated from the menu bar
+//              (Graph > Derivative), then both functions are plotted; it
+//              prints "plots OX OY UNIT" (the system's origin and unit,
+//              sketch pixels) and "caption L T R B" for f and for f'
 //   bare       no program at all: a bare Qt main window (the baseline)
 //   angles     a triangle and its sides; once the window is idle the angle
 //              at each vertex is measured as the user measures it (its
@@ -54,6 +59,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 
 #include "bench/bench_objects.h"
 #include "docio/files/doc_file.h"
@@ -72,6 +78,7 @@
 #include "engine/sketch/selection.h"
 #include "interact/mouse.h"
 #include "measure/calc_object.h"
+#include "measure/values/measure.h"
 #include "platform/qt_text_qt.h"
 #include "platform/render/view_buffers.h"
 #include "shell/app/app_classes.h"
@@ -309,6 +316,38 @@ void BuildCoordScene(bool polar) {
   }
 }
 
+// The derivative scene: the function f(x) = x^3 - 2x, its caption at the
+// top left, in a square coordinate system about the page's centre whose
+// unit shows y from -8 to 8. Derive() differentiates and plots it later.
+SketchObject* g_function = nullptr;
+SketchObject* g_functionSystem = nullptr;
+
+void BuildDerivative() {
+  g_CurrentContainer->windowWidth = 640;
+  g_CurrentContainer->windowHeight = 480;
+  g_CurrentSketch->visibleRect = {0, 0, 640, 480};
+  const double xExtent = 2.5, yExtent = 8;
+  g_functionSystem = Coord_DefineCoordSystem(0, 0, 0, kGridSquare, &xExtent, &yExtent);
+  if (!g_functionSystem) return;
+  const CalcToken x = kCalcTokenVariable;
+  const CalcToken tokens[] = {x,
+                              Calc_OperatorToken(kCalcOpPower),
+                              kCalcTokenDigit0 + 3,
+                              Calc_OperatorToken(kCalcOpMinus),
+                              kCalcTokenDigit0 + 2,
+                              x};
+  PendingExpression pending{};
+  if (!Measure_DefaultPendingValue(&pending.value, kMeasureCalculation)) return;
+  pending.value.caption.x = 20;
+  pending.value.caption.y = 20;
+  pending.expressionType = kCalcExprYofX;
+  pending.tokenCount = static_cast<int32_t>(std::size(tokens));
+  pending.tokens = static_cast<CalcToken*>(Mem_Alloc(sizeof tokens, 0));
+  if (!pending.tokens) return;
+  std::memcpy(pending.tokens, tokens, sizeof tokens);
+  g_function = MadeFrom(kTypeFunction, {}, &pending);
+}
+
 void BuildChain(int32_t objects) {
   SketchObject* last = FreePoint(20, 20);
   int32_t made = 1;
@@ -491,7 +530,7 @@ class Probe : public QObject {
       QTimer::singleShot(0, [this] { WaitIdle(); });
       return;
     }
-    if (MeasureAngles() || Hover() || Marquee()) return;
+    if (MeasureAngles() || Derive() || Hover() || Marquee()) return;
     std::printf("idle %.1f\n", SinceStart());
     std::fflush(stdout);
     if (m_app) {
@@ -534,6 +573,59 @@ class Probe : public QObject {
         angle->trigger();
       }
     }
+    QTimer::singleShot(0, [this] { WaitIdle(); });
+    return true;
+  }
+
+  // The derivative scene's steps, one a round: f selected and Graph >
+  // Derivative chosen from the menu bar; then the selection emptied, f and
+  // its derivative plotted in the system, and where they are printed. 1
+  // while working (the probe then waits for idle again).
+  bool Derive() {
+    if (!m_app || m_derived > 1 || !g_function) return false;
+    std::vector<trv::CScribbleDoc*> docs = m_app->Documents();
+    if (docs.empty()) return false;
+    const int step = m_derived++;
+    if (step == 0) {
+      {
+        DocSketchScope scope(docs.front()->GetCurrentPage());
+        Sel_Clear();
+        Sel_Add(g_function);
+      }
+      QAction* derivative = MenuBarItem(m_app->MainFrame(), QString::fromUtf8("Παράγωγος"));
+      if (!derivative || !derivative->isEnabled()) {
+        std::fprintf(stderr, "Graph > Derivative is not there for f\n");
+        m_derived = 2;
+      } else {
+        derivative->trigger();
+      }
+    } else {
+      DocSketchScope scope(docs.front()->GetCurrentPage());
+      Sel_Clear();
+      SketchObject* derived = nullptr;
+      for (SketchObject* o = g_CurrentSketch->firstObject; o; o = o->next)
+        if (o->type == kTypeDerivative && Obj_Parent(o, 0) == g_function) derived = o;
+      if (!derived) std::fprintf(stderr, "no derivative of f\n");
+      const ColorRef colours[2] = {0xC00000, 0x008000};  // blue, green
+      SketchObject* functions[2] = {g_function, derived};
+      for (int i = 0; i < 2 && functions[i]; ++i) {
+        SketchObject* plot = MadeFrom(kTypeFunctionPlot, {functions[i], g_functionSystem});
+        if (!plot) continue;
+        plot->colour = colours[i];
+        plot->lineWeight = 2;
+        Locus_SetSampleCount(plot, 400);
+        Obj_Recompute(plot, nullptr, 1);
+      }
+      const auto* c = Obj_KindRecord<CoordSysObject>(g_functionSystem);
+      std::printf("plots %.17g %.17g %.17g\n", c->originX, c->originY, c->unitX);
+      for (SketchObject* f : functions) {
+        if (!f) continue;
+        std::printf("caption %d %d %d %d\n", f->bounds.left, f->bounds.top, f->bounds.right,
+                    f->bounds.bottom);
+      }
+      std::fflush(stdout);
+    }
+    docs.front()->InvalidateViews(false, false, false);
     QTimer::singleShot(0, [this] { WaitIdle(); });
     return true;
   }
@@ -615,6 +707,7 @@ class Probe : public QObject {
   bool m_mapped = false;
   bool m_arranged = false;
   int m_measured = 0;
+  int m_derived = 0;
   int m_rounds = 0;
   int m_hovered = 0;
   const int m_hoverRounds = 5000;
@@ -656,6 +749,8 @@ int main(int argc, char** argv) {
       BuildTriangle();
     } else if (what == QStringLiteral("captions")) {
       BuildCaptions();
+    } else if (what == QStringLiteral("derivative")) {
+      BuildDerivative();
     } else if (what.startsWith(QStringLiteral("coords:"))) {
       BuildCoordScene(what.mid(7) == QStringLiteral("polar"));
     } else if (what.startsWith(QStringLiteral("chain:"))) {

@@ -12,6 +12,7 @@
 #include "engine/doc/undo_replay.h"
 #include "tests/measure/calc_fixture.h"
 #include "tests/support/fake_host.h"
+#include "tests/text/markup_fixture.h"
 
 namespace {
 
@@ -70,6 +71,12 @@ class DerivativeCommandTest : public CalcTest {
     double v = NAN;
     Calc_Evaluate(&copy, parents, n, &v);
     return v;
+  }
+
+  // The caption the function shows in the sketch, as markup.
+  static std::string CaptionOf(const SketchObject* f) {
+    const MarkupNode* caption = Calc(f)->value.text.caption;
+    return caption ? Markup_TakeForm(Markup_Clone(caption)) : "none";
   }
 
   std::vector<int32_t> AlertCodes() const {
@@ -223,6 +230,28 @@ TEST_F(DerivativeCommandTest, RedefiningTheSourceRederivesThroughUndoAndRedo) {
   EXPECT_EQ(TokensOf(df), "3*x^2");
   EXPECT_EQ(TokensOf(dg), "3*x^2+1");
   EXPECT_DOUBLE_EQ(At(dg, 2), 13);
+}
+
+// The captions in the sketch show the definitions typeset (powers, the dot
+// operator), the derivative's its exact expression rather than the
+// difference quotient it is made with, and follow a redefinition of the
+// source through undo and redo.
+TEST_F(DerivativeCommandTest, TheCaptionsShowTheTypesetDefinitions) {
+  SketchObject* f = NewFunction("x^3-2x");
+  const std::vector<SketchObject*> made = DeriveSelected({f});
+  ASSERT_EQ(made.size(), 1u);
+  SketchObject* d = made[0];
+  EXPECT_EQ(CaptionOf(f), "<H<T1xf><(<T1xx>><T3x = ><+<T1xx><T1x3>><T2x-2><!D7><T1xx>>");
+  const std::string cubic = "<H<T2xf'><(<T1xx>><T4x = 3><!D7><+<T1xx><T1x2>><T3x+-2>>";
+  EXPECT_EQ(CaptionOf(d), cubic);
+
+  Redefine(f, "x^2");
+  const std::string square = "<H<T2xf'><(<T1xx>><T4x = 2><!D7><T1xx>>";
+  EXPECT_EQ(CaptionOf(d), square);
+  EXPECT_EQ(Undo_Command(0), 0);
+  EXPECT_EQ(CaptionOf(d), cubic);
+  EXPECT_EQ(Undo_Command(1), 0);
+  EXPECT_EQ(CaptionOf(d), square);
 }
 
 }  // namespace
