@@ -2,6 +2,7 @@
 // map. Transcribed once from the construction tables; edit rows by hand.
 #include "engine/kinds/arc.h"
 #include "engine/kinds/circle.h"
+#include "engine/kinds/iteration.h"
 #include "engine/kinds/locus.h"
 #include "engine/kinds/picture.h"
 #include "engine/kinds/point.h"
