@@ -11,6 +11,36 @@
 #include "engine/kinds/point_family.h"
 #include "tests/engine/graph/obj_fixture.h"
 
+// In the current sketch: P goes to a point Q on a circle that does not
+// depend on P, the segment PQ is iterated; Q gives the rule a random
+// buffer. Answers the image of the segment (its rule is parent 1).
+inline SketchObject* IterTest_RandomIteration() {
+  auto make = [](int32_t type, std::initializer_list<SketchObject*> parents, ObjList data,
+                 void* kind = nullptr) {
+    ObjCreationStatus status = -1;
+    SketchObject* o = Obj_Create(type, kind, TestObjectList(parents), data, 1, 0, &status);
+    EXPECT_NE(o, nullptr) << type;
+    return o;
+  };
+  auto point = [&](double x, double y) {
+    SketchObject* p = make(kTypeFree, {}, 0);
+    Obj_KindRecord<PointObject>(p)->x = x;
+    Obj_KindRecord<PointObject>(p)->y = y;
+    p->exists = 1;
+    return p;
+  };
+  SketchObject* P = point(50, 50);
+  SketchObject* circle = make(kTypeCircleByCentreAndPoint, {point(200, 200), point(260, 200)}, 0);
+  SketchObject* Q = make(kTypePointOnPath, {circle}, TestDoubleList({1, 0}));
+  SketchObject* s = make(kTypeSegment, {P, Q}, 0);
+  IterKindImage kind{1, 1, 3, 0, 0, 777};
+  SketchObject* rule = make(kTypeIterationRule, {P, Q, s}, 0, &kind);
+  SketchObject* image = make(kTypeIterationImage, {s, rule}, 0);
+  Obj_Recompute(rule, nullptr, 1);
+  Obj_Recompute(image, nullptr, 1);
+  return image;
+}
+
 class IterTest : public ObjTest {
  protected:
   void SetUp() override {
