@@ -19,6 +19,8 @@ namespace {
 
 // The type-name form of the iteration's undo group (class 51's singular).
 constexpr int32_t kIterUndoForm = 2 * kClassIterationRule - 2;
+// A preview's images are drawn dimmed, as a transformation's preview is.
+constexpr uint8_t kIterPreviewColourBit = 0x04;
 // The op of Iter_AdjustSelected that asks for another random placement.
 constexpr int32_t kIterAdjustRandomise = 2;
 
@@ -132,7 +134,7 @@ int32_t Iter_CreateImages(SketchObject* rule, IterCreateRequest* request) {
     ObjCreationStatus status = -1;
     SketchObject* image = Obj_Create(kTypeIterationImage, nullptr, list, 0, 1, 0, &status);
     if (!image) return 0;
-    if (request->preview) image->colourState |= kColourStateFaded;
+    if (request->preview) image->colourState |= kIterPreviewColourBit;
     if (d->kind != kKindPoint) request->madeNonPoints = 1;
     made = true;
   }

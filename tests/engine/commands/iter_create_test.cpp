@@ -71,7 +71,7 @@ TEST_F(IterCreateTest, FinalRulesArePrunedAndUndoneAsOne) {
   const std::vector<SketchObject*> all = Parents(rule);
   EXPECT_NE(std::find(all.begin(), all.end(), loose), all.end());
   ASSERT_EQ(Children(rule).size(), 3u);  // turned, image, spoke
-  for (SketchObject* c : Children(rule)) EXPECT_TRUE(c->colourState & kColourStateFaded);
+  for (SketchObject* c : Children(rule)) EXPECT_TRUE(c->colourState & 0x04);  // dimmed
   EXPECT_EQ(preview.pointsPresent, 1);
   EXPECT_EQ(preview.madeNonPoints, 1);
   Iter_Delete(rule);
@@ -84,7 +84,7 @@ TEST_F(IterCreateTest, FinalRulesArePrunedAndUndoneAsOne) {
   const std::vector<SketchObject*> images = Children(rule);
   ASSERT_EQ(images.size(), 3u);
   for (SketchObject* c : images) {
-    EXPECT_FALSE(c->colourState & kColourStateFaded);
+    EXPECT_FALSE(c->colourState & 0x04);
     EXPECT_EQ(c->exists, 1);
     EXPECT_EQ(Of(c)->sampleCount, 5);
   }
