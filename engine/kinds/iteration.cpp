@@ -31,6 +31,17 @@ bool IsValueKind(int32_t kind) {
   return kind == kKindMeasurement || kind == kKindCalculation;
 }
 
+// An image child as the applications record it.
+struct ImageWork {
+  SketchObject* child;
+  IterImageObject* image;
+  SketchObject* source;
+  FamilySamplerFn sampler;  // null: records nothing
+  uint8_t* cursor;
+  uint8_t* end;
+  bool secondExtent;
+};
+
 // Everything one compute of a rule works with.
 struct Apply {
   SketchObject* rule;
@@ -46,6 +57,8 @@ struct Apply {
   IterSavedValue* stack;
   bool random;
   int64_t counter;
+  ImageWork* work;  // the image children
+  uint16_t workCount;
 };
 
 SketchObject* ImageOf(const Apply& a, uint32_t map, uint32_t i) {
@@ -67,35 +80,24 @@ void AddShown(ShortRect* rect, SketchObject* source) {
 
 // What every image child takes of its source after one application.
 void Collect(Apply& a) {
-  for (uint16_t c = 0; c < a.childCount; ++c) {
-    SketchObject* child = a.children[c];
-    if (child->kind != kKindIterImage) continue;
-    IterImageObject* image = Iter_Image(child);
-    SketchObject* source = Obj_Parent(child, 0);
-    if (!source) continue;
+  for (uint16_t c = 0; c < a.workCount; ++c) {
+    ImageWork& w = a.work[c];
+    SketchObject* source = w.source;
     if (source->exists) {
-      image->collectedExists = 1;
-      AddShown(&image->collectedBounds, source);
-      if (ObjectKindTable[source->kind].secondExtent) {
-        Geom_RectUnion(&source->secondExtent, &child->secondExtent);
-      }
+      w.image->collectedExists = 1;
+      AddShown(&w.image->collectedBounds, source);
+      if (w.secondExtent) Geom_RectUnion(&source->secondExtent, &w.child->secondExtent);
     }
-    auto* cursor = static_cast<uint8_t*>(image->cursor);
-    if (!cursor || !image->sampler) continue;
     // The cursor never runs past the buffer, whatever the count says.
-    if (BufferEnd(image) - cursor < image->sampleSize) {
-      image->cursor = nullptr;
-      continue;
-    }
-    auto sampler = reinterpret_cast<FamilySamplerFn>(image->sampler);
+    if (!w.sampler || w.end - w.cursor < w.image->sampleSize) continue;
     const double parameter = static_cast<double>(a.counter);
-    uint8_t* next =
-        sampler(source, reinterpret_cast<const uint8_t*>(image->familyInfo), cursor, &parameter);
-    if (image->colourSamples) {
+    uint8_t* next = w.sampler(source, reinterpret_cast<const uint8_t*>(w.image->familyInfo),
+                              w.cursor, &parameter);
+    if (w.image->colourSamples) {
       std::memcpy(next, &source->colour, sizeof source->colour);
       next += sizeof source->colour;
     }
-    image->cursor = next;
+    w.cursor = next;
   }
 }
 
@@ -103,9 +105,9 @@ void Collect(Apply& a) {
 // takes the saved value.
 void CopyInto(SketchObject* image, SketchObject* pre) {
   KindCopyFn copy = ObjectKindTable[pre->kind].copy;
+  // A point's pixel bounds follow when it is put back after the compute.
   if (copy && image->kind == pre->kind) {
     copy(image, pre);
-    if (pre->kind == kKindPoint && pre->exists) Point_UpdatePixelBounds(pre);
     return;
   }
   IterSavedValue v;
@@ -394,6 +396,11 @@ void Iter_Compute(SketchObject* rule, SketchObject** parents) {
     const size_t entries = static_cast<size_t>(a.m) * ((a.n - 1) * static_cast<size_t>(depth) + 2);
     a.stack = static_cast<IterSavedValue*>(
         Mem_Alloc(entries * sizeof(IterSavedValue), kMemNoReserve | kMemZero));
+    a.work = static_cast<ImageWork*>(Mem_Alloc(sizeof(ImageWork) * a.childCount, kMemNoReserve));
+    if (!a.work) {
+      Mem_Free(a.stack);
+      a.stack = nullptr;
+    }
   }
   if (a.stack) {
     uint32_t savedSeed = 0;
@@ -406,16 +413,23 @@ void Iter_Compute(SketchObject* rule, SketchObject** parents) {
     }
     for (uint16_t c = 0; c < a.childCount; ++c) {
       SketchObject* child = a.children[c];
-      if (child->kind != kKindIterImage) continue;
-      IterImageObject* image = Iter_Image(child);
       SketchObject* source = Obj_Parent(child, 0);
-      const LocusOps* ops = source ? Obj_LocusOpsOf(source) : nullptr;
-      image->cursor = nullptr;
-      image->sampler = nullptr;
+      if (child->kind != kKindIterImage || !source) continue;
+      IterImageObject* image = Iter_Image(child);
+      const LocusOps* ops = Obj_LocusOpsOf(source);
+      ImageWork& w = a.work[a.workCount++];
+      w = ImageWork{child,
+                    image,
+                    source,
+                    nullptr,
+                    nullptr,
+                    nullptr,
+                    ObjectKindTable[source->kind].secondExtent != 0};
       if (image->samples && ops) {
-        image->sampler = reinterpret_cast<void*>(ops->selectSampler(
-            source, kFamilyVariantIteration, reinterpret_cast<uint8_t*>(image->familyInfo)));
-        if (image->sampler) image->cursor = image->samples;
+        w.sampler = ops->selectSampler(source, kFamilyVariantIteration,
+                                       reinterpret_cast<uint8_t*>(image->familyInfo));
+        w.cursor = image->samples;
+        w.end = BufferEnd(image);
       }
       image->fresh = 1;
       image->collectedBounds = kShortRectEmpty;
@@ -452,9 +466,9 @@ void Iter_Compute(SketchObject* rule, SketchObject** parents) {
       if (!ObjectKindTable[source->kind].secondExtent) {
         child->secondExtent = image->collectedBounds;
       }
-      image->cursor = nullptr;
     }
     Mem_Free(a.stack);
+    Mem_Free(a.work);
     if (hasRandom) {
       Iter_RandomData(rule, kIterRandomRestore);
       Rand_SetSeed(savedSeed);
