@@ -257,3 +257,41 @@ TEST_F(IterComputeTest, MissingMembersAreRecordedAsMissing) {
   // Moved apart from O, P's segment exists in the pre-image's own state only.
   EXPECT_EQ(s->exists, 1);
 }
+
+// An arc through P, P turned by 15 degrees and by 30 about O, iterated as P
+// goes to its 30-degree turn: every member is a true arc about O with the
+// radius |OP|, starting where P has been turned 30 degrees more each time.
+TEST_F(IterComputeTest, ArcsAreSampledAsArcMembers) {
+  const Pt o{200, 200}, p0{300, 200};
+  SketchObject* O = Point(o.x, o.y);
+  SketchObject* P = Point(p0.x, p0.y);
+  SketchObject* mid = Make(kTypeRotateByFixedAngle, {P, O}, RotationData(kPi / 12));
+  SketchObject* end = Make(kTypeRotateByFixedAngle, {P, O}, RotationData(kPi / 6));
+  SketchObject* arc = Make(kTypeArcThroughPoints, {P, mid, end});
+  ASSERT_TRUE(mid && end && arc);
+  SketchObject* rule = Rule(1, 1, 4, {P, end, mid, end, arc});
+  SketchObject* arcs = Image(arc, rule);
+  ASSERT_TRUE(rule && arcs);
+  ASSERT_EQ(Of(arcs)->sampleSize, 80);
+  for (int32_t k = 0; k < 4; ++k) {
+    const uint8_t* s = Of(arcs)->samples + k * 80;
+    int32_t valid = 0;
+    float centre[2], radius, start[2];
+    std::memcpy(&valid, s + 8, 4);
+    std::memcpy(start, s + 40, 8);
+    std::memcpy(centre, s + 56, 8);
+    std::memcpy(&radius, s + 64, 4);
+    EXPECT_EQ(valid, 1) << k;
+    EXPECT_EQ(s[12] != 0, true) << "a true arc, " << k;
+    EXPECT_NEAR(centre[0], o.x, kTolerance) << k;
+    EXPECT_NEAR(centre[1], o.y, kTolerance) << k;
+    EXPECT_NEAR(radius, 100, kTolerance) << k;
+    const Pt first = Turn(p0, o, (k + 1) * kPi / 6, 1);
+    const bool atFirst =
+        std::fabs(start[0] - first.x) < 0.01 && std::fabs(start[1] - first.y) < 0.01;
+    const Pt last = Turn(p0, o, (k + 2) * kPi / 6, 1);
+    const bool atLast = std::fabs(start[0] - last.x) < 0.01 && std::fabs(start[1] - last.y) < 0.01;
+    EXPECT_TRUE(atFirst || atLast) << k << ": " << start[0] << "," << start[1];
+  }
+  EXPECT_EQ(arcs->exists, 1);
+}
