@@ -236,11 +236,10 @@ int32_t Iter_AllocImageBuffer(SketchObject* object, int64_t count) {
 int32_t Iter_LimitDepth(SketchObject* rule, uint32_t* depth) {
   IterRuleObject* r = Iter_Rule(rule);
   int32_t kept = 1;
-  uint32_t d = *depth;
-  if (r->mapCount >= 2 && d > kIterMaxMultiMapDepth) {
-    d = kIterMaxMultiMapDepth;
-    kept = 0;
-  }
+  // The count's limit first, at once: a depth of billions asked for one
+  // map is not lowered level by level.
+  uint32_t d = Iter_BoundDepth(*depth, r->mapCount);
+  if (d != *depth) kept = 0;
   for (;;) {
     const int64_t count = Iter_ImageCount(d, r->mapCount);
     if (count > Iter_MaxImages() && d > 0) {

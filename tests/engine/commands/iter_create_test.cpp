@@ -156,10 +156,18 @@ TEST_F(IterCreateTest, DepthStepsAndPropertyChanges) {
   EXPECT_EQ(Of(images[1])->sampleCount, 4);
   EXPECT_EQ(Iter_SetImageProperty(rule, kIterPropEndBatch, 0), 0);
 
+  // A depth far past the limit is lowered to it at once.
+  g_Prefs.maxIterationSamples = 50;
+  EXPECT_EQ(Iter_SetImageProperty(rule, kIterPropDepth, 4000000000u), 1);
+  EXPECT_EQ(Depth(rule), 50u);
+  EXPECT_EQ(Of(images[1])->sampleCount, 50);
+  g_Prefs.maxIterationSamples = 4000;
+  EXPECT_EQ(Iter_SetImageProperty(rule, kIterPropDepth, 4), 1);
+
   // A custom tool's given changes without a refresh.
   rule->givenIndex = 0;
   EXPECT_EQ(Iter_SetImageProperty(rule, kIterPropDepth, 7), 1);
-  EXPECT_EQ(rule->changeCounter, counter + 1);
+  EXPECT_EQ(rule->changeCounter, counter + 3);
   rule->givenIndex = -1;
 }
 
