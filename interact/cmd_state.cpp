@@ -15,6 +15,7 @@
 #include "engine/doc/sketch.h"
 #include "engine/graph/obj_sketch.h"
 #include "engine/kinds/coord_system.h"
+#include "engine/kinds/iteration.h"
 #include "engine/kinds/point.h"
 #include "engine/model/ctype.h"
 #include "engine/model/kind_records.h"

@@ -3,6 +3,7 @@
 #include "engine/kinds/arc.h"
 #include "engine/kinds/circle.h"
 #include "engine/kinds/coord_system.h"
+#include "engine/kinds/iteration.h"
 #include "engine/kinds/locus.h"
 #include "engine/kinds/picture.h"
 #include "engine/kinds/point.h"

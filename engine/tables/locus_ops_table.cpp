@@ -7,6 +7,7 @@
 #include "engine/kinds/straight.h"
 #include "engine/model/locus_ops.h"
 #include "platform/render/point_family_render.h"
+#include "platform/render/shape_family_render.h"
 
 // {sample size, sampler, finish, draw, highlight, print, hit point, hit
 // rectangle, sample-count factor, quarter class}
@@ -16,15 +17,19 @@ const LocusOps LocusOpsTable[kLocusOpsRowCount] = {
      Render_DrawPointFamilySelected, Render_DrawPointFamily, PointFamily_HitPoint,
      PointFamily_HitRect, 16, kClassApproxDerivative},
     // kLocusOpsStraight
-    {StraightFamily_SampleSize, StraightFamily_GetSampler, nullptr, nullptr, nullptr, nullptr,
-     StraightFamily_HitPoint, StraightFamily_HitRect, 8, kClassApproxDerivative},
+    {StraightFamily_SampleSize, StraightFamily_GetSampler, nullptr, Render_DrawStraightFamily,
+     Render_DrawStraightFamilySelected, Render_DrawStraightFamily, StraightFamily_HitPoint,
+     StraightFamily_HitRect, 8, kClassApproxDerivative},
     // kLocusOpsCircle
-    {CircleFamily_SampleSize, CircleFamily_GetSampler, nullptr, nullptr, nullptr, nullptr,
-     CircleFamily_HitPoint, nullptr, 8, kClassCircleInterior},
+    {CircleFamily_SampleSize, CircleFamily_GetSampler, nullptr, Render_DrawCircleFamily,
+     Render_DrawCircleFamilySelected, Render_DrawCircleFamily, CircleFamily_HitPoint, nullptr, 8,
+     kClassCircleInterior},
     // kLocusOpsPolygon
-    {PolyFamily_SampleSize, PolyFamily_GetSampler, nullptr, nullptr, nullptr, nullptr,
-     PolyFamily_HitPoint, nullptr, 4, kClassApproxDerivative},
+    {PolyFamily_SampleSize, PolyFamily_GetSampler, nullptr, Render_DrawPolygonFamily,
+     Render_DrawPolygonFamilySelected, Render_DrawPolygonFamily, PolyFamily_HitPoint, nullptr, 4,
+     kClassApproxDerivative},
     // kLocusOpsArc
-    {Arc_FamilySampleSize, Arc_FamilySampler, nullptr, nullptr, nullptr, nullptr, Arc_HitTestFamily,
-     nullptr, 8, kClassArcInterior},
+    {Arc_FamilySampleSize, Arc_FamilySampler, nullptr, Render_DrawArcFamily,
+     Render_DrawArcFamilySelected, Render_DrawArcFamily, Arc_HitTestFamily, nullptr, 8,
+     kClassArcInterior},
 };

@@ -328,6 +328,81 @@ TEST(XvfbTest, TheProgramDrawsALocusAndAPlot) {
   EXPECT_FALSE(in(494, 137, 502, 141, plot)) << "beyond the end arrow";
 }
 
+// The iterations scene on the real window system: the tree's branches are
+// where applying its two maps to the trunk puts them, level by level, and
+// nothing grows beyond the last level; the family of segments joins the
+// fixed point to places all round the circle. With TRV_SHOTS=DIR the
+// screenshot is kept there as iterations.png.
+TEST(XvfbTest, IteratedTreeAndFamilyOfSegmentsAreDrawn) {
+  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+  if (xvfb.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps.sh test)";
+  const QString dir = QCoreApplication::applicationDirPath();
+  const QString shot = dir + QStringLiteral("/program_iterations.png");
+  const QString report = dir + QStringLiteral("/program_iterations.txt");
+  QFile::remove(shot);
+  QFile::remove(report);
+  const std::string output = RunUnderXvfb(
+      xvfb, shot, report, {{QStringLiteral("TRV_PROBE"), QStringLiteral("iterations")}}, {});
+  SCOPED_TRACE(output);
+  const auto r = ReadReport(report);
+  ASSERT_TRUE(r.count(QStringLiteral("view"))) << "no report";
+  const QStringList v = r.at(QStringLiteral("view"));
+  const int vx = v.value(0).toInt(), vy = v.value(1).toInt();
+  QImage image(shot);
+  ASSERT_FALSE(image.isNull()) << "no screenshot";
+  image = image.convertToFormat(QImage::Format_RGB32);
+  if (const char* keep = std::getenv("TRV_SHOTS")) {
+    image.save(QString::fromLocal8Bit(keep) + QStringLiteral("/iterations.png"));
+  }
+  auto near = [&](double x, double y, QRgb colour) {
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx) {
+        const QPoint at(vx + int(x) + dx, vy + int(y) + dy);
+        if (!image.valid(at)) continue;
+        const QRgb p = image.pixel(at);
+        const int d =
+            std::max({std::abs(qRed(p) - qRed(colour)), std::abs(qGreen(p) - qGreen(colour)),
+                      std::abs(qBlue(p) - qBlue(colour))});
+        if (d < 64) return true;
+      }
+    return false;
+  };
+  const QRgb green = qRgb(0, 96, 0), blue = qRgb(0, 0, 192);
+  // Each branch from B0 = B runs to B + 0.7 (B - A) turned by -/+30 degrees
+  // (counter-clockwise on the screen is toward smaller y).
+  struct Branch {
+    double ax, ay, bx, by;
+  };
+  std::vector<Branch> level{{160, 370, 160, 270}};
+  const double turn[2] = {150 * M_PI / 180, 210 * M_PI / 180};
+  for (int depth = 1; depth <= 6; ++depth) {
+    std::vector<Branch> next;
+    for (const Branch& b : level) {
+      for (double t : turn) {
+        const double dx = b.ax - b.bx, dy = b.ay - b.by;
+        const double x = b.bx + 0.7 * (dx * std::cos(t) + dy * std::sin(t));
+        const double y = b.by + 0.7 * (-dx * std::sin(t) + dy * std::cos(t));
+        next.push_back({b.bx, b.by, x, y});
+      }
+    }
+    for (const Branch& b : next) {
+      EXPECT_TRUE(near((b.ax + b.bx) / 2, (b.ay + b.by) / 2, green))
+          << "a branch of level " << depth << " at " << b.bx << "," << b.by;
+    }
+    level = next;
+  }
+  // Nothing beyond the last level: past the end of a last branch.
+  const Branch& last = level.front();
+  const double ex = last.bx + 0.6 * (last.bx - last.ax), ey = last.by + 0.6 * (last.by - last.ay);
+  EXPECT_FALSE(near(ex, ey, green)) << "beyond the last level";
+  // The family: segments from (460, 60) to the circle about (460, 200) of
+  // radius 60, one every 9 degrees.
+  EXPECT_TRUE(near(460, 80, blue)) << "near the fixed end";
+  EXPECT_TRUE(near(460, 230, blue)) << "down the member to the bottom";
+  EXPECT_TRUE(near(490, 130, blue)) << "the middle of the member to the right";
+  EXPECT_FALSE(near(300, 300, blue)) << "away from the family";
+}
+
 // Three document windows, arranged by Window > Cascade and by Tile on the
 // real window system: every one inside the visible area; cascaded on one
 // diagonal at one size, tiled one above the other over the whole area.

@@ -9,6 +9,7 @@
 
 #include "engine/graph/obj_create.h"
 #include "interact/mode_bits.h"
+#include "tests/engine/kinds/iteration_test_util.h"
 #include "tests/interact/mouse_fixture.h"
 #include "tests/support/rect_compare.h"
 
@@ -147,8 +148,19 @@ TEST_F(KeysTest, PlusAndMinusReachWhatTheyAdjust) {
   EXPECT_EQ(Key_HandleChar('-'), 1);
   ASSERT_EQ(Count("Param_StepSelected"), 1);
   EXPECT_EQ(calls.back().value, 0);
-  answers["Iter_AdjustSelected"] = 1;
+  // An iteration's image: '+' and '-' step its depth, '!' turns its random
+  // positions on.
+  SketchObject* image = IterTest_RandomIteration();
+  ASSERT_NE(image, nullptr);
+  const auto* rule = Obj_KindRecord<IterRuleObject>(Obj_Parent(image, 1));
+  Sel_Clear();
+  Sel_Add(image);
+  EXPECT_EQ(Key_HandleChar('+'), 1);
+  EXPECT_EQ(rule->depth, 4u);
+  EXPECT_EQ(Key_HandleChar('-'), 1);
+  EXPECT_EQ(rule->depth, 3u);
   EXPECT_EQ(Key_HandleChar('!'), 1);
+  EXPECT_EQ(rule->randomPositions, 1);
 }
 
 // ------------------------------------------------------------ stacking texts

@@ -7,6 +7,8 @@
 //              1/x, broken at its pole
 //   captions   a triangle with its angles, a side and a ratio measured, and
 //              a text box: the value captions and a caption, with Greek
+//   iterations a tree iterated from its trunk by two maps, and a family of
+//              segments (the locus of a segment)
 //   chain:N    a chain of N objects: free point, segment from the last
 //              midpoint, its midpoint, repeated
 //   coords:F   a coordinate system of form F (square or polar) with a
@@ -55,6 +57,7 @@
 
 #include <dlfcn.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -71,6 +74,7 @@
 #include "engine/graph/obj_create.h"
 #include "engine/graph/obj_recompute.h"
 #include "engine/kinds/coord_system.h"
+#include "engine/kinds/iteration.h"
 #include "engine/kinds/locus.h"
 #include "engine/kinds/point.h"
 #include "engine/model/current_sketch.h"
@@ -346,6 +350,63 @@ void BuildDerivative() {
   if (!pending.tokens) return;
   std::memcpy(pending.tokens, tokens, sizeof tokens);
   g_function = MadeFrom(kTypeFunction, {}, &pending);
+}
+
+// The iterations scene. A tree: the trunk AB goes to two branches from B,
+// turned by 30 degrees either way and scaled by 0.7, iterated 6 levels
+// deep (126 branches, dark green, thick). And a family of segments: the
+// locus of the segment from a point running on a circle to a fixed point
+// (blue).
+ObjList DoubleList(std::initializer_list<double> values) {
+  ObjList list = 0;
+  for (double v : values) {
+    ObjList_AppendWord(&list, 0);
+    ObjList_AppendWord(&list, 0);
+    uint16_t count = 0;
+    ObjList_GetCount(list, &count);
+    ObjList_SetDouble(list, count - 2u, v);
+  }
+  return list;
+}
+
+SketchObject* Rotated(SketchObject* p, SketchObject* about, double degrees) {
+  const double a = degrees * 3.141592653589793 / 180;
+  ObjList data = DoubleList({-std::sin(a), std::cos(a), a});
+  ObjList_AppendWord(&data, 0);
+  ObjList_AppendWord(&data, 0);
+  return MadeFrom(kTypeRotateByFixedAngle, {p, about}, nullptr, data);
+}
+
+void BuildIterations() {
+  g_CurrentContainer->windowWidth = 620;
+  g_CurrentContainer->windowHeight = 400;
+  SketchObject* a = FreePoint(160, 370);
+  SketchObject* b = FreePoint(160, 270);
+  SketchObject* trunk = Made(kTypeSegment, a, b);
+  SketchObject* r1 = Rotated(a, b, 150);
+  SketchObject* c1 = MadeFrom(kTypeDilateByFixedRatio, {r1, b}, nullptr, DoubleList({0.7}));
+  SketchObject* r2 = Rotated(a, b, 210);
+  SketchObject* c2 = MadeFrom(kTypeDilateByFixedRatio, {r2, b}, nullptr, DoubleList({0.7}));
+  if (!trunk || !c1 || !c2) return;
+  trunk->colour = 0x006000;  // dark green
+  trunk->lineWeight = 2;
+  for (SketchObject* o : {r1, r2, c1, c2}) o->hiddenState = kHiddenByUser;
+  IterKindImage kind{2, 2, 6, 0, 0, 1};
+  SketchObject* rule =
+      MadeFrom(kTypeIterationRule, {a, b, b, c1, b, c2, trunk, r1, c1, r2, c2}, &kind);
+  SketchObject* branches = rule ? MadeFrom(kTypeIterationImage, {trunk, rule}) : nullptr;
+  if (!branches) return;
+  Obj_Recompute(rule, nullptr, 1);
+  Obj_Recompute(branches, nullptr, 1);
+
+  SketchObject* circle =
+      Made(kTypeCircleByCentreAndPoint, FreePoint(460, 200), FreePoint(520, 200));
+  SketchObject* p = MadeFrom(kTypePointOnPath, {circle}, nullptr, DoubleList({1, 0}));
+  SketchObject* s = Made(kTypeSegment, p, FreePoint(460, 60));
+  SketchObject* family = s ? MadeFrom(kTypeLocus, {s, circle, p, s}) : nullptr;
+  if (!family) return;
+  Locus_SetSampleCount(family, 40);
+  family->colour = 0xC00000;  // blue
 }
 
 void BuildChain(int32_t objects) {
@@ -753,6 +814,8 @@ int main(int argc, char** argv) {
       BuildDerivative();
     } else if (what.startsWith(QStringLiteral("coords:"))) {
       BuildCoordScene(what.mid(7) == QStringLiteral("polar"));
+    } else if (what == QStringLiteral("iterations")) {
+      BuildIterations();
     } else if (what.startsWith(QStringLiteral("chain:"))) {
       BuildChain(what.mid(6).toInt());
     }

@@ -229,7 +229,7 @@ TEST_F(StoredObjectCheck, ReportsDamage) {
 }
 
 TEST_F(StoredObjectCheck, VariableRuleIsAskedOnceTheObjectExists) {
-  IterRuleObject rule;
+  IterRuleObject rule{};
   SketchObject* made = Make(&rule, 16, kKindIterRule, 51);
   EXPECT_EQ(Obj_VariableParentRule(made), ConstructionTypeTable[kTypeIterationRule].parentRule);
   EXPECT_EQ(Obj_VariableParentRule(seg), nullptr);

@@ -20,6 +20,7 @@
 #include "shell/toolbox/tool_variant_popup.h"
 #include "shell/toolbox/toolbox_bar.h"
 #include "shell/toolbox/toolbox_commands.h"
+#include "tests/engine/kinds/iteration_test_util.h"
 #include "tests/interact/mouse_fixture.h"
 #include "tests/support/modal_script_qt.h"
 
@@ -363,9 +364,13 @@ TEST_F(ToolboxWindowTest, BoldTogglesAndTypedCharactersBecomeKeys) {
   ShellDoc_ToolboxCommand(kCmdCompassTool);
   ShellDoc_OnTypedChar(27);  // Esc: back to the default tool
   EXPECT_EQ(Tool_GetType(), kToolTranslate);
-  answers["Iter_AdjustSelected"] = 1;
+  // '!' reaches the iteration behind the selected image.
+  SketchObject* image = IterTest_RandomIteration();
+  ASSERT_NE(image, nullptr);
+  Sel_Clear();
+  Sel_Add(image);
   ShellDoc_OnTypedChar('!');
-  EXPECT_EQ(Count("Iter_AdjustSelected"), 1);
+  EXPECT_EQ(Obj_KindRecord<IterRuleObject>(Obj_Parent(image, 1))->randomPositions, 1);
 }
 
 }  // namespace
