@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "engine/base/prefs.h"
-#include "engine/commands/locus_commands.h"
 #include "engine/commands/coord_define.h"
-#include "engine/commands/grid_form.h"
 #include "engine/commands/derivative_command.h"
+#include "engine/commands/grid_form.h"
+#include "engine/commands/locus_commands.h"
 #include "engine/commands/merge.h"
 #include "engine/commands/plot_points.h"
 #include "engine/commands/split.h"

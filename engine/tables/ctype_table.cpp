@@ -2,8 +2,8 @@
 // map. Transcribed once from the construction tables; edit rows by hand.
 #include "engine/kinds/arc.h"
 #include "engine/kinds/circle.h"
-#include "engine/kinds/locus.h"
 #include "engine/kinds/coord_system.h"
+#include "engine/kinds/locus.h"
 #include "engine/kinds/picture.h"
 #include "engine/kinds/point.h"
 #include "engine/kinds/polygon.h"

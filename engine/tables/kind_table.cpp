@@ -4,8 +4,8 @@
 
 #include "engine/kinds/arc.h"
 #include "engine/kinds/circle.h"
-#include "engine/kinds/locus.h"
 #include "engine/kinds/coord_system.h"
+#include "engine/kinds/locus.h"
 #include "engine/kinds/picture.h"
 #include "engine/kinds/point.h"
 #include "engine/kinds/polygon.h"
