@@ -53,7 +53,7 @@ class AxisTickDragTest : public CoordSysFixtureOn<MouseTest> {
   // A pixel on the number label of the first labelled tick on the positive
   // side of the axis (right of the origin, or above it), off the axis line
   // itself, and that tick's value in units.
-  static ShortPoint Tick(const SketchObject* axis, double* value = nullptr) {
+  static ShortPoint TickPixel(const SketchObject* axis, double* value = nullptr) {
     const AxisObject* a = Axis(axis);
     const double f = a->stepsPerLabel * a->step;
     if (value) *value = f / a->unitLength;
@@ -78,7 +78,7 @@ class AxisTickDragTest : public CoordSysFixtureOn<MouseTest> {
     Press(tick.x, tick.y);
     for (int step = 1; step <= 4; ++step) {
       MoveTo(tick.x + dx * step / 4, tick.y + dy * step / 4);
-      MouseTest::Tick();
+      Tick();
     }
     Release(tick.x + dx, tick.y + dy);
   }
@@ -122,7 +122,7 @@ TEST_F(AxisTickDragTest, ATickFollowsThePointerAndUndoGivesTheUnitBack) {
     SketchObject* plotted = Make(kTypePlottedXY, {s.system}, Doubles({1, 1}));
     ASSERT_NE(plotted, nullptr);
     double value = 0;
-    const ShortPoint tick = Tick(dragged, &value);
+    const ShortPoint tick = TickPixel(dragged, &value);
     EXPECT_EQ(HoverShape(tick), kShapeAxisScale);
     const int groups = UndoGroups();
 
@@ -191,7 +191,7 @@ TEST_F(AxisTickDragTest, AnAxisOfFixedUnitLengthCannotBeRescaled) {
     EXPECT_EQ(Straight_GetAxisSystem(axis), nullptr);
     const double unitX = Axis(s.axisX)->unitLength;
     const double unitY = Axis(s.axisY)->unitLength;
-    const ShortPoint tick = Tick(axis);
+    const ShortPoint tick = TickPixel(axis);
     EXPECT_EQ(HoverShape(tick), kShapeAxisFixed);
     const int groups = UndoGroups();
     Click(5, 5);  // nothing pending from the case before
@@ -226,13 +226,13 @@ TEST_F(AxisTickDragTest, ARectangularSystemOnADistanceRescalesOnlyItsFreeAxis) {
   ASSERT_NE(s.system, nullptr);
   ASSERT_EQ(Grid_ChangeForm(s.system, kGridRectangular, 0), 1);
   Sel_Clear();
-  EXPECT_EQ(HoverShape(Tick(s.axisX)), kShapeAxisFixed);
+  EXPECT_EQ(HoverShape(TickPixel(s.axisX)), kShapeAxisFixed);
   EXPECT_EQ(Straight_GetAxisSystem(s.axisX), nullptr);
   EXPECT_EQ(Straight_GetAxisSystem(s.axisY), s.system);
   const double unitX = Axis(s.axisX)->unitLength;
   const double unitY = Axis(s.axisY)->unitLength;
   double value = 0;
-  const ShortPoint tick = Tick(s.axisY, &value);
+  const ShortPoint tick = TickPixel(s.axisY, &value);
   EXPECT_EQ(HoverShape(tick), kShapeAxisScale);
   DragTick(tick, s.axisY, 15);
   EXPECT_DOUBLE_EQ(Axis(s.axisX)->unitLength, unitX);
@@ -248,7 +248,7 @@ TEST_F(AxisTickDragTest, AnAxisWithoutASystemIsNotRescaled) {
   ASSERT_EQ(Straight_GetAxisSystem(s.axisX), s.system);
   Obj_DestroyWithDependants(s.system);
   EXPECT_EQ(Straight_GetAxisSystem(s.axisX), nullptr);
-  EXPECT_EQ(HoverShape(Tick(s.axisX)), kShapeArrow);
+  EXPECT_EQ(HoverShape(TickPixel(s.axisX)), kShapeArrow);
 }
 
 }  // namespace
