@@ -2,8 +2,8 @@
 // grid; with Snap Points on, the point tool and a drag land points on grid
 // points; Hide Grid and its undo; Plot Points through its dialog; a polar
 // grid from the menu; the arrow on an axis tick rescales the system, which
-// Undo gives back. TRV_GRAPH_PNG saves the window at the end, TRV_AXIS_PNG
-// after the tick drag.
+// Undo gives back, unless the axis's unit length is fixed. TRV_GRAPH_PNG saves the window at the
+// end, TRV_AXIS_PNG after the tick drag.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -214,6 +214,42 @@ TEST_F(GraphMenuTest, DraggingAnAxisTickRescalesTheSystem) {
   EXPECT_DOUBLE_EQ(cs->unitY, unit);
   EXPECT_EQ(Caption(readout), before);
   EXPECT_TRUE(apptest::ViewPixelsEqualFreshRendering(View()));
+}
+
+// A system on a unit circle: its axes have a fixed unit length. Over a
+// tick the pointer says no; the first press does nothing, the second
+// says so (alert 142); the unit stays and nothing is recorded.
+TEST_F(GraphMenuTest, AnAxisOnAUnitCircleRefusesToRescale) {
+  ClickToolboxButton(kCmdCompassTool);
+  Drag(QPoint(150, 160), QPoint(190, 160));
+  ASSERT_EQ(Page()->lastObject->kind, kKindCircle);
+  ASSERT_EQ(SelectedKinds(), std::vector<int32_t>{kKindCircle});
+  Choose("Ορισμός μοναδιαίου κύκλου");
+  CoordSysObject* cs = System();
+  ASSERT_NE(cs, nullptr);
+  ClickToolboxButton(kCmdArrowTool);
+  const double unit = cs->unitY;
+  const AxisObject* axis = nullptr;
+  {
+    DocSketchScope scope(Page());
+    axis = static_cast<const AxisObject*>(ObjList_At(cs->header.parents, 1));
+  }
+  ASSERT_FALSE(axis->horizontal);
+  const QPoint tick = At(axis->originX - 8, axis->originY - axis->stepsPerLabel * axis->step);
+  MoveTo(tick);
+  MoveTo(tick + QPoint(0, 1));
+  EXPECT_EQ(ViewWidget()->cursor().shape(), Qt::ForbiddenCursor);
+  const QString undoBefore = MenuItem("Αναίρεση")->text();
+
+  Drag(tick, tick + QPoint(0, -20));
+  EXPECT_TRUE(m_alerts.empty());
+  AnswerAlert();
+  Drag(tick, tick + QPoint(0, -20));
+  ASSERT_EQ(m_alerts.size(), 1u);
+  EXPECT_EQ(m_alerts[0].text, apptest::AlertText(142));
+  EXPECT_DOUBLE_EQ(cs->unitY, unit);
+  EXPECT_DOUBLE_EQ(cs->unitX, unit);
+  EXPECT_EQ(MenuItem("Αναίρεση")->text(), undoBefore);
 }
 
 }  // namespace
