@@ -217,8 +217,10 @@ void Motion_TrackPointer(ShortPoint point) {
         (p.x - (g_Drag.axisOffset + axis->originX)) / g_Drag.axisFactor + g_Drag.startX;
     g_Drag.currentY = p.y;
   } else {
+    // The tick's value runs with pixel y, down the screen, while the unit
+    // point of a vertical axis lies above the origin: it moves the other way.
     g_Drag.currentY =
-        (p.y - (g_Drag.axisOffset + axis->originY)) / g_Drag.axisFactor + g_Drag.startY;
+        g_Drag.startY - (p.y - (g_Drag.axisOffset + axis->originY)) / g_Drag.axisFactor;
     g_Drag.currentX = p.x;
   }
 }

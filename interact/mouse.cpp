@@ -14,14 +14,15 @@
 #include "engine/graph/obj_create.h"
 #include "engine/graph/obj_recompute.h"
 #include "engine/graph/obj_sketch.h"
+#include "engine/kinds/coord_system.h"
 #include "engine/kinds/picture.h"
+#include "engine/kinds/straight.h"
 #include "engine/model/current_sketch.h"
 #include "engine/model/kind_table.h"
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
 #include "engine/pending/buttons.h"
 #include "engine/pending/caption_editor.h"
-#include "engine/pending/coordinates.h"
 #include "engine/pending/data_tables.h"
 #include "engine/pending/graph_commands.h"
 #include "engine/pending/merged_texts.h"
@@ -292,7 +293,13 @@ void BeginArrowDrag() {
   SketchObject* first;
   const bool whole = g.shiftAtPress || g.second;
   if (g.axis) {
-    first = g.axis;
+    // The tick follows the pointer by moving the axis's unit point alone:
+    // the origin stays, so the system rescales instead of moving.
+    first = nullptr;
+    if (!Straight_GetAxisUnitPoint(g.axis, &first)) {
+      g.state = kTrackIdle;
+      return;
+    }
     first->scratch = nullptr;
   } else if (whole) {
     first = Sel_ToChain();
@@ -873,9 +880,10 @@ void Mouse_Hover(int32_t modifierBits) {
       g.shape = kShapeLabel;
       Prompt(kPromptDragLabel);
     } else if (flags & kHitAxisTick) {
-      SketchObject* system = Straight_GetAxisSystem(hit);
-      if (system) {
-        g.shape = Grid_HasFixedUnit(system) ? kShapeAxisFixed : kShapeAxisScale;
+      // On a system's axis: the four-way arrow when a drag rescales it, the
+      // no-entry cursor when the axis's unit length is fixed.
+      if (Grid_CoordSystemOf(hit)) {
+        g.shape = Straight_GetAxisSystem(hit) ? kShapeAxisScale : kShapeAxisFixed;
         Prompt(kPromptRescaleSystem);
       } else {
         g.shape = kShapeArrow;

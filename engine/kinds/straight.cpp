@@ -12,6 +12,7 @@
 #include "engine/base/geom_angle.h"
 #include "engine/base/objlist.h"
 #include "engine/base/prefs.h"
+#include "engine/kinds/coord_system.h"
 #include "engine/kinds/xform.h"
 #include "engine/model/current_sketch.h"
 #include "engine/model/kind_records.h"
@@ -260,6 +261,12 @@ int32_t Straight_GetAxisUnitPoint(SketchObject* object, SketchObject** unitPoint
   }
   *unitPoint = second;
   return 1;
+}
+
+SketchObject* Straight_GetAxisSystem(SketchObject* axis) {
+  SketchObject* unitPoint = nullptr;
+  if (!Straight_GetAxisUnitPoint(axis, &unitPoint)) return nullptr;
+  return Grid_CoordSystemOf(axis);
 }
 
 int32_t Straight_PixelNearSegment(ShortPoint a, ShortPoint b, ShortPoint pixel) {

@@ -45,6 +45,12 @@ int32_t Straight_HitAxisTick(SketchObject* axis, ShortPoint pixel, double* value
 // parent is a unit point whose unit distance a tick drag may change.
 int32_t Straight_GetAxisUnitPoint(SketchObject* object, SketchObject** unitPoint);
 
+// The coordinate system a tick drag on the axis rescales: the one built on
+// it, when the axis has a unit point to move. Null for an axis of fixed unit
+// length (from a distance, a unit circle, or a unit point that follows the
+// other axis) and for an axis that no system is built on.
+SketchObject* Straight_GetAxisSystem(SketchObject* axis);
+
 // 1 when the pixel lies in the box of a and b grown by 2 pixels (edges
 // included) and less than 4 pixels from the line through a and b.
 int32_t Straight_PixelNearSegment(ShortPoint a, ShortPoint b, ShortPoint pixel);

@@ -1,7 +1,9 @@
 // The Graph menu in the real program: Define Coordinate System draws its
 // grid; with Snap Points on, the point tool and a drag land points on grid
 // points; Hide Grid and its undo; Plot Points through its dialog; a polar
-// grid from the menu. TRV_GRAPH_PNG saves the window at the end.
+// grid from the menu; the arrow on an axis tick rescales the system, which
+// Undo gives back, unless the axis's unit length is fixed. TRV_GRAPH_PNG saves the window at the
+// end, TRV_AXIS_PNG after the tick drag.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -11,16 +13,22 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "dialogs/plot_points_dialog_qt.h"
 #include "engine/base/codes.h"
+#include "engine/base/objlist.h"
 #include "engine/kinds/coord_system.h"
 #include "engine/model/current_sketch.h"
 #include "engine/model/kind_records.h"
 #include "engine/sketch/mark.h"
+#include "engine/sketch/selection.h"
 #include "shell/toolbox/toolbox_commands.h"
 #include "tests/app/app_fixture_qt.h"
 #include "tests/support/modal_script_qt.h"
+#include "text/markup_format.h"
+#include "text/text_objects.h"
 
 namespace {
 
@@ -56,6 +64,18 @@ class GraphMenuTest : public apptest::EndToEndTest {
       }
     }
     return nullptr;
+  }
+  // A caption's text as shown, plain.
+  static std::string Caption(SketchObject* readout) {
+    TextPart* text = TextBox_Part(readout);
+    if (!text || !text->caption) return "(none)";
+    MarkupWriteOptions options{};
+    options.flags = kMarkupWritePlain | kMarkupWriteShownAlternative;
+    std::string out(Markup_Serialise(text->caption, nullptr, &options), '\0');
+    char* cursor = out.data();
+    Markup_WriteTree(text->caption, &cursor, &options);
+    out.resize(std::strlen(out.c_str()));  // the digits are plain ASCII
+    return out;
   }
   static QPoint At(double x, double y) {
     return QPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
@@ -133,6 +153,103 @@ TEST_F(GraphMenuTest, DefineSnapPlotAndHide) {
   EXPECT_TRUE(apptest::ViewPixelsEqualFreshRendering(View()));
   if (const char* png = std::getenv("TRV_GRAPH_PNG"))
     m_app->MainFrame()->m_hWnd->grab().save(QString::fromLocal8Bit(png));
+}
+
+// The arrow over a tick's number shows the four-way pointer; dragging it
+// moves the unit point so that the tick follows the pointer: the units
+// change, the grid, a plotted point and a point's coordinates follow and
+// the view shows it; Undo (named for the change) gives the unit back.
+TEST_F(GraphMenuTest, DraggingAnAxisTickRescalesTheSystem) {
+  Choose("Ορισμός συστήματος συντεταγμένων");
+  CoordSysObject* cs = System();
+  ASSERT_NE(cs, nullptr);
+  const double unit = cs->unitX;
+  const AxisObject* axis = nullptr;
+  {
+    DocSketchScope scope(Page());
+    axis = static_cast<const AxisObject*>(ObjList_At(cs->header.parents, 0));
+  }
+  ASSERT_TRUE(axis->horizontal);
+  // A free point by the point tool (no snapping) and its coordinates.
+  ClickToolboxButton(kCmdPointTool);
+  Click(At(cs->originX + 2.5 * unit, cs->originY - 1.5 * unit));
+  SketchObject* p = Page()->lastObject;
+  ASSERT_EQ(p->type, kTypeFree);
+  ClickToolboxButton(kCmdArrowTool);
+  {
+    DocSketchScope scope(Page());
+    Sel_Clear();
+    Sel_Add(p);
+  }
+  Choose("Συντεταγμένες");
+  SketchObject* readout = Page()->lastObject;
+  ASSERT_EQ(readout->type, kTypeCoordinates);
+  const std::string before = Caption(readout);
+  EXPECT_NE(before.find("(2."), std::string::npos) << before;
+
+  const double f = axis->stepsPerLabel * axis->step;
+  const double value = f / unit;
+  const QPoint tick = At(axis->originX + f, axis->originY + 8);
+  // The cursor is set before each move is handled, from the move before.
+  MoveTo(tick);
+  MoveTo(tick + QPoint(0, 1));
+  EXPECT_EQ(ViewWidget()->cursor().shape(), Qt::SizeAllCursor);
+  Drag(tick, tick + QPoint(30, 0));
+  EXPECT_TRUE(m_alerts.empty());
+  EXPECT_NEAR(cs->unitX, unit + 30 / value, 1e-9);
+  EXPECT_NEAR(cs->unitY, cs->unitX, 1e-9);  // a square system
+  const std::string after = Caption(readout);
+  EXPECT_NE(after, before);
+  EXPECT_TRUE(apptest::ViewPixelsEqualFreshRendering(View()));
+  if (const char* png = std::getenv("TRV_AXIS_PNG"))
+    m_app->MainFrame()->m_hWnd->grab().save(QString::fromLocal8Bit(png));
+  QAction* undo = MenuItem("Αναίρεση");
+  ASSERT_NE(undo, nullptr);
+  EXPECT_EQ(
+      QString(undo->text()).remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0).toStdString(),
+      "Αναίρεση αλλαγής κλίμακας στο σύστημα συντεταγμένων");
+
+  Choose("Αναίρεση");
+  EXPECT_DOUBLE_EQ(cs->unitX, unit);
+  EXPECT_DOUBLE_EQ(cs->unitY, unit);
+  EXPECT_EQ(Caption(readout), before);
+  EXPECT_TRUE(apptest::ViewPixelsEqualFreshRendering(View()));
+}
+
+// A system on a unit circle: its axes have a fixed unit length. Over a
+// tick the pointer says no; the first press does nothing, the second
+// says so (alert 142); the unit stays and nothing is recorded.
+TEST_F(GraphMenuTest, AnAxisOnAUnitCircleRefusesToRescale) {
+  ClickToolboxButton(kCmdCompassTool);
+  Drag(QPoint(150, 160), QPoint(190, 160));
+  ASSERT_EQ(Page()->lastObject->kind, kKindCircle);
+  ASSERT_EQ(SelectedKinds(), std::vector<int32_t>{kKindCircle});
+  Choose("Ορισμός μοναδιαίου κύκλου");
+  CoordSysObject* cs = System();
+  ASSERT_NE(cs, nullptr);
+  ClickToolboxButton(kCmdArrowTool);
+  const double unit = cs->unitY;
+  const AxisObject* axis = nullptr;
+  {
+    DocSketchScope scope(Page());
+    axis = static_cast<const AxisObject*>(ObjList_At(cs->header.parents, 1));
+  }
+  ASSERT_FALSE(axis->horizontal);
+  const QPoint tick = At(axis->originX - 8, axis->originY - axis->stepsPerLabel * axis->step);
+  MoveTo(tick);
+  MoveTo(tick + QPoint(0, 1));
+  EXPECT_EQ(ViewWidget()->cursor().shape(), Qt::ForbiddenCursor);
+  const QString undoBefore = MenuItem("Αναίρεση")->text();
+
+  Drag(tick, tick + QPoint(0, -20));
+  EXPECT_TRUE(m_alerts.empty());
+  AnswerAlert();
+  Drag(tick, tick + QPoint(0, -20));
+  ASSERT_EQ(m_alerts.size(), 1u);
+  EXPECT_EQ(m_alerts[0].text, apptest::AlertText(142));
+  EXPECT_DOUBLE_EQ(cs->unitY, unit);
+  EXPECT_DOUBLE_EQ(cs->unitX, unit);
+  EXPECT_EQ(MenuItem("Αναίρεση")->text(), undoBefore);
 }
 
 }  // namespace
