@@ -17,7 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -45,6 +47,21 @@ std::map<QString, QStringList> ReadReport(const QString& path) {
     out[key] = fields;
   }
   return out;
+}
+
+// Where one run of the probe writes its screenshot and report: a folder of
+// this test process's own, since ctest runs the same test in several
+// processes at once (alone, shuffled, repeated twice) and they would remove
+// or read each other's files.
+QString ProbeFile(const QString& name) {
+  // Made at the first run, removed when the test program ends.
+  static const struct Folder {
+    QString path;
+    ~Folder() { QDir(path).removeRecursively(); }
+  } folder{QCoreApplication::applicationDirPath() +
+           QStringLiteral("/probe-runs/%1").arg(QCoreApplication::applicationPid())};
+  QDir().mkpath(folder.path);
+  return folder.path + QLatin1Char('/') + name;
 }
 
 // Runs the probe program under Xvfb until it has written its report and its
@@ -76,6 +93,12 @@ std::string RunUnderXvfb(const QString& xvfb, const QString& shot, const QString
   const std::string output =
       (program.readAllStandardOutput() + program.readAllStandardError()).toStdString();
   EXPECT_EQ(program.exitCode(), 0) << output;
+  // The screenshot is kept beside the test program, to be looked at.
+  if (QFile::exists(shot)) {
+    const QString kept = dir + QLatin1Char('/') + QFileInfo(shot).fileName();
+    QFile::remove(kept);
+    QFile::copy(shot, kept);
+  }
   return output;
 }
 
@@ -104,11 +127,11 @@ TEST(XvfbTest, TheProgramShowsItsDocumentOnScreen) {
   const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
   if (xvfb.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps.sh test)";
   const QString dir = QCoreApplication::applicationDirPath();
-  const QString shot = dir + QStringLiteral("/program_screenshot.png");
-  const QString report = dir + QStringLiteral("/program_screenshot.txt");
+  const QString shot = ProbeFile(QStringLiteral("program_screenshot.png"));
+  const QString report = ProbeFile(QStringLiteral("program_screenshot.txt"));
   QFile::remove(shot);
   QFile::remove(report);
-  const QString document = dir + QString::fromUtf8("/σχήμα.trv");
+  const QString document = ProbeFile(QString::fromUtf8("σχήμα.trv"));
   ASSERT_NO_FATAL_FAILURE(WriteScene(document));
 
   const std::string output =
@@ -206,12 +229,12 @@ TEST(XvfbTest, TheRubberBandShowsWhileTheRealPointerDragsIt) {
   const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
   if (xvfb.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps.sh test)";
   const QString dir = QCoreApplication::applicationDirPath();
-  const QString shot = dir + QStringLiteral("/program_marquee.png");
-  const QString report = dir + QStringLiteral("/program_marquee.txt");
+  const QString shot = ProbeFile(QStringLiteral("program_marquee.png"));
+  const QString report = ProbeFile(QStringLiteral("program_marquee.txt"));
   QFile::remove(shot);
   QFile::remove(report);
   // A file of its own: the tests run at the same time.
-  const QString document = dir + QString::fromUtf8("/σχήμα-ζώνη.trv");
+  const QString document = ProbeFile(QString::fromUtf8("σχήμα-ζώνη.trv"));
   ASSERT_NO_FATAL_FAILURE(WriteScene(document));
 
   // From the empty page above and left of A over A and the midpoint.
@@ -277,8 +300,8 @@ TEST(XvfbTest, TheProgramDrawsALocusAndAPlot) {
   const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
   if (xvfb.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps.sh test)";
   const QString dir = QCoreApplication::applicationDirPath();
-  const QString shot = dir + QStringLiteral("/program_loci.png");
-  const QString report = dir + QStringLiteral("/program_loci.txt");
+  const QString shot = ProbeFile(QStringLiteral("program_loci.png"));
+  const QString report = ProbeFile(QStringLiteral("program_loci.txt"));
   QFile::remove(shot);
   QFile::remove(report);
   const std::string output =
@@ -337,8 +360,8 @@ TEST(XvfbTest, IteratedTreeAndFamilyOfSegmentsAreDrawn) {
   const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
   if (xvfb.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps.sh test)";
   const QString dir = QCoreApplication::applicationDirPath();
-  const QString shot = dir + QStringLiteral("/program_iterations.png");
-  const QString report = dir + QStringLiteral("/program_iterations.txt");
+  const QString shot = ProbeFile(QStringLiteral("program_iterations.png"));
+  const QString report = ProbeFile(QStringLiteral("program_iterations.txt"));
   QFile::remove(shot);
   QFile::remove(report);
   const std::string output = RunUnderXvfb(
@@ -413,8 +436,8 @@ TEST(XvfbTest, ThreeDocumentWindowsCascadeAndTileInsideTheArea) {
   for (const char* arrangement : {"cascade", "tile"}) {
     SCOPED_TRACE(arrangement);
     const QString name = QString::fromLatin1(arrangement);
-    const QString shot = dir + QStringLiteral("/windows_%1.png").arg(name);
-    const QString report = dir + QStringLiteral("/windows_%1.txt").arg(name);
+    const QString shot = ProbeFile(QStringLiteral("windows_%1.png").arg(name));
+    const QString report = ProbeFile(QStringLiteral("windows_%1.txt").arg(name));
     QFile::remove(report);
     const std::string output =
         RunUnderXvfb(xvfb, shot, report, {{QStringLiteral("TRV_PROBE_WINDOWS"), name}}, {});
@@ -463,8 +486,8 @@ TEST(XvfbTest, TheAnglesOfATriangleAreMeasuredOnScreen) {
   const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
   if (xvfb.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps.sh test)";
   const QString dir = QCoreApplication::applicationDirPath();
-  const QString shot = dir + QStringLiteral("/triangle_angles.png");
-  const QString report = dir + QStringLiteral("/triangle_angles.txt");
+  const QString shot = ProbeFile(QStringLiteral("triangle_angles.png"));
+  const QString report = ProbeFile(QStringLiteral("triangle_angles.txt"));
   QFile::remove(shot);
   QFile::remove(report);
   const std::string output = RunUnderXvfb(
@@ -519,8 +542,8 @@ TEST(XvfbTest, AFunctionAndItsDerivativeArePlottedWithTheirCaptions) {
   const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
   if (xvfb.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps.sh test)";
   const QString dir = QCoreApplication::applicationDirPath();
-  const QString shot = dir + QStringLiteral("/function_derivative.png");
-  const QString report = dir + QStringLiteral("/function_derivative.txt");
+  const QString shot = ProbeFile(QStringLiteral("function_derivative.png"));
+  const QString report = ProbeFile(QStringLiteral("function_derivative.txt"));
   QFile::remove(shot);
   QFile::remove(report);
   const std::string output = RunUnderXvfb(
