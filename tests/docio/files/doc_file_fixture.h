@@ -1,6 +1,7 @@
 // A document of one page to build constructions in, with helpers that save a
-// document to bytes and open bytes as a document, and a builder of document
-// bytes record by record that does not use the writer.
+// document to bytes and open bytes as a document, open and save them with
+// memory running out, and a builder of document bytes record by record that
+// does not use the writer.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@
 #include "engine/model/kind_table.h"
 #include "engine/model/object_record.h"
 #include "engine/sketch/selection.h"
+#include "tests/engine/base/mem_fixture.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/obj_lists.h"
 
@@ -144,6 +146,52 @@ class DocFileTest : public HostTest {
     const ErrorCode status = Save(c, handheld, &out);
     EXPECT_EQ(status, handheld ? kErrHandheldForm : kErrNone);
     return out;
+  }
+
+  // Opens the bytes with memory running out at each allocation in turn:
+  // every open gives up with 100 or opens with a warning for what it left
+  // out, and leaks nothing. The number of failed runs.
+  int64_t OpenWithFailingAllocations(const Bytes& file) {
+    StreamHandle h = 0;
+    return ForEachFailingAllocation(
+        [&] {
+          void* block = Mem_Alloc(file.size(), 0);
+          std::memcpy(block, file.data(), file.size());
+          ASSERT_EQ(Stream_OpenOnBuffer(block, static_cast<uint32_t>(file.size()), &h), kErrNone);
+        },
+        [&] {
+          DocContainer* back = nullptr;
+          int32_t copy = 0;
+          char* message = nullptr;
+          const ErrorCode status = DocFile_Read(h, &back, &copy, nullptr, &message, 0);
+          Mem_Free(message);
+          Stream_FreeMemory(h);
+          Doc_FreeContainer(back);
+          return static_cast<int32_t>(status);
+        },
+        [](int32_t status) {
+          EXPECT_TRUE(status == kErrOutOfMemory || !Rec_IsFatalStatus(status)) << status;
+        },
+        false);
+  }
+
+  // Saves the document with memory running out at each allocation in turn:
+  // every save gives up with a fatal status and leaves the page's objects
+  // as they were. The number of failed runs.
+  int64_t SaveWithFailingAllocations(DocContainer* c) {
+    StreamHandle h = 0;
+    const size_t count = Objects(page).size();
+    return ForEachFailingAllocation([&] { ASSERT_EQ(Stream_OpenMemory(0, &h), kErrNone); },
+                                    [&] {
+                                      const ErrorCode status = DocFile_Write(h, c, 0);
+                                      Stream_FreeMemory(h);
+                                      return static_cast<int32_t>(status);
+                                    },
+                                    [&](int32_t status) {
+                                      EXPECT_TRUE(Rec_IsFatalStatus(status)) << status;
+                                      EXPECT_EQ(Objects(page).size(), count);
+                                    },
+                                    false);
   }
 
   struct Opened {

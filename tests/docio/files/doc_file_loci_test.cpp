@@ -247,41 +247,7 @@ TEST_F(DocFileLociTest, StoredRecordsAreCheckedBeforeAnythingIsAllocated) {
 TEST_F(DocFileLociTest, OutOfMemoryWhileOpeningAndSaving) {
   BuildLoci();
   const Bytes file = Saved(doc);
-  StreamHandle h = 0;
-  const int64_t openFailures = ForEachFailingAllocation(
-      [&] {
-        void* block = Mem_Alloc(file.size(), 0);
-        std::memcpy(block, file.data(), file.size());
-        ASSERT_EQ(Stream_OpenOnBuffer(block, static_cast<uint32_t>(file.size()), &h), kErrNone);
-      },
-      [&] {
-        DocContainer* back = nullptr;
-        int32_t copy = 0;
-        char* message = nullptr;
-        const ErrorCode status = DocFile_Read(h, &back, &copy, nullptr, &message, 0);
-        Mem_Free(message);
-        Stream_FreeMemory(h);
-        Doc_FreeContainer(back);
-        return static_cast<int32_t>(status);
-      },
-      [](int32_t status) {
-        EXPECT_TRUE(status == kErrOutOfMemory || !Rec_IsFatalStatus(status)) << status;
-      },
-      false);
-  EXPECT_GT(openFailures, 5);
-  const size_t count = Objects(page).size();
-  const int64_t saveFailures =
-      ForEachFailingAllocation([&] { ASSERT_EQ(Stream_OpenMemory(0, &h), kErrNone); },
-                               [&] {
-                                 const ErrorCode status = DocFile_Write(h, doc, 0);
-                                 Stream_FreeMemory(h);
-                                 return static_cast<int32_t>(status);
-                               },
-                               [&](int32_t status) {
-                                 EXPECT_TRUE(Rec_IsFatalStatus(status)) << status;
-                                 EXPECT_EQ(Objects(page).size(), count);
-                               },
-                               false);
-  EXPECT_GT(saveFailures, 0);
+  EXPECT_GT(OpenWithFailingAllocations(file), 5);
+  EXPECT_GT(SaveWithFailingAllocations(doc), 0);
   EXPECT_EQ(Saved(doc), file);
 }
