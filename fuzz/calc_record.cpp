@@ -10,6 +10,7 @@
 
 #include "docio/record_transfer.h"
 #include "engine/base/mem.h"
+#include "fuzz/fuzz_input.h"
 #include "measure/calc_object.h"
 
 namespace {
@@ -28,18 +29,7 @@ int32_t Read(std::vector<uint8_t>& record, const RecContext& context, PendingExp
 }
 
 std::vector<uint8_t> Write(PendingExpression* pending, const RecContext& context) {
-  RecordTransfer t{};
-  t.mode = kRecModeSizeQuery;
-  t.source = Rec_MakeBytesSide(kRecSideImage, reinterpret_cast<uint8_t*>(pending), sizeof *pending,
-                               nullptr);
-  t.destination = Rec_MakeBytesSide(kRecSideFile, nullptr, -1, &context);
-  if (Calc_TransferKindData(&t) != kErrNone || t.destination.length < 0) std::abort();
-  std::vector<uint8_t> record(static_cast<size_t>(t.destination.length));
-  t.mode = kRecModeTransfer;
-  t.destination =
-      Rec_MakeBytesSide(kRecSideFile, record.data(), static_cast<int32_t>(record.size()), &context);
-  if (Calc_TransferKindData(&t) != kErrNone) std::abort();
-  return record;
+  return Fuzz_WriteRecord(Calc_TransferKindData, pending, sizeof *pending, context);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <vector>
 
 #include "docio/files/sketch_file.h"
 #include "docio/record_transfer.h"
@@ -31,4 +33,22 @@ inline uint8_t Fuzz_TakeByte(FuzzInput* in) {
 inline RecContext Fuzz_Context(uint8_t byte) {
   return RecContext{(byte & 1) ? kSketchItemTool : kSketchItemPage, (byte >> 1) & 7,
                     (byte >> 4) % 6};
+}
+
+// The image written back as a file record through the converter (its size
+// asked first). What read must write: a refusal aborts, so that the fuzzer
+// reports it.
+inline std::vector<uint8_t> Fuzz_WriteRecord(RecConverter converter, void* image,
+                                             int32_t imageBytes, const RecContext& context) {
+  RecordTransfer t{};
+  t.mode = kRecModeSizeQuery;
+  t.source = Rec_MakeBytesSide(kRecSideImage, static_cast<uint8_t*>(image), imageBytes, nullptr);
+  t.destination = Rec_MakeBytesSide(kRecSideFile, nullptr, -1, &context);
+  if (converter(&t) != kErrNone || t.destination.length < 0) std::abort();
+  std::vector<uint8_t> record(static_cast<size_t>(t.destination.length));
+  t.mode = kRecModeTransfer;
+  t.destination =
+      Rec_MakeBytesSide(kRecSideFile, record.data(), static_cast<int32_t>(record.size()), &context);
+  if (converter(&t) != kErrNone) std::abort();
+  return record;
 }

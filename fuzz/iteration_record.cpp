@@ -12,6 +12,7 @@
 #include "engine/base/mem.h"
 #include "engine/base/prefs.h"
 #include "engine/kinds/iteration.h"
+#include "fuzz/fuzz_input.h"
 
 namespace {
 
@@ -30,20 +31,9 @@ ErrorCode Read(std::vector<uint8_t>& record, const RecContext& context, IterKind
 }
 
 std::vector<uint8_t> Write(IterKindImage* image, const RecContext& context) {
-  uint8_t bytes[kIterImageBytes];
-  std::memcpy(bytes, image, sizeof bytes);
-  RecordTransfer t{};
-  t.mode = kRecModeSizeQuery;
-  t.source = Rec_MakeBytesSide(kRecSideImage, bytes, sizeof bytes, nullptr);
-  t.destination = Rec_MakeBytesSide(kRecSideFile, nullptr, -1, &context);
-  if (Iter_TransferKindData(&t) != kErrNone || t.destination.length != kIterRecordBytes) {
-    std::abort();
-  }
-  std::vector<uint8_t> record(kIterRecordBytes);
-  t.mode = kRecModeTransfer;
-  t.destination =
-      Rec_MakeBytesSide(kRecSideFile, record.data(), static_cast<int32_t>(record.size()), &context);
-  if (Iter_TransferKindData(&t) != kErrNone) std::abort();
+  std::vector<uint8_t> record =
+      Fuzz_WriteRecord(Iter_TransferKindData, image, kIterImageBytes, context);
+  if (record.size() != kIterRecordBytes) std::abort();
   return record;
 }
 

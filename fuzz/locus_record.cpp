@@ -13,6 +13,7 @@
 #include "docio/record_transfer.h"
 #include "engine/base/mem.h"
 #include "engine/kinds/locus.h"
+#include "fuzz/fuzz_input.h"
 
 namespace {
 
@@ -38,20 +39,9 @@ ErrorCode Read(std::vector<uint8_t>& record, const RecContext& context, Image* i
 }
 
 std::vector<uint8_t> Write(Image* image, const RecContext& context) {
-  uint8_t bytes[kLocusImageBytes];
-  std::memcpy(bytes, image, sizeof bytes);
-  RecordTransfer t{};
-  t.mode = kRecModeSizeQuery;
-  t.source = Rec_MakeBytesSide(kRecSideImage, bytes, sizeof bytes, nullptr);
-  t.destination = Rec_MakeBytesSide(kRecSideFile, nullptr, -1, &context);
-  if (Locus_TransferKindData(&t) != kErrNone || t.destination.length != kLocusRecordBytes) {
-    std::abort();
-  }
-  std::vector<uint8_t> record(kLocusRecordBytes);
-  t.mode = kRecModeTransfer;
-  t.destination =
-      Rec_MakeBytesSide(kRecSideFile, record.data(), static_cast<int32_t>(record.size()), &context);
-  if (Locus_TransferKindData(&t) != kErrNone) std::abort();
+  std::vector<uint8_t> record =
+      Fuzz_WriteRecord(Locus_TransferKindData, image, sizeof *image, context);
+  if (record.size() != kLocusRecordBytes) std::abort();
   return record;
 }
 
