@@ -22,6 +22,7 @@
 #include "shell/toolbox/toolbox_commands.h"
 #include "tests/interact/mouse_fixture.h"
 #include "tests/support/modal_script_qt.h"
+#include "tests/support/test_editor.h"
 
 namespace {
 
@@ -342,7 +343,9 @@ TEST_F(ToolboxWindowTest, TheToolboxAndAnOpenStripAsDrawn) {
 
 TEST_F(ToolboxWindowTest, BoldTogglesAndTypedCharactersBecomeKeys) {
   // The stand-in editor's style inherits everything: Bold turns it on.
-  sketch->captionEditor = reinterpret_cast<TextEditor*>(uintptr_t{0x40});
+  TextEditor* editor = TestEditor_New();
+  ASSERT_NE(editor, nullptr);
+  sketch->captionEditor = editor;
   int16_t applied = -1;
   onNote = [&](const std::string& name) {
     if (name == "CapEdit_ApplyStyle")
@@ -356,6 +359,7 @@ TEST_F(ToolboxWindowTest, BoldTogglesAndTypedCharactersBecomeKeys) {
   EXPECT_TRUE(enabled);
   EXPECT_FALSE(checked);
   sketch->captionEditor = nullptr;
+  TestEditor_Free(editor);
   // Without an editor or a text selection the style commands are off.
   ASSERT_TRUE(ShellDoc_UpdateToolboxCommand(kCmdTextStyleItalic, &enabled, &checked));
   EXPECT_FALSE(enabled);
