@@ -20,7 +20,6 @@ namespace {
 
 constexpr uint64_t kBlinkMs = 500;
 constexpr uint64_t kDoubleClickMs = 500;
-constexpr uint64_t kClickHoldMs = 250;
 constexpr int32_t kDoubleClickSlop = 4;
 
 DrawPort* PortOf(TextEditor* editor) {
@@ -157,12 +156,13 @@ void TextEd_BlinkCaret(TextEditor* editor) {
 void TextEd_Redraw(TextEditor* editor) {
   PlacePen(editor);
   DrawPort copy = editor->port;
-  TextPort_FillRect(&copy, &editor->frame);  // erase with the background brush
+  Port_EraseRect(&copy, &editor->frame);
   Markup_Draw(editor->tree, PortOf(editor));
   if (editor->selStart != editor->selEnd) {
     Markup_InvertRange(editor->tree, PortOf(editor), editor->selStart, editor->selEnd);
   } else if (editor->caretShown) {
-    TextEd_DrawCaret(editor, 1);
+    // Into what is being repainted, so that a repaint keeps the caret.
+    Port_DrawCaretLine(PortOf(editor), editor->caretTop, editor->caretBottom, 1);
   }
 }
 
@@ -623,71 +623,60 @@ void TextEd_TrackMouse(TextEditor* editor, ShortPoint point, int32_t shift) {
     return;
   }
   editor->verticalMove = 0;
-  int32_t dragging = 0;
-  for (int32_t pass = 0;; ++pass) {
-    int32_t caret = 0;
-    int32_t after = 0;
-    Markup_CaretFromPoint(editor->tree, PortOf(editor), point, &caret, &after);
-    if (shift || dragging) {
-      const int32_t anchor = pass == 0 ? (editor->anchorAtStart ? editor->selStart : editor->selEnd)
-                                       : editor->columnCaret;
-      editor->columnCaret = anchor;
-      if (caret < anchor) {
-        editor->anchorAtStart = 0;
-        TextEd_SetSelection(editor, caret, anchor);
-      } else {
-        editor->anchorAtStart = 1;
-        TextEd_SetSelection(editor, anchor, caret);
-      }
-    } else {
-      editor->anchorAtStart = 1;
-      editor->columnCaret = caret;
-      TextEd_SetSelection(editor, caret, caret);
-    }
-    if (pass == 0) {
-      editor->clickPart = after;
-      // Wait a little for the release: a quick click arms the double click.
-      const uint64_t until = Host_GetTickCount() + kClickHoldMs;
-      int32_t released = !Port_IsPrimaryButtonDown();
-      while (!released && Host_GetTickCount() < until) {
-        Host_Sleep(5);
-        released = !Port_IsPrimaryButtonDown();
-      }
-      if (released) {
-        editor->doubleClickDeadline = Host_GetTickCount() + kDoubleClickMs;
-        editor->lastClick = point;
-        if (editor->redraw) editor->redraw(editor);
-        return;
-      }
-      dragging = 1;
-      if (!shift) editor->columnCaret = caret;
-    }
-    if (editor->redraw) editor->redraw(editor);
-    if (!Port_IsPrimaryButtonDown()) break;
-    Port_GetCursorPoint(&point);
+  int32_t caret = 0;
+  int32_t after = 0;
+  Markup_CaretFromPoint(editor->tree, PortOf(editor), point, &caret, &after);
+  editor->clickPart = after;
+  if (shift) {
+    MoveEnd(editor, caret);
+  } else {
+    editor->anchorAtStart = 1;
+    TextEd_SetSelection(editor, caret, caret);
   }
-  editor->doubleClickDeadline = 0;
+  editor->columnCaret = editor->anchorAtStart ? editor->selStart : editor->selEnd;
+  // A second press soon and near selects the word; moves while the button
+  // stays down drag the selection (TextEd_DragTo).
+  editor->doubleClickDeadline = now + kDoubleClickMs;
+  editor->lastClick = point;
+  if (editor->redraw) editor->redraw(editor);
+}
+
+void TextEd_DragTo(TextEditor* editor, ShortPoint point) {
+  int32_t caret = 0;
+  int32_t after = 0;
+  Markup_CaretFromPoint(editor->tree, PortOf(editor), point, &caret, &after);
+  const int32_t anchor = editor->columnCaret;
+  if (caret != anchor) editor->doubleClickDeadline = 0;  // a drag, not a click
+  if (caret < anchor) {
+    editor->anchorAtStart = 0;
+    TextEd_SetSelection(editor, caret, anchor);
+  } else {
+    editor->anchorAtStart = 1;
+    TextEd_SetSelection(editor, anchor, caret);
+  }
+  if (editor->redraw) editor->redraw(editor);
 }
 
 void TextEd_DragWrapWidth(TextEditor* editor, ShortPoint point) {
+  // The press on the handle: the width follows later moves
+  // (TextEd_DragWrapWidthTo) from this point.
   int32_t alignment = 0;
   int32_t width = Markup_GetWrapWidth(editor->tree, &alignment);
   if (width <= 0) width = editor->frame.right - editor->frame.left;
-  const int32_t startX = point.x;
-  const int32_t startLeft = editor->frame.left;
-  int32_t last = width;
+  editor->columnPoint = point;
+  editor->columnCaret = width;
+  editor->doubleClickDeadline = 0;
+}
+
+void TextEd_DragWrapWidthTo(TextEditor* editor, ShortPoint point) {
+  const int32_t fresh = editor->columnCaret + (point.x - editor->columnPoint.x);
+  int32_t alignment = 0;
+  if (fresh <= 0 || fresh == Markup_GetWrapWidth(editor->tree, &alignment)) return;
   TextEd_HideCaret(editor);
-  while (Port_IsPrimaryButtonDown()) {
-    Port_GetCursorPoint(&point);
-    const int32_t fresh = width + (point.x - startX) - (editor->frame.left - startLeft);
-    if (fresh > 0 && fresh != last) {
-      Markup_SetWrapWidth(&editor->tree, fresh, 1);
-      Relayout(editor);
-      last = fresh;
-      SelectionChanged(editor);
-    }
-    if (editor->redraw) editor->redraw(editor);
-  }
+  Markup_SetWrapWidth(&editor->tree, fresh, 1);
+  Relayout(editor);
+  SelectionChanged(editor);
+  if (editor->redraw) editor->redraw(editor);
   TextEd_ShowCaret(editor);
 }
 

@@ -110,10 +110,17 @@ void TextEd_Destroy(TextEditor* editor, int32_t reason);
 
 // 1 when the key was handled.
 int32_t TextEd_HandleKey(TextEditor* editor, int32_t key, int32_t shift);
-// A press at the point (port coordinates): places the caret, drags a
-// selection while the button is down, or selects a word on a double click.
+// A press at the point (port coordinates): places the caret (with shift
+// extends the selection), or on a second press within 500 ms and 4 pixels
+// selects the word or structure. Never waits: the desktop's events go on.
 void TextEd_TrackMouse(TextEditor* editor, ShortPoint point, int32_t shift);
+// A move with the button down after a press: the selection runs from the
+// pressed position to the point.
+void TextEd_DragTo(TextEditor* editor, ShortPoint point);
+// A press on the frame's handle, and the moves after it: the wrap width
+// grows or shrinks with the horizontal travel.
 void TextEd_DragWrapWidth(TextEditor* editor, ShortPoint point);
+void TextEd_DragWrapWidthTo(TextEditor* editor, ShortPoint point);
 
 void TextEd_SetSelection(TextEditor* editor, int32_t start, int32_t end);
 void TextEd_SelectAll(TextEditor* editor);

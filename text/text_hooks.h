@@ -42,6 +42,9 @@ struct TextHooks {
   // Measure_NameMarkup: the generated name of a value object, appended to
   // the parent when given; null on failure.
   MarkupNode* (*valueNameMarkup)(SketchObject* object, MarkupNode* parent);
+  // CapEdit_Begin: in-place editing of a caption (a new one: the frame at
+  // least minHeight high); 0 when it runs.
+  int32_t (*beginCaptionEdit)(SketchObject* object, int32_t newCaption, int32_t minHeight);
 };
 
 extern const TextHooks g_TextHooks;

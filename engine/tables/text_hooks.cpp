@@ -4,6 +4,7 @@
 #include "engine/graph/obj_create.h"
 #include "engine/graph/obj_destroy.h"
 #include "engine/graph/obj_recompute.h"
+#include "interact/caption_editing.h"
 #include "measure/calc.h"
 #include "measure/calc_object.h"
 #include "measure/values/value_caption.h"
@@ -34,4 +35,5 @@ const TextHooks g_TextHooks = {
     .createFree = CreateFree,
     .destroyObject = DestroyObject,
     .valueNameMarkup = Measure_NameMarkup,
+    .beginCaptionEdit = CapEdit_Begin,
 };

@@ -31,8 +31,7 @@ TEST_F(KeysTest, EscEndsEditingThenChoosesTheDefaultToolThenDeselectsThenStopsTh
   SketchObject* p = Point(10, 10);
   Sel_Add(p);
   ChooseTool(kToolCompass);
-  auto* editor = reinterpret_cast<TextEditor*>(uintptr_t{0x40});
-  sketch->captionEditor = editor;
+  sketch->captionEditor = TestEditor_New();  // Esc closes it
   Mode_Set(kModeTextEditing);
 
   EXPECT_EQ(Key_HandleAction(kKeyEsc, 0), 1);
@@ -142,8 +141,8 @@ TEST_F(KeysTest, WhileACaptionIsEditedTheEditorTakesEveryKey) {
   EXPECT_EQ(editor->selStart, 0);
   EXPECT_EQ(editor->selEnd, 0);
   EXPECT_EQ(Count("Locus_ScaleSampleCount"), 0);
-  Motion_CancelMode(kModeTextEditing);
-  TestEditor_Free(editor);
+  Motion_CancelMode(kModeTextEditing);  // closes the editor
+  EXPECT_EQ(sketch->captionEditor, nullptr);
 }
 
 TEST_F(KeysTest, PlusAndMinusReachWhatTheyAdjust) {

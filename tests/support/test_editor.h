@@ -1,7 +1,7 @@
 // A real text editor for tests that need one open in a sketch: over a tree
 // read from markup, laid out with the current text port, its frame at the
-// origin. Free it with TestEditor_Free (tree and record), after the sketch
-// has forgotten it.
+// origin. Its tree goes with it when it is closed; close it with
+// TestEditor_Free unless the sketch closed it (TextEd_Destroy(sketch, ...)).
 #pragma once
 
 #include "text/text_editor.h"

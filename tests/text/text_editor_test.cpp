@@ -67,17 +67,14 @@ class TextEditorTest : public MarkupTest {
         TextEd_HandleKey(editor_, step.arg, step.arg2);
         break;
       case kClick:
-        fake::Fake().primaryButtonAnswers.assign({0});
         TextEd_TrackMouse(
             editor_, ShortPoint{static_cast<int16_t>(step.arg), static_cast<int16_t>(step.arg2)},
             0);
         break;
       case kDrag:
-        // Down through the wait for a release, then once more, then up.
-        fake::Fake().primaryButtonAnswers.assign(52, 1);
-        fake::Fake().primaryButtonAnswers.push_back(0);
-        fake::Fake().cursor = HostPoint{step.arg2, 5};
         TextEd_TrackMouse(editor_, ShortPoint{static_cast<int16_t>(step.arg), 5}, 0);
+        TextEd_DragTo(editor_, ShortPoint{static_cast<int16_t>((step.arg + step.arg2) / 2), 5});
+        TextEd_DragTo(editor_, ShortPoint{static_cast<int16_t>(step.arg2), 5});
         break;
       case kSelect:
         TextEd_SetSelection(editor_, step.arg, step.arg2);
@@ -157,6 +154,11 @@ TEST_F(TextEditorTest, ScriptedSequences) {
        3,
        3},
       {"dragging selects", {{kType, 0, 0, "abcdef"}, {kDrag, 6, 24}}, "<T6xabcdef>", 1, 4},
+      {"dragging back past the press",
+       {{kType, 0, 0, "abcdef"}, {kDrag, 24, 6}},
+       "<T6xabcdef>",
+       1,
+       4},
       {"a fraction at the caret selects the numerator's placeholder",
        {{kType, 0, 0, "a"}, {kKey, kEdKeyFraction}},
        "<H<T1xa></<T1x?><T1x?>>>",

@@ -7,7 +7,6 @@
 #include "engine/base/idle.h"
 #include "engine/doc/doc.h"
 #include "engine/pending/buttons.h"
-#include "engine/pending/caption_editor.h"
 #include "engine/pending/printing.h"
 #include "interact/ui_items.h"
 #include "platform/render/view_buffers.h"
@@ -15,6 +14,7 @@
 #include "tests/support/recording_draw.h"
 #include "tests/support/rect_compare.h"
 #include "tests/support/test_editor.h"
+#include "text/text_editor.h"
 
 namespace {
 

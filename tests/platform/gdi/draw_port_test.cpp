@@ -15,7 +15,6 @@
 #include "engine/doc/sketch.h"
 #include "engine/model/current_sketch.h"
 #include "engine/model/sketch_record.h"
-#include "engine/pending/caption_editor.h"
 #include "engine/pending/stand_in.h"
 #include "platform/colors.h"
 #include "platform/gdi/draw_targets.h"
@@ -29,6 +28,7 @@
 #include "tests/support/test_editor.h"
 #include "text/markup.h"
 #include "text/markup_format.h"
+#include "text/text_editor.h"
 #include "text/text_module.h"
 #include "text/text_port.h"
 

@@ -342,22 +342,17 @@ TEST_F(ToolboxWindowTest, TheToolboxAndAnOpenStripAsDrawn) {
 }
 
 TEST_F(ToolboxWindowTest, BoldTogglesAndTypedCharactersBecomeKeys) {
-  // The stand-in editor's style inherits everything: Bold turns it on.
+  // The editor's plain text: Bold turns the next typing's style bold.
   TextEditor* editor = TestEditor_New();
   ASSERT_NE(editor, nullptr);
   sketch->captionEditor = editor;
-  int16_t applied = -1;
-  onNote = [&](const std::string& name) {
-    if (name == "CapEdit_ApplyStyle")
-      applied = static_cast<const TextStyle*>(calls.back().object)->bold;
-  };
   ASSERT_TRUE(ShellDoc_ToolboxCommand(kCmdTextStyleBold));
-  EXPECT_EQ(applied, kStyleOn);
+  EXPECT_EQ(editor->pendingStyle.bold, kStyleOn);
   bool enabled = false;
   bool checked = true;
   ASSERT_TRUE(ShellDoc_UpdateToolboxCommand(kCmdTextStyleBold, &enabled, &checked));
   EXPECT_TRUE(enabled);
-  EXPECT_FALSE(checked);
+  EXPECT_TRUE(checked);  // what is typed next is bold
   sketch->captionEditor = nullptr;
   TestEditor_Free(editor);
   // Without an editor or a text selection the style commands are off.
