@@ -4,8 +4,8 @@
 
 #include "engine/doc/doc.h"
 #include "engine/doc/sketch.h"
-#include "engine/pending/caption_editor.h"
 #include "interact/anim.h"
+#include "interact/caption_editing.h"
 #include "interact/cmd_exec.h"
 #include "interact/motion.h"
 #include "interact/tools.h"

@@ -22,7 +22,6 @@
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
 #include "engine/pending/buttons.h"
-#include "engine/pending/caption_editor.h"
 #include "engine/pending/data_tables.h"
 #include "engine/pending/graph_commands.h"
 #include "engine/pending/merged_texts.h"
@@ -31,6 +30,7 @@
 #include "engine/sketch/selection.h"
 #include "engine/sketch/sketch_internal.h"
 #include "engine/sketch/undo.h"
+#include "interact/caption_editing.h"
 #include "interact/cmd_state.h"
 #include "interact/mode_bits.h"
 #include "interact/motion.h"
@@ -433,7 +433,7 @@ void TextToolPress(uint8_t modifiers, ShortPoint point, bool isDouble) {
           }
         } else if (flags & kHitWidthHandle) {
           if (Caption_BeginWidthDrag(hit, point)) g.state = kTrackWidthHandle;
-        } else if (CapEdit_Begin(hit, point) && Editor()) {
+        } else if (CapEdit_Begin(hit, 0, 0) == 0 && Editor()) {
           EditorPress(modifiers, point);
         }
         return;

@@ -6,7 +6,6 @@
 #include "engine/model/current_sketch.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/object.h"
-#include "engine/pending/caption_editor.h"
 #include "engine/sketch/dirty_area.h"
 #include "engine/sketch/selection.h"
 #include "engine/sketch/undo.h"
@@ -104,7 +103,6 @@ void FinishText(SketchObject* object) {
 // -------------------------------------------------------- a new caption
 
 SketchObject* Caption_CreateTextAt(ShortPoint at, int32_t width, int32_t height) {
-  (void)height;  // the editor's frame height
   if (!g_CurrentSketch) return nullptr;
   const ObjectKind& kind = ObjectKindTable[kKindTextBox];
   const ColorRef colour = g_CurrentSketch->prefs.colors[kind.colourClass];
@@ -126,7 +124,7 @@ SketchObject* Caption_CreateTextAt(ShortPoint at, int32_t width, int32_t height)
   Markup_SetWrapWidth(&text->caption, width > 0 ? width : DefaultWrapWidth(at.x), 1);
   TextBox_Measure(object);
   Sketch_InvalidateObject(object);
-  CapEdit_Begin(object, at);
+  g_TextHooks.beginCaptionEdit(object, 1, height);
   return object;
 }
 

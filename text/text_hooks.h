@@ -45,6 +45,9 @@ struct TextHooks {
   // Markup_TypesetObjectExpression: a calculation's or function's
   // expression typeset, appended to the parent when given; null on failure.
   MarkupNode* (*typesetExpression)(SketchObject* object, MarkupNode* parent);
+  // CapEdit_Begin: in-place editing of a caption (a new one: the frame at
+  // least minHeight high); 0 when it runs.
+  int32_t (*beginCaptionEdit)(SketchObject* object, int32_t newCaption, int32_t minHeight);
 };
 
 extern const TextHooks g_TextHooks;

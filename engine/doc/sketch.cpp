@@ -14,7 +14,6 @@
 #include "engine/model/kind_records.h"
 #include "engine/model/motion_block.h"
 #include "engine/model/object.h"
-#include "engine/pending/caption_editor.h"
 #include "engine/pending/custom_tools.h"
 #include "engine/pending/printing.h"
 #include "engine/sketch/sketch_internal.h"
@@ -22,6 +21,7 @@
 #include "platform/host.h"
 #include "platform/render/view_buffers.h"
 #include "text/labels.h"
+#include "text/text_editor.h"
 
 Sketch* Sketch_Create(uint32_t poolWords, DocContainer* owner) {
   void* block = Mem_Alloc(sizeof(Sketch), kMemZero | kMemNoReserve);

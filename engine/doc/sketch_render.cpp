@@ -3,13 +3,13 @@
 #include "engine/doc/doc.h"
 #include "engine/doc/sketch.h"
 #include "engine/model/object.h"
-#include "engine/pending/caption_editor.h"
 #include "engine/pending/metafile_export.h"
 #include "engine/sketch/sketch_internal.h"
 #include "platform/host.h"
 #include "platform/render/render_state.h"
 #include "platform/render/view_buffers.h"
 #include "text/labels.h"
+#include "text/text_editor.h"
 
 namespace {
 

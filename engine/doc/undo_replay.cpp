@@ -14,7 +14,6 @@
 #include "engine/model/interact_hooks.h"
 #include "engine/model/kind_table.h"
 #include "engine/model/object.h"
-#include "engine/pending/caption_editor.h"
 #include "engine/sketch/mark.h"
 #include "engine/sketch/selection.h"
 #include "engine/sketch/sketch_internal.h"
@@ -22,6 +21,7 @@
 #include "platform/host.h"
 #include "platform/render/view_buffers.h"
 #include "text/labels.h"
+#include "text/text_editor.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The functions above the drawing layer that it calls.
 #include "platform/gdi/platform_hooks.h"
 
-#include "engine/pending/caption_editor.h"
 #include "platform/render/render_state.h"
 #include "platform/render/view_buffers.h"
 #include "platform/smooth/smooth.h"
+#include "text/text_editor.h"
 
 const PlatformHooks g_PlatformHooks = {
     .smoothStart = Smooth_Start,

@@ -4,6 +4,7 @@
 #include "engine/graph/obj_create.h"
 #include "engine/graph/obj_destroy.h"
 #include "engine/graph/obj_recompute.h"
+#include "interact/caption_editing.h"
 #include "measure/calc.h"
 #include "measure/calc_object.h"
 #include "measure/calc_typeset.h"
@@ -36,4 +37,5 @@ const TextHooks g_TextHooks = {
     .destroyObject = DestroyObject,
     .valueNameMarkup = Measure_NameMarkup,
     .typesetExpression = Markup_TypesetObjectExpression,
+    .beginCaptionEdit = CapEdit_Begin,
 };

@@ -10,7 +10,7 @@
 
 #include "engine/base/text_style.h"
 #include "engine/model/current_sketch.h"
-#include "engine/pending/caption_editor.h"
+#include "interact/caption_editing.h"
 #include "interact/cmd_state.h"
 #include "platform/colors.h"
 #include "platform/gdi/font_table.h"

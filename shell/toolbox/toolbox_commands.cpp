@@ -3,7 +3,7 @@
 #include "engine/base/text_style.h"
 #include "engine/doc/tool_list.h"
 #include "engine/model/current_sketch.h"
-#include "engine/pending/caption_editor.h"
+#include "interact/caption_editing.h"
 #include "interact/cmd_state.h"
 #include "interact/keys.h"
 #include "interact/mouse.h"

@@ -54,6 +54,7 @@
 #include "engine/doc/picking.h"
 #include "engine/doc/tool_list.h"
 #include "engine/sketch/mark.h"
+#include "interact/mode_bits.h"
 #include "interact/tool_menu.h"
 #include "platform/host.h"
 #include "platform/menus/menu_build.h"
@@ -1047,7 +1048,16 @@ TEST_F(EndToEndTest, TheTextToolDragsACaptionBox) {
     DocSketchScope scope(Page());
     EXPECT_EQ(Markup_GetWrapWidth(TextBox_Part(box)->caption, nullptr), to.x() - from.x() - 11);
   }
-  // The frame is gone; the empty caption draws nothing.
+  // The new caption is being edited; ending the edit with nothing typed
+  // removes it. The frame is gone and nothing is drawn there.
+  EXPECT_NE(Page()->captionEditor, nullptr);
+  {
+    DocSketchScope scope(Page());
+    Motion_CancelMode(kModeTextEditing);
+  }
+  EXPECT_EQ(Page()->captionEditor, nullptr);
+  EXPECT_NE(Page()->lastObject, box);
+  QApplication::processEvents();
   const QImage after = ViewWidget()->grab().toImage();
   for (int x = from.x(); x < to.x(); ++x) EXPECT_EQ(colour(after, x, from.y()), 0xFFFFFFu) << x;
   EXPECT_TRUE(apptest::ViewPixelsEqualFreshRendering(View()));

@@ -23,9 +23,9 @@
 #include "engine/model/current_sketch.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/object.h"
-#include "engine/pending/stand_in.h"
 #include "engine/sketch/selection.h"
 #include "interact/commands.h"
+#include "interact/mode_bits.h"
 #include "interact/ui_items.h"
 #include "platform/colors.h"
 #include "platform/gdi/font_table.h"
@@ -33,6 +33,9 @@
 #include "shell/host/desktop_host.h"
 #include "shell/toolbox/toolbox_commands.h"
 #include "tests/app/app_fixture_qt.h"
+#include "text/captions.h"
+#include "text/markup.h"
+#include "text/text_editor.h"
 
 namespace {
 
@@ -239,29 +242,35 @@ TEST_F(MenusTest, TheColourItemOfTheSelectionsColourIsCheckedAndDrawnWithItsSwat
   EXPECT_GT(qGray(strip.pixel(13, 32 + 8)), 80);
 }
 
-// The style the colour command applied.
-TextStyle g_applied = {};
-int g_applies = 0;
-int32_t SeeApply(const char* name, const void* object, int32_t, int32_t answer) {
-  if (std::string(name) == "CapEdit_ApplyStyle") {
-    g_applied = *static_cast<const TextStyle*>(object);
-    ++g_applies;
-  }
-  return answer;
-}
-
+// While a caption is edited, a colour item colours the selected text and
+// sets nothing else.
 TEST_F(MenusTest, AColourItemAppliesItsColourAlone) {
-  g_applies = 0;
-  StandIn_SetObserver(SeeApply);
+  {
+    DocSketchScope scope(Page());
+    ASSERT_NE(Caption_CreateTextAt(ShortPoint{40, 40}, 0, 0), nullptr);
+  }
+  TextEditor* editor = Page()->captionEditor;
+  ASSERT_NE(editor, nullptr);
+  {
+    DocSketchScope scope(Page());
+    TextEd_InsertText(editor, "ab", 2);
+    TextEd_SelectAll(editor);
+  }
   Command(kMenuColorFirstId + 2);
-  StandIn_SetObserver(nullptr);
-  ASSERT_EQ(g_applies, 1);
+  TextStyle style = {};
+  editor = Page()->captionEditor;
+  ASSERT_NE(editor, nullptr);
+  TextEd_CurrentStyle(editor, &style);
   const ColorRef c = Win_MenuColors()[2];
-  EXPECT_EQ(g_applied.red, int16_t(Win_Red(c) + 1));
-  EXPECT_EQ(g_applied.green, int16_t(Win_Green(c) + 1));
-  EXPECT_EQ(g_applied.blue, int16_t(Win_Blue(c) + 1));
-  EXPECT_EQ(g_applied.font, 0);  // nothing else set
-  EXPECT_EQ(g_applied.pointSize, 0);
+  EXPECT_EQ(style.red, int16_t(Win_Red(c) + 1));
+  EXPECT_EQ(style.green, int16_t(Win_Green(c) + 1));
+  EXPECT_EQ(style.blue, int16_t(Win_Blue(c) + 1));
+  ASSERT_EQ(editor->tree->kind, kMarkupStyle);  // one run over the text
+  EXPECT_EQ(editor->tree->data.style.font, 0);  // nothing else set
+  EXPECT_EQ(editor->tree->data.style.pointSize, 0);
+  EXPECT_EQ(editor->tree->data.style.bold, 0);
+  DocSketchScope scope(Page());
+  Motion_CancelMode(kModeTextEditing);
 }
 
 TEST_F(MenusTest, TheTextSubmenuListsTheFontTable) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/model/current_sketch.h"
 #include "interact/commands.h"
 #include "interact/mode_bits.h"
 #include "interact/mouse.h"
@@ -257,10 +258,22 @@ TEST_F(SessionTest, ANewUsersFirstSessionTellsTheTruthAtEveryStep) {
          MoveTo(QPoint(350, 95));
        },
        "Κάντε κλικ και σύρετε για τη δημιουργία λεζάντας", "&Αναίρεση κατασκευής ευθείας", redo},
-      {"the text box released", [&] { Release(QPoint(350, 95)); },
+      // Releasing opens the new caption's editor (the selection cleared);
+      // ending the edit (as Escape does) removes the empty caption.
+      {"the text box released and its editing ended",
+       [&] {
+         Release(QPoint(350, 95));
+         {
+           DocSketchScope scope(g_ActiveSketch);
+           Motion_CancelMode(kModeTextEditing);
+         }
+         QApplication::processEvents();
+         MoveTo(QPoint(352, 97));
+       },
        "Κάντε κλικ και σύρετε για τη δημιουργία λεζάντας", "&Αναίρεση κατασκευής ευθείας", redo},
-      {"the arrow", [&] { ClickToolboxButton(kCmdArrowTool); }, "Έχουν επιλεχθεί: 1 ευθεία",
-       "&Αναίρεση κατασκευής ευθείας", redo},
+      // Editing the caption cleared the selection: nothing is selected.
+      {"the arrow", [&] { ClickToolboxButton(kCmdArrowTool); }, "", "&Αναίρεση κατασκευής ευθείας",
+       redo},
       {"the arrow over the point with its label", [&] { MoveTo(a); },
        "Σύρετε ή επιλέξτε το σημείο Α", "&Αναίρεση κατασκευής ευθείας", redo},
       // The toolbox's buttons have no prompts of their own: over them the
@@ -271,8 +284,8 @@ TEST_F(SessionTest, ANewUsersFirstSessionTellsTheTruthAtEveryStep) {
          OverToolbox(kCmdCompassTool);
        },
        "", "&Αναίρεση κατασκευής ευθείας", redo},
-      {"the pointer off the toolbox", [&] { OffToolbox(); }, "Έχουν επιλεχθεί: 1 ευθεία",
-       "&Αναίρεση κατασκευής ευθείας", redo},
+      {"the pointer off the toolbox", [&] { OffToolbox(); }, "", "&Αναίρεση κατασκευής ευθείας",
+       redo},
       // The selection follows the band while it is dragged.
       {"a rubber band being dragged",
        [&] {

@@ -133,6 +133,9 @@ TEST_F(ViewDrawingTest, TheTextToolsBoxIsDrawnDottedWhileItIsDrawn) {
     EXPECT_TRUE(m_app->m_pMainWnd->m_hWnd->grab().save(QString::fromLocal8Bit(png)));
   Release(to);
   EXPECT_TRUE(TrackedFrame().isNull());
+  // The new caption's editor opened; ending it with nothing typed removes
+  // the caption and its frame.
+  QTest::keyClick(ViewWidget(), Qt::Key_Escape);
   EXPECT_TRUE(ViewPixelsEqualFreshRendering(View()));
   CountOutline(frame, &ink, &paper);
   EXPECT_EQ(ink, 0);

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "engine/graph/obj_create.h"
 #include "interact/mode_bits.h"
 #include "tests/engine/kinds/iteration_test_util.h"
 #include "tests/interact/mouse_fixture.h"
 #include "tests/support/rect_compare.h"
+#include "tests/support/test_editor.h"
+#include "text/markup_leaf.h"
 
 namespace {
 
@@ -29,8 +32,7 @@ TEST_F(KeysTest, EscEndsEditingThenChoosesTheDefaultToolThenDeselectsThenStopsTh
   SketchObject* p = Point(10, 10);
   Sel_Add(p);
   ChooseTool(kToolCompass);
-  auto* editor = reinterpret_cast<TextEditor*>(uintptr_t{0x40});
-  sketch->captionEditor = editor;
+  sketch->captionEditor = TestEditor_New();  // Esc closes it
   Mode_Set(kModeTextEditing);
 
   EXPECT_EQ(Key_HandleAction(kKeyEsc, 0), 1);
@@ -128,14 +130,20 @@ TEST_F(KeysTest, AnArrowNudgesTheSelectionOnePixelAStepInOneDrag) {
 }
 
 TEST_F(KeysTest, WhileACaptionIsEditedTheEditorTakesEveryKey) {
-  sketch->captionEditor = reinterpret_cast<TextEditor*>(uintptr_t{0x40});
+  TextEditor* editor = TestEditor_New("<T2xab>");
+  ASSERT_NE(editor, nullptr);
+  sketch->captionEditor = editor;
   Mode_Set(kModeTextEditing);
   EXPECT_EQ(Key_HandleChar('+'), 1);
   EXPECT_EQ(Key_HandleAction(kKeyHome, 0), 1);
-  EXPECT_EQ(Count("TextEd_InsertText"), 1);
-  EXPECT_EQ(Count("TextEd_HandleKey"), 1);
+  int32_t length = 0;
+  const char* text = Markup_GetText(editor->tree, &length);
+  EXPECT_EQ(std::string(text ? text : "", static_cast<size_t>(length)), "ab+");
+  EXPECT_EQ(editor->selStart, 0);
+  EXPECT_EQ(editor->selEnd, 0);
   EXPECT_EQ(Count("Locus_ScaleSampleCount"), 0);
-  Motion_CancelMode(kModeTextEditing);
+  Motion_CancelMode(kModeTextEditing);  // closes the editor
+  EXPECT_EQ(sketch->captionEditor, nullptr);
 }
 
 TEST_F(KeysTest, PlusAndMinusReachWhatTheyAdjust) {

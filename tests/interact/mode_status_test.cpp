@@ -11,6 +11,7 @@
 #include "platform/status_hint.h"
 #include "resources/string_groups.h"
 #include "tests/interact/cmd_fixture.h"
+#include "tests/support/test_editor.h"
 
 namespace {
 
@@ -46,7 +47,6 @@ class ModeStatusTest : public CommandTest {
     for (Motion* m = sketch->redraw.motion.motionHead; m; m = m->next) targets.push_back(m->target);
     return targets;
   }
-  TextEditor* editor = reinterpret_cast<TextEditor*>(uintptr_t{0x2000});
 };
 
 TEST_F(ModeStatusTest, EndingModesKeepsThoseInTheMask) {
@@ -55,7 +55,7 @@ TEST_F(ModeStatusTest, EndingModesKeepsThoseInTheMask) {
   Walk(p);
   EXPECT_EQ(Mode_Bits(), kModeMotionsRun);
   Mode_Set(kModeToolInUse | kModeTextEditing);
-  sketch->captionEditor = editor;
+  sketch->captionEditor = TestEditor_New();  // ending the mode closes it
   Motion_CancelModesExcept(6);
   EXPECT_EQ(Mode_Bits(), kModeMotionsRun);
   EXPECT_EQ(sketch->captionEditor, nullptr);

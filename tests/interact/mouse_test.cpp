@@ -348,6 +348,7 @@ TEST_F(MouseClickTest, ATextToolDragMakesACaptionBoxAndANarrowOneGetsAutomaticWi
   for (const Case& c : {Case{15, 10, 300}, Case{20, 10, 300}, Case{21, 10, 10}, Case{60, 50, 49}}) {
     SCOPED_TRACE(c.dx);
     calls.clear();
+    const size_t before = Objects().size();
     Press(100, y);
     EXPECT_EQ(Mouse_GetTrackingState(), kTrackTextPress);
     MoveTo(103, y + 3);  // not yet a box
@@ -358,10 +359,10 @@ TEST_F(MouseClickTest, ATextToolDragMakesACaptionBoxAndANarrowOneGetsAutomaticWi
     EXPECT_EQ(Mouse_GetFeedbackFrame(nullptr, &dotted), 1);
     EXPECT_EQ(dotted, 1);
     Release(100 + c.dx, y + c.dy);
-    // The new caption sits at the frame's corner, its editor asked for.
-    ASSERT_EQ(Count("CapEdit_Begin"), 1);
-    auto* made = static_cast<SketchObject*>(const_cast<void*>(calls.back().object));
-    ASSERT_NE(made, nullptr);
+    // The new caption sits at the frame's corner (without a view no
+    // editor opens over it).
+    ASSERT_EQ(Objects().size(), before + 1);
+    SketchObject* made = Objects().back();
     EXPECT_EQ(made->kind, kKindTextBox);
     EXPECT_EQ(made->objClass, kClassCaption);
     EXPECT_EQ(made->bounds.left, 97);
@@ -371,9 +372,9 @@ TEST_F(MouseClickTest, ATextToolDragMakesACaptionBoxAndANarrowOneGetsAutomaticWi
     y += 80;
   }
   // A click without a drag makes no caption.
-  calls.clear();
+  const size_t before = Objects().size();
   Click(100, y);
-  EXPECT_EQ(Count("CapEdit_Begin"), 0);
+  EXPECT_EQ(Objects().size(), before);
 }
 
 // A new caption's automatic wrap width stays inside the window's right

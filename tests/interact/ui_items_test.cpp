@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "engine/base/idle.h"
-#include "engine/pending/caption_editor.h"
 #include "engine/pending/stand_in.h"
+#include "interact/caption_editing.h"
 #include "interact/mode_bits.h"
 #include "interact/mouse.h"
 #include "resources/string_groups.h"
 #include "tests/interact/cmd_fixture.h"
+#include "tests/support/test_editor.h"
 
 namespace {
 
@@ -28,7 +29,6 @@ Seen g_seen;
 int32_t Observe(const char* name, const void*, int32_t, int32_t answer) {
   g_seen.names.emplace_back(name);
   const std::string n = name;
-  if (n == "TextEd_HasSelection") return g_seen.editorHasSelection;
   return answer;
 }
 
@@ -199,7 +199,9 @@ TEST_F(UiItemsTest, ADisabledCommandNeverRuns) {
 }
 
 TEST_F(UiItemsTest, RunningACommandClosesTextEditingUnlessTheRowKeepsIt) {
-  auto* editor = reinterpret_cast<TextEditor*>(uintptr_t{0x1000});
+  TextEditor* editor = TestEditor_New();  // the Delete row closes it
+  ASSERT_NE(editor, nullptr);
+  TextEd_SelectAll(editor);
   const int32_t del = Register(30);
   const int32_t cut = Register(97);
   SketchObject* p = Point(0, 0);
@@ -207,13 +209,11 @@ TEST_F(UiItemsTest, RunningACommandClosesTextEditingUnlessTheRowKeepsIt) {
   Ui_FlushUpdates();
   sketch->captionEditor = editor;
   Mode_Set(kModeTextEditing);
-  g_seen.editorHasSelection = 1;
   Ui_InvalidateGroup(14);
   EXPECT_EQ(Ui_ExecuteItem(cut), 0);  // the stand-in answers 0
   EXPECT_TRUE(Saw("EditCmd_Cut"));
   EXPECT_EQ(sketch->captionEditor, editor);
   EXPECT_EQ(Ui_ExecuteItem(del), 1);
-  EXPECT_TRUE(Saw("TextEd_Destroy"));
   EXPECT_EQ(sketch->captionEditor, nullptr);
   EXPECT_EQ(Mode_Bits() & kModeTextEditing, 0);
   EXPECT_TRUE(Objects().empty());

@@ -5,9 +5,15 @@
 
 #include <string>
 
+#include "engine/base/mem.h"
 #include "engine/model/kind_table.h"
 #include "engine/sketch/selection.h"
 #include "engine/sketch/undo.h"
+#include "interact/caption_editing.h"
+#include "platform/gdi/draw_port.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_recording.h"
+#include "platform/render/view_context.h"
 #include "tests/docio/files/doc_file_fixture.h"
 #include "tests/support/fake_host.h"
 #include "text/captions.h"
@@ -189,3 +195,37 @@ TEST_F(CaptionObjectsTest, TheValueTextsOfGeometricObjectsAndTextBoxes) {
 }
 
 }  // namespace
+
+// In-place editing needs a view; without memory it fails as out of memory
+// at every step and leaves nothing taken for it (the copy, the caret's DC).
+TEST_F(CaptionObjectsTest, BeginningAnEditWithoutMemoryLeavesNothingTaken) {
+  SketchObject* o = NewCaption(60, 40, "<VL<T2xab>>");
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(CapEdit_Begin(o, 0, 0), kErrNotPossible);  // no view
+  GdiRecOptions options = GdiRec_DefaultOptions("window");
+  GdiDc* window = GdiRec_CreateDc(&options);
+  ViewContext view{};
+  view.currentDc = window;
+  view.windowDc = window;
+  fake::Fake().viewContexts[page] = &view;
+  int32_t code = -1;
+  for (int64_t step = 1; step < 400; ++step) {
+    Mem_TestFailCalls(step, -1);
+    code = CapEdit_Begin(o, 0, 0);
+    Mem_TestFailReset();
+    if (code == 0) break;
+    SCOPED_TRACE(step);
+    EXPECT_EQ(code, kErrOutOfMemory);
+    EXPECT_EQ(page->captionEditor, nullptr);
+    EXPECT_EQ(Port_IsEditingCaption(), 0);
+  }
+  ASSERT_EQ(code, 0);
+  ASSERT_NE(page->captionEditor, nullptr);
+  EXPECT_EQ(CapEdit_Object(), o);
+  TextEd_Destroy(page, 0);  // not kept: the caption stays as it was
+  EXPECT_EQ(page->captionEditor, nullptr);
+  EXPECT_EQ(Port_IsEditingCaption(), 0);
+  EXPECT_EQ(Text(o), "<VL<T2xab>>");
+  fake::Fake().viewContexts.erase(page);
+  Gdi_DeleteDC(window);
+}

@@ -7,13 +7,14 @@
 #include "engine/base/idle.h"
 #include "engine/doc/doc.h"
 #include "engine/pending/buttons.h"
-#include "engine/pending/caption_editor.h"
 #include "engine/pending/printing.h"
 #include "interact/ui_items.h"
 #include "platform/render/view_buffers.h"
 #include "tests/engine/doc/sketch_test_util.h"
 #include "tests/support/recording_draw.h"
 #include "tests/support/rect_compare.h"
+#include "tests/support/test_editor.h"
+#include "text/text_editor.h"
 
 namespace {
 
@@ -115,12 +116,15 @@ TEST_F(SketchStateTest, RedrawStepKeepsRunningForFadingCaretsAndButtons) {
   s->hostDocument = nullptr;
 
   s->traceBounds = kShortRectEmpty;
-  int editor = 0;
-  s->captionEditor = reinterpret_cast<TextEditor*>(&editor);
-  fake::AdvanceClock(20);
+  TextEditor* editor = TestEditor_New();
+  ASSERT_NE(editor, nullptr);
+  s->captionEditor = editor;
+  const int32_t shown = editor->caretShown;
+  fake::AdvanceClock(520);  // past the blink deadline: the caret toggles
   EXPECT_EQ(Sketch_RedrawStep(nullptr, 0), 1);
-  EXPECT_EQ(rec.Count("TextEd_BlinkCaret"), 1);
+  EXPECT_NE(editor->caretShown, shown);
   s->captionEditor = nullptr;
+  TestEditor_Free(editor);
   s->runningButtons = AddObject(s, kKindButton, 9, {0, 0, 5, 5});
   fake::AdvanceClock(20);
   EXPECT_EQ(Sketch_RedrawStep(nullptr, 0), 1);

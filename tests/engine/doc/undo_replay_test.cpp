@@ -8,6 +8,7 @@
 #include "platform/host.h"
 #include "tests/engine/graph/obj_fixture.h"
 #include "tests/support/fake_host.h"
+#include "tests/support/test_editor.h"
 
 namespace {
 
@@ -547,10 +548,12 @@ TEST_F(UndoTest, CommandsAndRestoredSelection) {
   EXPECT_EQ(NewestItems(), (std::vector<uint32_t>{kUndoItemCreated, kUndoItemRestoreSelection}));
 
   fake::Reset();
-  auto* editor = reinterpret_cast<TextEditor*>(uintptr_t{64});
+  TextEditor* editor = TestEditor_New();
+  ASSERT_NE(editor, nullptr);
   sketch->captionEditor = editor;
   EXPECT_EQ(Undo_Command(0), 0);
   sketch->captionEditor = nullptr;
+  TestEditor_Free(editor);
   EXPECT_EQ(Objects().size(), 4u);
   ASSERT_FALSE(fake::Fake().cancelledModeMasks.empty());
   EXPECT_EQ(fake::Fake().cancelledModeMasks.back(), 14);

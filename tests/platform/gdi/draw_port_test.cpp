@@ -15,7 +15,6 @@
 #include "engine/doc/sketch.h"
 #include "engine/model/current_sketch.h"
 #include "engine/model/sketch_record.h"
-#include "engine/pending/caption_editor.h"
 #include "engine/pending/stand_in.h"
 #include "platform/colors.h"
 #include "platform/gdi/draw_targets.h"
@@ -26,8 +25,10 @@
 #include "platform/render/view_context.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/gdi_balance.h"
+#include "tests/support/test_editor.h"
 #include "text/markup.h"
 #include "text/markup_format.h"
+#include "text/text_editor.h"
 #include "text/text_module.h"
 #include "text/text_port.h"
 
@@ -199,7 +200,8 @@ int32_t NoteStandIn(const char* name, const void* object, int32_t, int32_t answe
 TEST_F(DrawPortTest, SwitchingTheCaretDcHidesTheCaretAndMovesItsLines) {
   GdiRecOptions o = GdiRec_DefaultOptions("other");
   GdiDc* other = GdiRec_CreateDc(&o);
-  auto* editor = reinterpret_cast<TextEditor*>(&holder);  // only passed on
+  TextEditor* editor = TestEditor_New();
+  ASSERT_NE(editor, nullptr);
   g_standIns.clear();
   StandIn_SetObserver(NoteStandIn);
   auto lines = [](GdiDc* dc) { return Count(GdiRec_Drawing(dc), "LineTo"); };
@@ -213,19 +215,21 @@ TEST_F(DrawPortTest, SwitchingTheCaretDcHidesTheCaretAndMovesItsLines) {
   Port_BeginCaretDC(holder.dc);
   Port_DrawCaretLine(&port, from, to, 0);
   EXPECT_EQ(lines(holder.dc), 1);
+  // A shown caret is erased on the old DC before the switch.
+  editor->caretShown = 1;
   Port_SwitchCaretDC(editor, other);
-  ASSERT_EQ(g_standIns.size(), 1u);
-  EXPECT_EQ(g_standIns[0].first, "TextEd_HideCaret");
-  EXPECT_EQ(g_standIns[0].second, editor);
+  EXPECT_EQ(editor->caretShown, 0);
+  EXPECT_EQ(lines(holder.dc), 2);
   EXPECT_EQ(Port_IsEditingCaption(), 1);
   Port_DrawCaretLine(&port, from, to, 0);
-  EXPECT_EQ(lines(holder.dc), 1);
+  EXPECT_EQ(lines(holder.dc), 2);
   EXPECT_EQ(lines(other), 1);
 
   Port_EndCaretDC();
   Port_DrawCaretLine(&port, from, to, 0);
   EXPECT_EQ(lines(other), 1);
   StandIn_SetObserver(nullptr);
+  TestEditor_Free(editor);
   Gdi_DeleteDC(other);
 }
 

@@ -23,6 +23,7 @@
 #include "tests/engine/kinds/iteration_test_util.h"
 #include "tests/interact/mouse_fixture.h"
 #include "tests/support/modal_script_qt.h"
+#include "tests/support/test_editor.h"
 
 namespace {
 
@@ -342,21 +343,19 @@ TEST_F(ToolboxWindowTest, TheToolboxAndAnOpenStripAsDrawn) {
 }
 
 TEST_F(ToolboxWindowTest, BoldTogglesAndTypedCharactersBecomeKeys) {
-  // The stand-in editor's style inherits everything: Bold turns it on.
-  sketch->captionEditor = reinterpret_cast<TextEditor*>(uintptr_t{0x40});
-  int16_t applied = -1;
-  onNote = [&](const std::string& name) {
-    if (name == "CapEdit_ApplyStyle")
-      applied = static_cast<const TextStyle*>(calls.back().object)->bold;
-  };
+  // The editor's plain text: Bold turns the next typing's style bold.
+  TextEditor* editor = TestEditor_New();
+  ASSERT_NE(editor, nullptr);
+  sketch->captionEditor = editor;
   ASSERT_TRUE(ShellDoc_ToolboxCommand(kCmdTextStyleBold));
-  EXPECT_EQ(applied, kStyleOn);
+  EXPECT_EQ(editor->pendingStyle.bold, kStyleOn);
   bool enabled = false;
   bool checked = true;
   ASSERT_TRUE(ShellDoc_UpdateToolboxCommand(kCmdTextStyleBold, &enabled, &checked));
   EXPECT_TRUE(enabled);
-  EXPECT_FALSE(checked);
+  EXPECT_TRUE(checked);  // what is typed next is bold
   sketch->captionEditor = nullptr;
+  TestEditor_Free(editor);
   // Without an editor or a text selection the style commands are off.
   ASSERT_TRUE(ShellDoc_UpdateToolboxCommand(kCmdTextStyleItalic, &enabled, &checked));
   EXPECT_FALSE(enabled);
