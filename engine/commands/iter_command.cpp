@@ -1,6 +1,7 @@
 // The Iterate command, its dialog model and the live preview.
 #include "engine/commands/iter_command.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -273,6 +274,8 @@ void Iter_FreeModel(IterateRecord* record) {
 
 void Iter_DeletePreview(IterateModel* model) {
   if (!model->preview) return;
+  // Where its images were drawn is drawn again without them.
+  Iter_Refresh(model->preview, 0);
   Iter_Delete(model->preview);
   model->preview = nullptr;
 }
@@ -728,4 +731,129 @@ int32_t Iter_Command(int32_t argument) {
   }
   Iter_FreeModel(&record);
   return 1;
+}
+
+// ---------------------------------------------------------------- table layout
+
+namespace {
+
+constexpr int32_t kCellMaxWidth = 75;
+constexpr int32_t kCellMaxExtent = 30;
+constexpr int32_t kColumnGap = 10;
+constexpr int32_t kRowGap = 6;
+
+void LayoutCell(IterateModel* model, IterMeasureFn measure, void* context, int32_t column,
+                int32_t row) {
+  IterCell* cell = Cell(model, column, row);
+  const std::string text = Iter_CellText(model, column, row);
+  const bool settable = Iter_IsSettableCell(model, column, row) != 0;
+  auto at = [&](int32_t size) {
+    cell->width = cell->ascent = cell->descent = 0;
+    if (!text.empty()) measure(context, text, size, &cell->width, &cell->ascent, &cell->descent);
+    if (settable) {
+      cell->width += 5;
+      cell->ascent += 3;
+      cell->descent += 2;
+    }
+    return cell->width <= kCellMaxWidth && cell->ascent <= kCellMaxExtent &&
+           cell->descent <= kCellMaxExtent;
+  };
+  if (at(model->normalSize)) {
+    cell->sizeState = 0;
+  } else if (at(model->smallSize)) {
+    cell->sizeState = 1;
+  } else {
+    cell->sizeState = 2;
+    if (cell->width > kCellMaxWidth) cell->width = kCellMaxWidth;
+    if (cell->ascent > kCellMaxExtent) cell->ascent = kCellMaxExtent;
+    if (cell->descent > kCellMaxExtent) cell->descent = kCellMaxExtent;
+  }
+  cell->valid = 1;
+}
+
+}  // namespace
+
+void Iter_LayoutMapTable(IterateRecord* record, IterMeasureFn measure, void* context, int32_t font,
+                         int32_t normalSize, int32_t smallSize, int32_t* width, int32_t* height) {
+  IterateModel* model = record->model;
+  if (font != model->font || normalSize != model->normalSize || smallSize != model->smallSize) {
+    model->font = font;
+    model->normalSize = normalSize;
+    model->smallSize = smallSize;
+    Iter_InvalidateAllCells(model);
+  }
+  if (!model->layoutValid) {
+    const int32_t rows = model->m + 1;
+    const int32_t columns = model->screenColumns;
+    for (int32_t r = 1; r <= rows; ++r) {
+      for (int32_t c = 1; c <= columns; ++c) {
+        if (!Cell(model, c, r)->valid) LayoutCell(model, measure, context, c, r);
+      }
+    }
+    for (int32_t r = 1; r <= rows; ++r) {
+      IterCell* summary = Cell(model, 0, r);
+      if (summary->valid) continue;
+      summary->ascent = summary->descent = 0;
+      for (int32_t c = 1; c <= columns; ++c) {
+        summary->ascent = std::max(summary->ascent, Cell(model, c, r)->ascent);
+        summary->descent = std::max(summary->descent, Cell(model, c, r)->descent);
+      }
+      summary->valid = 1;
+    }
+    for (int32_t c = 1; c <= columns; ++c) {
+      IterCell* summary = Cell(model, c, 0);
+      if (summary->valid) continue;
+      summary->width = 0;
+      for (int32_t r = 1; r <= rows; ++r) {
+        summary->width = std::max(summary->width, Cell(model, c, r)->width);
+      }
+      summary->valid = 1;
+    }
+    model->totalHeight = 0;
+    for (int32_t r = 1; r <= rows; ++r) {
+      model->totalHeight += Cell(model, 0, r)->ascent + Cell(model, 0, r)->descent;
+      if (r > 1) model->totalHeight += kRowGap;
+    }
+    model->totalWidth = 0;
+    for (int32_t c = 1; c <= columns; ++c) {
+      model->totalWidth += Cell(model, c, 0)->width;
+      if (c > 1) model->totalWidth += kColumnGap;
+    }
+    model->layoutValid = 1;
+  }
+  *width = model->totalWidth;
+  *height = model->totalHeight;
+}
+
+IterCellRect Iter_CellRect(IterateModel* model, int32_t column, int32_t row, int32_t x, int32_t y) {
+  int32_t left = x;
+  for (int32_t c = 1; c < column; ++c) left += Cell(model, c, 0)->width + kColumnGap;
+  int32_t top = y;
+  for (int32_t r = 1; r < row; ++r) {
+    top += Cell(model, 0, r)->ascent + Cell(model, 0, r)->descent + kRowGap;
+  }
+  IterCellRect rect{};
+  rect.left = left;
+  rect.top = top;
+  rect.right = left + Cell(model, column, 0)->width;
+  rect.bottom = top + Cell(model, 0, row)->ascent + Cell(model, 0, row)->descent;
+  rect.baseline = top + Cell(model, 0, row)->ascent;
+  rect.textX = left + (Cell(model, column, 0)->width - Cell(model, column, row)->width) / 2 +
+               (Iter_IsSettableCell(model, column, row) ? 3 : 0);
+  return rect;
+}
+
+int32_t Iter_HitMapCell(IterateRecord* record, int32_t px, int32_t py, int32_t select, int32_t x,
+                        int32_t y) {
+  IterateModel* model = record->model;
+  if (!model->layoutValid) return 0;
+  for (int32_t c = 1; c <= model->screenColumns; ++c) {
+    for (int32_t r = 1; r <= model->m + 1; ++r) {
+      const IterCellRect rect = Iter_CellRect(model, c, r, x, y);
+      if (px < rect.left || px > rect.right || py < rect.top || py > rect.bottom) continue;
+      if (!Iter_IsSettableCell(model, c, r)) return 0;
+      return select ? Iter_SelectCell(record, c, r) : 1;
+    }
+  }
+  return 0;
 }

@@ -168,3 +168,25 @@ void Iter_InvalidateAllCells(IterateModel* model);
 // The remembered tabulate flag (set from the dialog when confirmed).
 int32_t Iter_RememberedTabulate();
 void Iter_ResetForTests();
+
+// ---- table layout, hit test and the cell rectangles the window draws
+
+// Measures a cell's markup text at a size: width, ascent and descent in
+// pixels.
+using IterMeasureFn = void (*)(void* context, const std::string& markup, int32_t size,
+                               int32_t* width, int32_t* ascent, int32_t* descent);
+// Lays the table out (again only for invalid cells or another font or
+// size); the total size in pixels.
+void Iter_LayoutMapTable(IterateRecord* record, IterMeasureFn measure, void* context, int32_t font,
+                         int32_t normalSize, int32_t smallSize, int32_t* width, int32_t* height);
+struct IterCellRect {
+  int32_t left, top, right, bottom;  // the column's width, the row's height
+  int32_t baseline;
+  int32_t textX;  // where the text starts
+};
+// The rectangle of a cell of a laid-out table drawn at (x, y).
+IterCellRect Iter_CellRect(IterateModel* model, int32_t column, int32_t row, int32_t x, int32_t y);
+// 1 when a settable cell lies under the point; with select it becomes
+// current (0 when it was current already).
+int32_t Iter_HitMapCell(IterateRecord* record, int32_t px, int32_t py, int32_t select, int32_t x,
+                        int32_t y);
