@@ -1,8 +1,9 @@
 // Transform > Iterate in the real program: a square's two lower corners
 // iterated by clicking their images in the sketch while the dialog stays
 // open, the dimmed preview drawn behind it, the + and - keys changing its
-// depth, the table and the prompt, then Iterate and Undo. TRV_ITERATE_PNG
-// saves the window with the dialog over it.
+// depth, the table and the prompt, then Iterate and Undo; five maps widen
+// the dialog. TRV_ITERATE_PNG and TRV_ITERATE_MAPS_PNG save the window with
+// the dialog over it.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -144,6 +145,59 @@ TEST_F(IterateAppTest, ASquareIteratedFromTheTransformMenu) {
   EXPECT_EQ(images, 6u);  // C, D and the four sides
   EXPECT_TRUE(m_alerts.empty());
   Choose("Αναίρεση");
+  EXPECT_EQ(Rule(), nullptr);
+  EXPECT_EQ(Objects(), before);
+}
+
+// Ctrl+A adds a map while the newest one moves something; five maps widen
+// the table past its control, and the dialog grows to hold it. Cancel
+// leaves no iteration.
+TEST_F(IterateAppTest, TheDialogGrowsWithItsTable) {
+  m_app->MainFrame()->m_hWnd->resize(820, 620);
+  RunUntilIdle();
+  SketchObject* A = FreePoint(60, 300);
+  SketchObject* B = FreePoint(110, 300);
+  SketchObject* C = Turned(A, B, -kPi / 2);
+  SketchObject* D = Turned(B, A, kPi / 2);
+  ASSERT_TRUE(C && D);
+  {
+    DocSketchScope scope(Page());
+    Sel_Clear();
+    Sel_Add(A);
+    Sel_Add(B);
+  }
+  RunUntilIdle();
+  const std::vector<SketchObject*> before = Objects();
+  m_modal->passDialogs = true;
+  DriveModal(
+      [&]() {
+        Choose("Επανάληψη...");
+        return 0;
+      },
+      [&](CTRVDialog* dialog) {
+        auto* d = dynamic_cast<CIterateDialog*>(dialog);
+        ASSERT_NE(d, nullptr);
+        IterateModel* model = d->Record()->model;
+        QWidget* table = d->GetDlgItemWidget(1302);
+        ASSERT_NE(table, nullptr);
+        const int width = d->m_hWnd->width();
+        for (int map = 1; map <= 5; ++map) {
+          Click(At(D));
+          Click(At(C));
+          if (map < 5) QTest::keyClick(d->m_hWnd, Qt::Key_A, Qt::ControlModifier);
+          RunUntilIdle();
+        }
+        EXPECT_EQ(model->n, 5);
+        d->m_hWnd->repaint();
+        RunUntilIdle();
+        EXPECT_GT(d->m_hWnd->width(), width);
+        EXPECT_GE(table->width(), model->totalWidth);
+        if (const char* png = std::getenv("TRV_ITERATE_MAPS_PNG"))
+          Shot(d).save(QString::fromLocal8Bit(png));
+        QTest::mouseClick(d->GetDlgItemWidget(IDCANCEL), Qt::LeftButton);
+      });
+  m_modal->passDialogs = false;
+  RunUntilIdle();
   EXPECT_EQ(Rule(), nullptr);
   EXPECT_EQ(Objects(), before);
 }
