@@ -7,6 +7,7 @@
 #include "engine/commands/coord_define.h"
 #include "engine/commands/derivative_command.h"
 #include "engine/commands/grid_form.h"
+#include "engine/commands/iter_command.h"
 #include "engine/commands/locus_commands.h"
 #include "engine/commands/merge.h"
 #include "engine/commands/plot_points.h"
@@ -449,7 +450,7 @@ const CmdExecutorFn CommandExecutors[kExecutorCount] = {
     RunPrintPreview,               // 57
     RunPrintSetup,                 // 58
     RunNewParameter,               // 59
-    Iter_IterateCommand,           // 60
+    Iter_Command,                  // 60
     Table_AddDataCommand,          // 61
     Table_RemoveDataCommand,       // 62
     Table_PlotDataCommand,         // 63

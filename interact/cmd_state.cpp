@@ -23,7 +23,6 @@
 #include "engine/pending/coordinates.h"
 #include "engine/pending/custom_tools.h"
 #include "engine/pending/data_tables.h"
-#include "engine/pending/iterations.h"
 #include "engine/pending/param_colors.h"
 #include "engine/pending/properties_sheet.h"
 #include "engine/sketch/sketch_internal.h"

@@ -151,6 +151,19 @@ const DlgControl kAnimationControls[] = {
     {1318,  kDlgStatic,        0,     112, 130, 20,  10,  "έως"},
     {1319,  kDlgEdit,          G | T, 134, 128, 60,  13,  ""},
 };
+// The Iterate dialog: the map table on top, the prompt, the two menu
+// buttons, then Help, Cancel and Iterate.
+const DlgControl kIterateControls[] = {
+    // id     kind               style  x    y    cx   cy   text
+    {1302,  kDlgOwnerDraw,     0,     7,   7,   226, 74,  "Πεδία αντ-παρ"},
+    {1304,  kDlgGroupBox,      0,     7,   84,  226, 30,  ""},
+    {1298,  kDlgStatic,        0,     13,  93,  214, 18,  ""},
+    {1300,  kDlgPushButton,    G | T, 42,  120, 74,  14,  "&Προβολή"},
+    {1299,  kDlgPushButton,    T,     124, 120, 74,  14,  "&Δομή"},
+    {57670, kDlgPushButton,    G | T, 7,   142, 54,  14,  "&Βοήθεια"},
+    {2,     kDlgPushButton,    T,     121, 142, 54,  14,  "Άκυρο"},
+    {1,     kDlgDefPushButton, T,     179, 142, 54,  14,  "Επανάληψη"},
+};
 // clang-format on
 
 const DlgTemplate kTemplates[] = {
@@ -168,6 +181,8 @@ const DlgTemplate kTemplates[] = {
      static_cast<int32_t>(std::size(kAlertControls))},
     {kDlgTemplateProgress, 0, 200, 42, kFace, 8, "", kProgressControls,
      static_cast<int32_t>(std::size(kProgressControls))},
+    {kDlgTemplateIterate, kDlgResizable, 240, 162, kFace, 8, "Επανάληψη", kIterateControls,
+     static_cast<int32_t>(std::size(kIterateControls))},
 };
 
 }  // namespace

@@ -66,6 +66,7 @@ enum : uint16_t {
   kDlgTemplateAnimation = 183,  // the Animation page of an animate button
   kDlgTemplatePlotPoints = 185,
   kDlgTemplateProgress = 210,
+  kDlgTemplateIterate = 251,
 };
 
 // The template of that number, or null.

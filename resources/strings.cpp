@@ -1231,6 +1231,7 @@ const ResourceString kProgramStrings[] = {
     {StrId(17, 86), "Αυτόματη αντιστοίχιση αντικειμένου του σχεδίου"},
     {StrId(17, 87), "Αυτόματη αντιστοίχιση επιλεγμένου συστήματος συντεταγμένων"},
     {StrId(17, 88), "<H<SW2<T'Παράδειγμα: '>><%1><T'...'>>"},  // a label sequence's sample
+    {StrId(17, 89), "<T', '>"},  // between the sample's labels
     {StrId(17, 90), "<T''>"},  // the sample of a blank label
     // Group 18: the default labels of action buttons.
     {StrId(18, 0), "Απόκρυψη ^A|c"},  // hide

@@ -15,7 +15,6 @@
 #include "engine/pending/buttons.h"
 #include "engine/pending/coordinates.h"
 #include "engine/pending/data_tables.h"
-#include "engine/pending/iterations.h"
 #include "engine/pending/merged_texts.h"
 #include "measure/calc_object.h"
 #include "measure/values/coord_readout.h"

@@ -16,7 +16,6 @@
 #include "engine/pending/buttons.h"
 #include "engine/pending/coordinates.h"
 #include "engine/pending/data_tables.h"
-#include "engine/pending/iterations.h"
 #include "engine/pending/printing.h"
 #include "measure/calc_object.h"
 #include "measure/values/measure.h"
