@@ -2,7 +2,12 @@
 // animation settings.
 #include "measure/parameters.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "engine/base/geom_angle.h"
 #include "engine/base/prefs.h"
@@ -101,4 +106,56 @@ void Param_DefaultAnimation(SketchObject* parameter) {
   block.values[kParamChange] = internal(d.change);
   block.values[kParamPeriod] = d.period;
   block.values[kParamIncrement] = internal(d.increment);
+}
+
+int32_t Param_BuildTokens(CalcExpression* expression, int32_t capacity, double value,
+                          int32_t objClass) {
+  if (!expression || !expression->tokens || !std::isfinite(value)) return 0;
+  // "%#.16g" without its trailing zeros: the shortest general form of 16
+  // significant digits, which to_chars writes without them.
+  char text[64];
+  const std::to_chars_result printed =
+      std::to_chars(text, text + sizeof text - 1, value, std::chars_format::general, 16);
+  if (printed.ec != std::errc()) return 0;
+  *printed.ptr = '\0';
+  const char* e = std::strchr(text, 'e');
+  const size_t mantissa = e ? static_cast<size_t>(e - text) : std::strlen(text);
+  std::string exponent;
+  if (e) {
+    const char* digits = e + 1;
+    bool negative = false;
+    if (*digits == '+' || *digits == '-') negative = *digits++ == '-';
+    while (*digits == '0' && digits[1]) ++digits;
+    exponent = std::string(negative ? "-" : "") + digits;
+  }
+  const DisplayPrefs& units = g_CurrentSketch ? g_CurrentSketch->prefs : g_Prefs.display;
+  CalcToken unit = 0;
+  if (Obj_ClassIsA(objClass, kClassAngleParameter)) {
+    unit = static_cast<CalcToken>(kCalcTokenRadians + units.angleUnit);
+  } else if (Obj_ClassIsA(objClass, kClassDistanceParameter)) {
+    unit = static_cast<CalcToken>(kCalcTokenPixels + units.distanceUnit);
+  }
+  // Everything that is written counts, the unit and the exponent too.
+  const size_t needed = mantissa + (unit ? 1 : 0) + (e ? 4 + exponent.size() : 0);
+  if (needed > static_cast<size_t>(std::max(capacity, 0))) return 0;
+  constexpr CalcToken kMinus = Calc_OperatorToken(kCalcOpNegate);
+  CalcToken* out = expression->tokens;
+  int32_t n = 0;
+  auto put = [&](char c) {
+    out[n++] = c == '-'   ? kMinus
+               : c == '.' ? static_cast<CalcToken>(kCalcTokenPoint)
+                          : static_cast<CalcToken>(c - '0');
+  };
+  for (size_t i = 0; i < mantissa; ++i) put(text[i]);
+  if (unit) out[n++] = unit;
+  if (e) {
+    out[n++] = Calc_OperatorToken(kCalcOpTimes);
+    out[n++] = 1;
+    out[n++] = 0;
+    out[n++] = Calc_OperatorToken(kCalcOpPower);
+    for (char c : exponent) put(c);
+  }
+  expression->count = n;
+  expression->type = kCalcExprCalculation;
+  return 1;
 }

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include "engine/model/calc_format.h"
+
 struct SketchObject;
 
 // Slots of ParameterBlock::values.
@@ -44,3 +46,16 @@ int32_t Param_IsSingleNumber(const SketchObject* object);
 // current sketch's units: plain -100..100, distance 0..100, angle a full
 // turn in steps of an eighth, keys by 5 degrees.
 void Param_DefaultAnimation(SketchObject* parameter);
+
+// The longest expression Param_BuildTokens writes for any double: a minus,
+// 17 mantissa characters, a unit, "*10^" and a minus with three digits.
+constexpr int32_t kParamLongestTokens = 1 + 17 + 1 + 4 + 4;
+
+// Writes the value (display units) as a parameter's expression of the class
+// into the caller's array of `capacity` tokens: its digits as "%#.16g"
+// prints them without trailing zeros, the unit of the sketch for a distance
+// or angle parameter, and a printed exponent as "*10^" and its digits. The
+// type becomes a calculation's. 1, or 0 (nothing written) when the form
+// does not fit or the value is not finite.
+int32_t Param_BuildTokens(CalcExpression* expression, int32_t capacity, double value,
+                          int32_t objClass);

@@ -114,6 +114,12 @@ inline std::string StripText(const std::vector<CalcToken>& tokens) {
       text += std::string(kFunctionNames[index]) + "(";
     } else if (cls == kCalcTokenOperator) {
       text += "+-*/^~"[index];
+    } else if (t >= kCalcTokenRadians && t <= kCalcTokenDegreesWritten) {
+      const char* units[] = {"{rad}", "{deg}", "{deg2}"};
+      text += units[t - kCalcTokenRadians];
+    } else if (t >= kCalcTokenPixels && t <= kCalcTokenInches) {
+      const char* units[] = {"{px}", "{cm}", "{in}"};
+      text += units[t - kCalcTokenPixels];
     } else {
       const char* names[] = {".", "(", ")", "p", "e", "x"};
       text += t >= kCalcTokenPoint && t <= kCalcTokenVariable ? names[t - kCalcTokenPoint] : "?";

@@ -215,6 +215,55 @@ TEST_F(CalcObjectTest, TheOneNumberFormOfParameters) {
   EXPECT_EQ(Param_IsSingleNumber(refers), 0);
 }
 
+// A value written as a parameter's expression: its digits without trailing
+// zeros, the sketch's unit, a printed exponent as a power of ten (negative
+// exponents, negative values and a two-digit exponent too). Each compiles
+// to the one-number form, to the value again and to the parameter class; a
+// capacity one token short of the whole form is refused.
+TEST_F(CalcObjectTest, ParameterValuesWrittenAsTokens) {
+  struct Case {
+    double value;
+    int32_t objClass;
+    int32_t angleUnit;
+    const char* strip;
+    double shown;  // the value in the sketch's units
+  };
+  const Case cases[] = {
+      {5, kClassParameter, kGeomAngleRadians, "5", 5},
+      {2.5, kClassAngleParameter, kGeomAngleDegrees, "2.5{deg}", 2.5},
+      {-1.25, kClassParameter, kGeomAngleRadians, "~1.25", -1.25},
+      {1e20, kClassParameter, kGeomAngleRadians, "1*10^20", 1e20},
+      {1e-5, kClassParameter, kGeomAngleRadians, "1*10^~5", 1e-5},
+      {-0.000001, kClassParameter, kGeomAngleRadians, "~1*10^~6", -1e-6},
+      {-2.5e-10, kClassParameter, kGeomAngleRadians, "~2.5*10^~10", -2.5e-10},
+      {3e-7, kClassAngleParameter, kGeomAngleRadians, "3{rad}*10^~7", 3e-7},
+      {1.234567890123456e-300, kClassParameter, kGeomAngleRadians, "1.234567890123456*10^~300",
+       1.234567890123456e-300},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.strip);
+    sketch->prefs.angleUnit = k.angleUnit;
+    CalcToken tokens[kParamLongestTokens];
+    CalcExpression e{kCalcExprYofX, 0, tokens};
+    ASSERT_EQ(Param_BuildTokens(&e, kParamLongestTokens, k.value, k.objClass), 1);
+    EXPECT_EQ(e.type, kCalcExprCalculation);
+    const std::vector<CalcToken> written(tokens, tokens + e.count);
+    EXPECT_EQ(calc_test::StripText(written), k.strip);
+    CalcExpression shorter{kCalcExprYofX, 0, tokens};
+    EXPECT_EQ(Param_BuildTokens(&shorter, e.count - 1, k.value, k.objClass), 0);
+    EXPECT_EQ(shorter.count, 0);
+    SketchObject* p = Create(kTypeCalculation, calc_test::StripText(written));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(Param_IsSingleNumber(p), 1) << calc_test::Postfix(Calc(p)->program);
+    EXPECT_EQ(p->objClass, k.objClass);
+    EXPECT_NEAR(Value(p), k.shown, std::abs(k.shown) * 1e-15);
+  }
+  CalcToken tokens[kParamLongestTokens];
+  CalcExpression e{kCalcExprCalculation, 0, tokens};
+  EXPECT_EQ(Param_BuildTokens(&e, kParamLongestTokens, NAN, kClassParameter), 0);
+  EXPECT_EQ(Param_BuildTokens(&e, kParamLongestTokens, -INFINITY, kClassParameter), 0);
+}
+
 // A new parameter gets the default animation of its class in internal
 // units; one whose block was set keeps it.
 TEST_F(CalcObjectTest, NewParametersGetTheirDefaultAnimation) {
