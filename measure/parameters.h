@@ -59,3 +59,33 @@ constexpr int32_t kParamLongestTokens = 1 + 17 + 1 + 4 + 4;
 // does not fit or the value is not finite.
 int32_t Param_BuildTokens(CalcExpression* expression, int32_t capacity, double value,
                           int32_t objClass);
+
+// The animation settings of a parameter in display units (the direction is
+// the block's code).
+struct ParamAnimationRange {
+  double lower;
+  double upper;
+  double change;     // amount per period
+  double period;     // seconds
+  double increment;  // one key press
+  int32_t continuous;
+  int32_t direction;
+};
+
+// The value of a value object, in the sketch's units (0 for an object that
+// holds none).
+double Param_GetValue(const SketchObject* object);
+// Gives the parameter the value (the sketch's units) as its expression;
+// the caller recomputes what depends on it. Undo is the caller's (a value
+// snapshot). 0, or 1 when the object is no parameter, the value cannot be
+// written or memory runs out (the parameter unchanged).
+int32_t Param_SetValue(SketchObject* parameter, double value, int32_t withUndo);
+// The parameter's animation settings, in display units unless raw.
+void Param_GetAnimationRange(const SketchObject* parameter, double* lower, double* upper,
+                             double* change, double* period, double* increment, int32_t* continuous,
+                             int32_t* direction, int32_t raw);
+// Stores the settings (display units), brought into their limits: bounds
+// in order and apart, within a million; a positive change of at most
+// 500000 (a negative one reverses the sense); a period of 0.001 to 3600
+// seconds; an increment other than 0.
+void Param_SetAnimationRange(SketchObject* parameter, const ParamAnimationRange& range);
