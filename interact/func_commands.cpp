@@ -76,11 +76,10 @@ bool DependsOn(SketchObject* object, SketchObject* edited, int32_t depth = 0) {
 bool BuildReferences(SketchObject* edited, ObjList* list) {
   *list = 0;
   uint16_t n = 0;
-  SketchObject** parents = edited ? Obj_Parents(edited, &n) : nullptr;
+  if (edited) Obj_Parents(edited, &n);
   for (uint16_t i = 0; i < n; ++i) {
     if (!ObjList_Append(list, Obj_Parent(edited, i))) return false;
   }
-  (void)parents;
   uint16_t count = 0;
   ObjList selected = 0;
   if (!Sel_GetArray(&count, &selected, 0)) return false;
