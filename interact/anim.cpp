@@ -12,7 +12,6 @@
 #include "engine/model/object.h"
 #include "engine/model/path_class.h"
 #include "engine/model/sketch_record.h"
-#include "engine/pending/parameters.h"
 #include "engine/sketch/selection.h"
 #include "engine/sketch/undo.h"
 #include "interact/motion.h"

@@ -11,7 +11,6 @@
 #include "engine/model/current_sketch.h"
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
-#include "engine/pending/parameters.h"
 #include "interact/anim.h"
 #include "interact/motion.h"
 #include "interact/motion_types.h"

@@ -29,6 +29,7 @@
 #include "interact/cmd_exec.h"
 #include "interact/cmd_state.h"
 #include "interact/commands.h"
+#include "interact/func_commands.h"
 #include "interact/mode_bits.h"
 #include "interact/motion.h"
 #include "interact/mouse.h"
@@ -439,7 +440,7 @@ const CmdExecutorFn CommandExecutors[kExecutorCount] = {
     ParamColor_Command,            // 46
     EditCmd_OtherColor,            // 47
     Motion_ShowControllerCommand,  // 48
-    Func_PlotCommand,              // 49
+    Cmd_PlotFunction,              // 49
     Cmd_Derivative,                // 50
     RunArcInterior,                // 51
     EditCmd_Cut,                   // 52

@@ -17,12 +17,12 @@
 #include "engine/model/object.h"
 #include "engine/model/object_record.h"
 #include "engine/model/sketch_record.h"
-#include "engine/pending/parameters.h"
 #include "engine/sketch/mark.h"
 #include "interact/motion.h"
 #include "interact/toolbox.h"
 #include "interact/tools.h"
 #include "interact/ui_items.h"
+#include "measure/parameters.h"
 
 namespace {
 

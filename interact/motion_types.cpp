@@ -19,7 +19,6 @@
 #include "engine/model/object.h"
 #include "engine/model/path_class.h"
 #include "engine/model/sketch_record.h"
-#include "engine/pending/parameters.h"
 #include "interact/motion.h"
 #include "interact/motion_types.h"
 #include "measure/parameters.h"

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include "engine/model/calc_format.h"
+
 struct SketchObject;
 
 // Slots of ParameterBlock::values.
@@ -44,3 +46,46 @@ int32_t Param_IsSingleNumber(const SketchObject* object);
 // current sketch's units: plain -100..100, distance 0..100, angle a full
 // turn in steps of an eighth, keys by 5 degrees.
 void Param_DefaultAnimation(SketchObject* parameter);
+
+// The longest expression Param_BuildTokens writes for any double: a minus,
+// 17 mantissa characters, a unit, "*10^" and a minus with three digits.
+constexpr int32_t kParamLongestTokens = 1 + 17 + 1 + 4 + 4;
+
+// Writes the value (display units) as a parameter's expression of the class
+// into the caller's array of `capacity` tokens: its digits as "%#.16g"
+// prints them without trailing zeros, the unit of the sketch for a distance
+// or angle parameter, and a printed exponent as "*10^" and its digits. The
+// type becomes a calculation's. 1, or 0 (nothing written) when the form
+// does not fit or the value is not finite.
+int32_t Param_BuildTokens(CalcExpression* expression, int32_t capacity, double value,
+                          int32_t objClass);
+
+// The animation settings of a parameter in display units (the direction is
+// the block's code).
+struct ParamAnimationRange {
+  double lower;
+  double upper;
+  double change;     // amount per period
+  double period;     // seconds
+  double increment;  // one key press
+  int32_t continuous;
+  int32_t direction;
+};
+
+// The value of a value object, in the sketch's units (0 for an object that
+// holds none).
+double Param_GetValue(const SketchObject* object);
+// Gives the parameter the value (the sketch's units) as its expression;
+// the caller recomputes what depends on it. Undo is the caller's (a value
+// snapshot). 0, or 1 when the object is no parameter, the value cannot be
+// written or memory runs out (the parameter unchanged).
+int32_t Param_SetValue(SketchObject* parameter, double value, int32_t withUndo);
+// The parameter's animation settings, in display units unless raw.
+void Param_GetAnimationRange(const SketchObject* parameter, double* lower, double* upper,
+                             double* change, double* period, double* increment, int32_t* continuous,
+                             int32_t* direction, int32_t raw);
+// Stores the settings (display units), brought into their limits: bounds
+// in order and apart, within a million; a positive change of at most
+// 500000 (a negative one reverses the sense); a period of 0.001 to 3600
+// seconds; an increment other than 0.
+void Param_SetAnimationRange(SketchObject* parameter, const ParamAnimationRange& range);

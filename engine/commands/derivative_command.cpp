@@ -73,7 +73,11 @@ int32_t Calc_RederiveOne(SketchObject* derived, int32_t symbolic, ProgressState*
   const uint32_t one = 1;
   std::memcpy(cursor, &one, sizeof one);
   Func_PutRedefineEntry(cursor, 0, entry);
+  // Re-deriving is not a step the user takes: it leaves the selection alone
+  // (undo and redo could not give it back).
+  const bool selected = Sel_IsSelected(derived);
   const int32_t applied = Func_ApplyRedefineRecord(0, item);
+  if (!selected) Sel_Remove(derived);
   Func_FreeRedefineRecord(item, 0);
   return applied;
 }

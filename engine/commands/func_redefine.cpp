@@ -9,6 +9,7 @@
 #include "engine/base/geom_angle.h"
 #include "engine/base/mem.h"
 #include "engine/commands/derivative_command.h"
+#include "engine/commands/locus_commands.h"
 #include "engine/commands/merge.h"
 #include "engine/doc/sketch.h"
 #include "engine/graph/obj_recompute.h"
@@ -81,6 +82,22 @@ bool CopyList(ObjList list, ObjList* copy) {
   return true;
 }
 
+// Swaps everything of a definition but the parents.
+void SwapFields(RedefineEntry& e) {
+  SketchObject* object = e.object;
+  CalcObject* calc = Calc(object);
+  std::swap(e.expressionType, calc->expressionType);
+  std::swap(e.tokenCount, calc->tokenCount);
+  std::swap(e.tokens, calc->tokens);
+  std::swap(e.program, calc->program);
+  std::swap(e.objClass, object->objClass);
+  if (object->type != kTypeDerivative) {
+    object->type = !object->parents                               ? kTypeFree
+                   : calc->expressionType == kCalcExprCalculation ? kTypeCalculation
+                                                                  : kTypeFunction;
+  }
+}
+
 // Swaps one entry's definition with its object's; false (the object as it
 // was) when the new parents cannot be attached.
 bool SwapEntry(RedefineEntry& e) {
@@ -96,18 +113,20 @@ bool SwapEntry(RedefineEntry& e) {
   }
   ObjList_Free(&e.parents);
   e.parents = old;
-  CalcObject* calc = Calc(object);
-  std::swap(e.expressionType, calc->expressionType);
-  std::swap(e.tokenCount, calc->tokenCount);
-  std::swap(e.tokens, calc->tokens);
-  std::swap(e.program, calc->program);
-  std::swap(e.objClass, object->objClass);
-  if (object->type != kTypeDerivative) {
-    object->type = !object->parents                               ? kTypeFree
-                   : calc->expressionType == kCalcExprCalculation ? kTypeCalculation
-                                                                  : kTypeFunction;
-  }
+  SwapFields(e);
   return true;
+}
+
+// Undoes a SwapEntry that went through, without copying (so that it works
+// when memory has run out): the object takes its own list back, the entry
+// the copy. Its parents' children lists have room: it was in them.
+void RestoreEntry(RedefineEntry& e) {
+  SketchObject* object = e.object;
+  Obj_DetachFromParents(object);
+  const ObjList current = object->parents;
+  Obj_AttachParents(object, e.parents);
+  e.parents = current;
+  SwapFields(e);
 }
 
 void FreeEntry(RedefineEntry& e) {
@@ -180,6 +199,14 @@ int32_t Func_ApplyRedefineRecord(int undo, const uint8_t* item) {
     const uint32_t i = undo ? n - 1 - k : k;
     RedefineEntry e = Func_GetRedefineEntry(body, i);
     if (!SwapEntry(e)) {
+      // The entries already applied take their definitions back, so the
+      // record is whole on one side and undo or redo never meets half of it.
+      while (k-- > 0) {
+        const uint32_t j = undo ? n - 1 - k : k;
+        RedefineEntry back = Func_GetRedefineEntry(body, j);
+        RestoreEntry(back);
+        Func_PutRedefineEntry(body, j, back);
+      }
       g_fromDialog = false;
       return kErrOutOfMemory;
     }
@@ -263,11 +290,18 @@ int32_t Func_Redefine(SketchObject* object, ObjList parents, CalcExpression expr
          ObjList_New(static_cast<uint32_t>(count) + 1, 0, &derived);
   }
   ++g_CurrentSketch->constructionChanges;
+  // A new form gives the function's plots the default domains of that form,
+  // in the same step.
+  const bool newForm = IsFunction(object) && expression.type != Calc(object)->expressionType;
+  size_t plotBytes = 0;
+  const int32_t plots =
+      newForm ? Locus_RecordPlotDomains(object, nullptr, expression.type, &plotBytes) : 0;
   if (ok) {
     const UndoHeader header = {kUndoLabelEdit, 2 * object->objClass - 2, 0, nullptr};
     const auto entries = static_cast<uint32_t>(count) + 1;
     uint8_t* cursor = nullptr;
-    record = Undo_BeginRecord(&header, 1, Func_RedefineBodySize(entries), &cursor);
+    record = Undo_BeginRecord(&header, 1 + static_cast<uint32_t>(plots),
+                              Func_RedefineBodySize(entries) + plotBytes, &cursor);
     ok = record != nullptr;
     if (ok) {
       Undo_PutItemHeader(&cursor, kUndoItemFunctionEdit,
@@ -290,6 +324,10 @@ int32_t Func_Redefine(SketchObject* object, ObjList parents, CalcExpression expr
             static_cast<uint32_t>((entryCursor - body - sizeof(uint32_t)) / sizeof(RedefineEntry));
       }
       std::memcpy(body, &written, sizeof written);
+      if (ok && plots > 0) {
+        uint8_t* plotCursor = body + Func_RedefineBodySize(entries);
+        Locus_RecordPlotDomains(object, &plotCursor, expression.type, nullptr);
+      }
     }
   }
   if (!ok) {

@@ -12,8 +12,9 @@
 //   redo their new ones).
 // - An entry owns its definition (parent list, tokens, program) whichever
 //   side of the swap it holds; freeing the record frees them.
-// - An application stops at an entry whose parents cannot be attached (out
-//   of memory): that object keeps its definition.
+// - An application that meets an entry whose parents cannot be attached
+//   (out of memory) gives the entries already applied their definitions
+//   back and stops: the record and the objects are as before it.
 #pragma once
 
 #include <cstddef>
@@ -48,7 +49,7 @@ void Func_PutRedefineEntry(uint8_t* body, uint32_t i, const RedefineEntry& entry
 // entry's definition with its object's (in reverse order when undoing),
 // repairs the construction order, refreshes units, classes and texts and
 // recomputes what depends on entry 0. 0, or 100 when a parent list could
-// not be attached.
+// not be attached (nothing changed).
 int32_t Func_ApplyRedefineRecord(int undo, const uint8_t* item);
 // Frees what the entries of item 16 own.
 void Func_FreeRedefineRecord(const uint8_t* item, int redoSide);

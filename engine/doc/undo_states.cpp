@@ -12,7 +12,6 @@
 #include "engine/model/kind_records.h"
 #include "engine/model/object.h"
 #include "engine/model/object_record.h"
-#include "engine/pending/parameters.h"
 #include "engine/sketch/dirty_area.h"
 #include "engine/sketch/undo.h"
 #include "measure/parameters.h"

@@ -11,7 +11,7 @@
 #include "engine/model/current_sketch.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/sketch_record.h"
-#include "engine/pending/param_colors.h"
+#include "measure/param_color.h"
 #include "platform/colors.h"
 
 namespace {

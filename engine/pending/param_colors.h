@@ -1,14 +1,8 @@
-// Parametric colours: values to red, green and blue (black until they are
-// built), the command and the object a parametric colour colours.
+// Parametric colours: the command and the object a parametric colour
+// colours (the colours themselves are measure/param_color.h).
 #pragma once
 
 #include <cstdint>
-// One value over [minimum, maximum] to red, green, blue.
-void ParamColor_SpectrumToRgb(double value, double minimum, double maximum, int32_t rangeMode,
-                              int32_t spectrum, uint8_t rgb[3]);
-// Three values over [minimum, maximum] to red, green, blue.
-void ParamColor_TripleToRgb(double first, double second, double third, double minimum,
-                            double maximum, int32_t rangeMode, int32_t rgbFlag, uint8_t rgb[3]);
 
 // Parametric colour: its command and the query the command states make;
 // parametric colour is not written yet.

@@ -9,7 +9,6 @@
 #include "engine/model/object.h"
 #include "engine/pending/custom_tools.h"
 #include "engine/pending/menus.h"
-#include "engine/pending/parameters.h"
 #include "engine/pending/preferences_sheet.h"
 #include "platform/smooth/smooth.h"
 
@@ -37,7 +36,6 @@ int32_t StandIn_AcceptInit(SketchObject* object) {
 void EngineStub_ResetForTests() {
   Stream_FreeSlots();
   Win_ForgetToolFolderScan();
-  Param_StandInReset();
 }
 
 void PlatformStandIn_Reset() {

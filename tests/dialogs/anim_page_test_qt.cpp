@@ -8,10 +8,11 @@
 #include "dialogs/menu_button_qt.h"
 #include "dialogs/smart_edit_qt.h"
 #include "engine/base/geom_packed.h"
-#include "engine/pending/parameters.h"
 #include "interact/motion.h"
+#include "measure/parameters.h"
 #include "tests/dialogs/dialog_fixture_qt.h"
 #include "tests/engine/sketch/mark_test_util.h"
+#include "tests/measure/calc_fixture.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -34,7 +35,6 @@ class AnimPageTest : public MarkTest {
     desktop.Stop();
     ObjList_Free(&targets);
     ObjList_Free(&settings);
-    Param_StandInReset();
     MarkTest::TearDown();
   }
   // A page over default records of the targets.
@@ -193,10 +193,9 @@ TEST_F(AnimPageTest, RandomOnceOnlyHidesTheSpeed) {
 // A parameter: the value box instead of the speed; continuous or in steps
 // swaps the "units per" texts; a range typed as 5 to 5 is stored 5 to 6.
 TEST_F(AnimPageTest, AParametersValueBoxFollowsHowItChanges) {
-  SketchObject* value = Point(0, 0);
-  value->objClass = kClassParameter;
   const ParamAnimationRange range{0, 10, 1, 1, 1, 1, kAnimForward};
-  Param_StandInDefine(value, 0, &range);
+  SketchObject* value = calc_test::Parameter(kClassParameter, 0, range);
+  ASSERT_NE(value, nullptr);
   Open({value});
   uint32_t record[kAnimSettingsWords];
   Anim_SettingsFromParameter(record, value);

@@ -11,20 +11,21 @@
 #include "engine/base/geom_packed.h"
 #include "engine/model/current_sketch.h"
 #include "engine/model/obj_class.h"
-#include "engine/pending/parameters.h"
 #include "interact/anim.h"
 #include "interact/motion.h"
+#include "measure/parameters.h"
 #include "tests/interact/motion_fixture.h"
+#include "tests/measure/calc_fixture.h"
 #include "tests/support/fake_host.h"
 
 namespace {
 
 class AnimSettingsTest : public MotionTest {
  protected:
-  SketchObject* Parameter(int32_t cls, double value, const ParamAnimationRange& range) {
-    SketchObject* p = Point(0, 0);
-    p->objClass = cls;
-    Param_StandInDefine(p, value, &range);
+  static SketchObject* Parameter(int32_t cls, double value, const ParamAnimationRange& range) {
+    // The settings as the records keep them: internal units.
+    SketchObject* p = calc_test::Parameter(cls, value, range, true);
+    EXPECT_NE(p, nullptr);
     return p;
   }
   static SketchObject* Chain(std::vector<SketchObject*> objects) {

@@ -10,8 +10,10 @@
 
 #include "engine/graph/obj_create.h"
 #include "interact/mode_bits.h"
+#include "measure/parameters.h"
 #include "tests/engine/kinds/iteration_test_util.h"
 #include "tests/interact/mouse_fixture.h"
+#include "tests/measure/calc_fixture.h"
 #include "tests/support/rect_compare.h"
 #include "tests/support/test_editor.h"
 #include "text/markup_leaf.h"
@@ -152,10 +154,11 @@ TEST_F(KeysTest, PlusAndMinusReachWhatTheyAdjust) {
   SketchObject* p = Point(10, 10);
   Sel_Add(p);
   EXPECT_EQ(Key_HandleChar('-'), 0);  // a point is no parameter
-  Sel_Add(Object(kKindCalculation, kClassParameter));
+  SketchObject* parameter = calc_test::Parameter(kClassParameter, 0, {0, 10, 1, 1, 1, 1, 0});
+  ASSERT_NE(parameter, nullptr);
+  Sel_Add(parameter);
   EXPECT_EQ(Key_HandleChar('-'), 1);
-  ASSERT_EQ(Count("Param_StepSelected"), 1);
-  EXPECT_EQ(calls.back().value, 0);
+  EXPECT_EQ(Param_GetValue(parameter), -1);
   // An iteration's image: '+' and '-' step its depth, '!' turns its random
   // positions on.
   SketchObject* image = IterTest_RandomIteration();

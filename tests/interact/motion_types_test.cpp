@@ -12,21 +12,20 @@
 #include "engine/base/prefs.h"
 #include "engine/base/rand.h"
 #include "engine/doc/undo_replay.h"
-#include "engine/pending/parameters.h"
 #include "interact/anim.h"
 #include "interact/mode_bits.h"
+#include "measure/parameters.h"
 #include "tests/interact/motion_fixture.h"
+#include "tests/measure/calc_fixture.h"
 
 namespace {
 
 class MotionTypesTest : public MotionTest {
  protected:
   static double Unit() { return Motion_SpeedUnit(); }
-  // A parameter of the stand-in's table (its class makes it one).
-  SketchObject* Parameter(int32_t cls, double value, const ParamAnimationRange& range) {
-    SketchObject* p = Point(0, 0);
-    p->objClass = cls;
-    Param_StandInDefine(p, value, &range);
+  static SketchObject* Parameter(int32_t cls, double value, const ParamAnimationRange& range) {
+    SketchObject* p = calc_test::Parameter(cls, value, range);
+    EXPECT_NE(p, nullptr);
     return p;
   }
 };
@@ -283,7 +282,7 @@ TEST_F(MotionTypesTest, ParametersChangeAtTheirIntervals) {
   Tick();
   EXPECT_DOUBLE_EQ(Param_GetValue(angle), 10);
   sketch->prefs.angleUnit = 0;  // radians: the value now reads in radians
-  Param_StandInDefine(angle, 10 * 3.14159265358979323846 / 180, nullptr);
+  ASSERT_EQ(Param_SetValue(angle, 10 * 3.14159265358979323846 / 180, 0), 0);
   Tick();
   EXPECT_DOUBLE_EQ(Param_GetValue(angle), 20 * 3.14159265358979323846 / 180);
   EXPECT_DOUBLE_EQ(angle->objClass == kClassAngleParameter ? 1 : 0, 1);

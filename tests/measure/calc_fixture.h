@@ -25,6 +25,7 @@
 #include "engine/model/kind_records.h"
 #include "measure/calc.h"
 #include "measure/calc_object.h"
+#include "measure/parameters.h"
 #include "tests/engine/graph/obj_fixture.h"
 
 namespace calc_test {
@@ -114,6 +115,12 @@ inline std::string StripText(const std::vector<CalcToken>& tokens) {
       text += std::string(kFunctionNames[index]) + "(";
     } else if (cls == kCalcTokenOperator) {
       text += "+-*/^~"[index];
+    } else if (t >= kCalcTokenRadians && t <= kCalcTokenDegreesWritten) {
+      const char* units[] = {"{rad}", "{deg}", "{deg2}"};
+      text += units[t - kCalcTokenRadians];
+    } else if (t >= kCalcTokenPixels && t <= kCalcTokenInches) {
+      const char* units[] = {"{px}", "{cm}", "{in}"};
+      text += units[t - kCalcTokenPixels];
     } else {
       const char* names[] = {".", "(", ")", "p", "e", "x"};
       text += t >= kCalcTokenPoint && t <= kCalcTokenVariable ? names[t - kCalcTokenPoint] : "?";
@@ -189,6 +196,33 @@ inline SketchObject* Create(int32_t type, const std::string& strip, ObjList pare
   PendingExpression pending = Pending(strip, form);
   *status = -1;
   return Obj_Create(type, &pending, parents, 0, 1, recordUndo, status);
+}
+
+// A parameter of the class holding the value (the sketch's units), made
+// as New Parameter makes one, with the animation settings in display units
+// (internal units, stored as they are, with `internal`); null when creation
+// refuses.
+inline SketchObject* Parameter(int32_t objClass, double value, const ParamAnimationRange& range,
+                               bool internal = false) {
+  CalcToken tokens[kParamLongestTokens];
+  CalcExpression e{kCalcExprCalculation, 0, tokens};
+  if (!Param_BuildTokens(&e, kParamLongestTokens, value, objClass)) return nullptr;
+  ObjCreationStatus status = -1;
+  SketchObject* p =
+      Create(kTypeCalculation, StripText(std::vector<CalcToken>(tokens, tokens + e.count)), 0,
+             kCalcExprCalculation, &status);
+  if (p && !internal) Param_SetAnimationRange(p, range);
+  if (p && internal) {
+    ParameterBlock& block = Obj_KindRecord<CalcObject>(p)->parameter;
+    block.values[kParamLower] = range.lower;
+    block.values[kParamUpper] = range.upper;
+    block.values[kParamChange] = range.change;
+    block.values[kParamPeriod] = range.period;
+    block.values[kParamIncrement] = range.increment;
+    block.flags = static_cast<uint16_t>((range.direction & kParamDirectionMask) |
+                                        (range.continuous ? 0 : kParamDiscrete));
+  }
+  return p;
 }
 
 }  // namespace calc_test

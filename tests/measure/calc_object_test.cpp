@@ -215,6 +215,119 @@ TEST_F(CalcObjectTest, TheOneNumberFormOfParameters) {
   EXPECT_EQ(Param_IsSingleNumber(refers), 0);
 }
 
+// A value written as a parameter's expression: its digits without trailing
+// zeros, the sketch's unit, a printed exponent as a power of ten (negative
+// exponents, negative values and a two-digit exponent too). Each compiles
+// to the one-number form, to the value again and to the parameter class; a
+// capacity one token short of the whole form is refused.
+TEST_F(CalcObjectTest, ParameterValuesWrittenAsTokens) {
+  struct Case {
+    double value;
+    int32_t objClass;
+    int32_t angleUnit;
+    const char* strip;
+    double shown;  // the value in the sketch's units
+  };
+  const Case cases[] = {
+      {5, kClassParameter, kGeomAngleRadians, "5", 5},
+      {2.5, kClassAngleParameter, kGeomAngleDegrees, "2.5{deg}", 2.5},
+      {-1.25, kClassParameter, kGeomAngleRadians, "~1.25", -1.25},
+      {1e20, kClassParameter, kGeomAngleRadians, "1*10^20", 1e20},
+      {1e-5, kClassParameter, kGeomAngleRadians, "1*10^~5", 1e-5},
+      {-0.000001, kClassParameter, kGeomAngleRadians, "~1*10^~6", -1e-6},
+      {-2.5e-10, kClassParameter, kGeomAngleRadians, "~2.5*10^~10", -2.5e-10},
+      {3e-7, kClassAngleParameter, kGeomAngleRadians, "3{rad}*10^~7", 3e-7},
+      {1.234567890123456e-300, kClassParameter, kGeomAngleRadians, "1.234567890123456*10^~300",
+       1.234567890123456e-300},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.strip);
+    sketch->prefs.angleUnit = k.angleUnit;
+    CalcToken tokens[kParamLongestTokens];
+    CalcExpression e{kCalcExprYofX, 0, tokens};
+    ASSERT_EQ(Param_BuildTokens(&e, kParamLongestTokens, k.value, k.objClass), 1);
+    EXPECT_EQ(e.type, kCalcExprCalculation);
+    const std::vector<CalcToken> written(tokens, tokens + e.count);
+    EXPECT_EQ(calc_test::StripText(written), k.strip);
+    CalcExpression shorter{kCalcExprYofX, 0, tokens};
+    EXPECT_EQ(Param_BuildTokens(&shorter, e.count - 1, k.value, k.objClass), 0);
+    EXPECT_EQ(shorter.count, 0);
+    SketchObject* p = Create(kTypeCalculation, calc_test::StripText(written));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(Param_IsSingleNumber(p), 1) << calc_test::Postfix(Calc(p)->program);
+    EXPECT_EQ(p->objClass, k.objClass);
+    EXPECT_NEAR(Value(p), k.shown, std::abs(k.shown) * 1e-15);
+  }
+  CalcToken tokens[kParamLongestTokens];
+  CalcExpression e{kCalcExprCalculation, 0, tokens};
+  EXPECT_EQ(Param_BuildTokens(&e, kParamLongestTokens, NAN, kClassParameter), 0);
+  EXPECT_EQ(Param_BuildTokens(&e, kParamLongestTokens, -INFINITY, kClassParameter), 0);
+}
+
+// Setting a parameter's value rewrites its expression: it stays a
+// parameter of its class for small, negative and huge values; what is no
+// parameter or cannot be written is refused and changes nothing.
+TEST_F(CalcObjectTest, SettingAParametersValue) {
+  sketch->prefs.angleUnit = kGeomAngleDegrees;
+  SketchObject* angle = calc_test::Parameter(kClassAngleParameter, 30, {0, 360, 45, 1, 5, 1, 0});
+  ASSERT_NE(angle, nullptr);
+  for (double v : {1e-5, -2.5, -1e-10, 1e20, 0.0}) {
+    SCOPED_TRACE(v);
+    const uint32_t counter = angle->changeCounter;
+    ASSERT_EQ(Param_SetValue(angle, v, 0), 0);
+    EXPECT_EQ(Param_GetValue(angle), v);
+    EXPECT_EQ(Param_IsSingleNumber(angle), 1) << TokensOf(angle);
+    EXPECT_EQ(angle->objClass, kClassAngleParameter);
+    EXPECT_EQ(angle->changeCounter, counter + 1);
+    Obj_Recompute(angle, nullptr, 1);
+    EXPECT_NEAR(Param_GetValue(angle), v, std::abs(v) * 1e-15);
+  }
+  EXPECT_EQ(Param_SetValue(angle, NAN, 0), 1);
+  EXPECT_EQ(Param_GetValue(angle), 0);
+  SketchObject* sum = Create(kTypeCalculation, "1+2");
+  EXPECT_EQ(Param_SetValue(sum, 4, 0), 1);
+  EXPECT_EQ(TokensOf(sum), "1+2");
+}
+
+// Animation settings are brought into their limits, stored in internal
+// units and read back in display units.
+TEST_F(CalcObjectTest, AnimationSettingsAreBroughtIntoTheirLimits) {
+  struct Case {
+    ParamAnimationRange given, read;
+  };
+  const Case cases[] = {
+      {{5, 5, 1, 1, 1, 1, 0}, {4, 5, 1, 1, 1, 1, 0}},
+      {{8, 2, -2, 1, 1, 0, 0}, {2, 8, 2, 1, 1, 0, 1}},
+      {{0, 1, -2, 1, 1, 1, 2}, {0, 1, 2, 1, 1, 1, 2}},
+      {{-2e6, 2e6, 0, 1e-6, 0, 1, 3}, {-1e6, 1e6, 1, 0.001, 1, 1, 3}},
+      {{0, 1, 1e9, 1e5, -3, 1, 1}, {0, 1, 500000, 3600, 3, 1, 1}},
+  };
+  sketch->prefs.angleUnit = kGeomAngleDegrees;
+  SketchObject* plain = calc_test::Parameter(kClassParameter, 1, {0, 1, 1, 1, 1, 1, 0});
+  SketchObject* angle = calc_test::Parameter(kClassAngleParameter, 1, {0, 1, 1, 1, 1, 1, 0});
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(angle, nullptr);
+  for (const Case& k : cases) {
+    for (SketchObject* p : {plain, angle}) {
+      Param_SetAnimationRange(p, k.given);
+      ParamAnimationRange r{};
+      Param_GetAnimationRange(p, &r.lower, &r.upper, &r.change, &r.period, &r.increment,
+                              &r.continuous, &r.direction, 0);
+      EXPECT_NEAR(r.lower, k.read.lower, 1e-9);
+      EXPECT_NEAR(r.upper, k.read.upper, 1e-9);
+      EXPECT_NEAR(r.change, k.read.change, 1e-9);
+      EXPECT_EQ(r.period, k.read.period);
+      EXPECT_NEAR(r.increment, k.read.increment, 1e-9);
+      EXPECT_EQ(r.continuous, k.read.continuous);
+      EXPECT_EQ(r.direction, k.read.direction);
+    }
+  }
+  // Internal units: radians.
+  Param_SetAnimationRange(angle, {0, 180, 45, 1, 5, 1, 0});
+  EXPECT_NEAR(Calc(angle)->parameter.values[kParamUpper], kPi, 1e-12);
+  EXPECT_NEAR(Calc(angle)->parameter.values[kParamIncrement], kPi / 36, 1e-12);
+}
+
 // A new parameter gets the default animation of its class in internal
 // units; one whose block was set keeps it.
 TEST_F(CalcObjectTest, NewParametersGetTheirDefaultAnimation) {

@@ -372,6 +372,11 @@ int32_t Host_RunDialog(int32_t dialog, void* record, HostApplyCallback apply, in
 int32_t Host_RunCalculatorDialog(int32_t, int32_t titleIndex) {
   Called("Host_RunCalculatorDialog");
   g_host.calculatorRuns.push_back(titleIndex);
+  if (!g_host.calculatorEdits.empty()) {
+    const std::function<void()> edit = std::move(g_host.calculatorEdits.front());
+    g_host.calculatorEdits.pop_front();
+    if (edit) edit();
+  }
   if (g_host.calculatorAnswers.empty()) return 0;
   const int32_t result = g_host.calculatorAnswers.front();
   g_host.calculatorAnswers.pop_front();

@@ -165,6 +165,9 @@ struct Host {
   int32_t defaultQuestionAnswer = 0;
   std::deque<DialogAnswer> dialogAnswers;  // Host_RunDialog; default Cancel
   std::deque<int32_t> calculatorAnswers;   // default Cancel
+  // What the user does in the calculator before it closes (each run takes
+  // the front one, if any).
+  std::deque<std::function<void()>> calculatorEdits;
   std::deque<ToolNameAnswer> toolNameAnswers;
   std::deque<int32_t> interrupts;                     // Host_PollInterrupt results; default 0
   std::deque<std::pair<int16_t, int16_t>> arrowKeys;  // Host_ReadArrowKeys
