@@ -21,7 +21,6 @@
 #include "engine/model/kind_records.h"
 #include "engine/pending/buttons.h"
 #include "engine/pending/clipboard_construction.h"
-#include "engine/pending/coordinates.h"
 #include "engine/pending/merged_texts.h"
 #include "engine/sketch/undo.h"
 #include "interact/anim.h"

@@ -20,7 +20,6 @@
 #include "engine/model/ctype.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/obj_class.h"
-#include "engine/pending/coordinates.h"
 #include "engine/pending/custom_tools.h"
 #include "engine/pending/data_tables.h"
 #include "engine/pending/param_colors.h"

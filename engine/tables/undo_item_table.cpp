@@ -9,7 +9,6 @@
 #include "engine/doc/undo_items.h"
 #include "engine/doc/undo_states.h"
 #include "engine/kinds/picture.h"
-#include "engine/pending/coordinates.h"
 #include "engine/pending/merged_texts.h"
 #include "engine/sketch/undo.h"
 #include "text/captions.h"
