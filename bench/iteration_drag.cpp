@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bench/bench_drag.h"
+#include "bench/bench_objects.h"
 #include "engine/base/codes.h"
 #include "engine/base/objlist.h"
 #include "engine/base/prefs.h"
@@ -44,36 +45,8 @@ constexpr int32_t kImages = 100000;
 constexpr int32_t kChain = 2000;
 constexpr double kPi = 3.141592653589793;
 
-SketchObject* Make(int32_t type, std::initializer_list<SketchObject*> parents, ObjList data = 0,
-                   void* kind = nullptr) {
-  ObjList list = 0;
-  for (SketchObject* p : parents) ObjList_Append(&list, p);
-  ObjCreationStatus status;
-  SketchObject* o = Obj_Create(type, kind, list, data, 1, 0, &status);
-  if (o) Obj_Recompute(o, nullptr, 1);
-  return o;
-}
-
-SketchObject* FreePoint(double x, double y) {
-  SketchObject* p = Make(kTypeFree, {});
-  if (p) Point_MoveTo(p, x, y, 1, nullptr, 0);
-  return p;
-}
-
-ObjList Doubles(std::initializer_list<double> values) {
-  ObjList list = 0;
-  for (double v : values) {
-    ObjList_AppendWord(&list, 0);
-    ObjList_AppendWord(&list, 0);
-    uint16_t count = 0;
-    ObjList_GetCount(list, &count);
-    ObjList_SetDouble(list, count - 2u, v);
-  }
-  return list;
-}
-
 ObjList Rotation(double angle) {
-  ObjList list = Doubles({-std::sin(angle), std::cos(angle), angle});
+  ObjList list = Bench_Doubles({-std::sin(angle), std::cos(angle), angle});
   ObjList_AppendWord(&list, 0);
   ObjList_AppendWord(&list, 0);
   return list;
@@ -114,17 +87,19 @@ void BM_IterationDragStep(benchmark::State& state) {
   const Preferences saved = g_Prefs;
   g_Prefs.maxIterationSamples = kImages;
   Sketch* sketch = NewSketch();
-  SketchObject* O = FreePoint(960, 540);
-  SketchObject* P = FreePoint(1400, 540);
-  SketchObject* turned = Make(kTypeRotateByFixedAngle, {P, O}, Rotation(kPi / 180));
+  SketchObject* O = Bench_FreePoint(960, 540);
+  SketchObject* P = Bench_FreePoint(1400, 540);
+  SketchObject* turned = Bench_MakeFrom(kTypeRotateByFixedAngle, {P, O}, Rotation(kPi / 180));
   // Argument 1: the rotation alone is the map (one object per image).
   const bool spiral = state.range(0) == 2;
   SketchObject* image =
-      spiral ? Make(kTypeDilateByFixedRatio, {turned, O}, Doubles({0.99999})) : turned;
+      spiral ? Bench_MakeFrom(kTypeDilateByFixedRatio, {turned, O}, Bench_Doubles({0.99999}))
+             : turned;
   IterKindImage kind{1, 1, kImages, 0, 0, 1};
-  SketchObject* rule = spiral ? Make(kTypeIterationRule, {P, image, turned, image}, 0, &kind)
-                              : Make(kTypeIterationRule, {P, image, image}, 0, &kind);
-  SketchObject* images = rule ? Make(kTypeIterationImage, {image, rule}) : nullptr;
+  SketchObject* rule = spiral
+                           ? Bench_MakeFrom(kTypeIterationRule, {P, image, turned, image}, 0, &kind)
+                           : Bench_MakeFrom(kTypeIterationRule, {P, image, image}, 0, &kind);
+  SketchObject* images = rule ? Bench_MakeFrom(kTypeIterationImage, {image, rule}) : nullptr;
   if (!images) {
     state.SkipWithError("no iteration");
   } else {
@@ -147,19 +122,19 @@ void BM_IterationDragStep(benchmark::State& state) {
 
 void BM_MidpointChainDragStep(benchmark::State& state) {
   Sketch* sketch = NewSketch();
-  SketchObject* first = FreePoint(960, 540);
+  SketchObject* first = Bench_FreePoint(960, 540);
   uint32_t seed = 4711;
   auto next = [&seed](int32_t n) {
     seed = seed * 1103515245u + 12345u;
     return double((seed >> 8) % uint32_t(n));
   };
   std::vector<SketchObject*> anchors;
-  for (int32_t i = 0; i < kChain; ++i) anchors.push_back(FreePoint(next(1900), next(1060)));
+  for (int32_t i = 0; i < kChain; ++i) anchors.push_back(Bench_FreePoint(next(1900), next(1060)));
   SketchObject* previous = first;
   int32_t objects = 0;
   for (SketchObject* anchor : anchors) {
-    SketchObject* s = Make(kTypeSegment, {previous, anchor});
-    previous = Make(kTypeMidpoint, {s});
+    SketchObject* s = Bench_MakeFrom(kTypeSegment, {previous, anchor});
+    previous = Bench_MakeFrom(kTypeMidpoint, {s});
     objects += 2;
   }
   DragSteps(state, sketch, first);

@@ -47,33 +47,6 @@ namespace {
 
 constexpr int32_t kCount = 2000;
 
-SketchObject* Make(int32_t type, std::initializer_list<SketchObject*> parents, ObjList data = 0) {
-  ObjList list = 0;
-  for (SketchObject* p : parents) ObjList_Append(&list, p);
-  ObjCreationStatus status;
-  SketchObject* o = Obj_Create(type, nullptr, list, data, 1, 0, &status);
-  if (o) Obj_Recompute(o, nullptr, 1);
-  return o;
-}
-
-SketchObject* FreePoint(double x, double y) {
-  SketchObject* p = Make(kTypeFree, {});
-  if (p) Point_MoveTo(p, x, y, 1, nullptr, 0);
-  return p;
-}
-
-ObjList Doubles(std::initializer_list<double> values) {
-  ObjList list = 0;
-  for (double v : values) {
-    ObjList_AppendWord(&list, 0);
-    ObjList_AppendWord(&list, 0);
-    uint16_t count = 0;
-    ObjList_GetCount(list, &count);
-    ObjList_SetDouble(list, count - 2u, v);
-  }
-  return list;
-}
-
 Sketch* NewSketch() {
   Sketch* sketch = Sketch_Create(0, nullptr);
   sketch->visibleRect = {0, 0, kBenchWindowWidth, kBenchWindowHeight};
@@ -91,13 +64,13 @@ void BM_LocusDragStep(benchmark::State& state) {
   const Preferences saved = g_Prefs;
   g_Prefs.maxSamples = kCount;
   Sketch* sketch = NewSketch();
-  SketchObject* circle =
-      Make(kTypeCircleByCentreAndPoint, {FreePoint(500, 500), FreePoint(800, 500)});
-  SketchObject* driver = Make(kTypePointOnPath, {circle}, Doubles({1, 0}));
-  SketchObject* q = FreePoint(1200, 400);
-  SketchObject* segment = Make(kTypeSegment, {driver, q});
-  SketchObject* m = Make(kTypeMidpoint, {segment});
-  SketchObject* locus = Make(kTypeLocus, {m, circle, driver, segment, m});
+  SketchObject* circle = Bench_MakeFrom(kTypeCircleByCentreAndPoint,
+                                        {Bench_FreePoint(500, 500), Bench_FreePoint(800, 500)});
+  SketchObject* driver = Bench_MakeFrom(kTypePointOnPath, {circle}, Bench_Doubles({1, 0}));
+  SketchObject* q = Bench_FreePoint(1200, 400);
+  SketchObject* segment = Bench_MakeFrom(kTypeSegment, {driver, q});
+  SketchObject* m = Bench_MakeFrom(kTypeMidpoint, {segment});
+  SketchObject* locus = Bench_MakeFrom(kTypeLocus, {m, circle, driver, segment, m});
   if (!locus || !Locus_SetSampleCount(locus, kCount)) {
     state.SkipWithError("no locus");
   } else {
@@ -112,7 +85,7 @@ void BM_LocusDragStep(benchmark::State& state) {
 
 void BM_MidpointChainDragStep(benchmark::State& state) {
   Sketch* sketch = NewSketch();
-  SketchObject* first = FreePoint(960, 540);
+  SketchObject* first = Bench_FreePoint(960, 540);
   // Each midpoint is of the previous one and a free point of its own, spread
   // over the window, so that no segment of the chain collapses to a point.
   uint32_t seed = 4711;
@@ -121,15 +94,15 @@ void BM_MidpointChainDragStep(benchmark::State& state) {
     return double((seed >> 8) % uint32_t(n));
   };
   std::vector<SketchObject*> anchors;
-  for (int32_t i = 0; i < kCount; ++i) anchors.push_back(FreePoint(next(1900), next(1060)));
+  for (int32_t i = 0; i < kCount; ++i) anchors.push_back(Bench_FreePoint(next(1900), next(1060)));
   SketchObject* previous = first;
   int32_t objects = 0;
   for (SketchObject* anchor : anchors) {
-    SketchObject* s = Make(kTypeSegment, {previous, anchor});
+    SketchObject* s = Bench_MakeFrom(kTypeSegment, {previous, anchor});
     // Hidden, as in the value benchmark: recomputed, but what is painted is
     // the midpoints, not 2,000 lines across the window.
     Obj_ApplyHidden(s, kHiddenByUser, 0);
-    previous = Make(kTypeMidpoint, {s});
+    previous = Bench_MakeFrom(kTypeMidpoint, {s});
     objects += 2;
   }
   Bench_RunDragSteps(state, sketch, first, state.range(0) != 0);
