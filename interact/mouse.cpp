@@ -376,8 +376,21 @@ void EditorPress(uint8_t modifiers, ShortPoint point) {
     Motion_CancelMode(kModeTextEditing);
   } else if (where == kCapEditCorner) {
     TextEd_DragWrapWidth(editor, point);
+    g.state = kTrackEditorWrapWidth;
+  } else if (TextEd_TrackMouse(editor, point, Shift(modifiers) ? 1 : 0)) {
+    g.state = kTrackEditorSelection;
+  }
+}
+
+// A move of a press in the caption editor. The editor may have ended since
+// the press (a key, a command): then the move does nothing.
+void EditorDrag() {
+  TextEditor* editor = Editor();
+  if (!editor) return;
+  if (g.state == kTrackEditorWrapWidth) {
+    TextEd_DragWrapWidthTo(editor, g.pointer);
   } else {
-    TextEd_TrackMouse(editor, point, Shift(modifiers) ? 1 : 0);
+    TextEd_DragTo(editor, g.pointer);
   }
 }
 
@@ -546,6 +559,10 @@ void TrackDrag(uint8_t modifiers) {
     case kTrackWidthHandle:
       Caption_DragWidth(g.pointer);
       return;
+    case kTrackEditorSelection:
+    case kTrackEditorWrapWidth:
+      EditorDrag();
+      return;
     default:
       return;
   }
@@ -699,6 +716,11 @@ void Mouse_ButtonUp(int32_t modifierBits, ShortPoint point) {
       break;
     case kTrackWidthHandle:
       Caption_EndWidthDrag();
+      break;
+    case kTrackEditorSelection:
+    case kTrackEditorWrapWidth:
+      // The moves have done it all; the release's point is not used, as a
+      // deactivation releases at the origin.
       break;
     case kTrackMarquee:
       EndMarquee();

@@ -57,7 +57,12 @@ enum : int32_t {
   kTrackTextPress = 10,  // box not started yet
   kTrackTextBox = 11,
   kTrackWidthHandle = 12,
-  kTrackStateCount = 13,
+  // The caption editor does not loop while the button is down: each move
+  // of a press in its frame drags its selection, or its wrap width from
+  // the frame's corner.
+  kTrackEditorSelection = 13,
+  kTrackEditorWrapWidth = 14,
+  kTrackStateCount = 15,
 };
 
 // Pointer shapes the view maps to its cursors.

@@ -605,7 +605,7 @@ int32_t TextEd_HandleKey(TextEditor* editor, int32_t key, int32_t shift) {
 
 // ----------------------------------------------------------------- mouse
 
-void TextEd_TrackMouse(TextEditor* editor, ShortPoint point, int32_t shift) {
+int32_t TextEd_TrackMouse(TextEditor* editor, ShortPoint point, int32_t shift) {
   const uint64_t now = Host_GetTickCount();
   const int32_t dx = point.x - editor->lastClick.x;
   const int32_t dy = point.y - editor->lastClick.y;
@@ -620,7 +620,7 @@ void TextEd_TrackMouse(TextEditor* editor, ShortPoint point, int32_t shift) {
     editor->anchorAtStart = 1;
     TextEd_SetSelection(editor, start, end);
     if (editor->redraw) editor->redraw(editor);
-    return;
+    return 0;
   }
   editor->verticalMove = 0;
   int32_t caret = 0;
@@ -639,6 +639,7 @@ void TextEd_TrackMouse(TextEditor* editor, ShortPoint point, int32_t shift) {
   editor->doubleClickDeadline = now + kDoubleClickMs;
   editor->lastClick = point;
   if (editor->redraw) editor->redraw(editor);
+  return 1;
 }
 
 void TextEd_DragTo(TextEditor* editor, ShortPoint point) {

@@ -113,7 +113,10 @@ int32_t TextEd_HandleKey(TextEditor* editor, int32_t key, int32_t shift);
 // A press at the point (port coordinates): places the caret (with shift
 // extends the selection), or on a second press within 500 ms and 4 pixels
 // selects the word or structure. Never waits: the desktop's events go on.
-void TextEd_TrackMouse(TextEditor* editor, ShortPoint point, int32_t shift);
+// 1 when the press placed the caret or moved an end, so that moves with the
+// button down drag the selection; 0 after a word was selected (a move then
+// must not undo it).
+int32_t TextEd_TrackMouse(TextEditor* editor, ShortPoint point, int32_t shift);
 // A move with the button down after a press: the selection runs from the
 // pressed position to the point.
 void TextEd_DragTo(TextEditor* editor, ShortPoint point);

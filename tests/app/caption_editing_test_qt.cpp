@@ -2,13 +2,16 @@
 // caption, a double click on a caption, typing Greek and a fraction, a word
 // made bold and coloured with the Text menu's commands, leaving the editor;
 // the caption then draws, saves and reopens so, and one Undo gives back the
-// text before the edit. TRV_CAPTION_CARET_PNG, TRV_CAPTION_EDIT_PNG and
-// TRV_CAPTION_DONE_PNG save the window while editing (the caret, then a
-// selection) and after.
+// text before the edit. A drag in the edited caption selects, a drag of
+// its frame's corner changes the wrap width. TRV_CAPTION_CARET_PNG,
+// TRV_CAPTION_EDIT_PNG and TRV_CAPTION_DONE_PNG save the window while
+// editing (the caret, then a selection) and after; TRV_CAPTION_DRAG_PNG and
+// TRV_CAPTION_WRAP_PNG after a dragged selection and a narrowed frame.
 #include <QApplication>
 #include <QFile>
 #include <QTest>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "engine/base/mem.h"
@@ -19,7 +22,9 @@
 #include "platform/colors.h"
 #include "tests/app/app_fixture_qt.h"
 #include "text/markup.h"
+#include "text/markup_edit.h"
 #include "text/markup_format.h"
+#include "text/markup_para.h"
 #include "text/text_editor.h"
 #include "text/text_objects.h"
 
@@ -124,6 +129,126 @@ TEST_F(EndToEndTest, ACaptionIsEditedInPlaceStyledSavedAndUndoneInOneStep) {
   SketchObject* read = LastTextBox(reopened->GetCurrentPage());
   ASSERT_NE(read, nullptr);
   EXPECT_EQ(Markup(TextBox_Part(read)->caption), after);
+}
+
+// A caption made with the Text tool holding the text, then opened again
+// with a double click, as the user edits an existing caption.
+class CaptionDragTest : public EndToEndTest {
+ protected:
+  TextEditor* EditNewCaption(const char* text) {
+    ClickToolboxButton(kCmdTextTool);
+    const QPoint at(120, 100);
+    Drag(at, at + QPoint(90, 30));
+    TextEditor* editor = Page()->captionEditor;
+    if (!editor) return nullptr;
+    {
+      DocSketchScope scope(Page());
+      TextEd_InsertText(editor, text, static_cast<int32_t>(std::strlen(text)));
+    }
+    Click(QPoint(400, 300));
+    SketchObject* caption = LastTextBox(Page());
+    if (!caption || Page()->captionEditor) return nullptr;
+    const QPoint inside(caption->bounds.left + 6,
+                        (caption->bounds.top + caption->bounds.bottom) / 2);
+    // The double click ends with its release, as the user's does (the
+    // simulated one stops at the second press).
+    QTest::mouseDClick(ViewWidget(), Qt::LeftButton, {}, inside);
+    Release(inside);
+    return Page()->captionEditor;
+  }
+};
+
+// The middle of the caret line at the position, where a press places it.
+QPoint CaretPoint(TextEditor* editor, int32_t caret) {
+  ShortPoint top{};
+  ShortPoint bottom{};
+  Markup_CaretRect(editor->tree, &editor->port, caret, &top, &bottom);
+  return {top.x, (top.y + bottom.y) / 2};
+}
+
+int32_t WrapWidth(MarkupNode* tree) {
+  int32_t alignment = 0;
+  return Markup_GetWrapWidth(tree, &alignment);
+}
+
+TEST_F(CaptionDragTest, ADragInTheEditedCaptionSelectsTheDraggedRange) {
+  TextEditor* editor = EditNewCaption("abcdef");
+  ASSERT_NE(editor, nullptr);
+  struct Case {
+    int32_t from, to, start, end;
+  };
+  // Backwards and forwards; both keep the pressed position as the anchor.
+  // (The first press is away from the double click that opened the editor,
+  // which a press next to it would make a triple click.)
+  for (const Case& c : {Case{5, 2, 2, 5}, Case{1, 4, 1, 4}, Case{0, 6, 0, 6}}) {
+    SCOPED_TRACE(c.from * 10 + c.to);
+    const QPoint from = CaretPoint(editor, c.from);
+    const QPoint to = CaretPoint(editor, c.to);
+    Press(from);
+    EXPECT_EQ(editor->selStart, c.from);
+    EXPECT_EQ(editor->selEnd, c.from);
+    MoveTo((from + to) / 2);
+    MoveTo(to);
+    Release(to);
+    ASSERT_EQ(Page()->captionEditor, editor);
+    EXPECT_EQ(editor->selStart, c.start);
+    EXPECT_EQ(editor->selEnd, c.end);
+    // After the release, moving the pointer changes nothing.
+    MoveTo(CaretPoint(editor, 3) + QPoint(0, 1));
+    EXPECT_EQ(editor->selStart, c.start);
+    EXPECT_EQ(editor->selEnd, c.end);
+  }
+  SaveWindow(m_app->m_pMainWnd->m_hWnd, "TRV_CAPTION_DRAG_PNG");
+  // The dragged range is what the Text menu's commands act on.
+  {
+    DocSketchScope scope(Page());
+    CapEdit_ToggleStyleField(kStyleBold, kStyleOn, 1);
+  }
+  Click(QPoint(400, 300));
+  SketchObject* caption = LastTextBox(Page());
+  ASSERT_NE(caption, nullptr);
+  EXPECT_NE(Markup(TextBox_Part(caption)->caption).find("W2"), std::string::npos);
+}
+
+TEST_F(CaptionDragTest, TheEditorFramesCornerDragsTheWrapWidthUndoneWithTheEdit) {
+  TextEditor* editor = EditNewCaption("ab cd ef gh");
+  ASSERT_NE(editor, nullptr);
+  SketchObject* caption = CapEdit_Object();
+  ASSERT_NE(caption, nullptr);
+  const std::string before = Markup(TextBox_Part(caption)->caption);
+  const int32_t widthBefore = WrapWidth(TextBox_Part(caption)->caption);
+  const int32_t width = WrapWidth(editor->tree);
+  ASSERT_GT(width, 40);
+  const int16_t lineHeight = editor->frame.bottom - editor->frame.top;
+  // Inside the 5-pixel handle at the bottom-right of the dotted frame.
+  const QPoint corner(editor->frame.right + 3, editor->frame.bottom + 1);
+  const int32_t selStart = editor->selStart;
+  const int32_t selEnd = editor->selEnd;
+  Press(corner);
+  MoveTo(corner + QPoint(-10, 0));
+  EXPECT_EQ(WrapWidth(editor->tree), width - 10);
+  MoveTo(corner + QPoint(-(width / 2), 4));
+  Release(corner + QPoint(-(width / 2), 4));
+  ASSERT_EQ(Page()->captionEditor, editor);
+  EXPECT_EQ(WrapWidth(editor->tree), width - width / 2);
+  // The text wrapped: the frame grew to two lines or more.
+  EXPECT_GT(editor->frame.bottom - editor->frame.top, lineHeight);
+  SaveWindow(m_app->m_pMainWnd->m_hWnd, "TRV_CAPTION_WRAP_PNG");
+  // The text is not what the handle drags.
+  EXPECT_EQ(editor->selStart, selStart);
+  EXPECT_EQ(editor->selEnd, selEnd);
+
+  // Leaving the editor keeps the narrower caption; one Undo gives back the
+  // caption as it was before the edit.
+  Click(QPoint(400, 300));
+  ASSERT_EQ(Page()->captionEditor, nullptr);
+  const std::string after = Markup(TextBox_Part(caption)->caption);
+  EXPECT_NE(after, before);
+  EXPECT_LE(WrapWidth(TextBox_Part(caption)->caption), width - width / 2);
+  ASSERT_TRUE(Enabled("Αναίρεση"));
+  Choose("Αναίρεση");
+  EXPECT_EQ(Markup(TextBox_Part(caption)->caption), before);
+  EXPECT_EQ(WrapWidth(TextBox_Part(caption)->caption), widthBefore);
 }
 
 }  // namespace
