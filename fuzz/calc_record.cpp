@@ -18,14 +18,7 @@ namespace {
 constexpr size_t kMaxInput = 1 << 17;
 
 int32_t Read(std::vector<uint8_t>& record, const RecContext& context, PendingExpression* pending) {
-  *pending = PendingExpression{};
-  RecordTransfer t{};
-  t.mode = kRecModeTransfer;
-  t.source =
-      Rec_MakeBytesSide(kRecSideFile, record.data(), static_cast<int32_t>(record.size()), &context);
-  t.destination = Rec_MakeBytesSide(kRecSideImage, reinterpret_cast<uint8_t*>(pending),
-                                    sizeof *pending, nullptr);
-  return Calc_TransferKindData(&t);
+  return Fuzz_ReadRecord(Calc_TransferKindData, record, pending, sizeof *pending, context);
 }
 
 std::vector<uint8_t> Write(PendingExpression* pending, const RecContext& context) {

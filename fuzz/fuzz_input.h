@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "docio/files/sketch_file.h"
@@ -33,6 +34,20 @@ inline uint8_t Fuzz_TakeByte(FuzzInput* in) {
 inline RecContext Fuzz_Context(uint8_t byte) {
   return RecContext{(byte & 1) ? kSketchItemTool : kSketchItemPage, (byte >> 1) & 7,
                     (byte >> 4) % 6};
+}
+
+// The file record read into the image through the converter, the image
+// emptied first. The reader's status.
+inline ErrorCode Fuzz_ReadRecord(RecConverter converter, std::vector<uint8_t>& record, void* image,
+                                 int32_t imageBytes, const RecContext& context) {
+  std::memset(image, 0, static_cast<size_t>(imageBytes));
+  RecordTransfer t{};
+  t.mode = kRecModeTransfer;
+  t.source =
+      Rec_MakeBytesSide(kRecSideFile, record.data(), static_cast<int32_t>(record.size()), &context);
+  t.destination =
+      Rec_MakeBytesSide(kRecSideImage, static_cast<uint8_t*>(image), imageBytes, nullptr);
+  return converter(&t);
 }
 
 // The image written back as a file record through the converter (its size

@@ -19,15 +19,7 @@ namespace {
 constexpr size_t kMaxInput = 1 << 12;
 
 ErrorCode Read(std::vector<uint8_t>& record, const RecContext& context, IterKindImage* image) {
-  RecordTransfer t{};
-  t.mode = kRecModeTransfer;
-  t.source =
-      Rec_MakeBytesSide(kRecSideFile, record.data(), static_cast<int32_t>(record.size()), &context);
-  uint8_t bytes[kIterImageBytes] = {};
-  t.destination = Rec_MakeBytesSide(kRecSideImage, bytes, sizeof bytes, nullptr);
-  const ErrorCode status = Iter_TransferKindData(&t);
-  std::memcpy(image, bytes, sizeof *image);
-  return status;
+  return Fuzz_ReadRecord(Iter_TransferKindData, record, image, kIterImageBytes, context);
 }
 
 std::vector<uint8_t> Write(IterKindImage* image, const RecContext& context) {

@@ -27,15 +27,7 @@ struct Image {
 static_assert(sizeof(Image) == kLocusImageBytes);
 
 ErrorCode Read(std::vector<uint8_t>& record, const RecContext& context, Image* image) {
-  RecordTransfer t{};
-  t.mode = kRecModeTransfer;
-  t.source =
-      Rec_MakeBytesSide(kRecSideFile, record.data(), static_cast<int32_t>(record.size()), &context);
-  uint8_t bytes[kLocusImageBytes] = {};
-  t.destination = Rec_MakeBytesSide(kRecSideImage, bytes, sizeof bytes, nullptr);
-  const ErrorCode status = Locus_TransferKindData(&t);
-  std::memcpy(image, bytes, sizeof *image);
-  return status;
+  return Fuzz_ReadRecord(Locus_TransferKindData, record, image, kLocusImageBytes, context);
 }
 
 std::vector<uint8_t> Write(Image* image, const RecContext& context) {
