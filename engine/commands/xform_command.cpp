@@ -207,17 +207,27 @@ void FreeRequest(XformImageRequest* request) {
 }
 
 // Undoes the preview's images back to the undo record noted before them.
-void RemovePreview() {
-  if (!g_Current.preview || !g_CurrentSketch) return;
+// A step that fails ends the removal with the memory alert rather than
+// trying it again and again (as does a step that undid nothing, silently);
+// the preview stays noted, so the next removal tries once more. False when
+// it stopped so.
+bool RemovePreview() {
+  if (!g_Current.preview || !g_CurrentSketch) return true;
   while (g_CurrentSketch->undoNewestDone &&
          g_CurrentSketch->undoNewestDone != g_Current.newestUndo) {
-    if (Undo_Command(0) != 0) break;
+    const UndoRecord* step = g_CurrentSketch->undoNewestDone;
+    if (Undo_Command(0) != 0) {
+      Alert_Show(kErrOutOfMemory, 1);
+      return false;
+    }
+    if (g_CurrentSketch->undoNewestDone == step) return false;
   }
   g_Current.preview = 0;
   Sel_Clear();
   for (uint16_t i = 0; i < g_Current.count; ++i) {
     Sel_Add(static_cast<SketchObject*>(ObjList_At(g_Current.selection, i)));
   }
+  return true;
 }
 
 }  // namespace
@@ -431,7 +441,8 @@ int32_t Xform_CreateImages(XformImageRequest* request) {
 
 int32_t Xform_UpdatePreview(void* record) {
   auto* block = static_cast<XformParamBlock*>(record);
-  RemovePreview();
+  // No new preview over one that could not be taken away.
+  if (!RemovePreview()) return 0;
   if (!g_CurrentSketch || Choice(block, kXformFieldDialogOpen) != 1) return 0;
   XformImageRequest request = {};
   request.type = Xform_ChooseType(block);

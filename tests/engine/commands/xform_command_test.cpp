@@ -4,6 +4,7 @@
 // memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -532,4 +533,63 @@ TEST_F(XformCommandTest, AHiddenCentreIsShownAsItsOwnImageAndUndoHidesItAgain) {
   EXPECT_EQ(Undo_Command(0), 0);
   EXPECT_EQ(c->hiddenState, kHiddenByUser);
   EXPECT_EQ(Objects(), before);
+}
+
+// Taking the preview away undoes every change made since it was noted. When
+// one of those steps cannot be undone for want of memory, the removal stops
+// there with the memory alert, once, builds no new preview over the old one,
+// and the next removal (here Cancel's, with memory back) finishes the job.
+TEST_F(XformCommandTest, APreviewThatCannotBeUndoneStopsWithTheMemoryAlertAndGoesLater) {
+  SketchObject* c = Point(0, 0);
+  Mark_Set(kMarkCentre, c, 0);
+  SketchObject* p = Point(10, 0);
+  SketchObject* q = Point(40, 40);
+  SketchObject* r = Point(80, 40);
+  SketchObject* s = Make(kTypeSegment, {q, r});
+  Select({p});
+  std::vector<SketchObject*> before = Objects();
+  size_t previewImages = 0;
+  Answer(0, [&](XformParamBlock* b) {
+    previewImages = Added(before).size();
+    // A change on top of the preview: s deleted as one undo group.
+    SketchObject* first = nullptr;
+    SketchObject* last = nullptr;
+    Undo_DetachForDelete(s, &first, &last);
+    const UndoHeader header = {kUndoLabelDelete, kUndoFormFromSelection, 0, nullptr};
+    ASSERT_EQ(Undo_RecordObjectChain(&header, first, 0), 0);
+    // Then q's children list is filled up, so putting s back needs memory.
+    uint16_t count = 0;
+    for (int32_t x = 100; ObjList_GetCount(q->children, &count) > count; x += 10) {
+      SketchObject* end = Point(x, 90);
+      before.push_back(end);
+      before.push_back(Make(kTypeSegment, {q, end}));
+    }
+    const std::vector<SketchObject*> deleted = Objects();
+    SetNum(b, kXformFieldRotationAngle, 180);
+    // No allocation works and the lists' pool has no room left for q's
+    // grown list.
+    Mem_FreeReserve();
+    Mem_TestFailCalls(1, -1);
+    std::vector<ObjList> fillers;
+    for (ObjList h = 0; ObjList_New(2u * count, 0, &h);) fillers.push_back(h);
+    Xform_UpdatePreview(b);
+    for (ObjList& h : fillers) ObjList_Free(&h);
+    Mem_TestFailReset();
+    Mem_AllocReserve();
+    EXPECT_EQ(AlertCodes(), (std::vector<int32_t>{kErrOutOfMemory}));
+    // Nothing was undone and no second preview was made.
+    EXPECT_EQ(Objects(), deleted);
+  });
+  Xform_TransformCommand(kRotate);
+  EXPECT_EQ(previewImages, 1u);
+  EXPECT_EQ(AlertCodes(), (std::vector<int32_t>{kErrOutOfMemory}));
+  // Everything is back (s at the end of the list, where undo puts it).
+  std::vector<SketchObject*> now = Objects();
+  std::vector<SketchObject*> was = before;
+  std::sort(now.begin(), now.end());
+  std::sort(was.begin(), was.end());
+  EXPECT_EQ(now, was);
+  EXPECT_TRUE(Obj_IsInSketch(s));
+  EXPECT_EQ(sketch->undoNewestDone, nullptr);
+  EXPECT_EQ(Selection(), (std::vector<SketchObject*>{p}));
 }
