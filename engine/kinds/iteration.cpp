@@ -3,6 +3,7 @@
 // and the images' sampling during a rule's compute.
 #include "engine/kinds/iteration.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -12,6 +13,7 @@
 #include "engine/base/rand.h"
 #include "engine/kinds/locus_internal.h"
 #include "engine/kinds/point.h"
+#include "engine/kinds/xform.h"
 #include "engine/model/ctype.h"
 #include "engine/model/kind_table.h"
 #include "engine/model/obj_class.h"
@@ -42,6 +44,27 @@ struct ImageWork {
   bool secondExtent;
 };
 
+// How an application recomputes one dependant. A transformed image whose
+// sources other than its pre-image stay as they are for the whole compute
+// (none of them a pre-image, a map image or a dependant) has the same
+// parameters at every application: they are built once, and each
+// application only maps the pre-image, as its compute would.
+enum : uint8_t {
+  kStepGeneric = 0,    // the dependant's own compute
+  kStepMap = 1,        // the mapping with the parameters built once
+  kStepUndefined = 2,  // its compute would find it undefined
+};
+struct DependantStep {
+  SketchObject* object;
+  SketchObject* preImage;
+  KindMapFn map;
+  PointMappingFn operation;
+  XformParams params;
+  uint8_t mode;
+  bool needsParents;
+  bool sourcesExist;  // every parent but the pre-image exists
+};
+
 // Everything one compute of a rule works with.
 struct Apply {
   SketchObject* rule;
@@ -59,6 +82,7 @@ struct Apply {
   int64_t counter;
   ImageWork* work;  // the image children
   uint16_t workCount;
+  DependantStep* steps;  // one per dependant; null: each by its own compute
 };
 
 SketchObject* ImageOf(const Apply& a, uint32_t map, uint32_t i) {
@@ -115,6 +139,93 @@ void CopyInto(SketchObject* image, SketchObject* pre) {
   Iter_RestoreValue(&v, pre);
 }
 
+// What Locus_RecomputeObject does for the dependant, with the parameters
+// of a transformed image taken from its step.
+void RunStep(DependantStep& step) {
+  if (step.mode == kStepGeneric) {
+    Locus_RecomputeObject(step.object, 0);
+    return;
+  }
+  SketchObject* o = step.object;
+  const int32_t exists = !step.needsParents || (step.sourcesExist && step.preImage->exists);
+  o->exists = exists;
+  if (!exists) return;
+  if (step.mode == kStepUndefined) {
+    o->exists = 0;
+    return;
+  }
+  step.map(step.preImage, o, &step.params, step.operation);
+}
+
+// Kinds whose compute moves other objects and puts them back.
+bool MovesOthers(const SketchObject* o) {
+  return o->kind == kKindLocus || o->kind == kKindIterRule || o->kind == kKindTable;
+}
+
+// The step of one dependant; `changing` (sorted) holds every object an
+// application changes.
+DependantStep StepOf(SketchObject* o, SketchObject* const* changing, size_t changingCount) {
+  DependantStep step{};
+  step.object = o;
+  step.mode = kStepGeneric;
+  if (o->givenIndex != -1 || o->type < 0 || o->type >= kCTypeCount) return step;
+  const ConstructionType& type = ConstructionTypeTable[o->type];
+  const XformVariant* variant = Xform_VariantOf(o);
+  if (type.compute != Xform_ComputeImage || !variant || (variant->sources & kXformSrcQuarterTurn)) {
+    return step;
+  }
+  uint16_t count = 0;
+  SketchObject** parents = Obj_Parents(o, &count);
+  if (count < 1 || !parents[0]) return step;
+  step.sourcesExist = true;
+  for (uint16_t i = 1; i < count; ++i) {
+    if (std::binary_search(changing, changing + changingCount, parents[i])) return step;
+    if (!parents[i]->exists) step.sourcesExist = false;
+  }
+  SketchObject* pre = parents[0];
+  step.preImage = pre;
+  step.needsParents = (type.flags & kCTypeNeedsParents) != 0;
+  const bool mappable = pre->kind >= 0 && pre->kind < kKindCount &&
+                        ObjectKindTable[pre->kind].imageKind == o->kind &&
+                        ObjectKindTable[o->kind].map != nullptr;
+  if (!mappable || !Xform_BuildParams(o, parents, &step.params)) {
+    step.mode = kStepUndefined;
+    return step;
+  }
+  step.map = ObjectKindTable[o->kind].map;
+  step.operation = XformOpTable[variant->operation];
+  step.mode = kStepMap;
+  return step;
+}
+
+// The steps of the dependants, or null (each then runs its own compute):
+// without memory, or when a dependant moves other objects itself.
+DependantStep* MakeSteps(const Apply& a) {
+  if (a.dependantCount == 0) return nullptr;
+  for (uint16_t d = 0; d < a.dependantCount; ++d) {
+    if (MovesOthers(a.dependants[d])) return nullptr;
+  }
+  const size_t changingCount = static_cast<size_t>(a.m) * (a.n + 1) + a.dependantCount;
+  auto* changing =
+      static_cast<SketchObject**>(Mem_Alloc(changingCount * sizeof(SketchObject*), kMemNoReserve));
+  auto* steps = static_cast<DependantStep*>(
+      Mem_Alloc(a.dependantCount * sizeof(DependantStep), kMemNoReserve));
+  if (!changing || !steps) {
+    Mem_Free(changing);
+    Mem_Free(steps);
+    return nullptr;
+  }
+  size_t k = 0;
+  for (uint32_t i = 0; i < static_cast<uint32_t>(a.m) * (a.n + 1); ++i) changing[k++] = a.pre[i];
+  for (uint16_t d = 0; d < a.dependantCount; ++d) changing[k++] = a.dependants[d];
+  std::sort(changing, changing + changingCount);
+  for (uint16_t d = 0; d < a.dependantCount; ++d) {
+    steps[d] = StepOf(a.dependants[d], changing, changingCount);
+  }
+  Mem_Free(changing);
+  return steps;
+}
+
 void ApplyMap(Apply& a, uint32_t map, bool staging) {
   if (staging) {
     IterSavedValue* staged = a.stack + a.m;
@@ -124,7 +235,11 @@ void ApplyMap(Apply& a, uint32_t map, bool staging) {
     for (uint16_t i = 0; i < a.m; ++i) CopyInto(ImageOf(a, map, i), a.pre[i]);
   }
   if (a.random) Iter_RandomData(a.rule, kIterRandomScatter);
-  for (uint16_t d = 0; d < a.dependantCount; ++d) Locus_RecomputeObject(a.dependants[d], 0);
+  if (a.steps) {
+    for (uint16_t d = 0; d < a.dependantCount; ++d) RunStep(a.steps[d]);
+  } else {
+    for (uint16_t d = 0; d < a.dependantCount; ++d) Locus_RecomputeObject(a.dependants[d], 0);
+  }
   Collect(a);
   ++a.counter;
 }
@@ -436,7 +551,12 @@ void Iter_Compute(SketchObject* rule, SketchObject** parents) {
       image->collectedExists = 0;
     }
     for (uint16_t i = 0; i < a.m; ++i) Iter_SaveValue(a.pre[i], &a.stack[i]);
-    if (depth > 0) ApplyLevel(a, 0);
+    if (depth > 0) {
+      a.steps = MakeSteps(a);
+      ApplyLevel(a, 0);
+      Mem_Free(a.steps);
+      a.steps = nullptr;
+    }
     for (uint16_t c = 0; c < a.childCount; ++c) {
       SketchObject* child = a.children[c];
       SketchObject* source = Obj_Parent(child, 0);

@@ -12,6 +12,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/kinds/locus_internal.h"
 #include "engine/kinds/straight.h"
 #include "tests/engine/kinds/iteration_test_util.h"
 
@@ -294,4 +295,112 @@ TEST_F(IterComputeTest, ArcsAreSampledAsArcMembers) {
     EXPECT_TRUE(atFirst || atLast) << k << ": " << start[0] << "," << start[1];
   }
   EXPECT_EQ(arcs->exists, 1);
+}
+
+// Every sample is exactly what the construction itself gives when P is put
+// on its image and the dependants are recomputed in order, one application
+// after another, whether the maps' other sources stay fixed through the
+// compute (a centre, segments of a ratio, an angle of three points that is
+// undefined), or move with P (a centre on a segment from P, a centre that is
+// another image of P).
+TEST_F(IterComputeTest, SamplesAreWhatTheConstructionGivesStepByStep) {
+  struct Built {
+    SketchObject* P;
+    SketchObject* image;
+    std::vector<SketchObject*> dependants;  // in construction order, the image among them
+  };
+  struct Case {
+    const char* name;
+    std::function<Built()> build;
+    bool imageExists;
+  };
+  const Case cases[] = {
+      {"spiral about a fixed centre",
+       [&] {
+         SketchObject* O = Point(200, 200);
+         SketchObject* P = Point(300, 210);
+         SketchObject* t = Make(kTypeRotateByFixedAngle, {P, O}, RotationData(0.3));
+         SketchObject* d = Make(kTypeDilateByFixedRatio, {t, O}, Doubles({0.93}));
+         return Built{P, d, {t, d}};
+       },
+       true},
+      {"ratio of two fixed segments",
+       [&] {
+         SketchObject* O = Point(100, 100);
+         SketchObject* s1 = Make(kTypeSegment, {O, Point(130, 140)});
+         SketchObject* s2 = Make(kTypeSegment, {O, Point(160, 180)});
+         SketchObject* P = Point(300, 250);
+         SketchObject* t = Make(kTypeRotateByFixedAngle, {P, O}, RotationData(1.1));
+         SketchObject* d = Make(kTypeDilateBySegmentRatio, {t, O, s1, s2});
+         return Built{P, d, {t, d}};
+       },
+       true},
+      {"undefined angle of three fixed points",
+       [&] {
+         SketchObject* O = Point(100, 100);
+         // Three points in one place.
+         SketchObject* F = Point(150, 100);
+         SketchObject* G = Point(150, 100);
+         SketchObject* H = Point(150, 100);
+         SketchObject* P = Point(300, 250);
+         SketchObject* r = Make(kTypeRotateByAngle3, {P, O, F, G, H});
+         return Built{P, r, {r}};
+       },
+       false},
+      {"centre that moves with P",
+       [&] {
+         SketchObject* P = Point(300, 200);
+         SketchObject* s = Make(kTypeSegment, {P, Point(100, 120)});
+         SketchObject* M = Make(kTypeMidpoint, {s});
+         SketchObject* r = Make(kTypeRotateByFixedAngle, {P, M}, RotationData(2.0));
+         SketchObject* d = Make(kTypeDilateByFixedRatio, {r, M}, Doubles({1.2}));
+         return Built{P, d, {s, M, r, d}};
+       },
+       true},
+      {"centre that is another image of P",
+       [&] {
+         SketchObject* O = Point(200, 200);
+         SketchObject* P = Point(260, 200);
+         SketchObject* t = Make(kTypeRotateByFixedAngle, {P, O}, RotationData(0.5));
+         SketchObject* u = Make(kTypeRotateByFixedAngle, {P, t}, RotationData(0.25));
+         return Built{P, u, {t, u}};
+       },
+       true},
+  };
+  constexpr int32_t kDepth = 7;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Built b = c.build();
+    ASSERT_TRUE(b.P && b.image);
+    std::vector<SketchObject*> parents{b.P, b.image};
+    parents.insert(parents.end(), b.dependants.begin(), b.dependants.end());
+    IterKindImage kind{1, 1, kDepth, 0, 0, 1};
+    status = -1;
+    ObjList list = 0;
+    ASSERT_EQ(ObjList_New(static_cast<uint32_t>(parents.size()), 0, &list), 1);
+    for (SketchObject* o : parents) ObjList_Append(&list, o);
+    SketchObject* rule = Obj_Create(kTypeIterationRule, &kind, list, 0, 1, 0, &status);
+    ASSERT_NE(rule, nullptr);
+    SketchObject* images = Image(b.image, rule);
+    ASSERT_NE(images, nullptr);
+    const std::vector<PointFamilySample> s = PointSamples(images);
+    ASSERT_EQ(s.size(), size_t{kDepth});
+
+    IterSavedValue start;
+    Iter_SaveValue(b.P, &start);
+    for (int32_t k = 0; k < kDepth; ++k) {
+      IterSavedValue v;
+      Iter_SaveValue(b.image, &v);
+      Iter_RestoreValue(&v, b.P);
+      for (SketchObject* d : b.dependants) Locus_RecomputeObject(d, 0);
+      EXPECT_EQ(s[k].exists, b.image->exists) << k;
+      if (!b.image->exists) continue;
+      EXPECT_EQ(s[k].x, static_cast<float>(X(b.image))) << k;
+      EXPECT_EQ(s[k].y, static_cast<float>(Y(b.image))) << k;
+    }
+    EXPECT_EQ(images->exists, c.imageExists ? 1 : 0);
+    Iter_RestoreValue(&start, b.P);
+    for (SketchObject* d : b.dependants) Locus_RecomputeObject(d, 0);
+  }
+  CheckGraph();
 }
