@@ -164,6 +164,20 @@ const DlgControl kIterateControls[] = {
     {2,     kDlgPushButton,    T,     121, 142, 54,  14,  "Άκυρο"},
     {1,     kDlgDefPushButton, T,     179, 142, 54,  14,  "Επανάληψη"},
 };
+
+// Label Multiple Objects: the first label, the example of the labels it
+// gives, the check box, then Help, Cancel and OK.
+const DlgControl kLabelObjectsControls[] = {
+    // id     kind               style  x    y    cx   cy   text
+    {0xFFFF, kDlgStatic,       0,     7,   9,   56,  10,  "Πρώτη ετικέτα:"},
+    {1252,  kDlgEdit,          G | T, 64,  7,   163, 13,  ""},
+    {0xFFFF, kDlgGroupBox,     0,     7,   26,  220, 36,  ""},
+    {1379,  kDlgOwnerDraw,     0,     13,  35,  208, 22,  "Παράδειγμα"},
+    {1159,  kDlgCheckBox,      G | T, 7,   68,  220, 10,  "Εμφάνιση ετικετών για όλα τα επιλεγμένα αντικείμενα"},
+    {57670, kDlgPushButton,    G | T, 7,   86,  54,  14,  "&Βοήθεια"},
+    {2,     kDlgPushButton,    T,     115, 86,  54,  14,  "Άκυρο"},
+    {1,     kDlgDefPushButton, T,     173, 86,  54,  14,  "OK"},
+};
 // clang-format on
 
 const DlgTemplate kTemplates[] = {
@@ -183,6 +197,8 @@ const DlgTemplate kTemplates[] = {
      static_cast<int32_t>(std::size(kProgressControls))},
     {kDlgTemplateIterate, kDlgResizable, 240, 162, kFace, 8, "Επανάληψη", kIterateControls,
      static_cast<int32_t>(std::size(kIterateControls))},
+    {kDlgTemplateLabelObjects, 0, 234, 106, kFace, 8, "Ετικέτα σε πολλαπλά αντικείμενα",
+     kLabelObjectsControls, static_cast<int32_t>(std::size(kLabelObjectsControls))},
 };
 
 }  // namespace

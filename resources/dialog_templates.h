@@ -67,6 +67,7 @@ enum : uint16_t {
   kDlgTemplatePlotPoints = 185,
   kDlgTemplateProgress = 210,
   kDlgTemplateIterate = 251,
+  kDlgTemplateLabelObjects = 281,
 };
 
 // The template of that number, or null.
