@@ -91,7 +91,17 @@ TEST_F(LabelObjectsAppTest, ThreePointsLabelledInSequence) {
         QTest::keyClicks(edit, QStringLiteral("P[9]"));
         RunUntilIdle();
         EXPECT_EQ(edit->text(), QStringLiteral("P[9]"));
-        EXPECT_EQ(edit->cursorPosition(), 4);  // typing kept the caret at the end
+        // A character typed inside the text: the reload after it leaves the
+        // caret where it was.
+        QTest::keyClick(edit, Qt::Key_Home);
+        QTest::keyClick(edit, Qt::Key_Right);
+        QTest::keyClicks(edit, QStringLiteral("Q"));
+        RunUntilIdle();
+        EXPECT_EQ(edit->text(), QStringLiteral("PQ[9]"));
+        EXPECT_EQ(edit->cursorPosition(), 2);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        RunUntilIdle();
+        EXPECT_EQ(edit->cursorPosition(), 1);
         example = d->Example()->Caption();
         d->m_hWnd->repaint();
         if (const char* png = std::getenv("TRV_LABEL_OBJECTS_PNG"))
