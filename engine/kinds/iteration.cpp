@@ -179,7 +179,9 @@ DependantStep StepOf(SketchObject* o, SketchObject* const* changing, size_t chan
   if (count < 1 || !parents[0]) return step;
   step.sourcesExist = true;
   for (uint16_t i = 1; i < count; ++i) {
-    if (std::binary_search(changing, changing + changingCount, parents[i])) return step;
+    if (!parents[i] || std::binary_search(changing, changing + changingCount, parents[i])) {
+      return step;
+    }
     if (!parents[i]->exists) step.sourcesExist = false;
   }
   SketchObject* pre = parents[0];

@@ -18,6 +18,9 @@
 //   buffer, or whose buffer is smaller than the count, records no more.
 // - Every compute puts the pre-images back and recomputes the dependants
 //   once more, so the construction shows its own state afterwards.
+// - A transformed image among the dependants whose other sources no
+//   application changes has its parameters built once per compute; every
+//   application gives what its own compute would.
 // - Samples of each image lie in depth-first pre-order of the tree of map
 //   choices: for two maps and depth 2, (1), (1,1), (1,2), (2), (2,1), (2,2).
 #pragma once
