@@ -438,11 +438,11 @@ void CalcEd_SelectNumberAt() {
   while (from > 0 && inNumber(from - 1)) --from;
   while (to < s.count && inNumber(to)) ++to;
   if (from < to && from > 0 && s.tokens[from - 1] == kMinus) {
-    // A minus that negates the number belongs to it.
+    // A minus that negates the number belongs to it; after a digit or a
+    // point it subtracts.
     const int32_t before = from - 2;
     const CalcToken t = before >= 0 ? s.tokens[before] : CalcToken{0};
-    if (before < 0 || (t & kCalcClassMask) == kCalcTokenOperator || t <= kCalcTokenPoint ||
-        t == kCalcTokenOpen) {
+    if (before < 0 || (t & kCalcClassMask) == kCalcTokenOperator || t == kCalcTokenOpen) {
       --from;
     }
   }
