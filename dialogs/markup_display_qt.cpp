@@ -180,7 +180,10 @@ class MarkupRow : public QWidget {
     const bool selected = underMouse() && !m_menu->Items()[m_index].greyed;
     p.drawImage(0, 0, m_menu->DrawItem(m_index, font(), width(), selected));
   }
-  void enterEvent(QEnterEvent*) override { update(); }
+  void enterEvent(QEnterEvent*) override {
+    m_action->hover();
+    update();
+  }
   void leaveEvent(QEvent*) override { update(); }
   void mouseReleaseEvent(QMouseEvent* e) override {
     if (e->button() == Qt::LeftButton && !m_menu->Items()[m_index].greyed) m_action->trigger();
@@ -198,6 +201,10 @@ unsigned CMarkupMenu::Track(const QPoint& screen, QWidget* parent) {
   QMenu menu(parent);
   unsigned chosen = 0;
   for (int i = 0; i < static_cast<int>(m_items.size()); ++i) {
+    if (!m_items[i].tree) {
+      menu.addSeparator();
+      continue;
+    }
     auto* action = new QWidgetAction(&menu);
     action->setDefaultWidget(new MarkupRow(this, i, action, &menu));
     action->setEnabled(!m_items[i].greyed);
@@ -206,6 +213,10 @@ unsigned CMarkupMenu::Track(const QPoint& screen, QWidget* parent) {
       chosen = id;
       menu.close();
     });
+    if (onHover) {
+      void (*hover)(unsigned) = onHover;
+      QObject::connect(action, &QAction::hovered, &menu, [hover, id]() { hover(id); });
+    }
     menu.addAction(action);
   }
   menu.exec(screen);

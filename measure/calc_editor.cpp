@@ -277,6 +277,10 @@ void CalcEd_End(CalcExpression* accepted) {
   s = CalcEditorState{};
 }
 
+void CalcEd_SetDragCallback(CalcEdDragFn drag) {
+  S().drag = drag;
+}
+
 int32_t CalcEd_IsOpen() {
   return S().open ? 1 : 0;
 }

@@ -97,6 +97,8 @@ int32_t CalcEd_Begin(const CalcExpression* expression, ObjList* references, cons
 // while the strip reports an unclosed parenthesis (emptied when that cannot
 // grow). The markup and the preview's parents are freed either way.
 void CalcEd_End(CalcExpression* accepted);
+// The drag callback of the window that shows the session (null: none).
+void CalcEd_SetDragCallback(CalcEdDragFn drag);
 // 1 while a session is open.
 int32_t CalcEd_IsOpen();
 int32_t CalcEd_GetMode();

@@ -164,6 +164,45 @@ const DlgControl kIterateControls[] = {
     {2,     kDlgPushButton,    T,     121, 142, 54,  14,  "Άκυρο"},
     {1,     kDlgDefPushButton, T,     179, 142, 54,  14,  "Επανάληψη"},
 };
+// The calculator: the preview on top, the token strip under it, the four
+// menu buttons, the keypad (digits in three rows of three, "0", the point
+// and the variable below them, the operators and the parentheses on the
+// right), then Help, Cancel and OK.
+const DlgControl kCalculatorControls[] = {
+    // id     kind               style  x    y    cx   cy   text
+    {1358,  kDlgGroupBox,      0,     4,   2,   172, 52,  ""},
+    {1352,  kDlgOwnerDraw,     0,     8,   10,  164, 40,  "MFS"},
+    {1363,  kDlgStatic,        0,     8,   10,  164, 40,  ""},
+    {1360,  kDlgGroupBox,      0,     4,   54,  172, 36,  ""},
+    {1155,  kDlgOwnerDraw,     G | T, 8,   61,  164, 25,  ""},
+    {4,     kDlgPushButton,    G | T, 4,   94,  42,  14,  "&Τιμές"},
+    {5,     kDlgPushButton,    T,     47,  94,  43,  14,  "&Συναρτήσεις"},
+    {6,     kDlgPushButton,    T,     91,  94,  42,  14,  "&Μονάδες"},
+    {7,     kDlgPushButton,    T,     134, 94,  42,  14,  "Ε&ξίσωση"},
+    {1087,  kDlgPushButton,    G,     12,  113, 30,  16,  "7"},
+    {1088,  kDlgPushButton,    0,     45,  113, 30,  16,  "8"},
+    {1089,  kDlgPushButton,    0,     78,  113, 30,  16,  "9"},
+    {1096,  kDlgPushButton,    0,     111, 113, 30,  16,  "/"},
+    {1098,  kDlgPushButton,    0,     144, 113, 30,  16,  "+/-"},
+    {1084,  kDlgPushButton,    0,     12,  131, 30,  16,  "4"},
+    {1085,  kDlgPushButton,    0,     45,  131, 30,  16,  "5"},
+    {1086,  kDlgPushButton,    0,     78,  131, 30,  16,  "6"},
+    {1095,  kDlgPushButton,    0,     111, 131, 30,  16,  "*"},
+    {1091,  kDlgPushButton,    0,     144, 131, 30,  16,  "("},
+    {1081,  kDlgPushButton,    0,     12,  149, 30,  16,  "1"},
+    {1082,  kDlgPushButton,    0,     45,  149, 30,  16,  "2"},
+    {1083,  kDlgPushButton,    0,     78,  149, 30,  16,  "3"},
+    {1094,  kDlgPushButton,    0,     111, 149, 30,  16,  "-"},
+    {1092,  kDlgPushButton,    0,     144, 149, 30,  16,  ")"},
+    {1080,  kDlgPushButton,    0,     12,  167, 30,  16,  "0"},
+    {1090,  kDlgPushButton,    0,     45,  167, 30,  16,  "."},
+    {1099,  kDlgPushButton,    0,     78,  167, 30,  16,  "&x"},
+    {1093,  kDlgPushButton,    0,     111, 167, 30,  16,  "+"},
+    {1097,  kDlgPushButton,    0,     144, 167, 30,  16,  "^"},
+    {57670, kDlgPushButton,    G | T, 4,   190, 54,  14,  "&Βοήθεια"},
+    {2,     kDlgPushButton,    T,     63,  190, 54,  14,  "Άκυρο"},
+    {1,     kDlgDefPushButton, T,     122, 190, 54,  14,  "OK"},
+};
 // clang-format on
 
 const DlgTemplate kTemplates[] = {
@@ -183,6 +222,8 @@ const DlgTemplate kTemplates[] = {
      static_cast<int32_t>(std::size(kProgressControls))},
     {kDlgTemplateIterate, kDlgResizable, 240, 162, kFace, 8, "Επανάληψη", kIterateControls,
      static_cast<int32_t>(std::size(kIterateControls))},
+    {kDlgTemplateCalculator, kDlgResizable, 180, 210, kFace, 8, "Υπολογιστής",
+     kCalculatorControls, static_cast<int32_t>(std::size(kCalculatorControls))},
 };
 
 }  // namespace
