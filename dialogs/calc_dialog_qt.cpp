@@ -308,7 +308,8 @@ void CCalcDialog::RefreshKeypad(bool always) {
     if (QWidget* strip = Strip()) strip->update();
     return;
   }
-  for (unsigned id = kIdDigit0; id < kIdDigit0 + 10; ++id) EnableControl(id, states[kCalcKeyDigits]);
+  for (unsigned id = kIdDigit0; id < kIdDigit0 + 10; ++id)
+    EnableControl(id, states[kCalcKeyDigits]);
   EnableControl(kIdPoint, states[kCalcKeyPoint]);
   for (unsigned id = kIdPlus; id <= kIdPower; ++id) EnableControl(id, states[kCalcKeyOperators]);
   EnableControl(kIdMinus, states[kCalcKeyMinus]);
@@ -420,8 +421,9 @@ void CCalcDialog::OnPopupButton(unsigned id) {
 
 void CCalcDialog::OnTick() {
   int32_t rebuild = 0;
-  WithPort([](DrawPort* port, void* user) { *static_cast<int32_t*>(user) = CalcEd_TimerTick(port); },
-           &rebuild);
+  WithPort(
+      [](DrawPort* port, void* user) { *static_cast<int32_t*>(user) = CalcEd_TimerTick(port); },
+      &rebuild);
   if (rebuild) RefreshPreview(true);
   if (QWidget* strip = Strip()) strip->update();
 }

@@ -101,8 +101,7 @@ SketchObject* g_pickEdited = nullptr;
 SketchObject* g_picked = nullptr;
 
 int32_t CalcPickFilter(SketchObject* object, void*) {
-  return object && object->exists && IsValueOrFunction(object) &&
-                 !DependsOn(object, g_pickEdited)
+  return object && object->exists && IsValueOrFunction(object) && !DependsOn(object, g_pickEdited)
              ? 1
              : 0;
 }
