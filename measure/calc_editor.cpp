@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "engine/base/mem.h"
+#include "engine/model/interact_hooks.h"
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
 #include "measure/calc.h"
@@ -111,7 +112,12 @@ int32_t ProbeAt(int32_t at, CalcToken probe) {
              : 0;
 }
 
+// An edit after a move marks the commands of update group 6 for a new
+// look.
+constexpr int32_t kEditingUpdateGroup = 6;
+
 void NoteChange() {
+  if (S().movedOnly) InteractHook_InvalidateGroup(kEditingUpdateGroup);
   S().movedOnly = 0;
   S().stale = 1;
   S().goalValid = 0;
@@ -233,6 +239,7 @@ int32_t CalcEd_Begin(const CalcExpression* expression, ObjList* references, cons
   s.errorPosition = -1;
   s.selStart = s.selEnd = count;
   s.anchorEnd = 1;
+  s.movedOnly = 1;
   s.stale = 1;
   s.keypadChanged = 1;
   if (name) {

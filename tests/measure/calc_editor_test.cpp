@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/base/mem.h"
+#include "interact/cmd_exec.h"
 #include "measure/calc.h"
 #include "tests/measure/calc_fixture.h"
 #include "tests/support/fake_host.h"
@@ -333,6 +334,18 @@ TEST_F(CalcEditorTest, ScriptedEdits) {
     if (c.expectPreview[0]) EXPECT_EQ(Plain(CalcEd_BuildPreview()), c.expectPreview);
     CalcEd_End(nullptr);
   }
+}
+
+// The first edit, and the first after a move, mark update group 6 dirty;
+// edits in a row do not.
+TEST_F(CalcEditorTest, EditsAfterMovesDirtyTheEditGroup) {
+  Interact_InstallHooks();
+  Begin(kCalc, "12");
+  host.invalidatedGroups.clear();
+  Run({"t:3", "t:4"});
+  EXPECT_EQ(host.invalidatedGroups, std::vector<int32_t>{6});
+  Run({"k:<", "k:Bs", "k:Bs"});
+  EXPECT_EQ(host.invalidatedGroups, (std::vector<int32_t>{6, 6}));
 }
 
 // A double click is the editor's own: a press more than 4 pixels away is a
