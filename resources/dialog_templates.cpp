@@ -222,8 +222,8 @@ const DlgTemplate kTemplates[] = {
      static_cast<int32_t>(std::size(kProgressControls))},
     {kDlgTemplateIterate, kDlgResizable, 240, 162, kFace, 8, "Επανάληψη", kIterateControls,
      static_cast<int32_t>(std::size(kIterateControls))},
-    {kDlgTemplateCalculator, kDlgResizable, 212, 226, kFace, 8, "Υπολογιστής",
-     kCalculatorControls, static_cast<int32_t>(std::size(kCalculatorControls))},
+    {kDlgTemplateCalculator, kDlgResizable, 212, 226, kFace, 8, "Υπολογιστής", kCalculatorControls,
+     static_cast<int32_t>(std::size(kCalculatorControls))},
 };
 
 }  // namespace
