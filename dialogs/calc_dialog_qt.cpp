@@ -453,7 +453,77 @@ void CCalcDialog::ApplyPickedObject(HostApplyCallback apply) {
 
 void CCalcDialog::OnSize(unsigned type, int cx, int cy) {
   CTRVDialog::OnSize(type, cx, cy);
+  // A strip made too low gives the preview's room back.
+  MoveDivider(0);
   if (QWidget* strip = Strip()) strip->update();
+}
+
+namespace {
+
+bool InDividerBand(CCalcDialog* d, CPoint point) {
+  DlgRect group{};
+  DlgRect strip{};
+  return d->GetControlRect(kIdPreviewGroup, &group) && d->GetControlRect(kIdStrip, &strip) &&
+         point.y >= group.bottom && point.y < strip.top - 1;
+}
+
+}  // namespace
+
+int CCalcDialog::MoveDivider(int dy) {
+  DlgRect preview{};
+  DlgRect strip{};
+  if (!GetControlRect(kIdPreviewGroup, &preview) || !GetControlRect(kIdStrip, &strip)) return 0;
+  dy = std::min(dy, strip.Height() - kStripMinHeight);
+  dy = std::max(dy, kPreviewMinHeight - preview.Height());
+  if (dy == 0) return 0;
+  for (unsigned id : {kIdPreviewGroup, kIdPreview, kIdMessage}) {
+    DlgRect r{};
+    if (!GetControlRect(id, &r)) continue;
+    r.bottom += dy;
+    SetControlRect(id, r);
+  }
+  for (unsigned id : {kIdStripGroup, kIdStrip}) {
+    DlgRect r{};
+    if (!GetControlRect(id, &r)) continue;
+    r.top += dy;
+    SetControlRect(id, r);
+  }
+  if (m_hWnd) m_hWnd->update();
+  return dy;
+}
+
+void CCalcDialog::OnLButtonDown(unsigned flags, CPoint point) {
+  if (!InDividerBand(this, point)) {
+    CTRVDialog::OnLButtonDown(flags, point);
+    return;
+  }
+  SetCapture();
+  m_dividing = true;
+  m_dividerY = point.y;
+}
+
+void CCalcDialog::OnMouseMove(unsigned flags, CPoint point) {
+  if (m_dividing) {
+    m_dividerY += MoveDivider(point.y - m_dividerY);
+    return;
+  }
+  if (m_hWnd) {
+    if (InDividerBand(this, point)) {
+      m_hWnd->setCursor(Qt::SizeVerCursor);
+    } else {
+      m_hWnd->unsetCursor();
+    }
+  }
+  CTRVDialog::OnMouseMove(flags, point);
+}
+
+void CCalcDialog::OnLButtonUp(unsigned flags, CPoint point) {
+  if (m_dividing) {
+    m_dividing = false;
+    ReleaseCapture();
+    return;
+  }
+  CTRVDialog::OnLButtonUp(flags, point);
 }
 
 bool CCalcDialog::OnCommand(WPARAM wParam, LPARAM lParam) {

@@ -31,6 +31,14 @@ class CCalcDialog : public CTRVDialog {
   void ApplyPickedObject(HostApplyCallback apply) override;
   bool ExchangeSavedPosition(bool store, DlgPoint* point) override;
   void OnSize(unsigned type, int cx, int cy) override;
+  // The divider between the preview and the strip: a press in the band
+  // between them drags it.
+  void OnLButtonDown(unsigned flags, fw::CPoint point) override;
+  void OnMouseMove(unsigned flags, fw::CPoint point) override;
+  void OnLButtonUp(unsigned flags, fw::CPoint point) override;
+  // Moves the divider down by dy pixels, as far as both areas keep their
+  // least heights; answers the shift applied.
+  int MoveDivider(int dy);
 
   void OnKeypadButton(unsigned id);
   void OnPopupButton(unsigned id);
@@ -66,6 +74,8 @@ class CCalcDialog : public CTRVDialog {
   int32_t m_titleIndex;
   QTimer* m_timer = nullptr;
   bool m_tracking = false;
+  bool m_dividing = false;
+  int m_dividerY = 0;
 };
 
 // Runs the calculator over the editor's open session: 1 for OK.

@@ -209,6 +209,7 @@ unsigned CMarkupMenu::Track(const QPoint& screen, QWidget* parent) {
     action->setDefaultWidget(new MarkupRow(this, i, action, &menu));
     action->setEnabled(!m_items[i].greyed);
     const unsigned id = m_items[i].id;
+    action->setData(id);
     QObject::connect(action, &QAction::triggered, &menu, [&chosen, &menu, id]() {
       chosen = id;
       menu.close();

@@ -2,13 +2,18 @@
 // function form and of a calculation, the keypad following the editor's
 // states, the help texts of an empty and of an over-complex expression, a
 // click in the strip placing the caret, Enter closing only with OK enabled
-// and Escape cancelling. TRV_CALC_DIALOG_PNG saves the function form.
+// and Escape cancelling, the divider between preview and strip dragged. TRV_CALC_DIALOG_PNG saves
+// the function form.
 #include "dialogs/calc_dialog_qt.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <string>
 #include <vector>
@@ -60,6 +65,27 @@ class CalcDialogTest : public DialogTest {
   }
   static bool On(CCalcDialog* d, unsigned id) { return d->GetDlgItemWidget(id)->isEnabled(); }
   static QRect Place(CCalcDialog* d, unsigned id) { return d->GetDlgItemWidget(id)->geometry(); }
+  // Chooses the item of the token in the popup menu that the button opens.
+  static void ChooseFromMenu(CCalcDialog* d, unsigned button, int32_t token) {
+    bool chosen = false;
+    QTimer::singleShot(0, [&]() {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      ASSERT_NE(menu, nullptr);
+      int32_t id = -1;
+      for (int32_t i = 0; i < CalcEd_PopupItemCount(); ++i) {
+        if (CalcEd_PopupItemAt(i)->token == token) id = CalcEd_PopupItemAt(i)->id;
+      }
+      for (QAction* a : menu->actions()) {
+        if (id > 0 && a->data().toInt() == id) {
+          chosen = true;
+          a->trigger();
+        }
+      }
+      if (!chosen) menu->close();
+    });
+    ClickControl(d, button);
+    EXPECT_TRUE(chosen) << token;
+  }
   static void Settle() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
   }
@@ -122,6 +148,12 @@ TEST_F(CalcDialogTest, AFunctionTypedOnTheKeypadAndTheKeys) {
         << preview->Caption().toStdString();
     d->m_hWnd->repaint();
     SavePngOnRequest(d->m_hWnd, "TRV_CALC_DIALOG_PNG");
+    // The form menu makes it a polar function; the Values menu gives pi.
+    ChooseFromMenu(d, 7, kCalcEdFormItem + kCalcExprRofTheta);
+    EXPECT_EQ(CalcEd_GetMode(), kCalcExprRofTheta);
+    EXPECT_EQ(d->GetDlgItemText(1099), QString::fromUtf8("θ"));
+    ChooseFromMenu(d, 4, kCalcTokenPi);
+    EXPECT_EQ(StripNow(), "px^3+sqrt(x)");
     QTest::keyClick(strip, Qt::Key_Escape);
   });
   EXPECT_EQ(result, 0);
@@ -155,6 +187,32 @@ TEST_F(CalcDialogTest, ACalculationsKeypadAndItsHelpTexts) {
     d->RefreshKeypad();
     d->RefreshPreview();
     EXPECT_TRUE(d->GetDlgItemText(1363).contains(QStringLiteral("περίπλοκη")));
+    // The divider between the preview and the strip follows a drag, each
+    // area keeping 36 pixels.
+    DlgRect group{};
+    DlgRect before{};
+    ASSERT_TRUE(d->GetControlRect(1358, &group));
+    ASSERT_TRUE(d->GetControlRect(1155, &before));
+    const QPoint band(group.left + 20, (group.bottom + before.top - 1) / 2);
+    QTest::mousePress(d->m_hWnd, Qt::LeftButton, {}, band);
+    auto dragTo = [&](int dy) {
+      const QPoint to = band + QPoint(0, dy);
+      QMouseEvent move(QEvent::MouseMove, to, d->m_hWnd->mapToGlobal(to), Qt::NoButton,
+                       Qt::LeftButton, {});
+      QCoreApplication::sendEvent(d->m_hWnd, &move);
+    };
+    dragTo(6);
+    DlgRect after{};
+    ASSERT_TRUE(d->GetControlRect(1155, &after));
+    EXPECT_EQ(after.top, before.top + 6);
+    EXPECT_EQ(after.bottom, before.bottom);
+    dragTo(500);
+    ASSERT_TRUE(d->GetControlRect(1155, &after));
+    EXPECT_EQ(after.Height(), 36);
+    dragTo(-1000);
+    ASSERT_TRUE(d->GetControlRect(1358, &group));
+    EXPECT_EQ(group.Height(), 36);
+    QTest::mouseRelease(d->m_hWnd, Qt::LeftButton, {}, band);
     QTest::keyClick(strip, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(strip, Qt::Key_Delete);
     QTest::keyClicks(strip, QStringLiteral("7"));
