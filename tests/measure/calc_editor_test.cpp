@@ -15,6 +15,7 @@
 #include "measure/calc.h"
 #include "tests/measure/calc_fixture.h"
 #include "tests/support/fake_host.h"
+#include "tests/text/markup_fixture.h"
 #include "text/markup.h"
 #include "text/markup_format.h"
 
@@ -23,6 +24,15 @@ namespace {
 // Tokens at 12 pixels advance 6 pixels a character; the line is 14 high.
 constexpr ShortRect kStrip = {0, 0, 200, 40};
 constexpr ShortRect kNarrowStrip = {0, 0, 40, 40};
+
+struct Painted {
+  int16_t red;
+  ShortRect rect;
+};
+std::vector<Painted> g_painted;
+void RecordValue(DrawPort* port, MarkupNode*, const ShortRect* rect) {
+  g_painted.push_back({port->style.red, *rect});
+}
 
 int g_dragSteps = 0;
 void CountDrag() {
@@ -44,6 +54,7 @@ std::string Plain(MarkupNode* tree) {
 class CalcEditorTest : public CalcTest {
  protected:
   void TearDown() override {
+    CalcEd_SetValuePainter(nullptr);
     CalcEd_End(nullptr);
     ObjList_Free(&references);
     CalcTest::TearDown();
@@ -423,6 +434,49 @@ TEST_F(CalcEditorTest, ScrollsToTheCaret) {
   CalcEd_End(nullptr);
   Begin(kCalc, "2)3");
   EXPECT_EQ(CalcEd_ErrorPosition(), 1);
+}
+
+// Drawing: value tokens through the window's painter, black before the
+// error and red from it on; a selection inverts its tokens, the caret is
+// drawn only while it blinks on.
+TEST_F(CalcEditorTest, DrawsTheStrip) {
+  SketchObject* m = Measurement(4);
+  ASSERT_TRUE(ObjList_Append(&references, m));
+  Begin(kCalc, "$0+2)$0");
+  EXPECT_EQ(CalcEd_ErrorPosition(), 3);
+  CalcEd_SetValuePainter(RecordValue);
+  g_painted.clear();
+  PortRecorder rec;
+  CalcEd_LayoutAndDraw(&port, nullptr);
+  ASSERT_EQ(g_painted.size(), 2u);
+  EXPECT_EQ(g_painted[0].red, 1);
+  EXPECT_EQ(g_painted[1].red, 256);
+  EXPECT_EQ(g_painted[0].rect.left, 2);
+  EXPECT_GT(g_painted[1].rect.left, g_painted[0].rect.right);
+  auto count = [&](const std::string& what) {
+    int n = 0;
+    for (const std::string& d : rec.draws) n += d.rfind(what, 0) == 0 ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(count("text  +  "), 1);
+  EXPECT_EQ(count("text 2 "), 1);
+  EXPECT_EQ(count("text ) "), 1);
+  EXPECT_EQ(count("invert"), 0);
+  Run({"k:All"});
+  rec.draws.clear();
+  CalcEd_LayoutAndDraw(&port, nullptr);
+  EXPECT_EQ(count("invert"), 5);
+  Run({"k:End"});
+  CalcEd_TimerTick(&port);
+  ASSERT_EQ(CalcEd_CaretVisible(), 1);
+  rec.draws.clear();
+  CalcEd_LayoutAndDraw(&port, nullptr);
+  ASSERT_EQ(count("invert"), 1);
+  ShortPoint top{};
+  ShortPoint bottom{};
+  EXPECT_EQ(CalcEd_CaretLine(&top, &bottom), 1);
+  EXPECT_EQ(top.x, g_painted.back().rect.right);
+  EXPECT_EQ(bottom.y - top.y, 14);
 }
 
 // A measurement used in the preview: a change of it makes the timer ask for
