@@ -585,7 +585,8 @@ TEST_F(CalcEditorTest, EndWritesTheStripBack) {
 }
 
 // A full strip that cannot grow drops the edit and switches the keypad
-// off; the edits go on once memory is back.
+// off; the edits go on once memory is back. Menus and sessions that
+// cannot be made leave nothing behind.
 TEST_F(CalcEditorTest, AStripThatCannotGrow) {
   Begin(kCalc, "");
   for (int32_t i = 0; i < 19; ++i) CalcEd_InsertToken(kCalcTokenDigit0 + 1);
@@ -597,6 +598,19 @@ TEST_F(CalcEditorTest, AStripThatCannotGrow) {
   EXPECT_EQ(CalcEd_InsertToken(kCalcTokenDigit0 + 3), 1);
   EXPECT_EQ(StripNow(), "111111111111111111123");
   EXPECT_EQ(Keypad(), "111101111o");
+  // A menu that cannot be built keeps no items.
+  int32_t id = 1;
+  Mem_TestFailCalls(3, -1);
+  EXPECT_EQ(CalcEd_BuildPopupMenu(kCalcPopupFunctions, &id), 0);
+  Mem_TestFailReset();
+  EXPECT_EQ(CalcEd_PopupItemCount(), 0);
+  // Nor does a session begin without memory.
+  CalcEd_End(nullptr);
+  Mem_TestFailCalls(1, -1);
+  CalcExpression empty{kCalcExprCalculation, 0, nullptr};
+  EXPECT_EQ(CalcEd_Begin(&empty, &references, "f", nullptr), 0);
+  Mem_TestFailReset();
+  EXPECT_EQ(CalcEd_IsOpen(), 0);
 }
 
 }  // namespace
