@@ -162,9 +162,6 @@ class StripControl : public QWidget {
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
   }
-  // Both a press and Qt's double click are presses to the editor, which
-  // times its own double click; the press is taken once the event is
-  // handled, so that the editor sees whether the button is still down.
   // The keypad's own signs, which the code page has no byte for, type
   // their operators.
   void keyPressEvent(QKeyEvent* e) override {
@@ -179,8 +176,12 @@ class StripControl : public QWidget {
     }
     QWidget::keyPressEvent(e);
   }
+  // The editor times its own double click from the presses; Qt's double
+  // click, which comes after the second press, is no press of its own. A
+  // press is taken once its event is handled, so that the editor sees
+  // whether the button is still down.
   void mousePressEvent(QMouseEvent* e) override { Press(e); }
-  void mouseDoubleClickEvent(QMouseEvent* e) override { Press(e); }
+  void mouseDoubleClickEvent(QMouseEvent* e) override { e->accept(); }
 
  private:
   void Press(QMouseEvent* e) {

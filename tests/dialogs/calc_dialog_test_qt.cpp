@@ -215,6 +215,31 @@ TEST_F(CalcDialogTest, ACalculationsKeypadAndItsHelpTexts) {
     QTest::mouseRelease(d->m_hWnd, Qt::LeftButton, {}, band);
     QTest::keyClick(strip, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(strip, Qt::Key_Delete);
+    // Picking in the sketch follows whether an operand may come next.
+    EXPECT_TRUE(d->IsPickingEnabled());
+    QTest::keyClicks(strip, QStringLiteral("(2)"));
+    EXPECT_FALSE(d->IsPickingEnabled());
+    // Two quick presses select the number under them; Qt's double click,
+    // which the window system adds after the second press, changes
+    // nothing.
+    QTest::keyClicks(strip, QStringLiteral("+345"));
+    int32_t line = 0;
+    int16_t x = 0;
+    int16_t y = 0;
+    ASSERT_EQ(CalcEd_TokenPlace(5, &line, &x, &y), 1);
+    const QPoint on(x + 2, y + 4);
+    QTest::mouseClick(strip, Qt::LeftButton, {}, on);
+    Settle();
+    QTest::mouseClick(strip, Qt::LeftButton, {}, on);
+    QTest::mouseDClick(strip, Qt::LeftButton, {}, on);
+    Settle();
+    int32_t start = -1;
+    int32_t end = -1;
+    CalcEd_GetSelection(&start, &end);
+    EXPECT_EQ(start, 4);
+    EXPECT_EQ(end, 7);
+    QTest::keyClick(strip, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(strip, Qt::Key_Delete);
     QTest::keyClicks(strip, QStringLiteral("7"));
     EXPECT_TRUE(On(d, 1));
     QTest::keyClick(strip, Qt::Key_Return);
