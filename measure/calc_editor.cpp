@@ -319,12 +319,12 @@ ObjList* CalcEd_References() {
 int32_t CalcEd_SetStrip(const CalcToken* tokens, int32_t count) {
   CalcEditorState& s = S();
   if (!s.open || count < 0) return 0;
+  const int32_t kept = s.count;
   while (s.capacity < count) {
     s.count = s.capacity;  // grows by the usual rule
-    if (!EnsureRoom()) {
-      s.count = std::min(s.count, s.capacity);
-      return 0;
-    }
+    const bool grown = EnsureRoom();
+    s.count = kept;
+    if (!grown) return 0;
   }
   CalcEd_DropMarkup(true);
   if (count) std::memcpy(s.tokens, tokens, sizeof(CalcToken) * static_cast<size_t>(count));

@@ -604,6 +604,14 @@ TEST_F(CalcEditorTest, AStripThatCannotGrow) {
   EXPECT_EQ(CalcEd_BuildPopupMenu(kCalcPopupFunctions, &id), 0);
   Mem_TestFailReset();
   EXPECT_EQ(CalcEd_PopupItemCount(), 0);
+  // A longer strip that cannot be taken leaves the strip as it was.
+  const std::vector<CalcToken> longer(60, kCalcTokenDigit0 + 5);
+  Mem_TestFailCalls(1, -1);
+  EXPECT_EQ(CalcEd_SetStrip(longer.data(), static_cast<int32_t>(longer.size())), 0);
+  Mem_TestFailReset();
+  EXPECT_EQ(StripNow(), "111111111111111111123");
+  EXPECT_EQ(CalcEd_SetStrip(longer.data(), static_cast<int32_t>(longer.size())), 1);
+  EXPECT_EQ(StripNow(), std::string(60, '5'));
   // Nor does a session begin without memory.
   CalcEd_End(nullptr);
   Mem_TestFailCalls(1, -1);
