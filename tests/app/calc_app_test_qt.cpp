@@ -3,7 +3,8 @@
 // typed after it is previewed with its value, Enter does nothing while the
 // expression is incomplete, OK makes a calculation that follows a drag of
 // a point, and Undo and Redo give the saved document back byte for byte
-// (the selection, which they change as they always do, cleared).
+// (the selection, which they change as they always do, cleared). Edit
+// Calculation opens the calculator on the stored strip and redefines it.
 // TRV_CALC_PNG saves the window with the calculator over it.
 #include <gtest/gtest.h>
 
@@ -165,6 +166,58 @@ TEST_F(CalcAppTest, ACalculationOfAClickedDistanceFollowsADrag) {
     EXPECT_TRUE(bytes == step.expected) << Differ(bytes, step.expected);
     if (&step.expected == &before) EXPECT_EQ(Objects(), objects);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A calculation typed in the calculator, then edited in it through Edit >
+// Edit Calculation: the strip comes back as it was stored, the edit
+// redefines the calculation, and undo gives its first definition back.
+TEST_F(CalcAppTest, EditingACalculationInTheCalculator) {
+  RunUntilIdle();
+  auto type = [&](const char* command, const char* text) {
+    m_modal->passDialogs = true;
+    DriveModal(
+        [&]() {
+          Choose(command);
+          return 0;
+        },
+        [&](CTRVDialog* dialog) {
+          auto* d = dynamic_cast<CCalcDialog*>(dialog);
+          ASSERT_NE(d, nullptr);
+          QTest::keyClicks(d->Strip(), QString::fromUtf8(text));
+          RunUntilIdle();
+          QTest::mouseClick(d->GetDlgItemWidget(IDOK), Qt::LeftButton);
+        });
+    m_modal->passDialogs = false;
+    RunUntilIdle();
+  };
+  type("Υπολογισμός", "2+3");
+  SketchObject* calc = Page()->lastObject;
+  ASSERT_NE(calc, nullptr);
+  ASSERT_EQ(calc->kind, kKindCalculation);
+  const auto* value = Obj_KindRecord<CalcObject>(calc);
+  EXPECT_DOUBLE_EQ(value->value.value, 5);
+  const QByteArray first = Saved("first.trv");
+  {
+    DocSketchScope scope(Page());
+    Sel_Add(calc);
+  }
+  RunUntilIdle();
+  type("Επεξεργασία υπολογισμού", "×2");
+  EXPECT_EQ(Page()->lastObject, calc);
+  EXPECT_DOUBLE_EQ(value->value.value, 8);
+  const QByteArray edited = Saved("edited.trv");
+  EXPECT_FALSE(edited == first);
+  Choose("Αναίρεση");
+  EXPECT_DOUBLE_EQ(value->value.value, 5);
+  const QByteArray undone = Saved("undone.trv");
+  EXPECT_TRUE(undone == first) << Differ(undone, first);
+  Choose("Ακύρωση αναίρεσης");
+  EXPECT_DOUBLE_EQ(value->value.value, 8);
+  EXPECT_TRUE(Saved("redone.trv") == edited);
 }
 
 }  // namespace
