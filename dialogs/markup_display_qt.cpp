@@ -180,7 +180,10 @@ class MarkupRow : public QWidget {
     const bool selected = underMouse() && !m_menu->Items()[m_index].greyed;
     p.drawImage(0, 0, m_menu->DrawItem(m_index, font(), width(), selected));
   }
-  void enterEvent(QEnterEvent*) override { update(); }
+  void enterEvent(QEnterEvent*) override {
+    m_action->hover();
+    update();
+  }
   void leaveEvent(QEvent*) override { update(); }
   void mouseReleaseEvent(QMouseEvent* e) override {
     if (e->button() == Qt::LeftButton && !m_menu->Items()[m_index].greyed) m_action->trigger();
@@ -198,14 +201,23 @@ unsigned CMarkupMenu::Track(const QPoint& screen, QWidget* parent) {
   QMenu menu(parent);
   unsigned chosen = 0;
   for (int i = 0; i < static_cast<int>(m_items.size()); ++i) {
+    if (!m_items[i].tree) {
+      menu.addSeparator();
+      continue;
+    }
     auto* action = new QWidgetAction(&menu);
     action->setDefaultWidget(new MarkupRow(this, i, action, &menu));
     action->setEnabled(!m_items[i].greyed);
     const unsigned id = m_items[i].id;
+    action->setData(id);
     QObject::connect(action, &QAction::triggered, &menu, [&chosen, &menu, id]() {
       chosen = id;
       menu.close();
     });
+    if (onHover) {
+      void (*hover)(unsigned) = onHover;
+      QObject::connect(action, &QAction::hovered, &menu, [hover, id]() { hover(id); });
+    }
     menu.addAction(action);
   }
   menu.exec(screen);

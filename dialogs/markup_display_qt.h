@@ -51,7 +51,10 @@ class CMarkupMenu {
     bool greyed;
     bool checked;
   };
+  // A null tree is a separator.
   void Append(MarkupNode* tree, unsigned id, bool greyed = false, bool checked = false);
+  // Called with an item's id while the pointer highlights it.
+  void (*onHover)(unsigned id) = nullptr;
   const std::vector<Item>& Items() const { return m_items; }
   // The size and picture of one row (selected: in the highlight colours).
   QSize MeasureItem(int index, const QFont& font) const;

@@ -7,6 +7,7 @@
 #include "engine/base/codes.h"
 #include "engine/base/mem.h"
 #include "engine/commands/func_redefine.h"
+#include "engine/doc/picking.h"
 #include "engine/graph/obj_create.h"
 #include "engine/model/current_sketch.h"
 #include "engine/model/kind_records.h"
@@ -92,6 +93,28 @@ bool BuildReferences(SketchObject* edited, ObjList* list) {
   }
   ObjList_Free(&selected);
   return ok;
+}
+
+// Picking in the sketch while the calculator is open: values and functions
+// that do not depend on the edited object.
+SketchObject* g_pickEdited = nullptr;
+SketchObject* g_picked = nullptr;
+
+int32_t CalcPickFilter(SketchObject* object, void*) {
+  return object && object->exists && IsValueOrFunction(object) && !DependsOn(object, g_pickEdited)
+             ? 1
+             : 0;
+}
+
+int32_t CalcPickApply(void*) {
+  SketchObject* picked = g_picked;
+  g_picked = nullptr;
+  return picked ? CalcEd_InsertReference(picked) : 0;
+}
+
+PickApplyFn CalcPickAccept(SketchObject* object, void*) {
+  g_picked = object;
+  return CalcPickApply;
 }
 
 // What the creation of a new calculation or function needs.
@@ -193,7 +216,11 @@ int32_t Func_NewOrEdit(int32_t flags) {
   if (BuildReferences(object, &references) &&
       CalcEd_Begin(&expression, &references, name, nullptr)) {
     const CommandText& text = TextOf(flags);
+    g_pickEdited = object;
+    Pick_Begin(CalcPickFilter, CalcPickAccept, nullptr);
     accepted = Host_RunCalculatorDialog(text.help, text.title);
+    Pick_End();
+    g_pickEdited = g_picked = nullptr;
     expression.tokens = nullptr;  // the object's own stay with it
     CalcEd_End(accepted ? &expression : nullptr);
     if (accepted) std::strncpy(name, CalcEd_GetName(), kNameCapacity - 1);

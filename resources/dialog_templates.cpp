@@ -178,6 +178,46 @@ const DlgControl kLabelObjectsControls[] = {
     {2,     kDlgPushButton,    T,     115, 86,  54,  14,  "Άκυρο"},
     {1,     kDlgDefPushButton, T,     173, 86,  54,  14,  "OK"},
 };
+
+// The calculator: the preview on top, the token strip under it, the four
+// menu buttons in two rows, the keypad (digits in three rows of three, "0", the point
+// and the variable below them, the operators and the parentheses on the
+// right), then Help, Cancel and OK.
+const DlgControl kCalculatorControls[] = {
+    // id     kind               style  x    y    cx   cy   text
+    {1358,  kDlgGroupBox,      0,     4,   2,   204, 52,  ""},
+    {1352,  kDlgOwnerDraw,     0,     8,   10,  196, 40,  "MFS"},
+    {1363,  kDlgStatic,        0,     8,   10,  196, 40,  ""},
+    {1360,  kDlgGroupBox,      0,     4,   54,  204, 36,  ""},
+    {1155,  kDlgOwnerDraw,     G | T, 8,   61,  196, 25,  ""},
+    {4,     kDlgPushButton,    G | T, 4,   94,  101, 14,  "&Τιμές"},
+    {5,     kDlgPushButton,    T,     107, 94,  101, 14,  "&Συναρτήσεις"},
+    {6,     kDlgPushButton,    T,     4,   110, 101, 14,  "&Μονάδες"},
+    {7,     kDlgPushButton,    T,     107, 110, 101, 14,  "Ε&ξίσωση"},
+    {1087,  kDlgPushButton,    G,     15,  129, 34,  16,  "7"},
+    {1088,  kDlgPushButton,    0,     52,  129, 34,  16,  "8"},
+    {1089,  kDlgPushButton,    0,     89,  129, 34,  16,  "9"},
+    {1096,  kDlgPushButton,    0,     126, 129, 34,  16,  "/"},
+    {1098,  kDlgPushButton,    0,     163, 129, 34,  16,  "+/-"},
+    {1084,  kDlgPushButton,    0,     15,  147, 34,  16,  "4"},
+    {1085,  kDlgPushButton,    0,     52,  147, 34,  16,  "5"},
+    {1086,  kDlgPushButton,    0,     89,  147, 34,  16,  "6"},
+    {1095,  kDlgPushButton,    0,     126, 147, 34,  16,  "*"},
+    {1091,  kDlgPushButton,    0,     163, 147, 34,  16,  "("},
+    {1081,  kDlgPushButton,    0,     15,  165, 34,  16,  "1"},
+    {1082,  kDlgPushButton,    0,     52,  165, 34,  16,  "2"},
+    {1083,  kDlgPushButton,    0,     89,  165, 34,  16,  "3"},
+    {1094,  kDlgPushButton,    0,     126, 165, 34,  16,  "-"},
+    {1092,  kDlgPushButton,    0,     163, 165, 34,  16,  ")"},
+    {1080,  kDlgPushButton,    0,     15,  183, 34,  16,  "0"},
+    {1090,  kDlgPushButton,    0,     52,  183, 34,  16,  "."},
+    {1099,  kDlgPushButton,    0,     89,  183, 34,  16,  "&x"},
+    {1093,  kDlgPushButton,    0,     126, 183, 34,  16,  "+"},
+    {1097,  kDlgPushButton,    0,     163, 183, 34,  16,  "^"},
+    {57670, kDlgPushButton,    G | T, 4,   206, 60,  14,  "&Βοήθεια"},
+    {2,     kDlgPushButton,    T,     80,  206, 60,  14,  "Άκυρο"},
+    {1,     kDlgDefPushButton, T,     148, 206, 60,  14,  "OK"},
+};
 // clang-format on
 
 const DlgTemplate kTemplates[] = {
@@ -199,6 +239,8 @@ const DlgTemplate kTemplates[] = {
      static_cast<int32_t>(std::size(kIterateControls))},
     {kDlgTemplateLabelObjects, 0, 234, 106, kFace, 8, "Ετικέτα σε πολλαπλά αντικείμενα",
      kLabelObjectsControls, static_cast<int32_t>(std::size(kLabelObjectsControls))},
+    {kDlgTemplateCalculator, kDlgResizable, 212, 226, kFace, 8, "Υπολογιστής", kCalculatorControls,
+     static_cast<int32_t>(std::size(kCalculatorControls))},
 };
 
 }  // namespace

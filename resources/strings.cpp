@@ -1062,6 +1062,7 @@ const ResourceString kProgramStrings[] = {
     {StrId(14, 25), "<T'trunc'>"},
     {StrId(14, 26), "0123456789.()pe"},  // characters of the calculator tokens 0 to 14
     {StrId(14, 27), "π"},  // pi
+    {StrId(14, 28), "π"},  // a typed character that gives pi
     {StrId(14, 29), "+-*/^-"},  // operators
     {StrId(14, 30), "xyθr"},  // a first letter that types the variable of each form
     {StrId(14, 31), " ...;"},  // after a preview that only partly compiles
@@ -1337,6 +1338,13 @@ const ResourceString kProgramStrings[] = {
     {StrId(23, 4), "Win_0598_"},  // build tag checked at start
     {36888, "Πρέπει να εισαγάγετε έναν έγκυρο αριθμό."},  // a dialog field is not a number
     {36890, "Πρέπει να ορίσετε κέντρο πριν κάνετε κλικ στο OK."},  // Rotate or Dilate without a centre
+    {36904,
+     "Δημιουργία έκφρασης με χρήση του αριθμητικού πληκτρολογίου ή του\nπληκτρολογίου και "
+     "αναδυόμενων μενού ή εισαγωγή τιμών και συναρτήσεων που υπάρχουν ήδη κάνοντας κλικ πάνω τους "
+     "μέσα στο σχέδιο."},  // the calculator with an empty expression
+    {36905,
+     "\nΑυτή η έκφραση είναι πάρα πολύ περίπλοκη.\nΑπλοποιήστε την ή χωρίστε την\nσε πολλαπλές "
+     "εκφράσεις."},  // the calculator with an expression too complex
     {36906, "Απαιτείται τιμή"},  // caption of the invalid-number alerts
     {36907, "Εισαγάγετε έγκυρη έκφραση."},  // a numeric entry holds no valid expression
     {36908, "Πληκτρολογήστε έγκυρο αριθμό."},  // a number field holds no valid number

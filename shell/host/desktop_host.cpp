@@ -23,6 +23,7 @@
 #include <string>
 
 #include "dialogs/alert_box_qt.h"
+#include "dialogs/calc_dialog_qt.h"
 #include "dialogs/dlg_geometry.h"
 #include "dialogs/dlg_hooks.h"
 #include "dialogs/engine_dialogs_qt.h"
@@ -327,6 +328,7 @@ void Host_SetCursorShape(int32_t cursor) {
 
 void Host_GetCursorLogicalPoint(HostPoint* out) {
   *out = {0, 0};
+  if (CalcDialog_CursorPoint(&out->x, &out->y)) return;
   CScribbleDoc* doc = DocOfSketch(g_ActiveSketch);
   CTRVView* view = doc ? doc->GetActiveView() : nullptr;
   if (auto* under = dynamic_cast<CTRVView*>(CWnd::WindowFromPoint(CPoint(QCursor::pos())))) {
@@ -401,8 +403,8 @@ int32_t Host_RunDialog(int32_t kind, void* record, HostApplyCallback apply, int3
   if (!Dialogs_HasDialog(kind)) return 0;
   return Dialogs_RunDialog(kind, record, apply, helpTopic, flags);
 }
-int32_t Host_RunCalculatorDialog(int32_t, int32_t) {
-  return 0;
+int32_t Host_RunCalculatorDialog(int32_t helpTopic, int32_t titleIndex) {
+  return CalcDialog_Run(helpTopic, titleIndex);
 }
 int32_t Host_AskToolName(char*, size_t) {
   return 0;
