@@ -13,6 +13,7 @@
 #include "engine/model/kind_records.h"
 #include "engine/sketch/selection.h"
 #include "engine/sketch/undo.h"
+#include "tests/engine/base/mem_fixture.h"
 #include "tests/interact/motion_fixture.h"
 #include "text/captions.h"
 #include "text/markup.h"
@@ -135,6 +136,40 @@ TEST_F(TextMergeTest, MergedTextShowsItsPartsHidesThemAndSplitsOrUndoesBack) {
   EXPECT_EQ(Plain(merged), shown);
 }
 
+TEST_F(TextMergeTest, MergeAndSplitOutOfMemoryChangeNothing) {
+  SketchObject* caption = Caption("<T4xside>");
+  SketchObject* length = Make(kTypeDistance, {Point(0, 0), Point(100, 0)});
+  const auto count = [&] {
+    int32_t n = 0;
+    for (SketchObject* o = sketch->firstObject; o; o = o->next) ++n;
+    return n;
+  };
+  const int32_t objects = count();
+  const auto unchanged = [&](int32_t status) {
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(count(), objects);
+    EXPECT_EQ(Hidden({caption, length}), (States{kHiddenShown, kHiddenShown}));
+  };
+  EXPECT_GT(ForEachFailingAllocation(
+                [&] {
+                  Select({caption, length});
+                },
+                [&] { return Cmd_MergeText(0); }, unchanged),
+            0);
+  SketchObject* merged = Newest();
+  ASSERT_EQ(merged->type, kTypeMergedText);
+  EXPECT_EQ(Plain(merged), "side" + ValueText(length, 0));
+  EXPECT_GT(ForEachFailingAllocation(
+                [&] { Select({merged}); }, [&] { return Caption_SplitSelected(0); },
+                [&](int32_t status) {
+                  EXPECT_NE(status, 0);
+                  EXPECT_TRUE(Obj_IsInSketch(merged));
+                  EXPECT_EQ(Hidden({caption, length}), (States{kHiddenBySystem, kHiddenBySystem}));
+                }),
+            0);
+  EXPECT_FALSE(Obj_IsInSketch(merged));
+}
+
 TEST_F(TextMergeTest, AReferenceFollowsItsMeasurementThroughADrag) {
   SketchObject* a = Point(0, 0);
   SketchObject* b = Point(100, 0);
@@ -210,9 +245,27 @@ TEST_F(TextMergeTest, TemplateTagsBecomeLiveValuesOfTheObjectsTheyName) {
     EXPECT_EQ(templ->hiddenState, kHiddenShown);
     for (SketchObject* p : c.parents) EXPECT_EQ(p->hiddenState, kHiddenShown);
     EXPECT_EQ(merged->bounds.left, 200);
+    SketchObject* source = nullptr;
+    EXPECT_EQ(Caption_FindSoleValueSource(merged, &source), c.parents.size() == 1 ? 1 : 0);
   }
+  // Only a text showing one value has a sole source.
+  SketchObject* source = nullptr;
+  Sel_Clear();
+  Sel_Add(first);
+  ASSERT_EQ(Cmd_MergeText(0), 0);
+  SketchObject* single = Newest();
+  Sel_Clear();
+  Sel_Add(single);
+  Sel_Add(Caption("<T1xs>"));
+  ASSERT_EQ(Cmd_MergeText(0), 0);
+  EXPECT_EQ(Caption_FindSoleValueSource(Newest(), &source), 1);
+  EXPECT_EQ(source, first);
   // The fraction's numerator holds the live value.
-  SketchObject* fraction = Newest();
+  SketchObject* fraction = Obj_Parent(first, 0)->next;
+  while (fraction && !(fraction->type == kTypeMergedText && Plain(fraction).find("r ") == 0)) {
+    fraction = fraction->next;
+  }
+  ASSERT_NE(fraction, nullptr);
   EXPECT_NE(Plain(fraction).find(v1), std::string::npos) << Plain(fraction);
   ASSERT_EQ(Drag({Obj_Parent(first, 1)}, 100, 0), 1);
   ASSERT_EQ(MoveTo(250, 0), 1);
