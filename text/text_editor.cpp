@@ -124,6 +124,17 @@ void TextEd_GetFrameRect(const TextEditor* editor, ShortRect* rect) {
 
 void TextEd_DrawCaret(TextEditor* editor, int32_t mode) {
   (void)mode;  // an inverting line: drawing and erasing are the same stroke
+  if (editor->caretChanged) {
+    // The line and a pixel around it (a slanted caret leans both ways).
+    const ShortPoint& t = editor->caretTop;
+    const ShortPoint& b = editor->caretBottom;
+    const ShortRect area{static_cast<int16_t>((t.x < b.x ? t.x : b.x) - 1),
+                         static_cast<int16_t>((t.y < b.y ? t.y : b.y) - 1),
+                         static_cast<int16_t>((t.x > b.x ? t.x : b.x) + 2),
+                         static_cast<int16_t>((t.y > b.y ? t.y : b.y) + 2)};
+    editor->caretChanged(editor, &area);
+    return;
+  }
   Port_DrawCaretLine(PortOf(editor), editor->caretTop, editor->caretBottom, 0);
 }
 
