@@ -68,6 +68,19 @@ MarkupNode* NewTextNode(const char* text, int32_t length) {
   return Markup_NewText(nullptr, text, length);
 }
 
+// An untouched placeholder run whose either edge is at the caret, or null.
+MarkupNode* PlaceholderAt(MarkupNode* node, int32_t caret) {
+  for (; node; node = node->next) {
+    if (Markup_IsUntouchedPlaceholder(node)) {
+      const int32_t at = Markup_CaretOffset(node);
+      if (caret == at || caret == at + node->box.caretCount) return node;
+    } else if (node->kind != kMarkupAlt) {
+      if (MarkupNode* found = PlaceholderAt(node->firstChild, caret)) return found;
+    }
+  }
+  return nullptr;
+}
+
 // The caret index of a node inside the tree, or -1.
 int32_t OffsetIn(MarkupNode* tree, MarkupNode* node) {
   for (MarkupNode* at = node; at; at = at->parent)
@@ -317,6 +330,15 @@ int32_t TextEd_InsertTree(TextEditor* editor, MarkupNode* node, MarkupNode* care
   if (!node) {
     Host_Beep();
     return 0;
+  }
+  // Text typed beside a structure's placeholder (the caret brought there by
+  // a move or a click) takes its place, as it does when the placeholder is
+  // selected.
+  if (!caretSlot && editor->selStart == editor->selEnd) {
+    if (MarkupNode* placeholder = PlaceholderAt(editor->tree, editor->selStart)) {
+      const int32_t at = Markup_CaretOffset(placeholder);
+      StoreSelection(editor, at, at + placeholder->box.caretCount);
+    }
   }
   const int32_t atCaret = editor->selStart == editor->selEnd;
   if (atCaret && !IsEmptyStyle(&editor->pendingStyle)) {
