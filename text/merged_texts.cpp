@@ -484,8 +484,11 @@ int32_t Merged_TryTypedTemplate(ObjList* list, MarkupNode** tree, ShortPoint* po
 
 int32_t Caption_HasCustomTemplate(SketchObject* object) {
   MarkupNode* root = Caption(object);
-  if (!root || root->kind != kMarkupRow) return 0;
+  if (!root) return 0;
   const int32_t parents = ParentCount(object);
+  if (IsReferenceIn(root, parents)) return 0;
+  // A template's own structure (a fraction, say) may be the root itself.
+  if (root->kind != kMarkupRow) return 1;
   for (MarkupNode* child = root->firstChild; child; child = child->next) {
     if (!IsReferenceIn(child, parents)) return 1;
   }

@@ -96,8 +96,8 @@ size_t Merged_SerialiseWithReferences(MarkupNode* tree, char* buffer, int32_t pl
 
 // ------------------------------------------------------------- queries
 
-// 1 when the caption's root is a row holding something that is no
-// reference (typed text of a template).
+// 1 when the caption is more than its references side by side (typed
+// text or a structure of a template).
 int32_t Caption_HasCustomTemplate(SketchObject* object);
 // The one measurement or function a merged text shows (through merged
 // texts merged into it); 0 when there is none or more than one.

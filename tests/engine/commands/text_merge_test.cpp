@@ -228,6 +228,11 @@ TEST_F(TextMergeTest, TemplateTagsBecomeLiveValuesOfTheObjectsTheyName) {
        {first},
        v1 + ": " + c1 + "!"},
       {"a tag in a fraction", "<H<T3x=r ></<T3x{1}><T1x2>>>", {first}, {first}, ""},
+      {"a fraction of tags alone",
+       "<H<T1x=></<T3x{1}><T3x{2}>>>",
+       {first, second},
+       {first, second},
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
