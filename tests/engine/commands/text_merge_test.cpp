@@ -32,7 +32,7 @@ class TextMergeTest : public MotionTest {
   }
 
   // A text run of the bytes, as markup.
-  static std::string Run(const std::string& text) {
+  static std::string TextRun(const std::string& text) {
     char head[16];
     std::snprintf(head, sizeof head, "<T%zXx", text.size());
     return head + text + ">";
@@ -213,17 +213,17 @@ TEST_F(TextMergeTest, TemplateTagsBecomeLiveValuesOfTheObjectsTheyName) {
   const std::string c1 = ValueText(first, 1);
   const Case cases[] = {
       {"two tags, a third object unnamed",
-       Run("=a is {1}, b is {2}."),
+       TextRun("=a is {1}, b is {2}."),
        {first, second, unnamed},
        {first, second},
        "a is " + v1 + ", b is " + v2 + "."},
       {"renumbered in list order",
-       Run("={3} < {1}"),
+       TextRun("={3} < {1}"),
        {first, unnamed, second},
        {first, second},
        v2 + " < " + v1},
       {"the second value of an object",
-       Run("={1}: {1.1}!"),
+       TextRun("={1}: {1.1}!"),
        {first},
        {first},
        v1 + ": " + c1 + "!"},
@@ -353,6 +353,34 @@ TEST_F(TextMergeTest, EditingAMergedTextAsksWhetherToSplitIt) {
   ASSERT_EQ(host.questions.size(), 1u);
   EXPECT_EQ(host.questions[0].code, kAlertTemplateLost);
   EXPECT_TRUE(Obj_IsInSketch(merged));
+}
+
+// The Edit menu's Split/Merge item names and runs the three commands: Merge
+// Text over captions and values, Merge Text to Point with Shift over a text
+// and a point, Split over a merged text.
+TEST_F(TextMergeTest, TheSplitMergeItemRunsMergeTextAndSplit) {
+  constexpr int32_t kRowSplitMerge = 25;
+  SketchObject* caption = Caption("<T4xside>");
+  SketchObject* length = Make(kTypeDistance, {Point(0, 0), Point(100, 0)});
+  Select({caption, length});
+  Refresh();
+  EXPECT_EQ(State(kRowSplitMerge), (RowState{60, kVariantPlain, 1, kExecMergeText, 0}));
+  ASSERT_EQ(Run(kRowSplitMerge), 0);
+  SketchObject* merged = Newest();
+  ASSERT_EQ(merged->type, kTypeMergedText);
+  Refresh();
+  EXPECT_EQ(State(kRowSplitMerge), (RowState{59, kVariantPlain, 1, kExecSplitMergedText, 0}));
+  ASSERT_EQ(Run(kRowSplitMerge), 0);
+  EXPECT_FALSE(Obj_IsInSketch(merged));
+
+  SketchObject* point = Point(200, 200);
+  Select({caption, point});
+  CmdState_SetShiftState(1);
+  Refresh();
+  EXPECT_EQ(State(kRowSplitMerge), (RowState{61, kVariantPlain, 1, kExecMergeText, 1}));
+  ASSERT_EQ(Run(kRowSplitMerge), 0);
+  CmdState_SetShiftState(0);
+  EXPECT_EQ(Newest()->type, kTypeCaptionAtPoint);
 }
 
 }  // namespace
