@@ -133,7 +133,8 @@ void Update(SketchObject* object, int32_t force) {
     auto* node = static_cast<MarkupNode*>(table[r + kRefNode]);
     const auto stamp = static_cast<int32_t>(reinterpret_cast<intptr_t>(table[r + kRefStamp]));
     const ValueTextTable* provider = ProviderOf(referenced);
-    if (!referenced || !node || !provider) continue;
+    // A stored reference may name a value its object does not have.
+    if (!node || !provider || index >= provider->valueCount(referenced)) continue;
     int32_t onRecompute = 0, onReset = 0;
     provider->valueFlags(referenced, index, &onRecompute, &onReset);
     const bool empty = Markup_AlternativeCount(node) == 0;

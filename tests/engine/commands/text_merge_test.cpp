@@ -170,6 +170,26 @@ TEST_F(TextMergeTest, MergeAndSplitOutOfMemoryChangeNothing) {
   EXPECT_FALSE(Obj_IsInSketch(merged));
 }
 
+// A stored reference to a value its object does not have (a damaged or
+// foreign file) shows nothing; the others still show theirs.
+TEST_F(TextMergeTest, AReferenceToAValueTheObjectLacksShowsNothing) {
+  SketchObject* caption = Caption("<T4xside>");
+  SketchObject* length = Make(kTypeDistance, {Point(0, 0), Point(100, 0)});
+  Select({caption, length});
+  ASSERT_EQ(Cmd_MergeText(0), 0);
+  SketchObject* merged = Newest();
+  MarkupNode* row = TextBox_Part(merged)->caption;
+  ASSERT_EQ(row->kind, kMarkupRow);
+  MarkupNode* second = row->firstChild->next;
+  ASSERT_EQ(second->user, 2u);
+  const ValueTextTable* provider = ObjectKindTable[length->kind].valueTexts(length);
+  second->user = 2u | static_cast<uint32_t>(provider->valueCount(length)) << 16;
+  ASSERT_EQ(TextBox_BuildValueNodes(merged), 1);
+  Obj_RecomputeAndInvalidate(merged);
+  EXPECT_EQ(Markup_AlternativeCount(second), 0);
+  EXPECT_EQ(Plain(merged), "side");
+}
+
 TEST_F(TextMergeTest, AReferenceFollowsItsMeasurementThroughADrag) {
   SketchObject* a = Point(0, 0);
   SketchObject* b = Point(100, 0);
