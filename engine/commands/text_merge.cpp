@@ -45,27 +45,32 @@ void TakeStyle(SketchObject* object, const TextStyle& style, bool colour) {
 }
 
 // One change group for the new merged text: its creation and every parent
-// with its hidden state; then the parts that can be merged away are hidden
-// and the text is selected. 0, or 100 (the object is destroyed).
-int32_t RecordMerge(SketchObject* object, bool hideParts) {
+// (and the template it was made from) with its hidden state; then the parts
+// that can be merged away and the template are hidden and the text is
+// selected. 0, or 100 (the object is destroyed).
+int32_t RecordMerge(SketchObject* object, bool hideParts, SketchObject* templ) {
   uint16_t count = 0;
   Obj_Parents(object, &count);
+  const uint32_t pairs = count + (templ ? 1u : 0u);
   const UndoHeader header = {kUndoLabelMergeTexts, kUndoFormNone, 0, nullptr};
   uint8_t* cursor = nullptr;
   UndoRecord* record =
-      Undo_BeginRecord(&header, 2, Undo_ObjectBodySize(1) + count * kPairBytes, &cursor);
+      Undo_BeginRecord(&header, 2, Undo_ObjectBodySize(1) + pairs * kPairBytes, &cursor);
   if (!record) {
     Obj_Destroy(object, 1, 1);
     return kErrOutOfMemory;
   }
   Undo_PutItemHeader(&cursor, kUndoItemCreated, static_cast<uint32_t>(Undo_ObjectBodySize(1)));
   Undo_PutObject(&cursor, object);
-  Undo_PutItemHeader(&cursor, kUndoItemTextsMerged, static_cast<uint32_t>(count * kPairBytes));
+  Undo_PutItemHeader(&cursor, kUndoItemTextsMerged, static_cast<uint32_t>(pairs * kPairBytes));
   for (uint16_t i = 0; i < count; ++i) {
     SketchObject* parent = Obj_Parent(object, i);
     PutPair(&cursor, parent, parent->hiddenState);
   }
+  if (templ) PutPair(&cursor, templ, templ->hiddenState);
   Undo_CommitRecord(record, 0);
+  // The template's text lives on in the merged text, at its place.
+  if (templ) Obj_SetHidden(templ, kHiddenBySystem, 0);
   Obj_Recompute(object, nullptr, 1);
   object->exists = 1;
   if (hideParts) {
@@ -90,6 +95,7 @@ int32_t MergeTexts() {
   ShortPoint at{};
   Obj_AutoPlacePosition(&at, kKindTextBox);
   MarkupNode* tree = nullptr;
+  auto* first = static_cast<SketchObject*>(ObjList_At(list, 0));
   const int32_t typed = Merged_TryTypedTemplate(&list, &tree, &at, &style);
   if (typed == kTemplateFailed) {
     ObjList_Free(&list);
@@ -106,7 +112,7 @@ int32_t MergeTexts() {
   SketchObject* object = Obj_Create(kTypeMergedText, &record, list, 0, 1, 0, &status);
   if (!object) return kErrNotPossible;
   TakeStyle(object, style, true);
-  return RecordMerge(object, typed == kTemplateNone);
+  return RecordMerge(object, typed == kTemplateNone, typed == kTemplateUsed ? first : nullptr);
 }
 
 int32_t MergeToPoint() {
@@ -143,7 +149,7 @@ SketchObject* Merged_CreateAtPoint(SketchObject* text, SketchObject* point) {
   if (!object) return nullptr;
   TakeStyle(object, style, status == kCreationNew);
   // The text moves onto the point: it shows there only.
-  return RecordMerge(object, true) == kErrNone ? object : nullptr;
+  return RecordMerge(object, true, nullptr) == kErrNone ? object : nullptr;
 }
 
 // ------------------------------------------------------------------ split

@@ -7,7 +7,8 @@
 // - A merge or split is one change group; when the group cannot be had,
 //   nothing changes.
 // - The parts a merged text shows are hidden by the system (state 4) and
-//   shown again when it is split.
+//   shown again when it is split. A template the text was made from is
+//   hidden with them and stays hidden (only undoing the merge shows it).
 //
 // Undo items 5 (texts merged) and 8 (texts split), P the size of a pointer:
 // pairs of

@@ -266,8 +266,8 @@ TEST_F(TextMergeTest, TemplateTagsBecomeLiveValuesOfTheObjectsTheyName) {
     EXPECT_EQ(Parents(merged), c.parents);
     if (!c.shown.empty()) EXPECT_EQ(Plain(merged), c.shown);
     EXPECT_EQ(Caption_HasCustomTemplate(merged), 1);
-    // A template is neither hidden nor a parent; the values stay shown.
-    EXPECT_EQ(templ->hiddenState, kHiddenShown);
+    // The template is hidden but no parent; the values stay shown.
+    EXPECT_EQ(templ->hiddenState, kHiddenBySystem);
     for (SketchObject* p : c.parents) EXPECT_EQ(p->hiddenState, kHiddenShown);
     EXPECT_EQ(merged->bounds.left, 200);
     SketchObject* source = nullptr;
@@ -373,6 +373,17 @@ TEST_F(TextMergeTest, EditingAMergedTextAsksWhetherToSplitIt) {
   ASSERT_EQ(host.questions.size(), 1u);
   EXPECT_EQ(host.questions[0].code, kAlertTemplateLost);
   EXPECT_TRUE(Obj_IsInSketch(merged));
+  // Split anyway: the value shows again, the template stays hidden; undoing
+  // the split and then the merge shows the template again.
+  host.questionAnswers = {1};
+  Select({merged});
+  ASSERT_EQ(Caption_SplitSelected(0), 0);
+  EXPECT_FALSE(Obj_IsInSketch(merged));
+  EXPECT_EQ(Hidden({length, templ}), (States{kHiddenShown, kHiddenBySystem}));
+  ASSERT_EQ(Undo_Replay(1), 0);
+  ASSERT_EQ(Undo_Replay(1), 0);
+  EXPECT_FALSE(Obj_IsInSketch(merged));
+  EXPECT_EQ(Hidden({length, templ}), (States{kHiddenShown, kHiddenShown}));
 }
 
 // The Edit menu's Split/Merge item names and runs the three commands: Merge
