@@ -63,6 +63,13 @@ void CapEdit_Redraw(TextEditor*) {
   if (Sketch_RunIdleStep()) ViewBuf_RedrawDirty(1);
 }
 
+// The view repaints the caret: it draws into the repaint (the overlay), so
+// that the caret is in what the window shows.
+void CapEdit_CaretChanged(TextEditor*, const ShortRect* area) {
+  DocSketchScope scope(g_edit.sketch ? g_edit.sketch : g_CurrentSketch);
+  Sketch_AddDirtyRect(area);
+}
+
 void CapEdit_SelectionChanged(TextEditor* editor, void*) {
   DocSketchScope scope(g_edit.sketch ? g_edit.sketch : g_CurrentSketch);
   InvalidateFrame(editor);
@@ -155,6 +162,11 @@ int32_t CapEdit_Begin(SketchObject* object, int32_t newCaption, int32_t minHeigh
     Port_EndCaretDC();
     return kErrOutOfMemory;
   }
+  // The caret the editor drew straight on the window as it was made goes:
+  // from now on the view paints it.
+  if (editor->caretShown) TextEd_DrawCaret(editor, 0);
+  editor->caretChanged = CapEdit_CaretChanged;
+  if (editor->caretShown) TextEd_DrawCaret(editor, 1);
   Sel_Clear();
   Mode_Set(kModeTextEditing);
   sketch->captionEditor = editor;

@@ -12,6 +12,7 @@
 #include "engine/commands/merge.h"
 #include "engine/commands/plot_points.h"
 #include "engine/commands/split.h"
+#include "engine/commands/text_merge.h"
 #include "engine/commands/xform_command.h"
 #include "engine/doc/doc.h"
 #include "engine/doc/doc_modified.h"
@@ -21,7 +22,6 @@
 #include "engine/model/kind_records.h"
 #include "engine/pending/buttons.h"
 #include "engine/pending/clipboard_construction.h"
-#include "engine/pending/merged_texts.h"
 #include "engine/sketch/undo.h"
 #include "interact/anim.h"
 #include "interact/caption_editing.h"
@@ -406,8 +406,8 @@ const CmdExecutorFn CommandExecutors[kExecutorCount] = {
     RunUndoRedo,                   // 13
     RunSplit,                      // 14
     RunMerge,                      // 15
-    Text_SplitMergedCommand,       // 16
-    Text_MergeCommand,             // 17
+    Caption_SplitSelected,         // 16
+    Cmd_MergeText,                 // 17
     Cmd_Animate,                   // 18
     Cmd_ToggleTrace,               // 19
     Cmd_ChangeSpeed,               // 20

@@ -32,8 +32,13 @@ const char* Markup_GetText(const MarkupNode* node, int32_t* length);
 int32_t Markup_SetTextBytes(MarkupNode* node, const char* bytes, int32_t length);
 int32_t Markup_SetText(MarkupNode* node, const char* text);
 int32_t Markup_AppendText(MarkupNode* node, const char* bytes, int32_t length);
-// A text run "?" appended to the parent (editor templates), or null.
+// A text run "?" appended to the parent (editor templates), or null. Its
+// user word is kMarkupPlaceholderMark, so that an editor can tell it from a
+// typed "?" (the mark is not stored: a placeholder read back is a "?").
+constexpr uint32_t kMarkupPlaceholderMark = 0x3F;
 MarkupNode* Markup_NewPlaceholderText(MarkupNode* parent);
+// 1 for a placeholder run still holding only its "?".
+int32_t Markup_IsUntouchedPlaceholder(const MarkupNode* node);
 // A text run holding the bytes, appended to the parent when given, or null.
 MarkupNode* Markup_NewText(MarkupNode* parent, const char* bytes, int32_t length);
 

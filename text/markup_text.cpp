@@ -103,7 +103,16 @@ MarkupNode* Markup_NewText(MarkupNode* parent, const char* bytes, int32_t length
 }
 
 MarkupNode* Markup_NewPlaceholderText(MarkupNode* parent) {
-  return Markup_NewText(parent, "?", 1);
+  MarkupNode* node = Markup_NewText(parent, "?", 1);
+  if (node) node->user = kMarkupPlaceholderMark;
+  return node;
+}
+
+int32_t Markup_IsUntouchedPlaceholder(const MarkupNode* node) {
+  if (!node || node->kind != kMarkupText || node->user != kMarkupPlaceholderMark) return 0;
+  int32_t length = 0;
+  const char* text = Markup_GetText(node, &length);
+  return length == 1 && text[0] == '?' ? 1 : 0;
 }
 
 int32_t MarkupText_Init(MarkupNode*) {

@@ -68,6 +68,19 @@ MarkupNode* NewTextNode(const char* text, int32_t length) {
   return Markup_NewText(nullptr, text, length);
 }
 
+// An untouched placeholder run whose either edge is at the caret, or null.
+MarkupNode* PlaceholderAt(MarkupNode* node, int32_t caret) {
+  for (; node; node = node->next) {
+    if (Markup_IsUntouchedPlaceholder(node)) {
+      const int32_t at = Markup_CaretOffset(node);
+      if (caret == at || caret == at + node->box.caretCount) return node;
+    } else if (node->kind != kMarkupAlt) {
+      if (MarkupNode* found = PlaceholderAt(node->firstChild, caret)) return found;
+    }
+  }
+  return nullptr;
+}
+
 // The caret index of a node inside the tree, or -1.
 int32_t OffsetIn(MarkupNode* tree, MarkupNode* node) {
   for (MarkupNode* at = node; at; at = at->parent)
@@ -124,6 +137,17 @@ void TextEd_GetFrameRect(const TextEditor* editor, ShortRect* rect) {
 
 void TextEd_DrawCaret(TextEditor* editor, int32_t mode) {
   (void)mode;  // an inverting line: drawing and erasing are the same stroke
+  if (editor->caretChanged) {
+    // The line and a pixel around it (a slanted caret leans both ways).
+    const ShortPoint& t = editor->caretTop;
+    const ShortPoint& b = editor->caretBottom;
+    const ShortRect area{static_cast<int16_t>((t.x < b.x ? t.x : b.x) - 1),
+                         static_cast<int16_t>((t.y < b.y ? t.y : b.y) - 1),
+                         static_cast<int16_t>((t.x > b.x ? t.x : b.x) + 2),
+                         static_cast<int16_t>((t.y > b.y ? t.y : b.y) + 2)};
+    editor->caretChanged(editor, &area);
+    return;
+  }
   Port_DrawCaretLine(PortOf(editor), editor->caretTop, editor->caretBottom, 0);
 }
 
@@ -306,6 +330,15 @@ int32_t TextEd_InsertTree(TextEditor* editor, MarkupNode* node, MarkupNode* care
   if (!node) {
     Host_Beep();
     return 0;
+  }
+  // Text typed beside a structure's placeholder (the caret brought there by
+  // a move or a click) takes its place, as it does when the placeholder is
+  // selected.
+  if (!caretSlot && editor->selStart == editor->selEnd) {
+    if (MarkupNode* placeholder = PlaceholderAt(editor->tree, editor->selStart)) {
+      const int32_t at = Markup_CaretOffset(placeholder);
+      StoreSelection(editor, at, at + placeholder->box.caretCount);
+    }
   }
   const int32_t atCaret = editor->selStart == editor->selEnd;
   if (atCaret && !IsEmptyStyle(&editor->pendingStyle)) {

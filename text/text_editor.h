@@ -34,6 +34,8 @@ using TextEdRedrawFn = void (*)(TextEditor* editor);
 using TextEdSelectionFn = void (*)(TextEditor* editor, void* user);
 using TextEdStyleFn = void (*)(TextEditor* editor, const TextStyle* style);
 using TextEdEndFn = void (*)(TextEditor* editor, int32_t reason);
+// The caret was shown or hidden over the area (port coordinates).
+using TextEdCaretFn = void (*)(TextEditor* editor, const ShortRect* area);
 
 // Keys (EngineKey codes).
 enum : int32_t {
@@ -99,6 +101,11 @@ struct TextEditor {
   int32_t snapshotStart;
   int32_t snapshotEnd;
   TextStyle pendingStyle;
+  // When set, the owner repaints the caret's area whenever the caret shows
+  // or hides, and the caret is drawn only into those repaints
+  // (TextEd_Redraw), so that it is part of what the view shows; else it is
+  // an inverting line drawn straight onto the caret DC.
+  TextEdCaretFn caretChanged;
 };
 
 TextEditor* TextEd_Create(MarkupNode* tree, const DrawPort* port, const ShortRect* frame,
@@ -163,7 +170,8 @@ void TextEd_Redraw(TextEditor* editor);
 void TextEd_ShowCaret(TextEditor* editor);
 void TextEd_HideCaret(TextEditor* editor);
 void TextEd_BlinkCaret(TextEditor* editor);
-// Draws (mode 1) or erases (0) the caret line where it was last shown.
+// Draws (mode 1) or erases (0) the caret line where it was last shown (or
+// has its area repainted, see caretChanged).
 void TextEd_DrawCaret(TextEditor* editor, int32_t mode);
 
 // 0 and a copy, or 2 when the tree cannot be cloned.

@@ -20,6 +20,7 @@
 #include "text/markup.h"
 #include "text/markup_format.h"
 #include "text/markup_leaf.h"
+#include "text/merged_texts.h"
 #include "text/text_port.h"
 
 // The three text-like records begin with the same text part.
@@ -227,20 +228,29 @@ int32_t TextBox_BuildValueNodes(SketchObject* object) {
           Obj_KindRecord<CalcObject>(object)->expressionType != kCalcExprCalculation;
       words = function ? kFreeFunctionWords : kFreeValueWords;
     }
-    // Merged texts count their references when they are built; until then
-    // they have none.
   }
+  const bool merged = Merged_IsMergedText(object);
+  // A merged text's table holds the references its caption makes.
+  if (merged) words = Merged_CountReferences(object);
   if (words <= 0) return 1;
   if (!ObjList_New(static_cast<uint32_t>(words), static_cast<uint32_t>(words), &text->valueNodes)) {
     return 0;
   }
-  TextBox_ResetValueNodes(object);
+  if (merged) {
+    Merged_FillReferenceTable(object);
+  } else {
+    TextBox_ResetValueNodes(object);
+  }
   return 1;
 }
 
 void TextBox_ResetValueNodes(SketchObject* object) {
   TextPart* text = TextBox_Part(object);
   if (!text || !text->valueNodes) return;
+  if (Merged_IsMergedText(object)) {
+    Merged_ResetReferences(object);
+    return;
+  }
   uint16_t count = 0;
   void** words = ObjList_Items(text->valueNodes, &count);
   for (uint16_t i = 0; i < count; ++i) words[i] = nullptr;

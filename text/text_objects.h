@@ -78,11 +78,13 @@ int32_t TextBox_Init(SketchObject* object, void* record);
 // Kind slot 10: frees the value-node table and the caption tree.
 void TextBox_Destroy(SketchObject* object);
 // The table of the construction type's text format (free value objects: 6
-// words, free function forms 1, other free objects none); its words are
-// cleared. Empty while a tool document is read or a tool is built. 0 when
+// words, free function forms 1, other free objects none, merged texts 4 per
+// reference of their caption); its words are cleared (a merged text's are
+// its references). Empty while a tool document is read or a tool is built. 0 when
 // out of memory.
 int32_t TextBox_BuildValueNodes(SketchObject* object);
-// Every word of the table to 0, so that the value texts are built again.
+// Every word of the table to 0, so that the value texts are built again (a
+// merged text empties the references that ask for it instead).
 void TextBox_ResetValueNodes(SketchObject* object);
 
 // ------------------------------------------------------- caption style

@@ -14,10 +14,10 @@
 #include "engine/model/kind_table.h"
 #include "engine/pending/buttons.h"
 #include "engine/pending/data_tables.h"
-#include "engine/pending/merged_texts.h"
 #include "measure/calc_object.h"
 #include "measure/values/coord_readout.h"
 #include "measure/values/measure.h"
+#include "text/merged_texts.h"
 
 const ConstructionType ConstructionTypeTable[kCTypeCount] = {
     // kTypeFree: free object

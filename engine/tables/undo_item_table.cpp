@@ -6,10 +6,10 @@
 #include "engine/commands/merge.h"
 #include "engine/commands/plot_points.h"
 #include "engine/commands/split.h"
+#include "engine/commands/text_merge.h"
 #include "engine/doc/undo_items.h"
 #include "engine/doc/undo_states.h"
 #include "engine/kinds/picture.h"
-#include "engine/pending/merged_texts.h"
 #include "engine/sketch/undo.h"
 #include "text/captions.h"
 

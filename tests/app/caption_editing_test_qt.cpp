@@ -9,10 +9,12 @@
 // TRV_CAPTION_WRAP_PNG after a dragged selection and a narrowed frame.
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QTest>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/base/mem.h"
 #include "engine/model/current_sketch.h"
@@ -249,6 +251,55 @@ TEST_F(CaptionDragTest, TheEditorFramesCornerDragsTheWrapWidthUndoneWithTheEdit)
   Choose("Αναίρεση");
   EXPECT_EQ(Markup(TextBox_Part(caption)->caption), before);
   EXPECT_EQ(WrapWidth(TextBox_Part(caption)->caption), widthBefore);
+}
+
+// The caret is in what the view paints: a grab of the view shows its line
+// (slanted for italics) while it is shown, and the text without it once
+// hidden.
+TEST_F(CaptionDragTest, TheCaretShowsInAGrabOfTheViewSlantedForItalics) {
+  TextEditor* editor = EditNewCaption("abc");
+  ASSERT_NE(editor, nullptr);
+  for (const bool italic : {false, true}) {
+    SCOPED_TRACE(italic ? "italic" : "plain");
+    if (italic) {
+      DocSketchScope scope(Page());
+      TextEd_SelectAll(editor);
+      CapEdit_ToggleStyleField(kStyleItalic, kStyleOn, 1);
+    }
+    {
+      DocSketchScope scope(Page());
+      TextEd_SetSelection(editor, 1, 1);  // between "a" and "b"
+      TextEd_ShowCaret(editor);           // a fresh blink period
+    }
+    RunUntilIdle();
+    ASSERT_EQ(editor->caretShown, 1);
+    const QImage shown = ViewWidget()->grab().toImage();
+    const QPoint top(editor->caretTop.x, editor->caretTop.y);
+    const QPoint bottom(editor->caretBottom.x, editor->caretBottom.y);
+    ASSERT_GT(bottom.y() - top.y(), 6);
+    // Slanted like italic letters: the top leans right.
+    EXPECT_EQ(top.x() > bottom.x(), italic);
+    {
+      DocSketchScope scope(Page());
+      TextEd_HideCaret(editor);
+    }
+    RunUntilIdle();
+    const QImage hidden = ViewWidget()->grab().toImage();
+    ASSERT_EQ(shown.size(), hidden.size());
+    // Along the line the caret inverted what lies under it.
+    for (int i = 1; i < 5; ++i) {
+      const QPoint at = top + (bottom - top) * i / 5;
+      bool inverted = false;
+      for (int dx = -1; dx <= 1; ++dx) {
+        const QPoint p = at + QPoint(dx, 0);
+        inverted = inverted || (shown.valid(p) && shown.pixel(p) != hidden.pixel(p));
+      }
+      EXPECT_TRUE(inverted) << at.x() << "," << at.y();
+    }
+    // Away from the line nothing changed.
+    EXPECT_EQ(shown.copy(0, 0, shown.width(), top.y() - 2),
+              hidden.copy(0, 0, hidden.width(), top.y() - 2));
+  }
 }
 
 }  // namespace

@@ -14,6 +14,9 @@
 // boxes (triangle_angles.png).
 // A function differentiated from the menu bar is plotted with its
 // derivative, both captions written (function_derivative.png).
+// A caption edited in place shows its caret (caption_caret.png) and its
+// selection (caption_selection.png) on the screen, and neither once the
+// edit has ended (caption_after.png).
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -610,6 +613,77 @@ TEST(XvfbTest, AFunctionAndItsDerivativeArePlottedWithTheirCaptions) {
         ink += image.valid(view + QPoint(x, y)) && qGray(image.pixel(view + QPoint(x, y))) < 100;
     EXPECT_GT(ink, 40) << "nothing written in the caption box";
   }
+}
+
+// The captions scene's text box edited in place on the real window system:
+// Greek and a fraction typed, the caret left after them, then the first word
+// selected and made bold and red, then the edit ended. The screen shows the
+// caret's line while editing, the selected word inverted, and neither after.
+TEST(XvfbTest, AnEditedCaptionShowsItsCaretAndSelectionOnScreen) {
+  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+  if (xvfb.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps.sh test)";
+  const QString caret = ProbeFile(QStringLiteral("caption_caret.png"));
+  const QString selection = ProbeFile(QStringLiteral("caption_selection.png"));
+  const QString after = ProbeFile(QStringLiteral("caption_after.png"));
+  const QString report = ProbeFile(QStringLiteral("caption_after.txt"));
+  for (const QString& f : {caret, selection, after, report}) QFile::remove(f);
+  const std::string output =
+      RunUnderXvfb(xvfb, after, report,
+                   {{QStringLiteral("TRV_PROBE"), QStringLiteral("captions")},
+                    {QStringLiteral("TRV_PROBE_EDIT"), QStringLiteral("1")},
+                    {QStringLiteral("TRV_PROBE_CARET_SHOT"), caret},
+                    {QStringLiteral("TRV_PROBE_SELECTION_SHOT"), selection}},
+                   {});
+  SCOPED_TRACE(output);
+  // The shots taken while editing are kept beside the test program too.
+  const QString dir = QCoreApplication::applicationDirPath();
+  for (const QString& shot : {caret, selection}) {
+    const QString kept = dir + QLatin1Char('/') + QFileInfo(shot).fileName();
+    QFile::remove(kept);
+    QFile::copy(shot, kept);
+  }
+  const auto reported = ReadReport(report);
+  ASSERT_TRUE(reported.count(QStringLiteral("view")));
+  const QPoint view(reported.at(QStringLiteral("view")).value(0).toInt(),
+                    reported.at(QStringLiteral("view")).value(1).toInt());
+  std::map<std::string, std::vector<int>> lines;
+  for (const QString& line : QString::fromStdString(output).split(QLatin1Char('\n'))) {
+    const QStringList f = line.split(QLatin1Char(' '));
+    if (f.size() == 5 && (f[0] == QStringLiteral("caret") || f[0] == QStringLiteral("selection")))
+      for (int i = 1; i < 5; ++i) lines[f[0].toStdString()].push_back(f[i].toInt());
+  }
+  ASSERT_EQ(lines["caret"].size(), 4u);
+  ASSERT_EQ(lines["selection"].size(), 4u);
+  QImage caretShot(caret), selectionShot(selection), afterShot(after);
+  ASSERT_FALSE(caretShot.isNull() || selectionShot.isNull() || afterShot.isNull());
+  const auto dark = [](const QImage& image, QPoint at) {
+    return image.valid(at) && qGray(image.pixel(at)) < 100;
+  };
+  // The caret: a dark line while editing, gone after.
+  const std::vector<int>& c = lines["caret"];
+  const QPoint top = view + QPoint(c[0], c[1]), bottom = view + QPoint(c[2], c[3]);
+  ASSERT_GT(bottom.y() - top.y(), 6);
+  int onLine = 0, afterOnLine = 0;
+  for (int i = 1; i < 5; ++i) {
+    const QPoint at = top + (bottom - top) * i / 5;
+    onLine += dark(caretShot, at);
+    afterOnLine += dark(afterShot, at);
+  }
+  EXPECT_EQ(onLine, 4) << "no caret on the screen";
+  EXPECT_EQ(afterOnLine, 0) << "a caret left after editing";
+  // The selected word: mostly dark (inverted) while selected, light after.
+  const std::vector<int>& r = lines["selection"];
+  const QRect word(view + QPoint(r[0], r[1]), view + QPoint(r[2] - 1, r[3] - 1));
+  ASSERT_GT(word.width() * word.height(), 100);
+  int selected = 0, afterSelected = 0;
+  for (int y = word.top(); y <= word.bottom(); ++y)
+    for (int x = word.left(); x <= word.right(); ++x) {
+      selected += dark(selectionShot, QPoint(x, y));
+      afterSelected += dark(afterShot, QPoint(x, y));
+    }
+  const int area = word.width() * word.height();
+  EXPECT_GT(selected, area / 2) << "the selection is not shown";
+  EXPECT_LT(afterSelected, area / 5) << "a selection left after editing";
 }
 
 }  // namespace

@@ -23,6 +23,13 @@
 //              at each vertex is measured as the user measures it (its
 //              points selected, then Measure > Angle from the menu bar),
 //              and the report lists the measurements
+// With TRV_PROBE_EDIT (the captions scene) the text box is edited in place
+// once the window is idle, a step a round: Greek and a fraction typed at its
+// end, the caret after them (the screen goes to TRV_PROBE_CARET_SHOT); its
+// first word selected, made bold and red (TRV_PROBE_SELECTION_SHOT); then
+// the edit ends (the final screenshot shows the caption after). It prints
+// "caret X1 Y1 X2 Y2" (the caret line's ends) and "selection L T R B",
+// view pixels.
 // It prints "mapped MS" when the main window is first exposed and "idle MS"
 // once the document's view has painted and idle work has stopped, both
 // counted from TRV_PROBE_T0 (nanoseconds of the real-time clock, taken by
@@ -80,16 +87,20 @@
 #include "engine/model/current_sketch.h"
 #include "engine/model/kind_records.h"
 #include "engine/sketch/selection.h"
+#include "interact/caption_editing.h"
 #include "interact/mouse.h"
 #include "measure/calc_object.h"
 #include "measure/values/measure.h"
+#include "platform/colors.h"
 #include "platform/qt_text_qt.h"
 #include "platform/render/view_buffers.h"
 #include "shell/app/app_classes.h"
 #include "text/captions.h"
 #include "text/labels.h"
 #include "text/markup.h"
+#include "text/markup_edit.h"
 #include "text/markup_format.h"
+#include "text/text_editor.h"
 
 namespace {
 
@@ -220,6 +231,7 @@ void BuildLoci() {
 
 // The triangle of the angles scene: A (120, 300), B (460, 320), C (260, 80).
 SketchObject* g_triangle[3] = {};
+SketchObject* g_note = nullptr;  // the captions scene's text box
 
 void BuildTriangle() {
   g_CurrentContainer->windowWidth = 640;
@@ -284,8 +296,18 @@ void BuildCaptions() {
   MarkupNode* text = nullptr;
   const std::string markup =
       Cp1253_FromQString(QString::fromUtf8("<VL<T'Τρίγωνο ΑΒΓ'><H<T'άθροισμα γωνιών = '><!70>>>"));
-  if (note && Markup_ParseString(&text, markup.c_str(), nullptr) == kMarkupReadOk)
-    Caption_CommitNewText(note, text, 0);
+  if (note && Markup_ParseString(&text, markup.c_str(), nullptr) == kMarkupReadOk) {
+    if (TextEditor* editor = g_CurrentSketch->captionEditor) {
+      // The editor the new box opened takes the text, as typing gives it,
+      // and closes, as a click outside it does.
+      Markup_Destroy(editor->tree);
+      editor->tree = text;
+      TextEd_Destroy(g_CurrentSketch, 1);
+    } else {
+      Caption_CommitNewText(note, text, 0);
+    }
+  }
+  g_note = note;
 }
 
 // A coordinate system of the form (square or polar) about the page's
@@ -575,7 +597,8 @@ class Probe : public QObject {
   // Idle: no event waits and the program's idle work has stopped.
   void WaitIdle() {
     QCoreApplication::processEvents();
-    if (m_app && m_app->IsIdleScheduled() && ++m_rounds < 100000) {
+    // An open caption editor keeps the idle work going (its caret blinks).
+    if (m_app && m_app->IsIdleScheduled() && !m_editing && ++m_rounds < 100000) {
       QTimer::singleShot(0, [this] { WaitIdle(); });
       return;
     }
@@ -591,7 +614,7 @@ class Probe : public QObject {
       QTimer::singleShot(0, [this] { WaitIdle(); });
       return;
     }
-    if (MeasureAngles() || Derive() || Hover() || Marquee()) return;
+    if (MeasureAngles() || Derive() || Hover() || Marquee() || EditCaption()) return;
     std::printf("idle %.1f\n", SinceStart());
     std::fflush(stdout);
     if (m_app) {
@@ -758,7 +781,74 @@ class Probe : public QObject {
     return true;
   }
 
+  // The screen, once the view has painted what is pending, saved to the
+  // file the variable names.
+  static void ShotOfScreen(trv::CTRVView* view, const char* variable) {
+    ViewBuf_RedrawDirty(1);
+    view->m_hWnd->repaint();
+    QCoreApplication::processEvents();
+    if (const char* shot = std::getenv(variable))
+      QApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(shot), "PNG");
+  }
+
+  static void PrintLine(const char* what, trv::CTRVView* view, ShortPoint a, ShortPoint b) {
+    const fw::CRect r = view->SketchRectToClient(ShortRect{a.x, a.y, b.x, b.y});
+    std::printf("%s %d %d %d %d\n", what, r.left, r.top, r.right, r.bottom);
+    std::fflush(stdout);
+  }
+
+  // The steps of TRV_PROBE_EDIT; 1 while editing.
+  bool EditCaption() {
+    if (!std::getenv("TRV_PROBE_EDIT") || !m_app || !g_note || m_edited > 2) return false;
+    std::vector<trv::CScribbleDoc*> docs = m_app->Documents();
+    trv::CTRVView* view = docs.empty() ? nullptr : docs.front()->GetActiveView();
+    if (!view) return false;
+    Sketch* page = docs.front()->GetCurrentPage();
+    const int step = m_edited++;
+    DocSketchScope scope(page);
+    TextEditor* editor = page->captionEditor;
+    if (step == 0) {
+      if (CapEdit_Begin(g_note, 0, 0) != 0 || !(editor = page->captionEditor)) {
+        std::fprintf(stderr, "the text box cannot be edited\n");
+        m_edited = 3;
+        return false;
+      }
+      m_editing = true;
+      const std::string greek = Cp1253_FromQString(QString::fromUtf8(" αβ "));
+      TextEd_HandleKey(editor, kEdKeyEnd, 0);
+      TextEd_InsertText(editor, greek.data(), static_cast<int32_t>(greek.size()));
+      TextEd_HandleKey(editor, kEdKeyFraction, 0);
+      TextEd_InsertText(editor, "1", 1);
+      TextEd_HandleKey(editor, kEdKeyDown, 0);
+      TextEd_InsertText(editor, "2", 1);
+    } else if (step == 1 && editor) {
+      TextEd_ShowCaret(editor);  // a fresh blink period for the shot
+      ShotOfScreen(view, "TRV_PROBE_CARET_SHOT");
+      PrintLine("caret", view, editor->caretTop, editor->caretBottom);
+      // The first word, "Τρίγωνο", bold and red as the Text menu makes it.
+      TextEd_SetSelection(editor, 0, 7);
+      CapEdit_ToggleStyleField(kStyleBold, kStyleOn, 1);
+      TextStyle red{};
+      const ColorRef redColour = 0x0000FF;
+      Win_ColorToStyleChannels(&redColour, &red.red, &red.green, &red.blue);
+      CapEdit_ApplyStyle(&red, 0, 1);
+    } else if (step == 2 && editor) {
+      ShotOfScreen(view, "TRV_PROBE_SELECTION_SHOT");
+      ShortPoint top{}, bottom{}, endTop{}, endBottom{};
+      Markup_CaretRect(editor->tree, &editor->port, editor->selStart, &top, &bottom);
+      Markup_CaretRect(editor->tree, &editor->port, editor->selEnd, &endTop, &endBottom);
+      PrintLine("selection", view, top, ShortPoint{endBottom.x, bottom.y});
+      CapEdit_End(editor, 1);
+      m_editing = false;
+    }
+    // No repaint is asked for: what the editor invalidates is what shows.
+    QTimer::singleShot(0, [this] { WaitIdle(); });
+    return true;
+  }
+
   trv::CTrvApp* m_app;
+  int m_edited = 0;
+  bool m_editing = false;
   RealPointer m_pointer;
   static constexpr int kMarqueeSteps = 4;
   static constexpr int kMarqueeRounds = 5000;
