@@ -398,9 +398,13 @@ class CMainFrame : public fw::CMDIFrameWnd {
   CMotionController m_motionController;
   // Whether the symbolic palette was last left shown while editing.
   bool m_symbolPaletteRemembered = false;
+  // The edit the symbolic palette's update last saw.
+  const void* m_symbolEditSeen = nullptr;
   bool CreatePalettes();
   void SavePaletteState();
   static bool IsBarVisible(const fw::CControlBar& bar);
+  // Whether the widget belongs to one of the palettes.
+  bool IsInPalette(const QWidget* widget) const;
   // Show or hide; the visibility before the call.
   int ShowTextPalette(bool show);
   int ShowSymbolPalette(bool show);

@@ -263,7 +263,9 @@ bool CMainFrame::PreTranslateMessage(MSG* msg) {
     QWidget* focus = QApplication::focusWidget();
     const bool edit = focus && (focus->inherits("QLineEdit") || focus->inherits("QTextEdit") ||
                                 focus->inherits("QPlainTextEdit"));
-    if (!edit && Host_TranslateKey(static_cast<int32_t>(msg->wParam))) return true;
+    // Keys in a palette's controls (its combos' lists too) are theirs.
+    const bool palette = IsInPalette(focus) || IsInPalette(msg->widget);
+    if (!edit && !palette && Host_TranslateKey(static_cast<int32_t>(msg->wParam))) return true;
   }
   return CMDIFrameWnd::PreTranslateMessage(msg);
 }

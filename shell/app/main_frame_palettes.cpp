@@ -124,9 +124,17 @@ void CMainFrame::SavePaletteState() {
   SavePalette(&m_motionController, "MotionController");
   if (!App()) return;
   App()->WriteProfileInt(kProfileSettings, QStringLiteral("SymbolPaletteMoved"),
-                         m_symbolPalette.m_bMoved ? 1 : 0);
+                         m_symbolPalette.UserMoved() ? 1 : 0);
   App()->WriteProfileInt(kProfileSettings, QStringLiteral("SymbolPaletteShown"),
                          m_symbolPaletteRemembered ? 1 : 0);
+}
+
+bool CMainFrame::IsInPalette(const QWidget* widget) const {
+  for (const QWidget* w = widget; w; w = w->parentWidget()) {
+    if (w == m_textPalette.m_hWnd || w == m_symbolPalette.m_hWnd || w == m_motionController.m_hWnd)
+      return true;
+  }
+  return false;
 }
 
 bool CMainFrame::IsBarVisible(const CControlBar& bar) {
@@ -151,7 +159,7 @@ int CMainFrame::ShowSymbolPalette(bool show) {
 }
 
 void CMainFrame::PlaceAndShowSymbolPalette(bool show) {
-  const bool moved = m_symbolPalette.m_bMoved;
+  const bool moved = m_symbolPalette.UserMoved();
   if (show && !moved && m_textPalette.m_hWnd) {
     if (m_textPalette.IsFloating() && m_textPalette.m_pMiniFrame) {
       const QRect t = m_textPalette.m_pMiniFrame->m_hWnd->frameGeometry();
@@ -170,6 +178,8 @@ void CMainFrame::PlaceAndShowSymbolPalette(bool show) {
   }
   ShowControlBar(&m_symbolPalette, show, false);
   RecalcLayout();
+  // Placing it here is no move of the user's.
+  m_symbolPalette.NotePlaced();
   m_symbolPalette.m_bMoved = moved;
 }
 
@@ -184,7 +194,14 @@ void CMainFrame::OnToggleSymbolPalette() {
 }
 
 void CMainFrame::OnUpdateSymbolPalette(CCmdUI* cmdUI) {
-  const bool editing = ActiveEditor() != nullptr;
+  TextEditor* editor = ActiveEditor();
+  const bool editing = editor != nullptr;
+  // An edit that begins brings back the palette the user left open.
+  if (editor != m_symbolEditSeen) {
+    m_symbolEditSeen = editor;
+    if (editing && m_symbolPaletteRemembered && !IsBarVisible(m_symbolPalette))
+      PlaceAndShowSymbolPalette(true);
+  }
   cmdUI->Enable(editing);
   if (editing) m_symbolPaletteRemembered = IsBarVisible(m_symbolPalette);
   cmdUI->SetCheck(m_symbolPaletteRemembered ? 1 : 0);

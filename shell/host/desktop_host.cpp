@@ -516,9 +516,6 @@ int32_t Host_SyncTextPaletteItem(UiItem*, int32_t, int32_t, int32_t, int32_t ena
   CMainFrame* main = Main();
   if (!main) return 0;
   main->m_textPalette.SyncToSelection(enabled != 0);
-  // An edit that begins brings back the symbolic palette the user left open.
-  if (main->m_symbolPaletteRemembered && g_ActiveSketch && g_ActiveSketch->captionEditor)
-    main->ShowSymbolPalette(true);
   return 1;
 }
 

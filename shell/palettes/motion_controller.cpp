@@ -256,9 +256,9 @@ void CMotionController::PlaceControls() {
     QWidget* control;
   };
   const Slot places[] = {{kSlotTarget, kMotionTargetButton, m_target},
-                        {kSlotLabel, kMotionSpeedLabel, m_label},
-                        {kSlotField, kMotionSpeedField, m_speed},
-                        {kSlotSpin, kMotionSpin, m_spin}};
+                         {kSlotLabel, kMotionSpeedLabel, m_label},
+                         {kSlotField, kMotionSpeedField, m_speed},
+                         {kSlotSpin, kMotionSpin, m_spin}};
   for (const Slot& s : places) {
     if (!s.control) continue;
     unsigned id = 0, style = 0;
@@ -444,6 +444,11 @@ void CMotionController::OnKillFocusSpeed() {
     }
   } else {
     QApplication::beep();
+    // The range shown again is the motions' own, which a speed typed
+    // before may have changed.
+    DocSketchScope scope(g_ActiveSketch);
+    Ui_InvalidateGroup(kMotionUiGroup);
+    Ui_FlushUpdates();
     UpdateControl(5);
   }
 }

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 
 #include <cmath>
 #include <cstdio>
@@ -90,21 +91,57 @@ void ShowInformation(const char* utf8) {
   AfxMessageBox(QString::fromUtf8(utf8), MB_OK | MB_ICONINFORMATION);
 }
 
+// The palette's combos: a choice counts only when it closes the list (an
+// edit field whose text happens to match an entry applies through the
+// focus loss instead); opening the size list checks the typed size first.
+class PaletteCombo : public QComboBox {
+ public:
+  PaletteCombo(CTextPalette* palette, bool sizes, QWidget* parent)
+      : QComboBox(parent), m_palette(palette), m_sizes(sizes) {}
+  bool TakeCloseUp() {
+    const bool closed = m_opened && !view()->isVisible();
+    m_opened = false;
+    return closed;
+  }
+  void showPopup() override {
+    if (m_sizes) m_palette->OnDropDownSize();
+    m_opened = true;
+    QComboBox::showPopup();
+  }
+
+ private:
+  CTextPalette* m_palette;
+  bool m_sizes;
+  bool m_opened = false;
+};
+
 }  // namespace
 
 // Passes the keys and focus changes of the combos' edit fields to the
 // palette.
 class ComboFilter : public QObject {
  public:
-  ComboFilter(CTextPalette* palette, QObject* parent) : QObject(parent), m_palette(palette) {}
+  ComboFilter(CTextPalette* palette, QObject* parent)
+      : QObject(parent),
+        m_palette(palette),
+        m_font(palette->FontCombo()),
+        m_size(palette->SizeCombo()),
+        m_fontEdit(m_font->lineEdit()),
+        m_sizeEdit(m_size->lineEdit()) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
-    for (QComboBox* combo : {m_palette->FontCombo(), m_palette->SizeCombo()})
-      if (combo && watched == combo->lineEdit()) return m_palette->OnComboEvent(combo, event);
+    // Events of widgets being destroyed with the palette do not count.
+    if (!m_font || !m_size || !m_fontEdit || !m_sizeEdit) return false;
+    if (watched == m_fontEdit) return m_palette->OnComboEvent(m_font, event);
+    if (watched == m_sizeEdit) return m_palette->OnComboEvent(m_size, event);
     return false;
   }
 
  private:
   CTextPalette* m_palette;
+  QPointer<QComboBox> m_font;
+  QPointer<QComboBox> m_size;
+  QPointer<QLineEdit> m_fontEdit;
+  QPointer<QLineEdit> m_sizeEdit;
 };
 
 int32_t TextPalette_ParseSize(const QString& text) {
@@ -213,14 +250,14 @@ bool CTextPalette::CreatePalette(CFrameWnd* frame) {
   const CSize units = DialogBaseUnits(font);
   m_charWidth = units.cx;
   m_charHeight = units.cy;
-  m_font = new QComboBox(m_hWnd);
+  m_font = new PaletteCombo(this, false, m_hWnd);
   m_font->setEditable(true);
   m_font->setFont(font);
   m_font->setObjectName(QStringLiteral("font"));
   m_font->lineEdit()->setMaxLength(kFontLimit);
   m_font->setInsertPolicy(QComboBox::NoInsert);
   m_font->setFixedWidth(kFontComboWidth);
-  m_size = new QComboBox(m_hWnd);
+  m_size = new PaletteCombo(this, true, m_hWnd);
   m_size->setEditable(true);
   m_size->setFont(font);
   m_size->setObjectName(QStringLiteral("size"));
@@ -243,12 +280,12 @@ bool CTextPalette::CreatePalette(CFrameWnd* frame) {
   // A choice from a list applies at once; Enter and a focus loss apply the
   // typed text (the focus loss without touching the default style).
   QObject::connect(m_font, &QComboBox::activated, [this](int) {
-    if (m_applying) return;
+    if (m_applying || !static_cast<PaletteCombo*>(m_font)->TakeCloseUp()) return;
     ApplyFont(ShiftHeld());
     GiveFocusToMainWindow();
   });
   QObject::connect(m_size, &QComboBox::activated, [this](int) {
-    if (m_applying) return;
+    if (m_applying || !static_cast<PaletteCombo*>(m_size)->TakeCloseUp()) return;
     ApplySize(ShiftHeld());
     GiveFocusToMainWindow();
   });
@@ -285,9 +322,9 @@ void CTextPalette::PlaceControls() {
     QWidget* control;
   };
   const Slot places[] = {{kSlotFont, kTextPaletteFontCombo, m_font},
-                        {kSlotSize, kTextPaletteSizeCombo, m_size},
-                        {kSlotColor, kTextPaletteColorButton, m_color},
-                        {kSlotCustom, kTextPaletteCustomColor, m_custom}};
+                         {kSlotSize, kTextPaletteSizeCombo, m_size},
+                         {kSlotColor, kTextPaletteColorButton, m_color},
+                         {kSlotCustom, kTextPaletteCustomColor, m_custom}};
   for (const Slot& s : places) {
     if (!s.control) continue;
     unsigned id = 0, style = 0;
@@ -475,6 +512,13 @@ bool CTextPalette::OnComboEvent(QComboBox* combo, QEvent* event) {
   }
 }
 
+void CTextPalette::OnDestroy() {
+  // The combos' events stop reaching the palette before they go.
+  delete m_filter;
+  m_filter = nullptr;
+  CToolBar::OnDestroy();
+}
+
 void CTextPalette::OnWindowPosChanged(WINDOWPOS* pos) {
   CToolBar::OnWindowPosChanged(pos);
   if ((pos->flags & SWP_HIDEWINDOW) && !m_repositioning) {
@@ -514,7 +558,12 @@ void CSymbolPalette::OnLButtonDown(unsigned flags, CPoint point) {
   CToolBar::OnLButtonDown(flags, point);
 }
 
-void CSymbolPalette::OnWindowPosChanged(WINDOWPOS* pos) {
-  CToolBar::OnWindowPosChanged(pos);
-  if (!(pos->flags & SWP_NOMOVE) && IsFloating()) m_bMoved = true;
+bool CSymbolPalette::UserMoved() const {
+  if (m_bMoved) return true;
+  return IsFloating() && m_pMiniFrame && m_pMiniFrame->m_hWnd &&
+         m_pMiniFrame->m_hWnd->pos() != m_placed;
+}
+
+void CSymbolPalette::NotePlaced() {
+  if (IsFloating() && m_pMiniFrame && m_pMiniFrame->m_hWnd) m_placed = m_pMiniFrame->m_hWnd->pos();
 }

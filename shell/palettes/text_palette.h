@@ -16,6 +16,7 @@
 
 #include "shell/framework/fw.h"
 
+#include <QPoint>
 #include <QPushButton>
 
 class QComboBox;
@@ -83,6 +84,7 @@ class CTextPalette : public fw::CToolBar {
 
   void OnSize(unsigned type, int cx, int cy) override;
   void OnWindowPosChanged(fw::WINDOWPOS* pos) override;
+  void OnDestroy() override;
   // Keys and focus changes of a combo (true: the event is taken).
   bool OnComboEvent(QComboBox* combo, QEvent* event);
 
@@ -114,8 +116,16 @@ class CSymbolPalette : public fw::CToolBar {
   // Set when the user moves the floating palette.
   bool m_bMoved = false;
 
+  // Whether the user moved it: the flag, or a floating frame that stands
+  // elsewhere than the program last put it.
+  bool UserMoved() const;
+  // The program placed it where it stands now.
+  void NotePlaced();
+
   void OnLButtonDown(unsigned flags, fw::CPoint point) override;
-  void OnWindowPosChanged(fw::WINDOWPOS* pos) override;
+
+ private:
+  QPoint m_placed{-32768, -32768};
 };
 
 // The palettes' images: one glyph per button, drawn on a transparent strip
