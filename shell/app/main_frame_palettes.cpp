@@ -70,7 +70,8 @@ bool CMainFrame::CreatePalettes() {
   m_textPalette.EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
   m_symbolPalette.EnableDocking(CBRS_ALIGN_ANY);
   m_motionController.EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
-  m_textPalette.CalcDynamicLayout(180, LM_HORZ | LM_COMMIT);
+  // The Text palette floats in one row: its combos are too wide to wrap.
+  m_textPalette.CalcDynamicLayout(32767, LM_HORZ | LM_COMMIT);
   m_motionController.CalcDynamicLayout(180, LM_HORZ | LM_COMMIT);
   RestorePalette(&m_textPalette, "TextPalette", AFX_IDW_DOCKBAR_BOTTOM);
   RestorePalette(&m_symbolPalette, "SymbolPalette", AFX_IDW_DOCKBAR_BOTTOM);

@@ -16,7 +16,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "dialogs/menu_button_qt.h"
 #include "dialogs/numeric_entry.h"
@@ -274,6 +276,61 @@ void CMotionController::PlaceControls() {
     if (s.control == m_target || s.control == m_spin) ++y;
     s.control->move(s.control == m_spin ? r.left - 1 : r.left, y);
   }
+}
+
+CSize CMotionController::GroupLayout(int width, bool apply) {
+  const int inside = width - m_cxLeftBorder - m_cxRightBorder;
+  const int rowHeight = m_sizeButton.cy;
+  int x = 0;
+  int y = m_cyTopBorder;
+  int extent = 0;
+  std::vector<CRect> rects(m_buttons.size());
+  size_t i = 0;
+  while (i < m_buttons.size()) {
+    // The group: up to the next plain separator, which leads the next one.
+    size_t end = i + 1;
+    while (end < m_buttons.size() &&
+           !(m_buttons[end].id == ID_SEPARATOR && (m_buttons[end].style & TBBS_SEPARATOR)))
+      ++end;
+    int groupWidth = 0;
+    for (size_t k = i; k < end; ++k) groupWidth += ButtonWidth(m_buttons[k], true);
+    size_t first = i;
+    if (x > 0 && x + groupWidth > inside) {
+      // A new row without the group's leading separator.
+      y += rowHeight + 6;
+      x = 0;
+      if (m_buttons[i].id == ID_SEPARATOR && (m_buttons[i].style & TBBS_SEPARATOR)) {
+        rects[i] = CRect(m_cxLeftBorder, y, m_cxLeftBorder, y + rowHeight);
+        groupWidth -= ButtonWidth(m_buttons[i], true);
+        ++first;
+      }
+    }
+    for (size_t k = first; k < end; ++k) {
+      const int w = ButtonWidth(m_buttons[k], true);
+      rects[k] = CRect(m_cxLeftBorder + x, y, m_cxLeftBorder + x + w, y + rowHeight);
+      x += w;
+    }
+    extent = std::max(extent, x);
+    i = end;
+  }
+  if (apply) {
+    for (size_t k = 0; k < m_buttons.size(); ++k) m_buttons[k].rect = rects[k];
+  }
+  return CSize(m_cxLeftBorder + extent + m_cxRightBorder, y + rowHeight + m_cyBottomBorder);
+}
+
+CSize CMotionController::CalcDynamicLayout(int length, uint32_t mode) {
+  const CSize framework = CToolBar::CalcDynamicLayout(length, mode);
+  if (mode & (LM_HORZDOCK | LM_VERTDOCK)) return framework;
+  // The narrowest width that keeps the rows' height.
+  int width = framework.cx;
+  const int height = GroupLayout(width, false).cy;
+  while (width > m_cxLeftBorder + m_cxRightBorder + 1 && GroupLayout(width - 1, false).cy == height)
+    --width;
+  const bool apply = (mode & (LM_COMMIT | LM_MRUWIDTH)) != 0;
+  const CSize size = GroupLayout(width, apply);
+  if (apply) PlaceControls();
+  return size;
 }
 
 void CMotionController::OnSize(unsigned type, int cx, int cy) {

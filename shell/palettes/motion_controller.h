@@ -75,12 +75,18 @@ class CMotionController : public fw::CToolBar {
   QToolButton* SpinDown() const { return m_down; }
   bool IsEditing() const { return m_editing; }
 
+  // Floating, the palette wraps group by group (a group ends at a plain
+  // separator) and takes the narrowest width of the same height.
+  fw::CSize CalcDynamicLayout(int length, uint32_t mode) override;
   void OnSize(unsigned type, int cx, int cy) override;
   void OnShowWindow(bool show, unsigned status) override;
   void OnUpdateCmdUI(fw::CFrameWnd* target, bool disableIfNoHandler) override;
   bool OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) override;
 
  private:
+  // The rows of groups within width (borders included); apply places the
+  // buttons.
+  fw::CSize GroupLayout(int width, bool apply);
   void SetSpeedText(const QString& text);
   // The speed field's text as a value above 0, or false.
   bool SpeedValue(double* out) const;

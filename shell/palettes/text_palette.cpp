@@ -207,6 +207,28 @@ QImage Palette_GlyphStrip(const QStringList& glyphs, CSize image) {
 
 // ------------------------------------------------------- the colour swatch
 
+namespace {
+
+// The colour drop-down: a button face with the list arrow.
+class ColorDropButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    MenuButton_DrawFace(&p, this, isEnabled(), QString());
+    const QPointF c(width() / 2.0, height() / 2.0);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(isEnabled() ? palette().color(QPalette::ButtonText)
+                           : palette().color(QPalette::Disabled, QPalette::ButtonText));
+    p.drawPolygon(QPolygonF({c + QPointF(-3, -1.5), c + QPointF(3, -1.5), c + QPointF(0, 2)}));
+  }
+};
+
+}  // namespace
+
 void CTextColorSwatch::paintEvent(QPaintEvent*) {
   QPainter p(this);
   TextStyle style{};
@@ -264,7 +286,7 @@ bool CTextPalette::CreatePalette(CFrameWnd* frame) {
   m_size->lineEdit()->setMaxLength(kSizeLimit);
   m_size->setInsertPolicy(QComboBox::NoInsert);
   m_size->setFixedWidth(10 * m_charWidth + 20);
-  m_color = new QPushButton(m_hWnd);
+  m_color = new ColorDropButton(m_hWnd);
   m_color->setObjectName(QStringLiteral("colour"));
   m_color->setFixedSize(kColorButtonWidth, kColorButtonHeight);
   m_color->setFocusPolicy(Qt::NoFocus);
@@ -539,7 +561,7 @@ bool CSymbolPalette::CreatePalette(CFrameWnd* frame) {
   SetBitmap(Palette_GlyphStrip(
       {QStringLiteral("AB"), QStringLiteral("→"), QStringLiteral("↔"), QStringLiteral("⌒"),
        QStringLiteral("½"), QStringLiteral("√"), QStringLiteral("xⁿ"), QStringLiteral("xₙ"),
-       QStringLiteral("( )"), QStringLiteral("[ ]"), QStringLiteral("{ }"), QStringLiteral("| |"),
+       QStringLiteral("()"), QStringLiteral("[]"), QStringLiteral("{}"), QStringLiteral("||"),
        QStringLiteral("∠"), QStringLiteral("π"), QStringLiteral("°"), QStringLiteral("…")},
       CSize(16, 16)));
   return SetButtons(kSymbolPaletteButtons, static_cast<int>(std::size(kSymbolPaletteButtons))) &&

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
@@ -55,10 +56,15 @@ std::string Markup(MarkupNode* tree) {
   return out;
 }
 
+// The window, or under a real display the screen, so that floating
+// palettes show too.
 void SaveWindow(QWidget* window, const char* variable) {
   if (const char* png = std::getenv(variable)) {
     QApplication::processEvents();
-    window->grab().save(QString::fromLocal8Bit(png));
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const bool real = QGuiApplication::platformName() != QLatin1String("offscreen");
+    const QPixmap shot = real && screen ? screen->grabWindow(0) : window->grab();
+    shot.save(QString::fromLocal8Bit(png));
   }
 }
 
@@ -139,7 +145,6 @@ TEST_F(PalettesTest, TheTextPaletteStylesTheEditedCaption) {
   EXPECT_TRUE(palette.FontCombo()->isEnabled());
   ASSERT_GE(palette.FontCombo()->count(), 2);
   EXPECT_EQ(palette.FontCombo()->count(), Font_Count() - 1);
-  SaveWindow(m_app->m_pMainWnd->m_hWnd, "TRV_PALETTES_PNG");
 
   // A font chosen from the list, without Shift: the edited text and, with
   // all of it selected, the default style of captions take it.
@@ -250,6 +255,7 @@ TEST_F(PalettesTest, TheSymbolicPaletteInsertsNotation) {
   EXPECT_FALSE(symbols.IsFloating());
   EXPECT_FALSE(symbols.UserMoved());
   EXPECT_TRUE(ButtonEnabled(symbols, 32804));
+  SaveWindow(m_app->m_pMainWnd->m_hWnd, "TRV_PALETTES_PNG");
 
   {
     DocSketchScope scope(Page());
