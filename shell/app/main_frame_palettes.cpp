@@ -7,6 +7,7 @@
 
 #include "engine/model/current_sketch.h"
 #include "interact/caption_editing.h"
+#include "interact/cmd_exec.h"
 #include "interact/cmd_state.h"
 #include "platform/gdi/gdi_charset.h"
 #include "shell/app/app_classes.h"
@@ -265,3 +266,11 @@ void CMainFrame::OnMotionCommand(unsigned id) {
 }
 
 }  // namespace trv
+
+void Palette_TextPaletteClosed() {
+  // Not while the frame goes: the engine may have stopped already.
+  trv::CMainFrame* main = trv::App() ? trv::App()->MainFrame() : nullptr;
+  if (!main || !main->m_created) return;
+  DocSketchScope scope(g_ActiveSketch);
+  Cmd_ShowTextPalette(0);
+}

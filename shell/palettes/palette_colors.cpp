@@ -5,7 +5,6 @@
 
 #include "engine/base/text_style.h"
 #include "engine/model/current_sketch.h"
-#include "interact/cmd_exec.h"
 #include "platform/colors.h"
 #include "platform/host.h"
 #include "platform/menus/menu_build.h"
@@ -61,13 +60,4 @@ int32_t MainFrame_ChooseTextColor(const TextStyle* style, uint32_t* out) {
   if (!MainFrame_ChooseColor(&colour)) return 0;
   *out = colour;
   return 1;
-}
-
-void Palette_TextPaletteClosed() {
-  if (!g_ActiveSketch) {
-    Cmd_ShowTextPalette(0);
-    return;
-  }
-  DocSketchScope scope(g_ActiveSketch);
-  Cmd_ShowTextPalette(0);
 }

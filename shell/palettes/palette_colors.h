@@ -20,5 +20,3 @@ int32_t MainFrame_ChooseColor(uint32_t* colour);
 // The chooser from the style's colour, else from the active view's contrast
 // colour; 1 with the chosen colour in *out.
 int32_t MainFrame_ChooseTextColor(const TextStyle* style, uint32_t* out);
-// The Text palette was hidden by its frame: the Show/Hide command follows.
-void Palette_TextPaletteClosed();

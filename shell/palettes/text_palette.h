@@ -128,6 +128,10 @@ class CSymbolPalette : public fw::CToolBar {
   QPoint m_placed{-32768, -32768};
 };
 
+// The Text palette was hidden by its frame: the Show/Hide command follows
+// (not while the main frame goes).
+void Palette_TextPaletteClosed();
+
 // The palettes' images: one glyph per button, drawn on a transparent strip
 // of the image size.
 QImage Palette_GlyphStrip(const QStringList& glyphs, fw::CSize image);

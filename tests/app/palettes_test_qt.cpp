@@ -229,6 +229,29 @@ TEST_F(PalettesTest, TheTextPaletteStylesTheEditedCaption) {
   EXPECT_TRUE(Enabled("Εμφάνιση Παλέτας κειμένου"));
 }
 
+// Where the user left the palettes comes back at the next start: the Text
+// palette floating where it was, the Motion Controller docked, and the
+// symbolic palette left open (with the Text palette visible at the end).
+TEST_F(PalettesTest, TheProfileKeepsThePalettesPlaces) {
+  CMainFrame& frame = Frame();
+  EXPECT_FALSE(frame.m_textPalette.IsFloating());
+  EXPECT_TRUE(frame.m_motionController.IsFloating());
+  frame.FloatControlBar(&frame.m_textPalette, CPoint(210, 330));
+  frame.DockControlBar(&frame.m_motionController, AFX_IDW_DOCKBAR_TOP);
+  frame.m_symbolPaletteRemembered = true;
+  RunUntilIdle();
+  ASSERT_NE(frame.m_textPalette.m_pMiniFrame, nullptr);
+  const QPoint at = frame.m_textPalette.m_pMiniFrame->m_hWnd->pos();
+  Stop();
+  Start();
+  CMainFrame& again = Frame();
+  EXPECT_FALSE(CMainFrame::IsBarVisible(again.m_textPalette));  // shown by an edit
+  ASSERT_TRUE(again.m_textPalette.IsFloating());
+  EXPECT_EQ(again.m_textPalette.m_pMiniFrame->m_hWnd->pos(), at);
+  EXPECT_FALSE(again.m_motionController.IsFloating());
+  EXPECT_TRUE(again.m_symbolPaletteRemembered);
+}
+
 TEST_F(PalettesTest, SizesShowAsPointsAndHalfPoints) {
   struct Case {
     const char* text;
