@@ -538,15 +538,18 @@ void CMotionController::OnTargetMenu() {
     return;
   }
   Sketch* sketch = g_ActiveSketch;
-  ObjList targets = 0;
+  // The targets, copied out of the sketch's list while the menu is open.
+  std::vector<SketchObject*> targets;
   {
     DocSketchScope scope(sketch);
-    Motion_ListTargets(&targets);
+    ObjList list = 0;
+    Motion_ListTargets(&list);
+    uint16_t count = 0;
+    void** items = list ? ObjList_Items(list, &count) : nullptr;
+    for (uint16_t i = 0; i < count; ++i) targets.push_back(static_cast<SketchObject*>(items[i]));
+    if (list) ObjList_Free(&list);
   }
-  uint16_t count = 0;
-  void** items = targets ? ObjList_Items(targets, &count) : nullptr;
-  if (count == 0) {
-    if (targets) ObjList_Free(&targets);
+  if (targets.empty()) {
     m_target->setDown(false);
     return;
   }
@@ -554,17 +557,17 @@ void CMotionController::OnTargetMenu() {
   popup.CreatePopupMenu();
   popup.AppendMenu(MF_STRING | MF_GRAYED, 0, trv::StringOf(kStrChooseTarget));
   popup.AppendMenu(MF_SEPARATOR);
-  for (uint16_t i = 0; i < count; ++i) {
+  for (size_t i = 0; i < targets.size(); ++i) {
     DocSketchScope scope(sketch);
-    popup.AppendMenu(MF_STRING, kTargetItemBase + i,
-                     TypeAndLabel(static_cast<SketchObject*>(items[i]), kMaxTargetText));
+    popup.AppendMenu(MF_STRING, kTargetItemBase + unsigned(i),
+                     TypeAndLabel(targets[i], kMaxTargetText));
   }
   // The item under the pointer shows its target highlighted.
   QObject::connect(
       popup.m_hMenu, &QMenu::hovered, m_hWnd,
-      [this, popup = popup.m_hMenu, items, count](QAction* action) {
-        const int index = popup->actions().indexOf(action) - 2;
-        Hover(index >= 0 && index < count ? static_cast<SketchObject*>(items[index]) : nullptr);
+      [this, menu = popup.m_hMenu, &targets](QAction* action) {
+        const qsizetype index = menu->actions().indexOf(action) - 2;
+        Hover(index >= 0 && index < qsizetype(targets.size()) ? targets[size_t(index)] : nullptr);
       });
   const QPoint cursor = QCursor::pos();
   QPoint at = m_target->mapToGlobal(QPoint(0, 0));
@@ -572,12 +575,11 @@ void CMotionController::OnTargetMenu() {
   const unsigned chosen = popup.TrackPopupMenu(TPM_RETURNCMD, at.x(), at.y(), AfxGetMainWnd());
   Hover(nullptr);
   m_target->setDown(false);
-  if (chosen >= kTargetItemBase && chosen < kTargetItemBase + count) {
+  if (chosen >= kTargetItemBase && chosen < kTargetItemBase + targets.size()) {
     DocSketchScope scope(sketch);
     Sel_Clear();
-    Sel_Add(static_cast<SketchObject*>(items[chosen - kTargetItemBase]));
+    Sel_Add(targets[chosen - kTargetItemBase]);
   }
-  ObjList_Free(&targets);
 }
 
 void CMotionController::OnShowWindow(bool show, unsigned status) {

@@ -516,6 +516,12 @@ bool CTextPalette::OnComboEvent(QComboBox* combo, QEvent* event) {
           // The focus loss applies the text.
           GiveFocusToMainWindow();
           return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+          // The arrows open a closed list.
+          if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) return false;
+          if (!combo->view()->isVisible()) combo->showPopup();
+          return true;
         default:
           return false;
       }

@@ -181,6 +181,15 @@ TEST_F(PalettesTest, TheTextPaletteStylesTheEditedCaption) {
   TypeSize(palette, "");
   EXPECT_EQ(m_modal->messageBoxes.size(), boxes);
   EXPECT_EQ(Current().pointSize, 105);
+  // Down opens the closed list; Escape puts the last size back and leaves.
+  QTest::keyClick(palette.SizeCombo()->lineEdit(), Qt::Key_Down);
+  EXPECT_TRUE(palette.SizeCombo()->view()->isVisible());
+  palette.SizeCombo()->hidePopup();
+  palette.SizeCombo()->lineEdit()->setText(QStringLiteral("77"));
+  QTest::keyClick(palette.SizeCombo()->lineEdit(), Qt::Key_Escape);
+  RunUntilIdle();
+  EXPECT_EQ(palette.SizeCombo()->currentText(), QStringLiteral("105"));
+  EXPECT_EQ(Current().pointSize, 105);
   // A size chosen from the list.
   const int twelve = palette.SizeCombo()->findText(QStringLiteral("12"));
   ChooseFromList(palette.SizeCombo(), twelve);
@@ -479,6 +488,50 @@ TEST_F(PalettesTest, TheMotionControllerRunsTheSelectedMotion) {
   EXPECT_FALSE(controller.SpeedField()->text().isEmpty());
   EXPECT_TRUE(controller.TargetButton()->m_bArrowShown);
   SaveWindow(m_app->m_pMainWnd->m_hWnd, "TRV_MOTION_PNG");
+
+  // The target menu lists the moving point; the item under the pointer
+  // shows it highlighted while the menu is open; choosing it selects it.
+  {
+    DocSketchScope scope(Page());
+    Sel_Clear();
+    Sel_Add(a);
+  }
+  RunUntilIdle();
+  bool highlighted = false;
+  m_modal->onPopup = [&](CMenu& menu) {
+    const QList<QAction*> items = menu.m_hMenu->actions();
+    ASSERT_EQ(items.size(), 3);  // the title, a separator, the target
+    EXPECT_FALSE(items[0]->isEnabled());
+    emit menu.m_hMenu->hovered(items[2]);
+    highlighted = (p->colourState & kColourStateHighlighted) != 0;
+    m_modal->popupAnswers.push_back(4096);
+  };
+  QTest::mouseClick(controller.TargetButton(), Qt::LeftButton);
+  RunUntilIdle();
+  m_modal->onPopup = nullptr;
+  EXPECT_TRUE(highlighted);
+  EXPECT_EQ(p->colourState & kColourStateHighlighted, 0u);
+  EXPECT_EQ(SelectedKinds(), std::vector<int32_t>{p->kind});
+  EXPECT_TRUE(Sel_IsSelected(p));
+  // Two points selected name their plural; without room the prefix goes.
+  {
+    DocSketchScope scope(Page());
+    Sel_Clear();
+    Sel_Add(a);
+    Sel_Add(b);
+  }
+  RunUntilIdle();
+  const QString two = controller.TargetCaption();
+  EXPECT_TRUE(two.startsWith(QStringLiteral("Στόχος: "))) << two.toStdString();
+  controller.TargetButton()->setFixedWidth(60);
+  EXPECT_FALSE(controller.TargetCaption().startsWith(QStringLiteral("Στόχος")));
+  controller.TargetButton()->setFixedWidth(169);
+  {
+    DocSketchScope scope(Page());
+    Sel_Clear();
+    Sel_Add(p);
+  }
+  RunUntilIdle();
 
   const double step = m->data.path.step;
   ClickBarButton(controller, kMotionReverse);
