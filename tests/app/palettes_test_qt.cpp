@@ -136,8 +136,16 @@ TEST_F(PalettesTest, TheTextPaletteStylesTheEditedCaption) {
   CTextPalette& palette = Frame().m_textPalette;
   EXPECT_FALSE(CMainFrame::IsBarVisible(palette));
   EXPECT_FALSE(palette.IsShowingStyle());
+  // The Text menu's fonts follow the Text Style command.
+  auto fontsEnabled = [] {
+    int32_t first = 0;
+    CMenu* fonts = CMenu::FromHandle(reinterpret_cast<QMenu*>(Menu_FontMenu(&first)));
+    if (!fonts || first < 0 || first >= fonts->GetMenuItemCount()) return -1;
+    return (fonts->GetMenuState(unsigned(first), MF_BYPOSITION) & MF_GRAYED) ? 0 : 1;
+  };
   TextEditor* editor = EditCaption("abc");
   ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(fontsEnabled(), 1);
   // The edit brought the palette up, docked, showing the edited style.
   EXPECT_TRUE(CMainFrame::IsBarVisible(palette));
   EXPECT_FALSE(palette.IsFloating());
@@ -230,6 +238,7 @@ TEST_F(PalettesTest, TheTextPaletteStylesTheEditedCaption) {
   EXPECT_FALSE(palette.IsShowingStyle());
   EXPECT_FALSE(palette.FontCombo()->isEnabled());
   EXPECT_FALSE(palette.CustomColorButton()->isEnabled());
+  EXPECT_EQ(fontsEnabled(), 0);
 
   // The View menu hides it.
   ASSERT_TRUE(CMainFrame::IsBarVisible(palette));
