@@ -3,17 +3,20 @@
 #include "dialogs/iterate_dialog_qt.h"
 #include "dialogs/label_objects_dialog_qt.h"
 #include "dialogs/plot_points_dialog_qt.h"
+#include "dialogs/text_style_dialog_qt.h"
 #include "dialogs/xform_dialogs_qt.h"
 
 bool Dialogs_HasDialog(int32_t kind) {
   return kind == kDialogTranslate || kind == kDialogRotate || kind == kDialogDilate ||
-         kind == kDialogPlotPoints || kind == kDialogIterate || kind == kDialogLabelMultiple;
+         kind == kDialogPlotPoints || kind == kDialogIterate || kind == kDialogLabelMultiple ||
+         kind == kDialogTextStyle;
 }
 
 int32_t Dialogs_RunDialog(int32_t kind, void* record, HostApplyCallback apply, int32_t helpTopic,
                           int32_t) {
   if (!Dialogs_HasDialog(kind)) return 0;
   if (kind == kDialogPlotPoints) return PlotPointsDialog_Run(record, apply, helpTopic);
+  if (kind == kDialogTextStyle) return TextStyleDialog_Run(record, helpTopic);
   if (kind == kDialogIterate) return IterateDialog_Run(record, apply, helpTopic);
   if (kind == kDialogLabelMultiple) return LabelObjectsDialog_Run(record, apply, helpTopic);
   return XformDialog_Run(kind, record, apply, helpTopic);

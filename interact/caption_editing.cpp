@@ -184,6 +184,7 @@ int32_t CapEdit_Begin(SketchObject* object, int32_t newCaption, int32_t minHeigh
   Sketch_StartRedrawTask(sketch);
   Ui_InvalidateGroup(6);
   Ui_InvalidateGroup(5);
+  if (sketch->prefs.showTextPalette) Cmd_ShowTextPalette(1);
   return 0;
 }
 

@@ -218,6 +218,26 @@ const DlgControl kCalculatorControls[] = {
     {2,     kDlgPushButton,    T,     80,  206, 60,  14,  "Άκυρο"},
     {1,     kDlgDefPushButton, T,     148, 206, 60,  14,  "OK"},
 };
+
+// Text Style: the font and its size, the three styles and the colour in
+// the upper box, the sample in the lower one.
+const DlgControl kTextStyleControls[] = {
+    // id     kind               style  x    y    cx   cy   text
+    {0xFFFF, kDlgGroupBox,     0,     7,   4,   186, 62,  ""},
+    {1121,  kDlgComboList,     G | T, 14,  14,  118, 80,  ""},
+    {1122,  kDlgComboList,     G | T, 138, 14,  48,  80,  ""},
+    {1123,  kDlgCheckBox,      G | T, 14,  32,  52,  10,  "&Έντονα"},
+    {1124,  kDlgCheckBox,      T,     70,  32,  52,  10,  "&Πλάγια"},
+    {1125,  kDlgCheckBox,      T,     126, 32,  62,  10,  "&Υπογράμμιση"},
+    {0xFFFF, kDlgStatic,       0,     14,  49,  30,  10,  "Χρώμα:"},
+    {1248,  kDlgPushButton,    G | T, 46,  46,  12,  14,  ""},
+    {1249,  kDlgOwnerDraw,     T,     58,  46,  22,  14,  ""},
+    {0xFFFF, kDlgGroupBox,     0,     7,   70,  186, 30,  ""},
+    {1265,  kDlgOwnerDraw,     kDlgStyleDisabled, 14, 78, 172, 18, ""},
+    {57670, kDlgPushButton,    G | T | kDlgStyleHidden, 7, 106, 50, 14, "&Βοήθεια"},
+    {2,     kDlgPushButton,    T,     89,  106, 50,  14,  "Άκυρο"},
+    {1,     kDlgDefPushButton, T,     143, 106, 50,  14,  "OK"},
+};
 // clang-format on
 
 const DlgTemplate kTemplates[] = {
@@ -227,6 +247,8 @@ const DlgTemplate kTemplates[] = {
      static_cast<int32_t>(std::size(kRotateControls))},
     {kDlgTemplateDilate, 0, 210, 107, kFace, 8, "Αυξομείωση", kDilateControls,
      static_cast<int32_t>(std::size(kDilateControls))},
+    {kDlgTemplateTextStyle, 0, 200, 126, kFace, 8, "Στυλ κειμένου", kTextStyleControls,
+     static_cast<int32_t>(std::size(kTextStyleControls))},
     {kDlgTemplatePlotPoints, 0, 210, 83, kFace, 8, "Αποτύπωση σημείων", kPlotPointsControls,
      static_cast<int32_t>(std::size(kPlotPointsControls))},
     {kDlgTemplateAnimation, 0, 272, 152, kFace, 8, "Προσθήκη κίνησης", kAnimationControls,

@@ -12,6 +12,22 @@ const ResourceString kProgramStrings[] = {
     {215, "&Μείωση μεγέθους\tAlt+<"},  // its second item
     {216, "Η μνήμη είναι πολύ λίγη. Αποθηκεύστε την εργασία σας και είτε κλείστε κάποια παράθυρα ή επανεκκινήστε το Trivarium."},  // the views' buffers cannot be had
     {217, "Λίγη μνήμη"},  // its caption
+    {1189, "Προσθήκη κίνησης στο αντικείμενο-στόχος (στα αντικείμενα-στόχοι)\nΠροσθήκη κίνησης"},  // Motion Controller: animate
+    {1190, "Παύση κίνησης στο αντικείμενο-στόχος (στα αντικείμενα-στόχοι)\nΠαύση κίνησης"},  // stop
+    {1191, "Διακοπή όλων των κινούμενων γραφικών\nΔιακοπή όλων των κινούμενων γραφικών"},  // pause or resume all
+    {1192, "Αντιστροφή της κατεύθυνσης κίνησης στο αντικείμενο-στόχος (στα αντικείμενα-στόχοι)\nΑναστροφή"},  // reverse
+    {1195, "Αλλαγή ταχύτητας κίνησης στο αντικείμενο-στόχος (στα αντικείμενα-στόχοι)\nΑλλαγή ταχύτητας"},  // the speed field
+    {1196, "Επιλογή αντικειμένου-στόχου (αντικειμένων-στόχων)\nΑντικείμενα κίνησης"},  // the target button
+    {1197, "Αύξηση ή μείωση ταχύτητας κίνησης στο αντικείμενο-στόχος (στα αντικείμενα-στόχοι)\nΕπιτάχυνση/Επιβράδυνση"},  // the spin
+    {1199, "Ελεγκτής κίνησης"},  // the Motion Controller's title
+    {1200, "Επιλογή στόχου:"},  // the target menu's title
+    {1201, "Στόχος: Όλες οι κινήσεις"},
+    {1202, "Στόχος: Τίποτα"},
+    {1203, "Στόχος: "},
+    {1204, "Παλέτα κειμένου"},  // the Text palette's title
+    {1205, "Συμβολική αναπαράσταση"},  // the symbolic palette's title
+    {1248, "Επιλογή χρώματος για το επιλεγμένο κείμενο\nΧρώμα"},  // the palettes' colour buttons
+    {1249, "Επιλογή χρώματος για το επιλεγμένο κείμενο\nΧρώμα"},
     {1357, "Symbol"},  // face of the math symbol font before one is chosen
     {1358, "Arial"},   // the preferred default font
     {1359, "System"},  // the default font without Arial
@@ -28,6 +44,7 @@ const ResourceString kProgramStrings[] = {
     {1371, ")"},      // closes the typed coordinates of Plot Points (x, y)
     {1372, "rad )"},  // ... (r, θ) in radians
     {1373, "° )"},    // ... (r, θ) in degrees
+    {1374, "Ταχύτητα: "},  // the Motion Controller's speed label
     {1377, "Φάκελος εργαλείων/"},  // the tool folder beside the current folder
     {1378, "Προτιμήσεις του Trivarium.dat"},  // the preferences file's name
     {1383, " "},  // prefix of the help folder's address (a space: file:///)
@@ -1336,6 +1353,21 @@ const ResourceString kProgramStrings[] = {
     {StrId(23, 2), "Επιλέξτε το φάκελο της Βοήθειας του Trivarium:"},  // prompt of the folder browser
     {StrId(23, 3), "help/"},  // name of the help folder beside the program
     {StrId(23, 4), "Win_0598_"},  // build tag checked at start
+    {32804, "\nΚλάσμα"},  // the symbolic palette's structures and symbols
+    {32805, "\nΤετραγωνική ρίζα"},
+    {32806, "\nΕκθέτης"},
+    {32807, "\nΔείκτης"},
+    {32808, "\nΠαρενθέσεις"},
+    {32809, "\nΑγκύλες"},
+    {32810, "\nΆγκιστρα"},
+    {32811, "\nΑπόλυτη τιμή"},
+    {32812, "\nΓωνία"},
+    {32813, "\nπ"},
+    {32814, "\nΜοίρες"},
+    {32882, "Εμφάνιση του επιλεγμένου κειμένου με έντονα γράμματα\nΈντονα"},  // the Text palette's styles
+    {32883, "Υπογράμμιση του επιλεγμένου κειμένου\nΥπογράμμιση"},
+    {32884, "Εμφάνιση του επιλεγμένου κειμένου με πλάγια γράμματα\nΠλάγια"},
+    {33910, "Εμφάνιση ή απόκρυψη των κουμπιών ελέγχου μαθηματικής αναπαράστασης\nΣυμβολική αναπαράσταση"},
     {36888, "Πρέπει να εισαγάγετε έναν έγκυρο αριθμό."},  // a dialog field is not a number
     {36890, "Πρέπει να ορίσετε κέντρο πριν κάνετε κλικ στο OK."},  // Rotate or Dilate without a centre
     {36904,

@@ -2,11 +2,13 @@
 // class, and the value-text providers.
 #include "text/captions.h"
 
+#include "engine/base/text_style.h"
 #include "engine/model/current_sketch.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
 #include "engine/sketch/dirty_area.h"
+#include "platform/colors.h"
 #include "platform/gdi/draw_port.h"
 #include "platform/gdi/metrics.h"
 #include "text/labels.h"
@@ -140,6 +142,28 @@ void Obj_RelayoutText(SketchObject* object, int32_t invalidate) {
   if (invalidate) dirty(object);
   if (KindObjectFn lay = TextLayoutTable[layout]) lay(object);
   if (invalidate) dirty(object);
+}
+
+void Obj_ApplyTextStyleChange(SketchObject* object, const TextStyle* change, int32_t step) {
+  if (!object || !change || !Obj_KindValid(object->kind)) return;
+  const int32_t layout = ObjectKindTable[object->kind].layoutClass;
+  const bool boxed = layout == kLayoutTextBox || layout == kLayoutValueCaption;
+  Sketch_InvalidateObject(object);
+  TextStyle& style = object->textStyle;
+  TextStyle_Overlay(&style, change);
+  if (step) style.pointSize = static_cast<int16_t>(Obj_StepTextSize(style.pointSize, step));
+  if (boxed) {
+    const ColorRef colour = Win_StyleChannelsToColor(style.red, style.green, style.blue);
+    if (colour != kNoStyleColor) object->colour = colour;
+    if (TextPart* text = TextBox_Part(object)) {
+      TextStyle_Overlay(&text->captionStyle, change);
+      if (step) text->captionStyle.pointSize = style.pointSize;
+      if (text->caption) Markup_MarkSubtreeDirty(text->caption);
+    }
+  }
+  Obj_RelayoutText(object, 0);
+  if (layout == kLayoutLabel) Label_UpdatePosition(object);
+  Sketch_InvalidateObject(object);
 }
 
 void TextBox_Measure(SketchObject* object) {

@@ -64,6 +64,11 @@ void TextBox_RefreshValues(SketchObject* object);
 // with `invalidate` its area (its label's for class 0) is dirtied before and
 // after.
 void Obj_RelayoutText(SketchObject* object, int32_t invalidate);
+// Merges a style change into the object's text style (text boxes and value
+// captions: into their caption's style too, and their colour follows the
+// style's); step moves the point size one step up or down. The object is
+// laid out again and its area dirtied before and after.
+void Obj_ApplyTextStyleChange(SketchObject* object, const TextStyle* change, int32_t step);
 // Layout class 1: the caption laid out when it is dirty, in the caption
 // style; the box takes its size inside the text-box margins.
 void TextBox_Measure(SketchObject* object);

@@ -218,7 +218,9 @@ ErrorCode Prefs_ReadAppRecord(StreamHandle h, Preferences* p, ColorPalette** pal
       break;
     case kTagPrefPalette:
       if (length >= 4 && palette) {
-        uint32_t count = Codec_GetU32(b);
+        // The count is signed in the file: a negative one holds no colours.
+        const int32_t stored = static_cast<int32_t>(Codec_GetU32(b));
+        uint32_t count = stored < 0 ? 0 : static_cast<uint32_t>(stored);
         if (count > kPaletteLimit) count = kPaletteLimit;
         if (count > (length - 4) / 4) count = (length - 4) / 4;
         if (count == 0) break;

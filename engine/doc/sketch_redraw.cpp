@@ -8,11 +8,11 @@
 #include "engine/model/interact_hooks.h"
 #include "engine/model/object.h"
 #include "engine/pending/buttons.h"
-#include "engine/pending/text_styles.h"
 #include "engine/sketch/sketch_internal.h"
 #include "platform/host.h"
 #include "platform/render/view_buffers.h"
 #include "platform/services.h"
+#include "text/captions.h"
 #include "text/text_editor.h"
 
 namespace {

@@ -15,6 +15,8 @@
 #include "engine/base/idle.h"
 #include "platform/render/view_context.h"
 #include "shell/framework/fw.h"
+#include "shell/palettes/motion_controller.h"
+#include "shell/palettes/text_palette.h"
 #include "shell/toolbox/toolbox_bar.h"
 
 struct ToolboxLayout;
@@ -389,6 +391,37 @@ class CMainFrame : public fw::CMDIFrameWnd {
   // current style's face.
   static void MarkMenuItems(fw::CMenu* popup);
   static bool IsMarkedColor(unsigned id);
+
+  // The palettes: made hidden at start, placed as the profile kept them.
+  CTextPalette m_textPalette;
+  CSymbolPalette m_symbolPalette;
+  CMotionController m_motionController;
+  // Whether the symbolic palette was last left shown while editing.
+  bool m_symbolPaletteRemembered = false;
+  // The edit the symbolic palette's update last saw.
+  const void* m_symbolEditSeen = nullptr;
+  bool CreatePalettes();
+  void SavePaletteState();
+  static bool IsBarVisible(const fw::CControlBar& bar);
+  // Whether the widget belongs to one of the palettes.
+  bool IsInPalette(const QWidget* widget) const;
+  // Show or hide; the visibility before the call.
+  int ShowTextPalette(bool show);
+  int ShowSymbolPalette(bool show);
+  void ShowMotionController(bool show);
+  void OnToggleSymbolPalette();
+  void OnUpdateSymbolPalette(fw::CCmdUI* cmdUI);
+  void OnNotationCommand(unsigned id);
+  void OnUpdateNotationCommand(fw::CCmdUI* cmdUI);
+  void OnSymbolCommand(unsigned id);
+  void OnUpdateSymbolCommand(fw::CCmdUI* cmdUI);
+  void OnOtherSymbol();
+  void OnMotionCommand(unsigned id);
+
+ private:
+  void RestorePalette(fw::CControlBar* bar, const char* key, unsigned dockBar);
+  void SavePalette(fw::CControlBar* bar, const char* key);
+  void PlaceAndShowSymbolPalette(bool show);
 
  protected:
   DECLARE_MESSAGE_MAP()

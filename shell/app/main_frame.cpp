@@ -57,6 +57,15 @@ ON_COMMAND_RANGE(ID_FIRST_HELP_LINK, ID_LAST_HELP_LINK, OnHelpLink)
 ON_COMMAND(ID_HELP_FINDER, OnHelpTopics)
 ON_COMMAND(ID_HELP, OnHelpTopics)
 ON_COMMAND_RANGE(kMenuColorFirstId, kMenuColorFirstId + kMenuColorCount - 1, OnColorCommand)
+ON_COMMAND_RANGE(kCmdNotationSegment, kCmdNotationArc, OnNotationCommand)
+ON_UPDATE_COMMAND_UI_RANGE(kCmdNotationSegment, kCmdNotationArc, OnUpdateNotationCommand)
+ON_COMMAND_RANGE(kCmdSymbolFirst, kCmdSymbolLast, OnSymbolCommand)
+ON_UPDATE_COMMAND_UI_RANGE(kCmdSymbolFirst, kCmdSymbolLast, OnUpdateSymbolCommand)
+ON_COMMAND(kCmdOtherSymbol, OnOtherSymbol)
+ON_UPDATE_COMMAND_UI(kCmdOtherSymbol, OnUpdateSymbolCommand)
+ON_COMMAND(kCmdToggleSymbolPalette, OnToggleSymbolPalette)
+ON_UPDATE_COMMAND_UI(kCmdToggleSymbolPalette, OnUpdateSymbolPalette)
+ON_COMMAND_RANGE(kMotionPlay, kMotionSpin, OnMotionCommand)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() {
@@ -107,6 +116,7 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
   EnableDocking(CBRS_ALIGN_ANY);
   if (!m_toolbox.CreateToolbox(this)) return -1;
   DockControlBar(&m_toolbox, AFX_IDW_DOCKBAR_LEFT);
+  if (!CreatePalettes()) return -1;
   // The toolbox shows as the user last left it.
   if (App() && !App()->GetProfileInt(kProfileSettings, kProfileShowToolbox, 1))
     ShowControlBar(&m_toolbox, false, false);
@@ -138,6 +148,7 @@ void CMainFrame::OnDestroy() {
   Splash_Hide();
   if (App() && m_created) {
     App()->WriteProfileInt(kProfileSettings, kProfileShowToolbox, IsToolboxVisible() ? 1 : 0);
+    SavePaletteState();
   }
   if (m_toolboxLayout) {
     ToolboxLayout* previous = nullptr;
@@ -252,7 +263,9 @@ bool CMainFrame::PreTranslateMessage(MSG* msg) {
     QWidget* focus = QApplication::focusWidget();
     const bool edit = focus && (focus->inherits("QLineEdit") || focus->inherits("QTextEdit") ||
                                 focus->inherits("QPlainTextEdit"));
-    if (!edit && Host_TranslateKey(static_cast<int32_t>(msg->wParam))) return true;
+    // Keys in a palette's controls (its combos' lists too) are theirs.
+    const bool palette = IsInPalette(focus) || IsInPalette(msg->widget);
+    if (!edit && !palette && Host_TranslateKey(static_cast<int32_t>(msg->wParam))) return true;
   }
   return CMDIFrameWnd::PreTranslateMessage(msg);
 }

@@ -41,6 +41,7 @@
 #include "interact/mouse.h"
 #include "interact/ui_items.h"
 #include "platform/host.h"
+#include "platform/menus/menu_build.h"
 #include "platform/qt_text_qt.h"
 #include "platform/render/view_buffers.h"
 #include "platform/resource.h"
@@ -484,26 +485,40 @@ int32_t Host_IsToolboxVisible() {
 void Host_ShowToolbox(int32_t hide) {
   if (CMainFrame* main = Main()) main->ShowToolbox(!hide);
 }
-void Host_ShowMotionController(int32_t) {}
-int32_t Host_IsMotionControllerVisible() {
-  return 0;
+void Host_ShowMotionController(int32_t hide) {
+  if (CMainFrame* main = Main()) main->ShowMotionController(!hide);
 }
-void Host_RefreshMotionControl(int32_t) {}
+int32_t Host_IsMotionControllerVisible() {
+  CMainFrame* main = Main();
+  return main && CMainFrame::IsBarVisible(main->m_motionController) ? 1 : 0;
+}
+void Host_RefreshMotionControl(int32_t index) {
+  CMainFrame* main = Main();
+  if (!main || !main->m_motionController.m_hWnd) return;
+  main->m_motionController.UpdateControl(index);
+  main->m_motionController.m_hWnd->update();
+}
 int32_t Host_HasMotionControllerCommand() {
   int32_t item = 0;
   return Ui_FindItemOfCommand(91, &item);
 }
-int32_t Host_ShowSymbolPalette(int32_t) {
-  return 0;
+int32_t Host_ShowSymbolPalette(int32_t show) {
+  CMainFrame* main = Main();
+  return main ? main->ShowSymbolPalette(show != 0) : 0;
 }
-int32_t Host_ShowTextPalette(int32_t) {
-  return 0;
+int32_t Host_ShowTextPalette(int32_t show) {
+  CMainFrame* main = Main();
+  return main ? main->ShowTextPalette(show != 0) : 0;
 }
 int32_t Host_IsTextPaletteVisible() {
-  return 0;
+  CMainFrame* main = Main();
+  return main && CMainFrame::IsBarVisible(main->m_textPalette) ? 1 : 0;
 }
-int32_t Host_SyncTextPaletteItem(UiItem*, int32_t, int32_t, int32_t, int32_t, int32_t) {
-  return 0;
+int32_t Host_SyncTextPaletteItem(UiItem*, int32_t, int32_t, int32_t, int32_t enabled, int32_t) {
+  CMainFrame* main = Main();
+  if (!main) return 0;
+  main->m_textPalette.SyncToSelection(enabled != 0);
+  return 1;
 }
 
 // --------------------------------------------------------------- status bar
@@ -730,7 +745,14 @@ void Host_SetMenuItem(HostMenu* menu, int32_t position, const char* text, int32_
                    MF_BYPOSITION | ((state & kHostMenuChecked) ? MF_CHECKED : MF_UNCHECKED));
 }
 
-void Host_SetTextStyleMenuState(int32_t) {}
+void Host_SetTextStyleMenuState(int32_t enabled) {
+  // The font list of the Text menu follows the Text Style command.
+  int32_t first = 0;
+  CMenu* fonts = CMenu::FromHandle(MenuOf(Menu_FontMenu(&first)));
+  if (!fonts || first < 0) return;
+  for (int i = first; i < fonts->GetMenuItemCount(); ++i)
+    fonts->EnableMenuItem(unsigned(i), MF_BYPOSITION | (enabled ? MF_ENABLED : MF_GRAYED));
+}
 
 HostMenu* Host_GetProgramMenu() {
   CMainFrame* main = Main();

@@ -286,7 +286,7 @@ TEST_F(XformDialogTest, DilateByATypedFractionAndTheSharedPlace) {
       false);
   EXPECT_EQ(opened, left);
   EXPECT_TRUE(Dialogs_HasDialog(kDialogDilate));
-  EXPECT_FALSE(Dialogs_HasDialog(6));
+  EXPECT_FALSE(Dialogs_HasDialog(3));  // a kind without a dialog
 }
 
 TEST_F(XformDialogTest, TranslateByTheMarkedVectorShowsItsEnds) {

@@ -149,6 +149,40 @@ TEST_F(CaptionObjectsTest, TheWidthHandle) {
   EXPECT_EQ(Markup_GetWrapWidth(caption, nullptr), fitted);
 }
 
+// A style change on a caption: its caption style takes the fields set,
+// its colour follows the style's colour, a size step reaches both styles,
+// and the box is laid out again at the new size.
+TEST_F(CaptionObjectsTest, AStyleChangeReachesTheCaptionAndItsColour) {
+  SketchObject* o = NewCaption(100, 50, "<T4xnote>");
+  ASSERT_NE(o, nullptr);
+  TextPart* text = TextBox_Part(o);
+  text->captionStyle.pointSize = o->textStyle.pointSize = 12;
+  Obj_RelayoutText(o, 0);
+  const int16_t height = static_cast<int16_t>(o->bounds.bottom - o->bounds.top);
+  const uint32_t colour = o->colour;
+  page->dirtyRect = kShortRectEmpty;
+
+  TextStyle bold{};
+  bold.bold = kStyleOn;
+  Obj_ApplyTextStyleChange(o, &bold, 0);
+  EXPECT_EQ(o->textStyle.bold, kStyleOn);
+  EXPECT_EQ(text->captionStyle.bold, kStyleOn);
+  EXPECT_EQ(o->colour, colour);  // no colour in the change
+  EXPECT_FALSE(Geom_RectIsEmpty(&page->dirtyRect));
+
+  TextStyle red{};
+  red.red = 256;
+  red.green = 1;
+  red.blue = 1;
+  Obj_ApplyTextStyleChange(o, &red, 1);
+  EXPECT_EQ(o->colour, 0x0000FFu);
+  EXPECT_EQ(text->captionStyle.red, 256);
+  EXPECT_EQ(o->textStyle.pointSize, 14);
+  EXPECT_EQ(text->captionStyle.pointSize, 14);
+  EXPECT_GT(o->bounds.bottom - o->bounds.top, height);
+  EXPECT_EQ(o->textStyle.bold, kStyleOn);  // earlier fields stay
+}
+
 // What other texts show of an object: a geometric object its label,
 // owned by the caller and rebuilt only on a reset; a text box its own
 // caption, not owned, plain for value 0 and in its style for value 1.

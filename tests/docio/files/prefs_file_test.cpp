@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -45,7 +47,8 @@ class PrefsFileTest : public HostTest {
   }
 
   // Reads bytes as a preferences file into a copy of the defaults.
-  ErrorCode Read(const Bytes& bytes, Preferences* p) {
+  // colors, when given, receives the palette read (empty without one).
+  ErrorCode Read(const Bytes& bytes, Preferences* p, std::vector<ColorRef>* colors = nullptr) {
     *p = defaults;
     void* block = Mem_Alloc(bytes.size() + 1, 0);
     if (!bytes.empty()) std::memcpy(block, bytes.data(), bytes.size());
@@ -54,6 +57,10 @@ class PrefsFileTest : public HostTest {
     ColorPalette* palette = nullptr;
     const ErrorCode status = Prefs_ReadFile(h, p, &palette);
     Stream_FreeMemory(h);
+    if (colors) {
+      colors->clear();
+      if (palette) colors->assign(palette->colors, palette->colors + palette->count);
+    }
     if (palette) Win_FreePalette(palette);
     return status;
   }
@@ -195,6 +202,45 @@ TEST_F(PrefsFileTest, ReadingRules) {
     EXPECT_EQ(Read(bytes, &damaged), kErrPrefsReset);
     EXPECT_EQ(std::memcmp(&damaged, &defaults, sizeof damaged), 0);  // untouched
   }
+}
+
+// The colour list takes no more colours than the record holds, at most 16,
+// and none for a count that is negative; its writer fills the fourth byte of
+// each colour with 0 whatever the colour's high byte holds.
+TEST_F(PrefsFileTest, ColourList) {
+  auto file = [](int32_t count, int colours) {
+    ByteWriter body;
+    body.U32(static_cast<uint32_t>(count));
+    for (int i = 0; i < colours; ++i) body.U32(0xAA000000u | static_cast<uint32_t>(i + 1));
+    ByteWriter w;
+    w.Record(kTagPrefsFirst).Record(kTagPrefPalette, body.Get());
+    return w.Get();
+  };
+  struct Case {
+    int32_t stored;
+    int colours;
+    size_t expected;
+  } cases[] = {{3, 3, 3}, {20, 20, 16}, {5, 2, 2}, {-1, 4, 0}, {INT32_MIN, 16, 0}, {0, 3, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    Preferences p{};
+    std::vector<ColorRef> colors;
+    ASSERT_EQ(Read(file(c.stored, c.colours), &p, &colors), kErrNone);
+    ASSERT_EQ(colors.size(), c.expected);
+    for (size_t i = 0; i < colors.size(); ++i) EXPECT_EQ(colors[i], Win_Rgb(uint8_t(i + 1), 0, 0));
+  }
+
+  ColorPalette* palette = Win_NewPalette(2);
+  palette->colors[0] = 0xFF102030u;
+  palette->colors[1] = 0x7F405060u;
+  const Bytes bytes = Written(defaults, palette);
+  Win_FreePalette(palette);
+  ByteWriter expected;
+  expected.U32(2).U32(0x00102030u).U32(0x00405060u);
+  ByteWriter record;
+  record.Record(kTagPrefPalette, expected.Get());
+  const Bytes& want = record.Get();
+  EXPECT_NE(std::search(bytes.begin(), bytes.end(), want.begin(), want.end()), bytes.end());
 }
 
 // At start a damaged file leaves the defaults and says so; a missing one
