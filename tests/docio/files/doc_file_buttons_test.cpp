@@ -3,13 +3,16 @@
 // what it cannot hold, a damaged counted URL is refused, and a document
 // whose link buttons press each other opens, runs its selected buttons
 // without following links, and presses without recursing.
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "docio/record_transfer.h"
 #include "engine/model/kind_records.h"
 #include "engine/sketch/selection.h"
 #include "interact/anim_settings.h"
 #include "interact/buttons.h"
+#include "tests/docio/docio_fixture.h"
 #include "tests/docio/files/doc_file_fixture.h"
 
 namespace {
@@ -30,6 +33,17 @@ class DocFileButtonsTest : public DocFileTest {
   }
 
   static ButtonObject* B(SketchObject* o) { return Obj_KindRecord<ButtonObject>(o); }
+
+  // As a seed of the document fuzz target (TRV_BUTTON_SEEDS names the
+  // folder): the choice byte first, asking for a document read and both
+  // round trips.
+  static void WriteSeed(const char* name, const Bytes& document) {
+    const char* folder = std::getenv("TRV_BUTTON_SEEDS");
+    if (!folder) return;
+    Bytes seed{2};
+    seed.insert(seed.end(), document.begin(), document.end());
+    WriteWholeFile(std::string(folder) + "/" + name, seed);
+  }
 
   static std::vector<SketchObject*> Buttons(Sketch* s) {
     std::vector<SketchObject*> found;
@@ -61,6 +75,7 @@ TEST_F(DocFileButtonsTest, EveryKindSavesAndOpensByteForByte) {
   Opened back = Open(first);
   ASSERT_EQ(back.status, kErrNone);
   EXPECT_EQ(Saved(back.doc), first);
+  WriteSeed("buttons.trv", first);
 
   const std::vector<SketchObject*> before = Buttons(page);
   const std::vector<SketchObject*> after = Buttons(Doc_GetPage(back.doc, 0));
@@ -151,6 +166,7 @@ TEST_F(DocFileButtonsTest, TheHandheldFormLeavesOutWhatItCannotHold) {
   Button(kButtonPresentation, {hide}, 0, 600);
   Bytes bytes;
   EXPECT_EQ(Save(doc, 1, &bytes), kErrCannotStore);  // objects were left out
+  WriteSeed("buttons.tr4", bytes);
   Opened back = Open(bytes);
   ASSERT_FALSE(Rec_IsFatalStatus(back.status));
   std::vector<int32_t> kinds;
@@ -178,7 +194,9 @@ TEST_F(DocFileButtonsTest, LinkButtonsThatPressEachOtherOpenAndRun) {
   B(back)->targetPage = static_cast<int16_t>(page->pageId);
   Doc_SetCurrentSketch(page, nullptr);
 
-  Opened opened = Open(Saved(doc));
+  const Bytes saved = Saved(doc);
+  WriteSeed("link_loop.trv", saved);
+  Opened opened = Open(saved);
   ASSERT_EQ(opened.status, kErrNone);
   DocContainer* c = opened.doc;
   Sketch* first = Doc_GetPage(c, 0);
