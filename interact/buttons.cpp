@@ -633,6 +633,34 @@ ObjList ExpandShortSettings(ObjList shortForm, uint16_t targets) {
   return full;
 }
 
+// The index of the preset nearest to the packed speed, the lower on a tie.
+uint32_t NearestPreset(uint32_t packedSpeed) {
+  const double speed = Geom_UnpackFloat32(packedSpeed);
+  uint32_t best = 0;
+  for (uint32_t i = 1; i < 3; ++i) {
+    if (std::fabs(speed - kShortSettingsSpeeds[i]) <
+        std::fabs(speed - kShortSettingsSpeeds[best])) {
+      best = i;
+    }
+  }
+  return best;
+}
+
+ObjList ShortSettingsForm(ObjList settings, uint16_t targets) {
+  ObjList list = 0;
+  if (!ObjList_New(targets > 0 ? targets : 1, 0, &list)) return 0;
+  for (uint16_t i = 0; i < targets; ++i) {
+    const uint32_t at = static_cast<uint32_t>(i) * kAnimSettingsWords;
+    const uint32_t word = (ObjList_GetWord(settings, at) & kShortDirectionMask) |
+                          NearestPreset(ObjList_GetWord(settings, at + 1));
+    if (!ObjList_AppendWord(&list, word)) {
+      ObjList_Free(&list);
+      return 0;
+    }
+  }
+  return list;
+}
+
 bool MakeDefaultSettings(SketchObject* b, uint16_t targets) {
   ObjList list = 0;
   if (!ObjList_New(static_cast<uint32_t>(targets) * kAnimSettingsWords, 0, &list)) return false;
@@ -772,18 +800,29 @@ int32_t Button_TransferKindData(RecordTransfer* t) {
 
 int32_t Button_StreamSettings(RecordTransfer* t) {
   const RecSide& destination = t->destination;
-  if (destination.kind == kRecSideFile && destination.context.docVersion <= kOldDocumentVersion &&
-      t->source.kind == kRecSideObject) {
-    const auto* b = static_cast<const SketchObject*>(Rec_FieldPointer(&t->source, nullptr));
-    if (b) {
-      uint16_t n = 0;
-      SketchObject** targets = Targets(b, &n);
-      for (uint16_t i = 0; i < n; ++i) {
-        if (targets[i]->kind != kKindPoint) return kErrCannotStore;
-      }
-    }
+  if (destination.kind != kRecSideFile || destination.context.docVersion > kOldDocumentVersion ||
+      t->source.kind != kRecSideObject) {
+    return Rec_StreamValueBytes(t);
   }
-  return Rec_StreamValueBytes(t);
+  auto* b = static_cast<SketchObject*>(Rec_FieldPointer(&t->source, nullptr));
+  if (!IsButton(b)) return Rec_StreamValueBytes(t);
+  uint16_t n = 0;
+  SketchObject** targets = Targets(b, &n);
+  bool points = true;
+  for (uint16_t i = 0; i < n; ++i) points = points && targets[i]->kind == kKindPoint;
+  // Older documents keep one word per target: the top four bits of the
+  // flags and the nearest speed preset.
+  ObjList shortForm = ShortSettingsForm(b->data, n);
+  if (!shortForm) return kErrOutOfMemory;
+  const ObjList full = b->data;
+  b->data = shortForm;
+  ErrorCode status = Rec_StreamValueBytes(t);
+  b->data = full;
+  ObjList_Free(&shortForm);
+  // The size is told all the same, so that the writer leaves the button out
+  // rather than fail.
+  if (!points && !Rec_IsFatalStatus(status)) status = kErrCannotStore;
+  return status;
 }
 
 int32_t Button_ParentClass(const SketchObject* button, int32_t n) {

@@ -8,10 +8,12 @@
 #include <string>
 
 #include "docio/record_transfer.h"
+#include "engine/base/geom_packed.h"
 #include "engine/model/kind_records.h"
 #include "engine/sketch/selection.h"
 #include "interact/anim_settings.h"
 #include "interact/buttons.h"
+#include "interact/motion.h"
 #include "tests/docio/docio_fixture.h"
 #include "tests/docio/files/doc_file_fixture.h"
 
@@ -156,7 +158,9 @@ TEST_F(DocFileButtonsTest, StoredRecordsAreChecked) {
 }
 
 // The handheld form keeps hide, show, move, scroll and page links, and
-// leaves out links to URLs and presentations; what it keeps opens again.
+// animate buttons of points with their settings in the short form; it
+// leaves out links to URLs, presentations and animate buttons of anything
+// but points. What it keeps opens again.
 TEST_F(DocFileButtonsTest, TheHandheldFormLeavesOutWhatItCannotHold) {
   SketchObject* a = Point(100, 100);
   SketchObject* b = Point(200, 150);
@@ -164,14 +168,30 @@ TEST_F(DocFileButtonsTest, TheHandheldFormLeavesOutWhatItCannotHold) {
   Button(kButtonMove, {a, b}, 3, 0);
   Button(kButtonLinkUrl, {}, 0, 0, "https://example.org/");
   Button(kButtonPresentation, {hide}, 0, 600);
+  SketchObject* animate = Button(kButtonAnimate, {a, b});
+  // Back and forth at a speed nearest the fast preset.
+  ObjList_SetWord(animate->data, 0, uint32_t{kAnimBackAndForth} << kAnimDirectionShift);
+  ObjList_SetWord(animate->data, 1, Geom_PackFloat32(4.5));
+  Button(kButtonAnimate, {Make(kTypeSegment, {a, b})});
   Bytes bytes;
   EXPECT_EQ(Save(doc, 1, &bytes), kErrCannotStore);  // objects were left out
   WriteSeed("buttons.tr4", bytes);
   Opened back = Open(bytes);
   ASSERT_FALSE(Rec_IsFatalStatus(back.status));
   std::vector<int32_t> kinds;
-  for (SketchObject* o : Buttons(Doc_GetPage(back.doc, 0))) kinds.push_back(B(o)->actionKind);
-  EXPECT_EQ(kinds, (std::vector<int32_t>{kButtonHide, kButtonMove}));
+  const std::vector<SketchObject*> buttons = Buttons(Doc_GetPage(back.doc, 0));
+  for (SketchObject* o : buttons) kinds.push_back(B(o)->actionKind);
+  EXPECT_EQ(kinds, (std::vector<int32_t>{kButtonHide, kButtonMove, kButtonAnimate}));
+  ASSERT_EQ(buttons.size(), 3u);
+  Doc_SetCurrentSketch(Doc_GetPage(back.doc, 0), nullptr);
+  const ObjList settings = buttons[2]->data;
+  uint16_t words = 0;
+  ObjList_GetCount(settings, &words);
+  EXPECT_EQ(words, 2 * kAnimSettingsWords);
+  EXPECT_EQ(ObjList_GetWord(settings, 0), uint32_t{kAnimBackAndForth} << kAnimDirectionShift);
+  EXPECT_EQ(Geom_UnpackFloat32(ObjList_GetWord(settings, 1)), 5.0);
+  EXPECT_EQ(Geom_UnpackFloat32(ObjList_GetWord(settings, kAnimSettingsWords + 1)), 3.0);
+  Doc_SetCurrentSketch(page, nullptr);
 }
 
 // Two link buttons that press each other across two pages, saved while
