@@ -100,6 +100,42 @@ TEST_F(ButtonsTest, HideAndShowButtonsToggleAndUndo) {
   EXPECT_EQ(B(hide)->actionKind, kButtonHide);
 }
 
+// Made from the Edit menu: a button whose Properties open is selected
+// alone, one undo takes it away and redo brings it back; a presentation
+// refuses a link to an address among the selection, and warns about a
+// page link that is not the last one selected.
+TEST_F(ButtonsTest, MadeButtonsAreUndoneAndPresentationsChecked) {
+  SketchObject* p = Point(100, 100);
+  Select({p});
+  ASSERT_EQ(Cmd_CreateActionButton(kButtonScroll), 1);
+  SketchObject* scroll = sketch->lastObject;
+  ASSERT_EQ(scroll->kind, kKindButton);
+  EXPECT_EQ(B(scroll)->actionKind, kButtonScroll);
+  EXPECT_TRUE(Sel_IsSelected(scroll));
+  EXPECT_FALSE(Sel_IsSelected(p));
+  ASSERT_EQ(Undo_Replay(1), kErrNone);
+  EXPECT_EQ(sketch->lastObject, p);
+  ASSERT_EQ(Undo_Replay(0), kErrNone);
+  EXPECT_EQ(sketch->lastObject, scroll);
+
+  SketchObject* web = Button(kButtonLinkUrl, {}, 0, 0, "https://example.org/");
+  SketchObject* page = Button(kButtonLinkPage, {});
+  Select({scroll, web});
+  EXPECT_EQ(Cmd_CreateActionButton(kButtonPresentation), 0);
+  ASSERT_EQ(host.alerts.size(), 1u);
+  EXPECT_EQ(host.alerts[0].code, kErrUrlInPresentation);
+  Select({page, scroll});
+  ASSERT_EQ(Cmd_CreateActionButton(kButtonPresentation), 1);
+  ASSERT_EQ(host.alerts.size(), 2u);
+  EXPECT_EQ(host.alerts[1].code, kErrLinkInPresentation);
+  // Ending with the page link: in sequence, without an end time.
+  Select({scroll, page});
+  ASSERT_EQ(Cmd_CreateActionButton(kButtonPresentation), 1);
+  EXPECT_EQ(host.alerts.size(), 2u);
+  EXPECT_EQ(B(sketch->lastObject)->option, kPresentInSequence);
+  EXPECT_EQ(B(sketch->lastObject)->second, 0);
+}
+
 // A typed label that begins with the hide word swaps it for the show word
 // when the button turns; one that begins otherwise stays as typed.
 TEST_F(ButtonsTest, TypedLabelsSwapTheirLeadingWord) {
@@ -256,6 +292,22 @@ TEST_F(ButtonsTest, ADeletedPresentationLeavesTheList) {
   EXPECT_EQ(sketch->runningButtons, nullptr);
   fake::AdvanceClock(6000);
   Sketch_RedrawStep(nullptr, 0);
+}
+
+// A running animate button that is deleted leaves its motion ownerless:
+// the motion runs on and stops without reaching the button.
+TEST_F(ButtonsTest, ADeletedRunningButtonLeavesItsMotions) {
+  SketchObject* s = Make(kTypeSegment, {Point(100, 100), Point(200, 100)});
+  SketchObject* on = Make(kTypePointOnPath, {s}, Doubles({0.5}));
+  SketchObject* animate = Button(kButtonAnimate, {on});
+  SketchObject* together = Button(kButtonPresentation, {animate});
+  EXPECT_EQ(Button_Perform(together), kErrNone);
+  ASSERT_EQ(Button_IsRunning(animate), 1);
+  Obj_DestroyWithDependants(animate);
+  EXPECT_EQ(MotionCount(), 1);
+  Tick();
+  Motion_Stop(0);
+  EXPECT_EQ(MotionCount(), 0);
 }
 
 // The press area lies inside the bounds; a running button looks pressed
