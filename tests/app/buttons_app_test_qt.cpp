@@ -123,6 +123,42 @@ TEST_F(ButtonsAppTest, AButtonFromTheEditMenuIsPressedInTheView) {
   EXPECT_EQ(Action(button), kButtonHide);
 }
 
+// A document saved with a hide button, a link button that presses itself
+// and a link to an address selected opens normally: the hide button runs,
+// the links are left alone; pressed afterwards the page link only shows its
+// page again.
+TEST_F(ButtonsAppTest, ADocumentWithSelectedLinkButtonsOpensAndRuns) {
+  SketchObject* p = FreePoint(200, 200);
+  SketchObject* hide = Button(kButtonHide, {p}, 0, nullptr, 40, 40);
+  SketchObject* link = Button(kButtonLinkPage, {}, 0, nullptr, 40, 80);
+  // Performed as the document opens, it would ask (no answer is scripted).
+  SketchObject* web = Button(kButtonLinkUrl, {}, 0, "https://example.org/", 40, 120);
+  {
+    DocSketchScope scope(Page());
+    auto* k = Obj_KindRecord<ButtonObject>(link);
+    k->buttonId = 1;
+    k->second = 1;  // presses itself
+    k->targetPage = static_cast<int16_t>(Page()->pageId);
+    Sel_Add(hide);
+    Sel_Add(link);
+    Sel_Add(web);
+  }
+  SaveAs(Path("selected.trv"));
+  Front()->GetActiveView()->GetParentFrame()->SendCommand(ID_FILE_CLOSE);
+  RunUntilIdle();
+  CScribbleDoc* doc = Open(Path("selected.trv"));
+  ASSERT_NE(doc, nullptr);
+  const std::vector<SketchObject*> objects = Objects();
+  ASSERT_EQ(objects.size(), 4u);
+  EXPECT_NE(objects[0]->hiddenState, kHiddenShown);  // the hide button ran
+  SketchObject* opened = objects[2];
+  ASSERT_EQ(Action(opened), kButtonLinkPage);
+  Click(PressPoint(opened));
+  EXPECT_EQ(Front(), doc);
+  EXPECT_EQ(Page(), doc->GetCurrentPage());
+  EXPECT_TRUE(m_alerts.empty()) << (m_alerts.empty() ? "" : m_alerts[0].text.toStdString());
+}
+
 // A link to a web address shows the address and asks: Cancel opens
 // nothing, OK opens it through the desktop.
 TEST_F(ButtonsAppTest, ALinkToAWebAddressAsksFirst) {
