@@ -177,6 +177,13 @@ TEST_F(ButtonsTest, AnimateAndMoveButtonsRunWhileTheirMotionsLive) {
   EXPECT_EQ(Button_IsRunning(animate), 0);
   EXPECT_EQ(MotionCount(), 0);
 
+  // Made from the menu over the selection, it is named after what it moves.
+  Select({on});
+  CmdState_ComputeSelectionStats();  // as the menu's evaluation does
+  ASSERT_EQ(Cmd_CreateActionButton(kButtonAnimate), 1);
+  EXPECT_EQ(LabelOf(sketch->lastObject).rfind("Προσθήκη κίνησης σε ", 0), 0u)
+      << LabelOf(sketch->lastObject);
+
   SketchObject* p = Point(10, 10);
   SketchObject* q = Point(300, 40);
   SketchObject* move = Button(kButtonMove, {p, q}, kButtonMoveAtOnce);
@@ -211,7 +218,8 @@ TEST_F(ButtonsTest, ScrollButtonsStepTheWindowToThePoint) {
 TEST_F(ButtonsTest, LinksJumpAndAskFirst) {
   ASSERT_EQ(Doc_AddNewPage(container, nullptr, 1, nullptr), 0);
   Sketch* second = Doc_GetPage(container, 1);
-  SketchObject* link = Button(kButtonLinkPage, {});
+  // A button id the target page does not hold is ignored.
+  SketchObject* link = Button(kButtonLinkPage, {}, 0, 99);
   B(link)->targetPage = static_cast<int16_t>(second->pageId);
   EXPECT_EQ(Button_Perform(link), kErrNone);
   EXPECT_EQ(container->currentPage, second);
