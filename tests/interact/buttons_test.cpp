@@ -289,6 +289,33 @@ TEST_F(ButtonsTest, PresentationsRunInSequenceOrAllAtOnce) {
   EXPECT_EQ(MotionCount(), 0);
 }
 
+// Performed as a document opens, a selected presentation runs its other
+// actions but not the page link it ends with, also when it reaches the
+// link after a pause; pressed by the user, it follows the link.
+TEST_F(ButtonsTest, OpeningRunsPresentationsWithoutTheirLinks) {
+  ASSERT_EQ(Doc_AddNewPage(container, nullptr, 1, nullptr), 0);
+  Sketch* second = Doc_GetPage(container, 1);
+  for (int16_t pause : {0, 10}) {
+    SCOPED_TRACE(pause);
+    SketchObject* a = Point(100, 100);
+    SketchObject* hide = Button(kButtonHide, {a});
+    SketchObject* link = Button(kButtonLinkPage, {});
+    B(link)->targetPage = static_cast<int16_t>(second->pageId);
+    SketchObject* show = Button(kButtonPresentation, {hide, link}, kPresentInSequence, pause);
+    Select({show});
+    EXPECT_EQ(Button_PerformSelected(), 1);
+    EXPECT_NE(a->hiddenState, kHiddenShown);
+    EXPECT_TRUE(RunUntil([&] { return !Button_IsRunning(show); }));
+    EXPECT_EQ(container->currentPage, sketch);
+  }
+  SketchObject* link = Button(kButtonLinkPage, {});
+  B(link)->targetPage = static_cast<int16_t>(second->pageId);
+  SketchObject* show = Button(kButtonPresentation, {link}, kPresentInSequence);
+  EXPECT_EQ(Button_Perform(show), kErrNone);
+  EXPECT_EQ(container->currentPage, second);
+  Doc_SetCurrentSketch(sketch, nullptr);
+}
+
 // A presentation deleted while it waits leaves the running-button list.
 TEST_F(ButtonsTest, ADeletedPresentationLeavesTheList) {
   SketchObject* hideA = Button(kButtonHide, {Point(1, 1)});
