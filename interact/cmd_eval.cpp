@@ -20,10 +20,10 @@
 #include "engine/doc/undo_replay.h"
 #include "engine/model/interact_hooks.h"
 #include "engine/model/kind_records.h"
-#include "engine/pending/buttons.h"
 #include "engine/pending/clipboard_construction.h"
 #include "engine/sketch/undo.h"
 #include "interact/anim.h"
+#include "interact/buttons.h"
 #include "interact/caption_editing.h"
 #include "interact/cmd_exec.h"
 #include "interact/cmd_state.h"
@@ -491,5 +491,6 @@ constexpr InteractHooks kInteractHooks = {Ui_InvalidateGroup,
 
 void Interact_InstallHooks() {
   InteractHook_Install(&kInteractHooks);
+  Button_InstallHooks();
   Coord_InstallMarkHooks();
 }

@@ -16,9 +16,9 @@
 #include "engine/model/kind_table.h"
 #include "engine/model/object.h"
 #include "engine/model/sketch_record.h"
-#include "engine/pending/buttons.h"
 #include "engine/sketch/dirty_area.h"
 #include "engine/sketch/selection.h"
+#include "interact/buttons.h"
 #include "interact/mode_bits.h"
 #include "interact/ui_items.h"
 #include "platform/host.h"
@@ -69,7 +69,7 @@ void MarkMover(SketchObject* o, int32_t driven, int32_t* count, SketchObject** f
 }
 
 void ReleaseButton(Motion* m) {
-  if (m->ownerButton) Button_ReleaseRun(m->ownerButton);
+  if (m->ownerButton) Button_EndRun(m->ownerButton);
   m->ownerButton = nullptr;
 }
 
@@ -389,7 +389,7 @@ ErrorCode Motion_Start(Motion* motion, SketchObject* button, int32_t* newTarget)
   motion->held = 0;
   motion->ownerButton = button;
   motion->isNew = 1;
-  if (button) Button_AcquireRun(button);
+  if (button) Button_AddRun(button);
   if (MotionTypeTable[motion->type].start) {
     const ErrorCode code = MotionTypeTable[motion->type].start(motion);
     if (code != kErrNone) {

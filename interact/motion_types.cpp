@@ -47,6 +47,15 @@ double NewSpeed(double current, const double* speed, int32_t relative) {
   return Motion_ClampSpeed(relative ? current * *speed : *speed);
 }
 
+// Seconds as whole milliseconds for a deadline: a slow speed or a long
+// period can ask for more than 32 bits hold, and NaN for nothing.
+int32_t MillisOf(double seconds) {
+  const double ms = seconds * 1000;
+  if (!(ms > 0)) return 0;
+  if (ms >= 2147483647.0) return 2147483647;
+  return static_cast<int32_t>(ms);
+}
+
 const ShortRect* WindowRect() {
   return g_CurrentSketch && g_CurrentSketch->hostDocument ? &g_CurrentSketch->visibleRect : nullptr;
 }
@@ -316,7 +325,7 @@ ErrorCode JumpMotion_Start(Motion* m) {
 
 void ScheduleJump(JumpMotionData& d) {
   const double rate = d.speed / SpeedScale();
-  const uint32_t wait = rate < 200 ? static_cast<uint32_t>(1 / rate * 1000) : 0;
+  const uint32_t wait = rate < 200 ? static_cast<uint32_t>(MillisOf(1 / rate)) : 0;
   Win_SetDeadline(&d.due, wait);
 }
 
@@ -767,7 +776,7 @@ void ParamMotion_SetSpeed(Motion* m, const double* speed, int32_t relative) {
   if (d.continuous) {
     d.step = s * d.baseStep;
   } else {
-    d.intervalMs = static_cast<int32_t>(d.interval / s * 1000);
+    d.intervalMs = MillisOf(d.interval / s);
   }
 }
 
@@ -792,7 +801,7 @@ void Anim_ConfigureParameter(Motion* m, double lo, double hi, double amount, dou
   } else {
     d.step = d.baseStep = amount;
     d.interval = time;
-    d.intervalMs = static_cast<int32_t>(time * 1000);
+    d.intervalMs = MillisOf(time);
   }
   d.interval = time;
   d.speed = SpeedScale();

@@ -1273,6 +1273,8 @@ const ResourceString kProgramStrings[] = {
     {StrId(18, 18), "εμφάνιση"},
     {StrId(18, 19), "ΑΠΟΚΡΥΨΗ"},  // upper case
     {StrId(18, 20), "ΕΜΦΑΝΙΣΗ"},
+    {StrId(18, 21), "Άνοιγμα δεσμού"},  // asking before a document's link opens
+    {StrId(18, 22), "Το έγγραφο ζητά να ανοίξει:\n\n^A\n\nΝα ανοίξει αυτός ο δεσμός;"},
     // Group 19: progress messages.
     {StrId(19, 0), "Εκτελείται παραγώγιση..."},
     {StrId(19, 1), "Εκτελείται άνοιγμα αρχείου..."},

@@ -6,12 +6,12 @@
 #include <cstring>
 
 #include "engine/base/mem.h"
+#include "engine/model/button_hooks.h"
 #include "engine/model/ctype.h"
 #include "engine/model/current_sketch.h"
 #include "engine/model/kind_table.h"
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
-#include "engine/pending/buttons.h"
 #include "engine/sketch/mark.h"
 #include "platform/host.h"
 #include "platform/resource.h"
@@ -300,7 +300,7 @@ void Label_AssignByRule(SketchObject* object, int32_t level, const char* given, 
     case kLabelStateNumbered:
       if (IsButton(object)) {
         int32_t buttonState = kLabelStateNumbered;
-        Button_DefaultLabel(object, text, kLabelTextCapacity, &buttonState);
+        ButtonHook_DefaultLabel(object, text, kLabelTextCapacity, &buttonState);
         text[kLabelMaxLength] = 0;
       } else if (g_CurrentSketch) {
         PlaceholderFormat loaded;
@@ -336,7 +336,7 @@ void Label_AssignByRule(SketchObject* object, int32_t level, const char* given, 
     case kLabelStateSequence:
       if (IsButton(object)) {
         int32_t buttonState = kLabelStateSequence;
-        Button_DefaultLabel(object, text, kLabelTextCapacity, &buttonState);
+        ButtonHook_DefaultLabel(object, text, kLabelTextCapacity, &buttonState);
         text[kLabelMaxLength] = 0;
       } else {
         Label_NextFromSequence(Label_SequenceOf(object), text);
@@ -373,7 +373,7 @@ int32_t Label_TryCompose(SketchObject* object, char* text, int32_t preferSequenc
     text[kLabelMaxLength] = 0;
   } else if (IsButton(object)) {
     int32_t buttonState = saved;
-    Button_DefaultLabel(object, text, kLabelTextCapacity, &buttonState);
+    ButtonHook_DefaultLabel(object, text, kLabelTextCapacity, &buttonState);
     text[kLabelMaxLength] = 0;
   } else {
     Label_ComposeFromParents(object, text, IsDerivative(object) ? 1 : 0);

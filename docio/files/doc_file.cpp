@@ -10,6 +10,7 @@
 #include "engine/base/mem.h"
 #include "engine/doc/doc.h"
 #include "engine/doc/tool_list.h"
+#include "engine/model/button_hooks.h"
 #include "engine/model/interact_hooks.h"
 #include "platform/host.h"
 #include "platform/progress.h"
@@ -250,6 +251,8 @@ ErrorCode DocFile_WritePageItem(StreamHandle h, DocContainer* c, int32_t index, 
   const int32_t version = handheld ? kDocHandheldVersion : kDocVersion;
   ErrorCode status = DocRec_WriteItemPrologue(h, kDocItemPage, version, version, actions, messages);
   if (Rec_IsFatalStatus(status)) return status;
+  // Link buttons store the target page by its index.
+  ButtonHook_MapPageLinks(c, Doc_GetPage(c, index), 1);
   if (Rec_KeepWorstStatus(
           &status, SketchFile_WritePage(h, Doc_GetPage(c, index), handheld, !handheld, progress))) {
     return status;
@@ -560,6 +563,7 @@ ErrorCode ReadBody(StreamHandle h, DocContainer* c, HostDoc* host, int32_t tools
   Win_EndProgress(progress);
   if (Rec_IsFatalStatus(status)) return status;
   if (!toolsOnly) {
+    for (int32_t i = 0; i < Doc_PageCount(c); ++i) ButtonHook_MapPageLinks(c, Doc_GetPage(c, i), 0);
     if (info.currentPage != 0 && info.currentPage < Doc_PageCount(c)) {
       c->currentPage = Doc_GetPage(c, info.currentPage);
     }

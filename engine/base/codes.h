@@ -63,6 +63,11 @@ enum : ErrorCode {
   kErrToolNameUsed = 205,        // another custom tool has this name
   kErrNoSuchPage = 400,          // page not available for a link
   kErrNoSuchButton = 402,        // button not found on the page
+  kErrLinkInPresentation = 148,  // a page link presented other than at the end of a sequence
+  kErrUrlInPresentation = 149,   // a link to a URL presented by a presentation
+  kErrUrlNotOpened = 403,        // a link's target cannot be opened
+  kErrDocLinkUnsaved = 406,      // a document link in a document never saved
+  kErrHelpMissing = 408,         // no help folder
 };
 
 // The codes of the eighteen object kinds, the index of the object-kind table.

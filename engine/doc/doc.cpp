@@ -10,9 +10,10 @@
 #include "engine/base/rand.h"
 #include "engine/doc/doc_modified.h"
 #include "engine/doc/tool_list.h"
+#include "engine/model/button_hooks.h"
 #include "engine/model/interact_hooks.h"
+#include "engine/model/kind_records.h"
 #include "engine/model/object.h"
-#include "engine/pending/buttons.h"
 #include "engine/pending/custom_tools.h"
 #include "platform/host.h"
 #include "platform/render/view_buffers.h"
@@ -359,10 +360,12 @@ int32_t Doc_GoToPageAndPress(int32_t index, int32_t buttonId) {
   if (s_linkPressDepth > 0) return 0;  // reached from a link press: only the page changes
   Sketch* page = Doc_GetPage(container, index);
   for (SketchObject* object = page->firstObject; object; object = object->next) {
-    if (Button_GetId(object) != buttonId) continue;
+    if (object->kind != kKindButton || Obj_KindRecord<ButtonObject>(object)->buttonId != buttonId) {
+      continue;
+    }
     DocSketchScope scope(page);
     ++s_linkPressDepth;
-    Button_Perform(object);
+    ButtonHook_Perform(object);
     --s_linkPressDepth;
     return 0;
   }

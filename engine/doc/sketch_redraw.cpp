@@ -4,10 +4,10 @@
 
 #include "engine/doc/doc.h"
 #include "engine/doc/sketch.h"
+#include "engine/model/button_hooks.h"
 #include "engine/model/current_sketch.h"
 #include "engine/model/interact_hooks.h"
 #include "engine/model/object.h"
-#include "engine/pending/buttons.h"
 #include "engine/sketch/sketch_internal.h"
 #include "platform/host.h"
 #include "platform/render/view_buffers.h"
@@ -65,7 +65,7 @@ int32_t Sketch_RedrawStep(IdleTask* task, int32_t finishing) {
     keepRunning = 1;
   }
   if (sketch->runningButtons) {
-    Button_PollRunning();
+    ButtonHook_PollRunning();
     keepRunning = 1;
   }
   ViewBuf_RedrawDirty(sketch != g_ActiveSketch ? 1 : 0);

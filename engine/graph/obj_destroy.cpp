@@ -3,12 +3,12 @@
 #include "engine/base/mem.h"
 #include "engine/graph/obj_recompute.h"
 #include "engine/graph/obj_sketch.h"
+#include "engine/model/button_hooks.h"
 #include "engine/model/current_sketch.h"
 #include "engine/model/interact_hooks.h"
 #include "engine/model/kind_table.h"
 #include "engine/model/object.h"
 #include "engine/model/sketch_record.h"
-#include "engine/pending/buttons.h"
 #include "engine/sketch/dirty_area.h"
 #include "engine/sketch/mark.h"
 #include "engine/sketch/selection.h"
@@ -52,7 +52,7 @@ int32_t Obj_ApplyHidden(SketchObject* object, int32_t state, int recordUndo) {
       return kErrOutOfMemory;
     }
   }
-  Button_SyncTogglesOfObject(object);
+  ButtonHook_SyncTogglesOfObject(object);
   return 0;
 }
 
@@ -65,7 +65,7 @@ void Obj_Destroy(SketchObject* object, int removeFromSketch, int freeLists) {
     Obj_RemoveFromSketch(object);
   } else {
     InteractHook_StopMotionsOf(object, 1, 1);
-    Button_DetachOnDelete(object);
+    ButtonHook_DetachOnDelete(object);
   }
   Mark_OnObjectEvent(object, 0);
   if (KindObjectFn destroy = Sketch_Kind(object).destroy) destroy(object);

@@ -1,5 +1,6 @@
 #include "engine/graph/obj_sketch.h"
 
+#include "engine/model/button_hooks.h"
 #include "engine/model/ctype.h"
 #include "engine/model/current_sketch.h"
 #include "engine/model/interact_hooks.h"
@@ -7,7 +8,6 @@
 #include "engine/model/kind_table.h"
 #include "engine/model/obj_class.h"
 #include "engine/model/sketch_record.h"
-#include "engine/pending/buttons.h"
 #include "engine/sketch/mark.h"
 
 namespace {
@@ -122,7 +122,7 @@ void Obj_InsertIntoSketch(SketchObject* object, SketchObject* after) {
 void Obj_RemoveFromSketch(SketchObject* object) {
   Sketch* sketch = g_CurrentSketch;
   InteractHook_StopMotionsOf(object, 1, 1);
-  Button_DetachOnDelete(object);
+  ButtonHook_DetachOnDelete(object);
   ++sketch->constructionChanges;
   if (!Obj_IsInSketch(object)) return;
   SketchObject* prev = object->prev;

@@ -157,6 +157,7 @@ struct ButtonObject {
   SketchObject* caller;
   SketchObject* nextQueued;
   int64_t deadline;
+  int32_t automatic;  // a presentation started as a document opened: its links are left out
 };
 
 struct FunctionCallCache {

@@ -9,7 +9,8 @@ int32_t PropSheet_RunCommand(int32_t argument) {
 }
 
 int32_t PropSheet_Run(SketchObject* object, int32_t page) {
-  return StandIn_Note("PropSheet_Run", object, page);
+  // Until the sheet exists it accepts what the object holds.
+  return StandIn_Note("PropSheet_Run", object, page, 1);
 }
 
 int32_t PropSheet_PageApplies(SketchObject* object, int32_t pageType) {

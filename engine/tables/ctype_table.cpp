@@ -12,8 +12,8 @@
 #include "engine/kinds/xform.h"
 #include "engine/model/ctype.h"
 #include "engine/model/kind_table.h"
-#include "engine/pending/buttons.h"
 #include "engine/pending/data_tables.h"
+#include "interact/buttons.h"
 #include "measure/calc_object.h"
 #include "measure/values/coord_readout.h"
 #include "measure/values/measure.h"
@@ -895,9 +895,9 @@ const ConstructionType ConstructionTypeTable[kCTypeCount] = {
      .requirementIndex = kRequirementVariable,
      .descriptionItem = 110,
      .compute = Obj_MethodNothing,
-     .converter = Button_ConvertTypeData,
+     .converter = Button_StreamSettings,
      .dragRoles = {{7, 7, 7, 7, 7}, {7, 7, 7, 7, 7}, {7, 7, 7, 7, 7}},
-     .parentRule = Button_ParentClassRule},
+     .parentRule = Button_ParentClass},
     // kTypeLine: line
     {.fileCode = 63,
      .kind = kKindStraight,

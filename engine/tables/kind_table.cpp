@@ -13,13 +13,14 @@
 #include "engine/kinds/straight.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/object_record.h"
-#include "engine/pending/buttons.h"
 #include "engine/pending/coordinates.h"
 #include "engine/pending/data_tables.h"
 #include "engine/pending/printing.h"
+#include "interact/buttons.h"
 #include "measure/calc_object.h"
 #include "measure/values/measure.h"
 #include "measure/values/value_caption.h"
+#include "platform/render/button_render.h"
 #include "platform/render/grid_render.h"
 #include "platform/render/renderers.h"
 #include "platform/render/text_render.h"
@@ -242,12 +243,12 @@ const ObjectKind ObjectKindTable[kKindCount] = {
      .size = sizeof(ButtonObject),
      .draw = Render_DrawButton,
      .drawSelected = Render_DrawButtonSelected,
-     .drawForPrint = Button_PrintDraw,
+     .drawForPrint = Button_DrawForPrint,
      .afterPrint = Obj_RelayoutAfterPrint,
      .hitPoint = Obj_MethodTrue,
      .hitRect = Obj_MethodTrue,
      .init = Button_InitKindData,
-     .destroy = Button_DestroyKindData,
+     .destroy = Button_FreeKindData,
      .fixedRecord = Obj_TransferBoundsRecord,
      .map = Obj_MapTextBoxPosition,
      .imageKind = kKindButton,
@@ -408,7 +409,7 @@ const KindObjectFn TextLayoutTable[kLayoutClassCount] = {
     Label_UpdateExtent,        // kLayoutLabel
     TextBox_Measure,           // kLayoutTextBox
     Measure_LayoutCaptionBox,  // kLayoutValueCaption
-    nullptr,                   // kLayoutButton
+    Button_LayoutText,         // kLayoutButton
     nullptr,                   // kLayoutTable
     nullptr,
     nullptr,

@@ -26,6 +26,7 @@
 #include "engine/model/object.h"
 #include "engine/pending/exports.h"
 #include "engine/sketch/selection.h"
+#include "interact/buttons.h"
 #include "interact/cmd_exec.h"
 #include "interact/ui_items.h"
 #include "platform/host.h"
@@ -209,6 +210,9 @@ bool CScribbleDoc::OnOpenDocument(const QString& path) {
     if (g_CurrentSketch) {
       CTRVView* view = GetActiveView();
       Win_ChooseHighlightColors(g_CurrentSketch, view ? view->Context() : nullptr);
+      // A document saved with buttons selected runs them as it opens (its
+      // link buttons excepted).
+      Button_PerformSelected();
     }
   }
   if (message) {

@@ -31,12 +31,14 @@
 #include "dialogs/progress_window_qt.h"
 #include "engine/base/alert.h"
 #include "engine/base/geom.h"
+#include "engine/base/mem.h"
 #include "engine/doc/doc.h"
 #include "engine/doc/sketch.h"
 #include "engine/model/current_sketch.h"
 #include "interact/cmd_exec.h"
 #include "interact/cmd_state.h"
 #include "interact/keys.h"
+#include "interact/links.h"
 #include "interact/mode_bits.h"
 #include "interact/mouse.h"
 #include "interact/ui_items.h"
@@ -605,7 +607,6 @@ void CScribbleDoc_ShowPage(DocContainer* container, int32_t, int32_t newPage) {
 
 namespace {
 
-constexpr int32_t kErrLinkNotOpened = 403;
 constexpr int32_t kStringGroupHelpFolder = 23;
 constexpr int32_t kHelpFolderNameItem = 3;
 
@@ -632,36 +633,70 @@ QString HelpFolder() {
 
 }  // namespace
 
-// Help pages open from the help folder, and only as local files that exist;
-// other links only for the web and mail.
+// A folder as the URL text the link resolver joins: percent-encoded, '/'
+// at its end.
+std::string FolderUrlText(const QString& folder) {
+  if (folder.isEmpty()) return std::string();
+  QByteArray text = QUrl::fromLocalFile(folder).toEncoded();
+  if (!text.endsWith('/')) text += '/';
+  return std::string(text.constData(), static_cast<size_t>(text.size()));
+}
+
+// The path part of a folder URL text (the resolver adds "file:///").
+std::string FolderPathText(const QString& folder) {
+  std::string url = FolderUrlText(folder);
+  const std::string prefix = "file://";
+  return url.rfind(prefix, 0) == 0 ? url.substr(prefix.size()) : url;
+}
+
+// Links open only through the desktop's URL opener, never a command line:
+// the web and mail, and local files that exist and are not programs or
+// desktop entries. The program's own schemes resolve to the program's, the
+// document's and the help folder, and never climb out of them.
 int32_t Host_OpenLink(const char* link) {
-  const QString target = trv::Text(link);
-  QUrl url;
-  if (target.startsWith(QStringLiteral("help://"), Qt::CaseInsensitive)) {
-    const QString folder = HelpFolder();
-    const QString page = target.mid(7);
-    if (folder.isEmpty() || page.contains(QStringLiteral(".."))) return kErrLinkNotOpened;
-    const QFileInfo file(folder + page);
-    if (!file.isFile()) return kErrLinkNotOpened;
-    url = QUrl::fromLocalFile(file.absoluteFilePath());
-  } else {
-    url = QUrl(target);
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QStringLiteral("file")) {
-      if (!QFileInfo(url.toLocalFile()).isFile()) return kErrLinkNotOpened;
-    } else if (scheme != QStringLiteral("http") && scheme != QStringLiteral("https") &&
-               scheme != QStringLiteral("mailto")) {
-      return kErrLinkNotOpened;
+  const char* rest = nullptr;
+  const int32_t scheme = Link_Classify(link, &rest);
+  if (scheme != kLinkOrdinary && QString::fromLatin1(rest).contains(QStringLiteral(".."))) {
+    return kErrUrlNotOpened;
+  }
+  std::string helpUrl;
+  if (scheme == kLinkHelp) {
+    helpUrl = FolderUrlText(HelpFolder());
+  }
+  std::string documentFolder;
+  if (scheme == kLinkDocument) {
+    if (CScribbleDoc* doc = DocOfSketch(g_CurrentSketch)) {
+      if (!doc->GetPathName().isEmpty()) {
+        documentFolder = FolderPathText(QFileInfo(doc->GetPathName()).absolutePath());
+      }
     }
   }
-  if (g_openUrl) return g_openUrl(url) ? 0 : kErrLinkNotOpened;
-  return QDesktopServices::openUrl(url) ? 0 : kErrLinkNotOpened;
+  const std::string program = FolderPathText(QFile::decodeName(Win_ProgramFolder()));
+  int32_t error = 0;
+  char* resolved =
+      Link_ResolveTarget(documentFolder.c_str(), program.c_str(), helpUrl.c_str(), link, &error);
+  if (!resolved) return error;
+  const QString target = trv::Text(resolved);
+  Mem_Free(resolved);
+  QUrl url(target, QUrl::StrictMode);
+  const QString kind = url.scheme().toLower();
+  if (kind == QStringLiteral("file")) {
+    const QFileInfo file(url.toLocalFile());
+    if (!file.isFile() || file.isExecutable() ||
+        file.suffix().compare(QStringLiteral("desktop"), Qt::CaseInsensitive) == 0) {
+      return kErrUrlNotOpened;
+    }
+    url = QUrl::fromLocalFile(file.absoluteFilePath());
+  } else if (kind != QStringLiteral("http") && kind != QStringLiteral("https") &&
+             kind != QStringLiteral("mailto")) {
+    return kErrUrlNotOpened;
+  }
+  if (g_openUrl) return g_openUrl(url) ? 0 : kErrUrlNotOpened;
+  return QDesktopServices::openUrl(url) ? 0 : kErrUrlNotOpened;
 }
 
 void Host_ShowHelpTopic(int32_t topic) {
-  char link[kGroupStringSize];
-  Win_LoadGroupString(21, topic, link);
-  if (const int32_t status = Host_OpenLink(link)) Alert_Show(status, 1);
+  Help_ShowTopic(topic);
 }
 
 void Host_SetUrlOpenerForTests(bool (*opener)(const QUrl& url)) {

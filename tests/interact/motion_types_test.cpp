@@ -288,6 +288,33 @@ TEST_F(MotionTypesTest, ParametersChangeAtTheirIntervals) {
   EXPECT_DOUBLE_EQ(angle->objClass == kClassAngleParameter ? 1 : 0, 1);
 }
 
+// A period or a slowed speed that asks for a wait beyond 32 bits of
+// milliseconds waits the longest instead: the first change comes at once,
+// the next one not within the ticks that follow.
+TEST_F(MotionTypesTest, LongParameterWaitsClampToTheLongest) {
+  struct Case {
+    const char* what;
+    double period;
+    double speed;  // 0: keep the speed
+  };
+  const Case cases[] = {
+      {"long period", 1e12, 0},
+      {"slowest speed", 1e4, kMotionSpeedMin},
+      {"no period", 0, kMotionSpeedMin},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    SketchObject* p = Parameter(kClassParameter, 0, {0, 10, 1, k.period, 1, 0, kAnimForward});
+    Motion* m = Start(p, nullptr, kMotionParameter, 0, 1, 1);
+    ASSERT_NE(m, nullptr);
+    if (k.speed > 0) Motion_SetSpeed(&k.speed, 0, 0);
+    EXPECT_GE(m->data.param.intervalMs, 0);
+    for (int t = 0; t < 20; ++t) Tick();
+    EXPECT_EQ(Param_GetValue(p), 1);
+    Motion_Stop(0);
+  }
+}
+
 // Undoing while a parameter animates stops its motion and puts its value
 // back; redo sets the animated value again.
 TEST_F(MotionTypesTest, UndoWhileAParameterAnimatesStopsIt) {

@@ -10,7 +10,6 @@
 #include "engine/doc/doc.h"
 #include "engine/doc/mark_animation.h"
 #include "engine/model/interact_hooks.h"
-#include "engine/pending/buttons.h"
 #include "engine/pending/custom_tools.h"
 #include "engine/pending/stand_in.h"
 #include "engine/sketch/mark.h"
@@ -781,21 +780,6 @@ void Host_CmdArcInterior() {
 // ---------------------------------------------------- interface update groups
 
 // ------------------------------------------- interaction layer, for the pages
-
-void Button_Perform(SketchObject* button) {
-  Called("Button_Perform");
-  g_host.buttonPresses.push_back(button);
-  if (g_host.onButtonPerform) g_host.onButtonPerform(button);
-}
-
-int32_t Button_GetId(SketchObject* object) {
-  const auto found = g_host.buttonIds.find(object);
-  return found == g_host.buttonIds.end() ? 0 : found->second;
-}
-
-void Button_PollRunning() {
-  Called("Button_PollRunning");
-}
 
 void Toolbox_DropCustomToolEntry() {
   Called("Toolbox_DropCustomToolEntry");

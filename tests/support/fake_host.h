@@ -234,11 +234,7 @@ struct Host {
   std::function<void(const std::string& name)> onCall;
 
   // ---- the interaction layer, until it exists.
-  std::deque<int32_t> motionTickAnswers;       // scripted Motion_Tick; default 0
-  std::map<SketchObject*, int32_t> buttonIds;  // Button_GetId; other objects 0
-  // Runs inside Button_Perform, as the button's action would.
-  std::function<void(SketchObject* button)> onButtonPerform;
-  std::vector<SketchObject*> buttonPresses;            // Button_Perform, in order
+  std::deque<int32_t> motionTickAnswers;               // scripted Motion_Tick; default 0
   std::vector<int32_t> cancelledModeMasks;             // Motion_CancelModesExcept (seen by a hook)
   std::vector<std::pair<Sketch*, Sketch*>> modeSyncs;  // scripted Motion_SyncModeWithSketch
   std::vector<int32_t> motionStops;                    // scripted Motion_Stop flags

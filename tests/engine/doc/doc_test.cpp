@@ -1,4 +1,5 @@
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -6,7 +7,9 @@
 #include "engine/base/objlist.h"
 #include "engine/doc/doc.h"
 #include "engine/doc/tool_list.h"
+#include "engine/model/button_hooks.h"
 #include "engine/model/interact_hooks.h"
+#include "engine/model/kind_records.h"
 #include "engine/pending/custom_tools.h"
 #include "engine/sketch/undo.h"
 #include "interact/cmd_exec.h"
@@ -344,7 +347,34 @@ TEST_F(DocTest, GoingToAPageSwitchesActivatesAndRestores) {
   Doc_SetCurrentSketch(nullptr, nullptr);
 }
 
-TEST_F(DocTest, GoingToAPageAndPressingFindsTheButton) {
+// The press a page link makes, seen through the button hooks.
+class DocPressTest : public DocTest {
+ protected:
+  void SetUp() override {
+    DocTest::SetUp();
+    s_test = this;
+    ButtonHook_Install(&kHooks);
+  }
+  void TearDown() override {
+    ButtonHook_Install(nullptr);
+    s_test = nullptr;
+    DocTest::TearDown();
+  }
+  static void SetButtonId(SketchObject* button, int32_t id) {
+    Obj_KindRecord<ButtonObject>(button)->buttonId = id;
+  }
+  static int32_t Press(SketchObject* button) {
+    s_test->presses.push_back(button);
+    if (s_test->onPress) s_test->onPress(button);
+    return 0;
+  }
+  static constexpr ButtonHooks kHooks = {Press, nullptr, nullptr, nullptr, nullptr, nullptr};
+  static inline DocPressTest* s_test = nullptr;
+  std::vector<SketchObject*> presses;
+  std::function<void(SketchObject*)> onPress;
+};
+
+TEST_F(DocPressTest, GoingToAPageAndPressingFindsTheButton) {
   DocContainer* c = NewContainer(2);
   EXPECT_EQ(Doc_GoToPageAndPress(0, 0), 400);  // no current document
   Sketch* start = Doc_GetPage(c, 0);
@@ -352,9 +382,11 @@ TEST_F(DocTest, GoingToAPageAndPressingFindsTheButton) {
   SketchObject* other = AddObject(target, kKindButton, 9, {0, 0, 10, 10});
   SketchObject* button = AddObject(target, kKindButton, 9, {0, 20, 10, 30});
   SketchObject* twin = AddObject(target, kKindButton, 9, {0, 40, 10, 50});
-  host.buttonIds = {{other, 5}, {button, 7}, {twin, 7}};
+  SetButtonId(other, 5);
+  SetButtonId(button, 7);
+  SetButtonId(twin, 7);
   Sketch* currentAtPress = nullptr;
-  host.onButtonPerform = [&](SketchObject*) { currentAtPress = g_CurrentSketch; };
+  onPress = [&](SketchObject*) { currentAtPress = g_CurrentSketch; };
 
   Doc_SetCurrentSketch(start, nullptr);
   EXPECT_EQ(Doc_GoToPageAndPress(2, 7), 400);
@@ -362,25 +394,26 @@ TEST_F(DocTest, GoingToAPageAndPressingFindsTheButton) {
   EXPECT_EQ(Doc_GoToPageAndPress(1, 9), 402);
   EXPECT_EQ(c->currentPage, target);
   EXPECT_EQ(Doc_GoToPageAndPress(1, 7), 0);
-  EXPECT_EQ(host.buttonPresses, std::vector<SketchObject*>{button});
+  EXPECT_EQ(presses, std::vector<SketchObject*>{button});
   EXPECT_EQ(currentAtPress, target);
   EXPECT_EQ(g_CurrentSketch, start);
   Doc_SetCurrentSketch(nullptr, nullptr);
 }
 
 // A press that leads back to a link press only changes the page.
-TEST_F(DocTest, LinkPressesDoNotRecurse) {
+TEST_F(DocPressTest, LinkPressesDoNotRecurse) {
   DocContainer* c = NewContainer(2);
   SketchObject* a = AddObject(Doc_GetPage(c, 0), kKindButton, 9, {0, 0, 10, 10});
   SketchObject* b = AddObject(Doc_GetPage(c, 1), kKindButton, 9, {0, 0, 10, 10});
-  host.buttonIds = {{a, 1}, {b, 2}};
-  host.onButtonPerform = [&](SketchObject* pressed) {
+  SetButtonId(a, 1);
+  SetButtonId(b, 2);
+  onPress = [&](SketchObject* pressed) {
     // a links to page 1 and b; b links back to page 0 and a.
     EXPECT_EQ(Doc_GoToPageAndPress(pressed == a ? 1 : 0, pressed == a ? 2 : 1), 0);
   };
   Doc_SetCurrentSketch(Doc_GetPage(c, 1), nullptr);
   EXPECT_EQ(Doc_GoToPageAndPress(0, 1), 0);
-  EXPECT_EQ(host.buttonPresses, std::vector<SketchObject*>{a});
+  EXPECT_EQ(presses, std::vector<SketchObject*>{a});
   EXPECT_EQ(c->currentPage, Doc_GetPage(c, 1));
   Doc_SetCurrentSketch(nullptr, nullptr);
 }

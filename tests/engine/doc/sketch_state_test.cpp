@@ -6,7 +6,7 @@
 
 #include "engine/base/idle.h"
 #include "engine/doc/doc.h"
-#include "engine/pending/buttons.h"
+#include "engine/model/kind_records.h"
 #include "engine/pending/printing.h"
 #include "interact/ui_items.h"
 #include "platform/render/view_buffers.h"
@@ -125,11 +125,14 @@ TEST_F(SketchStateTest, RedrawStepKeepsRunningForFadingCaretsAndButtons) {
   EXPECT_NE(editor->caretShown, shown);
   s->captionEditor = nullptr;
   TestEditor_Free(editor);
-  s->runningButtons = AddObject(s, kKindButton, 9, {0, 0, 5, 5});
+  // A queued button whose deadline has passed is taken off the list.
+  SketchObject* queued = AddObject(s, kKindButton, 9, {0, 0, 5, 5});
+  Obj_KindRecord<ButtonObject>(queued)->nextQueued = nullptr;  // the list's last
+  s->runningButtons = queued;
   fake::AdvanceClock(20);
   EXPECT_EQ(Sketch_RedrawStep(nullptr, 0), 1);
-  EXPECT_EQ(fake::CallCount("Button_PollRunning"), 1);
-  s->runningButtons = nullptr;
+  EXPECT_EQ(s->runningButtons, nullptr);
+  EXPECT_EQ(Obj_KindRecord<ButtonObject>(queued)->nextQueued, kObjUnlinked);
 
   // With nothing left to do the idle pass drops the task.
   fake::AdvanceClock(20);

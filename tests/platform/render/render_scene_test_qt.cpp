@@ -38,6 +38,7 @@
 #include "engine/model/kind_records.h"
 #include "engine/model/kind_table.h"
 #include "engine/sketch/selection.h"
+#include "interact/buttons.h"
 #include "platform/gdi/draw_port.h"
 #include "platform/gdi/gdi_font_engine.h"
 #include "platform/gdi/gdi_raster_qt.h"
@@ -88,6 +89,7 @@ constexpr ColorRef kLocusColor = Win_Rgb(150, 0, 50);
 constexpr ColorRef kDotsColor = Win_Rgb(0, 150, 150);
 constexpr ColorRef kMeasureColor = Win_Rgb(160, 0, 40);
 constexpr ColorRef kTextColor = Win_Rgb(0, 90, 160);
+constexpr ColorRef kButtonColor = Win_Rgb(30, 140, 60);
 
 enum Look { kPlain, kSelected, kHot, kDimmed, kFading, kLookCount };
 const char* const kLookNames[kLookCount] = {"plain", "selected", "hot", "dimmed", "fading"};
@@ -256,6 +258,10 @@ class RenderSceneTest : public HostTest {
     ASSERT_EQ(Caption_CommitNewText(textBox, tree, 0), 0);
     Coloured(textBox, kTextColor);
     TextColour(textBox, kTextColor);
+    // An action button above the arcs, over the scene's point.
+    ButtonKindData hide{kButtonHide, 0, 0, 0, nullptr, 300, 20};
+    button = Coloured(Make(kTypeActionButton, {point}, &hide), kButtonColor);
+    Obj_RelayoutText(button, 0);
     for (SketchObject* o : subjects) ASSERT_TRUE(o->exists) << o->type;
   }
 
@@ -573,6 +579,33 @@ class RenderSceneTest : public HostTest {
         add(name + " left edge", b.left - 1, mid, page, 0);
       }
     }
+    // The action button: a colour box, a light grey face with a white
+    // bevel at top, faded with the look (dimmed at 15, fading at the
+    // running level); hot a 3-pixel frame 2 pixels outside, selected a
+    // 2-pixel highlight frame.
+    {
+      const ShortRect& b = button->bounds;
+      const int32_t mid = (b.top + b.bottom) / 2;
+      const int32_t x0 = b.left + 5 + 2;
+      auto faded = [&](ColorRef c) {
+        return look == kDimmed   ? Fade(c, 15, page)
+               : look == kFading ? Fade(c, kFadeLevel, page)
+                                 : c;
+      };
+      add("button face", b.right - 3, b.bottom - 4, faded(0xC0C0C0), exact);
+      add("button bevel", b.right - 3, b.top + 1, faded(kWhite), exact);
+      if (look != kFading) add("button colour box", b.left + 2, mid, faded(kButtonColor), exact);
+      add("button below", b.left + 2, b.bottom + 6, page, exact);
+      if (look == kHot) {
+        add("button hot frame", b.left - 2, mid, hot, exact);
+        add("outside the button's hot frame", b.left - 4, mid, page, exact);
+      } else if (look == kSelected) {
+        add("button highlight frame", b.left - 2, mid, kHighlight, exact);
+        add("outside the button's highlight", b.left - 4, mid, page, exact);
+      } else {
+        add("button left edge", b.left - 2, mid, page, exact);
+      }
+    }
     return p;
   }
   // The picture's left column at y = 240 when dithered.
@@ -589,6 +622,7 @@ class RenderSceneTest : public HostTest {
   SketchObject* picture = nullptr;
   SketchObject* measure = nullptr;
   SketchObject* textBox = nullptr;
+  SketchObject* button = nullptr;
   GdiObject* surface = nullptr;
   GdiDc* window = nullptr;
   ViewContext context{};
@@ -671,7 +705,7 @@ TEST_F(RenderSceneTest, LayersInOrderOnTheRecordingBackend) {
     }
     if (layer && (layers.empty() || layers.back() != layer)) layers.push_back(layer);
   }
-  EXPECT_EQ(layers, (std::vector<int32_t>{1, 2, 5, 6, 10, 11}));
+  EXPECT_EQ(layers, (std::vector<int32_t>{1, 2, 5, 6, 9, 10, 11}));
 
   ViewBuf_DestroyBuffers(&context, nullptr, nullptr);
   EXPECT_EQ(Gdi_LiveDcCount(), dcs);
