@@ -586,7 +586,6 @@ class RenderSceneTest : public HostTest {
     {
       const ShortRect& b = button->bounds;
       const int32_t mid = (b.top + b.bottom) / 2;
-      const int32_t x0 = b.left + 5 + 2;
       auto faded = [&](ColorRef c) {
         return look == kDimmed   ? Fade(c, 15, page)
                : look == kFading ? Fade(c, kFadeLevel, page)
