@@ -42,6 +42,14 @@ int32_t Param_IsParameter(const SketchObject* object);
 // negated), the whole optionally negated.
 int32_t Param_IsSingleNumber(const SketchObject* object);
 
+// Gives the parameter the class its constant's unit tells (plain,
+// distance or angle). Its block takes the default settings when forced,
+// when the class changed or when reset is asked; forced, the parameter also
+// takes a label from the parameters' sequence when it has none yet. A
+// parameter whose caption shows the generated name shows its label as its
+// name instead.
+void Param_RefreshKind(SketchObject* parameter, int32_t force, int32_t reset);
+
 // Sets the parameter's block to the default settings of its class, in the
 // current sketch's units: plain -100..100, distance 0..100, angle a full
 // turn in steps of an eighth, keys by 5 degrees.
