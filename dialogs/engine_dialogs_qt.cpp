@@ -1,12 +1,16 @@
 #include "dialogs/engine_dialogs_qt.h"
 
 #include "dialogs/iterate_dialog_qt.h"
+#include "dialogs/param_dialogs_qt.h"
 #include "dialogs/plot_points_dialog_qt.h"
 #include "dialogs/xform_dialogs_qt.h"
+#include "engine/commands/param_color_command.h"
+#include "interact/param_commands.h"
 
 bool Dialogs_HasDialog(int32_t kind) {
   return kind == kDialogTranslate || kind == kDialogRotate || kind == kDialogDilate ||
-         kind == kDialogPlotPoints || kind == kDialogIterate;
+         kind == kDialogPlotPoints || kind == kDialogIterate || kind == kDialogParameter ||
+         kind == kDialogParamColor || kind == kDialogParamColor3;
 }
 
 int32_t Dialogs_RunDialog(int32_t kind, void* record, HostApplyCallback apply, int32_t helpTopic,
@@ -14,5 +18,9 @@ int32_t Dialogs_RunDialog(int32_t kind, void* record, HostApplyCallback apply, i
   if (!Dialogs_HasDialog(kind)) return 0;
   if (kind == kDialogPlotPoints) return PlotPointsDialog_Run(record, apply, helpTopic);
   if (kind == kDialogIterate) return IterateDialog_Run(record, apply, helpTopic);
+  if (kind == kDialogParameter) return ParameterDialog_Run(record, helpTopic);
+  if (kind == kDialogParamColor || kind == kDialogParamColor3) {
+    return ParamColorDialog_Run(kind, record, helpTopic);
+  }
   return XformDialog_Run(kind, record, apply, helpTopic);
 }

@@ -41,12 +41,10 @@ constexpr int32_t kHelpParamColor3 = 39;
 
 // Colour forms of the mode word (its bits 4 and up); the low four bits are
 // the range mode (measure/param_color.h).
-enum : uint32_t {
-  kParamColorSpectrum = 0x10,
-  kParamColorGrey = 0x20,
-  kParamColorRgb = 0x30,
-  kParamColorHsv = 0x40,
-};
+constexpr uint32_t kParamColorSpectrum = 0x10;
+constexpr uint32_t kParamColorGrey = 0x20;
+constexpr uint32_t kParamColorRgb = 0x30;
+constexpr uint32_t kParamColorHsv = 0x40;
 
 constexpr int32_t kParamColorMaxValues = 3;
 
