@@ -194,6 +194,53 @@ TEST_F(ParamAppTest, NewParameterThenPlusAndMinusStepIt) {
   EXPECT_TRUE(apptest::ViewPixelsEqualFreshRendering(View()));
 }
 
+// A double click on a parameter with the arrow opens its own dialog: the
+// edit title, no unit choice, and the typed value set as one undo step.
+TEST_F(ParamAppTest, ADoubleClickEditsAParameter) {
+  RunUntilIdle();
+  m_modal->passDialogs = true;
+  DriveModal(
+      [&]() {
+        Choose("Νέα παράμετρος");
+        return 0;
+      },
+      [&](CTRVDialog* d) { QTest::mouseClick(d->GetDlgItemWidget(IDOK), Qt::LeftButton); });
+  RunUntilIdle();
+  ASSERT_EQ(Objects().size(), 1u);
+  SketchObject* p = Objects()[0];
+  EXPECT_DOUBLE_EQ(ValueOf(p), 1);
+  const Bytes made = Saved();
+  const QPoint inside((p->bounds.left + p->bounds.right) / 2,
+                      (p->bounds.top + p->bounds.bottom) / 2);
+  DriveModal(
+      [&]() {
+        // The first click selects it; the second press of the pair is the
+        // double click (the release follows it).
+        Click(inside);
+        QTest::mouseDClick(ViewWidget(), Qt::LeftButton, {}, inside);
+        Release(inside);
+        return 0;
+      },
+      [&](CTRVDialog* dialog) {
+        auto* d = dynamic_cast<CParameterDialog*>(dialog);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->m_hWnd->windowTitle(), QStringLiteral("Επεξεργασία τιμής παραμέτρου"));
+        EXPECT_FALSE(d->GetDlgItemWidget(1305)->isVisible());
+        QTest::keyClicks(d->GetDlgItemWidget(1252), QStringLiteral("7"));
+        QTest::keyClick(d->GetDlgItemWidget(1252), Qt::Key_Return);
+      });
+  m_modal->passDialogs = false;
+  RunUntilIdle();
+  EXPECT_DOUBLE_EQ(ValueOf(p), 7);
+  EXPECT_TRUE(apptest::ViewPixelsEqualFreshRendering(View()));
+  const Bytes edited = Saved();
+  Undo();
+  EXPECT_DOUBLE_EQ(ValueOf(p), 1);
+  EXPECT_TRUE(Saved() == made) << "undo";
+  Redo();
+  EXPECT_TRUE(Saved() == edited) << "redo";
+}
+
 // A triangle coloured along the spectrum by the distance of two of its
 // corners: the coloured copy stands in its place and changes colour while
 // a corner is dragged, as the view shows; undo and redo of the drag and of
