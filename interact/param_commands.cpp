@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "engine/base/alert.h"
 #include "engine/base/codes.h"
 #include "engine/base/mem.h"
 #include "engine/commands/func_redefine.h"
@@ -68,6 +67,7 @@ bool UnitsOf(const CalcExpression& expression, UnitTriple* units) {
 
 struct NewParameter {
   PendingExpression pending;
+  bool taken;  // by creation, which owns it from then on
   SketchObject* made;
 };
 
@@ -76,6 +76,7 @@ SketchObject* Generate(int32_t, void* context, ObjCreationStatus* status) {
   *status = kCreationNew;
   PendingExpression pending = c->pending;
   c->pending.tokens = nullptr;  // creation takes them
+  c->taken = true;
   c->made = Obj_Create(kTypeCalculation, &pending, 0, 0, 1, 0, status);
   return c->made;
 }
@@ -142,10 +143,9 @@ int32_t Param_RunDialog(SketchObject* parameter, CalcExpression* expression, cha
     const char* label = Label_GetText(parameter, kLabelStateSequence, &length);
     // An emptied name keeps the label the parameter has.
     if (r.name[0] && !SameText(label, length, r.name)) Label_SetUserText(parameter, r.name, 1);
-    if (typed != value) {
-      const int32_t error = Param_SetValueWithUndo(parameter, typed);
-      if (error == kErrOutOfMemory) Alert_Show(kErrOutOfMemory, 1);
-    }
+    // Out of memory the value stays as it was, as a refused redefinition
+    // leaves any calculation.
+    if (typed != value) Param_SetValueWithUndo(parameter, typed);
     return 1;
   }
   const int32_t chosen = ClassOfUnit(r.fields[kParamFieldUnit].value.i);
@@ -172,26 +172,23 @@ int32_t Param_NewCommand() {
   if (!UnitsOf(expression, &units)) return 0;
 
   NewParameter c{};
-  if (!Measure_DefaultPendingValue(&c.pending.value, kMeasureCalculation)) {
-    Alert_Show(kErrOutOfMemory, 1);
-    return 0;
-  }
-  c.pending.value.precision = Measure_DefaultPrecision(units.length, units.angle, 0);
-  c.pending.expressionType = kCalcExprCalculation;
-  c.pending.tokenCount = expression.count;
   c.pending.tokens = static_cast<CalcToken*>(
       Mem_Alloc(sizeof(CalcToken) * static_cast<size_t>(expression.count), 0));
-  if (!c.pending.tokens) {
-    Alert_Show(kErrOutOfMemory, 1);
+  if (!c.pending.tokens || !Measure_DefaultPendingValue(&c.pending.value, kMeasureCalculation)) {
+    Mem_Free(c.pending.tokens);
     return 0;
   }
   std::memcpy(c.pending.tokens, tokens, sizeof(CalcToken) * static_cast<size_t>(expression.count));
+  c.pending.value.precision = Measure_DefaultPrecision(units.length, units.angle, 0);
+  c.pending.expressionType = kCalcExprCalculation;
+  c.pending.tokenCount = expression.count;
   const int32_t objClass = units.angle == 1    ? kClassAngleParameter
                            : units.length == 1 ? kClassDistanceParameter
                                                : kClassParameter;
   SketchObject* made =
       Obj_CreateBatch(1, 0, 1, Generate, Obj_DiscardBatchObject, &c, 2 * objClass - 2);
   Mem_Free(c.pending.tokens);
+  if (!c.taken) Measure_ReleasePendingValue(&c.pending.value);
   if (!made) {
     std::memcpy(sketch->labelCounters, counters, sizeof counters);
     return 0;

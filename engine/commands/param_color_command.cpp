@@ -126,6 +126,10 @@ int32_t ParamColor_Command(int32_t) {
   g_options.minimum = minimum;
   g_options.maximum = maximum;
 
+  // The selection as it is, to give back when the copies cannot be made.
+  uint16_t selected = 0;
+  ObjList before = 0;
+  if (!Sel_GetArray(&selected, &before, 0)) return 0;
   ParamColor_CollectSelection(&selection, 1);
   ParamColorBatch batch{};
   batch.selection = selection;
@@ -137,13 +141,19 @@ int32_t ParamColor_Command(int32_t) {
   batch.maximum = maximum;
   // The values were deselected: what stays selected is colourable.
   uint16_t count = 0;
-  if (!Sel_GetArray(&count, &batch.sources, 0) || count == 0) {
-    ObjList_Free(&batch.sources);
-    return 0;
+  SketchObject* last = nullptr;
+  if (Sel_GetArray(&count, &batch.sources, 0) && count > 0) {
+    last = Obj_CreateBatch(1, 1, count, ParamColor_Generate, Obj_DiscardBatchObject, &batch,
+                           kUndoFormFromSelection);
   }
-  SketchObject* last = Obj_CreateBatch(1, 1, count, ParamColor_Generate, Obj_DiscardBatchObject,
-                                       &batch, kUndoFormFromSelection);
   ObjList_Free(&batch.sources);
+  if (!last) {
+    Sel_Clear();
+    for (uint16_t i = 0; i < selected; ++i) {
+      Sel_Add(static_cast<SketchObject*>(ObjList_At(before, i)));
+    }
+  }
+  ObjList_Free(&before);
   return last ? 1 : 0;
 }
 

@@ -20,6 +20,7 @@
 #include "interact/func_commands.h"
 #include "measure/parameters.h"
 #include "tests/docio/files/doc_file_fixture.h"
+#include "tests/engine/base/mem_fixture.h"
 #include "tests/measure/calc_fixture.h"
 #include "text/labels.h"
 
@@ -257,6 +258,36 @@ TEST_F(ParamCommandsTest, RefreshKindFollowsTheConstant) {
   Param_RefreshKind(p, 1, 0);
   EXPECT_EQ(p->label.state, kLabelStateSequence);
   EXPECT_EQ(LabelOf(p), next);
+}
+
+// Memory running out anywhere in New Parameter or in an edit of a value
+// leaves the document as it was and the proposal where it was.
+TEST_F(ParamCommandsTest, OutOfMemoryChangesNothing) {
+  const Bytes empty = Saved(doc);
+  const std::string proposed = NextProposal();
+  const int64_t made = ForEachFailingAllocation(
+      [&] { Answer([](ParamDialogRecord* r) { Type(r, 1e-7, "q", kParamUnitDistance); }); },
+      [&] { return Func_NewOrEdit(kFuncFlagParameter) == 1 ? 0 : 1; },
+      [&](int32_t) {
+        host.dialogAnswers.clear();
+        EXPECT_TRUE(Saved(doc) == empty);
+        EXPECT_EQ(NextProposal(), proposed);
+      });
+  EXPECT_GT(made, 0);
+  SketchObject* q = page->lastObject;
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(LabelOf(q), "q");
+  EXPECT_EQ(Param_IsSingleNumber(q), 1);
+
+  const Bytes before = Saved(doc);
+  const int64_t edits =
+      ForEachFailingAllocation([] {}, [&] { return Param_SetValueWithUndo(q, 2.5) == 0 ? 0 : 1; },
+                               [&](int32_t) {
+                                 EXPECT_DOUBLE_EQ(Param_GetValue(q), 1e-7);
+                                 EXPECT_TRUE(Saved(doc) == before);
+                               });
+  EXPECT_GT(edits, 0);
+  EXPECT_DOUBLE_EQ(Param_GetValue(q), 2.5);
 }
 
 }  // namespace

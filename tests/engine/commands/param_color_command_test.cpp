@@ -19,6 +19,7 @@
 #include "measure/param_color.h"
 #include "measure/parameters.h"
 #include "tests/docio/files/doc_file_fixture.h"
+#include "tests/engine/base/mem_fixture.h"
 #include "tests/measure/calc_fixture.h"
 
 namespace {
@@ -255,6 +256,28 @@ TEST_F(ParamColorCommandTest, RefusalsChangeNothing) {
   }
   Sel_Clear();
   EXPECT_TRUE(Saved(doc) == before);
+}
+
+// Memory running out at any allocation of the command leaves the document
+// as it was, selection included; once there is enough, the copies are made.
+TEST_F(ParamColorCommandTest, OutOfMemoryChangesNothing) {
+  SketchObject* t = Value(2);
+  Select({t, polygon, a});
+  const Bytes before = Saved(doc);
+  const int64_t failures = ForEachFailingAllocation(
+      [&] {
+        Select({t, polygon, a});
+        Answer([](ParamColorRecord* r) { Choose(r, 0, kParamColorClamp, 0, 10); });
+      },
+      [&] { return ParamColor_Command(0) == 1 ? 0 : 1; },
+      [&](int32_t) {
+        host.dialogAnswers.clear();
+        EXPECT_TRUE(Copies(page).empty());
+        EXPECT_EQ(polygon->hiddenState, kHiddenShown);
+        EXPECT_TRUE(Saved(doc) == before);
+      });
+  EXPECT_GT(failures, 0);
+  EXPECT_EQ(Copies(page).size(), 2u);
 }
 
 }  // namespace
