@@ -84,9 +84,10 @@ struct ParamAnimationRange {
 // holds none).
 double Param_GetValue(const SketchObject* object);
 // Gives the parameter the value (the sketch's units) as its expression;
-// the caller recomputes what depends on it. Undo is the caller's (a value
-// snapshot). 0, or 1 when the object is no parameter, the value cannot be
-// written or memory runs out (the parameter unchanged).
+// the caller recomputes what depends on it. Undo is the caller's: a value
+// snapshot, or the redefinition Param_SetValueWithUndo
+// (interact/param_commands.h) records; withUndo is not read here. 0, or 1 when the object is no
+// parameter, the value cannot be written or memory runs out (the parameter unchanged).
 int32_t Param_SetValue(SketchObject* parameter, double value, int32_t withUndo);
 // The parameter's animation settings, in display units unless raw.
 void Param_GetAnimationRange(const SketchObject* parameter, double* lower, double* upper,
