@@ -183,6 +183,7 @@ int32_t ParameterDialog_Run(void* record, int32_t helpTopic) {
 // -------------------------------------------------------- Parametric Color
 
 IMPLEMENT_DYNAMIC(CParamColorDialog, CTRVDialog)
+IMPLEMENT_DYNAMIC(CParamColor3Dialog, CParamColorDialog)
 
 CParamColorDialog::CParamColorDialog(void* record, bool threeValues)
     : CTRVDialog(threeValues ? kDlgTemplateParamColor3 : kDlgTemplateParamColor, record, nullptr,
@@ -370,7 +371,12 @@ void CParamColorDialog::OnDrawItem(unsigned id, QWidget* widget) {
 }
 
 int32_t ParamColorDialog_Run(int32_t kind, void* record, int32_t helpTopic) {
-  CParamColorDialog dialog(record, kind == kDialogParamColor3);
+  if (kind == kDialogParamColor3) {
+    CParamColor3Dialog dialog(record);
+    dialog.SetHelpId(helpTopic);
+    return dialog.DoModal() == IDOK ? 1 : 0;
+  }
+  CParamColorDialog dialog(record);
   dialog.SetHelpId(helpTopic);
   return dialog.DoModal() == IDOK ? 1 : 0;
 }

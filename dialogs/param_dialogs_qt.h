@@ -36,8 +36,7 @@ class CParamColorDialog : public CTRVDialog {
   DECLARE_DYNAMIC(CParamColorDialog)
 
  public:
-  // One value (the ramps) or three.
-  CParamColorDialog(void* record, bool threeValues);
+  explicit CParamColorDialog(void* record) : CParamColorDialog(record, false) {}
 
   bool OnInitDialog() override;
   bool OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) override;
@@ -55,6 +54,8 @@ class CParamColorDialog : public CTRVDialog {
   bool IsThreeValues() const { return m_three; }
 
  protected:
+  // One value (the ramps) or three.
+  CParamColorDialog(void* record, bool threeValues);
   QWidget* CreateControl(const DlgControl& control, QWidget* parent) override;
 
  private:
@@ -62,6 +63,14 @@ class CParamColorDialog : public CTRVDialog {
 
   bool m_three;
   QFont m_rangeFont;
+};
+
+// The three-value dialog: the same options without the ramps.
+class CParamColor3Dialog : public CParamColorDialog {
+  DECLARE_DYNAMIC(CParamColor3Dialog)
+
+ public:
+  explicit CParamColor3Dialog(void* record) : CParamColorDialog(record, true) {}
 };
 
 int32_t ParameterDialog_Run(void* record, int32_t helpTopic);

@@ -239,6 +239,7 @@ TEST_F(ParamDialogsTest, ThreeValuesPluralCaption) {
   for (SketchObject* o : {h, s, v, first, second}) Sel_Add(o);
   int shown = -1;
   Drive(&shown, 1, RunColor3, [&](CTRVDialog* d) {
+    EXPECT_NE(dynamic_cast<CParamColor3Dialog*>(d), nullptr);
     EXPECT_TRUE(Shown(d, 1223));
     EXPECT_FALSE(Shown(d, 1224));
     EXPECT_EQ(d->IsDlgButtonChecked(1168), 1);
