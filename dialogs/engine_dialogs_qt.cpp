@@ -2,14 +2,18 @@
 
 #include "dialogs/iterate_dialog_qt.h"
 #include "dialogs/label_objects_dialog_qt.h"
+#include "dialogs/param_dialogs_qt.h"
 #include "dialogs/plot_points_dialog_qt.h"
 #include "dialogs/text_style_dialog_qt.h"
 #include "dialogs/xform_dialogs_qt.h"
+#include "engine/commands/param_color_command.h"
+#include "interact/param_commands.h"
 
 bool Dialogs_HasDialog(int32_t kind) {
   return kind == kDialogTranslate || kind == kDialogRotate || kind == kDialogDilate ||
          kind == kDialogPlotPoints || kind == kDialogIterate || kind == kDialogLabelMultiple ||
-         kind == kDialogTextStyle;
+         kind == kDialogTextStyle || kind == kDialogParameter || kind == kDialogParamColor ||
+         kind == kDialogParamColor3;
 }
 
 int32_t Dialogs_RunDialog(int32_t kind, void* record, HostApplyCallback apply, int32_t helpTopic,
@@ -19,5 +23,9 @@ int32_t Dialogs_RunDialog(int32_t kind, void* record, HostApplyCallback apply, i
   if (kind == kDialogTextStyle) return TextStyleDialog_Run(record, helpTopic);
   if (kind == kDialogIterate) return IterateDialog_Run(record, apply, helpTopic);
   if (kind == kDialogLabelMultiple) return LabelObjectsDialog_Run(record, apply, helpTopic);
+  if (kind == kDialogParameter) return ParameterDialog_Run(record, helpTopic);
+  if (kind == kDialogParamColor || kind == kDialogParamColor3) {
+    return ParamColorDialog_Run(kind, record, helpTopic);
+  }
   return XformDialog_Run(kind, record, apply, helpTopic);
 }

@@ -10,6 +10,7 @@
 #include "engine/commands/iter_command.h"
 #include "engine/commands/locus_commands.h"
 #include "engine/commands/merge.h"
+#include "engine/commands/param_color_command.h"
 #include "engine/commands/plot_points.h"
 #include "engine/commands/split.h"
 #include "engine/commands/text_merge.h"
@@ -469,6 +470,7 @@ void Interact_Reset() {
   Motion_ResetForTests();
   Locus_ResetCheck();
   Locus_EndDomainDrag();
+  ParamColor_ResetOptions();
   Prefs_SetDefaultLineWeight(1);
   for (int32_t& f : g_clipboard) f = 0;
 }

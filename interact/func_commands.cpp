@@ -14,10 +14,10 @@
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
 #include "engine/model/sketch_record.h"
-#include "engine/pending/stand_in.h"
 #include "engine/sketch/mark.h"
 #include "engine/sketch/selection.h"
 #include "interact/cmd_exec.h"
+#include "interact/param_commands.h"
 #include "measure/calc.h"
 #include "measure/calc_editor.h"
 #include "measure/calc_object.h"
@@ -173,8 +173,8 @@ int32_t Func_NewOrEdit(int32_t flags) {
   const bool function = (flags & kFuncFlagFunction) != 0;
   const bool edit = (flags & kFuncFlagEdit) != 0;
   const bool plot = (flags & kFuncFlagPlot) != 0 && function && !edit;
-  // The parameter dialog is its own command.
-  if ((flags & kFuncFlagParameter) && !edit) return StandIn_Note("Func_NewOrEdit", nullptr, flags);
+  // New Parameter runs the parameter dialog instead of the calculator.
+  if ((flags & kFuncFlagParameter) && !edit) return Param_NewCommand();
 
   SketchObject* object = nullptr;
   CalcExpression expression{kCalcExprCalculation, 0, nullptr};

@@ -11,9 +11,9 @@
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
 #include "engine/model/sketch_record.h"
-#include "engine/pending/param_colors.h"
 #include "engine/sketch/selection.h"
 #include "interact/ui_items.h"
+#include "measure/param_color.h"
 
 namespace {
 

@@ -36,9 +36,11 @@
 #include "interact/motion.h"
 #include "interact/mouse_hint.h"
 #include "interact/mouse_internal.h"
+#include "interact/param_commands.h"
 #include "interact/toolbox.h"
 #include "interact/tools.h"
 #include "interact/ui_items.h"
+#include "measure/parameters.h"
 #include "platform/host.h"
 #include "platform/menus/menu_build.h"
 #include "platform/render/overlay_frames.h"
@@ -793,7 +795,11 @@ void Mouse_DoubleClick(int32_t modifierBits, ShortPoint point) {
       DropSecondSelection();
       Sel_Remove(o);
       Sel_Add(o);
-      Func_NewOrEdit(2 + (Obj_ClassIsA(o->objClass, kClassFunction) ? 1 : 0));
+      if (Param_IsParameter(o)) {
+        Param_RunDialog(o, nullptr, nullptr, 0);
+      } else {
+        Func_NewOrEdit(2 + (Obj_ClassIsA(o->objClass, kClassFunction) ? 1 : 0));
+      }
       return;
     } else if (o->kind == kKindTextBox && o->type == kTypeFree) {
       g.buttonDown = true;

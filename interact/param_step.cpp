@@ -51,7 +51,8 @@ void Param_StepSelected(int32_t up) {
     }
     const int32_t form = kParameterTypeName + (parameters.size() > 1 ? 1 : 0);
     const UndoHeader label{kUndoLabelChange, form, 0, nullptr};
-    Motion_SaveUndoSnapshot(&label, nullptr);
+    // Undone or redone, the step gives the parameters their selection back.
+    Motion_SaveUndoSnapshot(&label, sketch->selection);
   }
   for (SketchObject* p : parameters) {
     Motion_StopMotionsOf(p, 0, 1);

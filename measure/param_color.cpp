@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/codes.h"
+#include "engine/model/object.h"
+
 namespace {
 
 uint8_t Byte(double channel) {
@@ -113,4 +116,15 @@ void ParamColor_TripleToRgb(double first, double second, double third, double mi
   rgb[0] = Byte(red);
   rgb[1] = Byte(green);
   rgb[2] = Byte(blue);
+}
+
+SketchObject* ParamColor_TargetOf(SketchObject* object) {
+  if (!object || object->type != kTypeParametricColour) return nullptr;
+  // A damaged document could close a chain on itself; a chain longer than
+  // the sketch is such a loop.
+  for (int32_t guard = 0; object && object->type == kTypeParametricColour && guard < 1 << 20;
+       ++guard) {
+    object = Obj_Parent(object, 0);
+  }
+  return object && object->type != kTypeParametricColour ? object : nullptr;
 }

@@ -8,9 +8,13 @@
 //   finite number colours as fraction 0: no byte is ever converted from a
 //   NaN.
 // - Bytes are truncated toward zero.
+// - A coloured copy colours its first parent; copies of copies form chains
+//   whose root is the object they all colour.
 #pragma once
 
 #include <cstdint>
+
+struct SketchObject;
 
 // Range modes (the low four bits of a parametric colour's mode word).
 enum : int32_t {
@@ -32,3 +36,7 @@ void ParamColor_SpectrumToRgb(double value, double minimum, double maximum, int3
 // and blue with the RGB flag, else as hue, saturation and value.
 void ParamColor_TripleToRgb(double first, double second, double third, double minimum,
                             double maximum, int32_t rangeMode, int32_t rgbFlag, uint8_t rgb[3]);
+
+// The object at the root of a chain of coloured copies (following first
+// parents while they are copies), or null for an object that is no copy.
+SketchObject* ParamColor_TargetOf(SketchObject* object);

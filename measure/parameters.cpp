@@ -18,6 +18,9 @@
 #include "engine/model/object.h"
 #include "measure/calc.h"
 #include "measure/calc_object.h"
+#include "measure/values/measure.h"
+#include "measure/values/value_caption.h"
+#include "text/labels.h"
 #include "text/text_objects.h"
 
 namespace {
@@ -110,6 +113,21 @@ void Param_DefaultAnimation(SketchObject* parameter) {
   block.values[kParamChange] = internal(d.change);
   block.values[kParamPeriod] = d.period;
   block.values[kParamIncrement] = internal(d.increment);
+}
+
+void Param_RefreshKind(SketchObject* parameter, int32_t force, int32_t reset) {
+  if (!parameter || parameter->kind != kKindCalculation) return;
+  CalcObject* calc = Obj_KindRecord<CalcObject>(parameter);
+  if (!calc->program.words || calc->program.wordCount < 1) return;
+  const CalcToken word = calc->program.words[0] & kCalcClassMask;
+  const int32_t objClass = word == kCalcWordDistance ? kClassDistanceParameter
+                           : word == kCalcWordAngle  ? kClassAngleParameter
+                                                     : kClassParameter;
+  const bool changed = parameter->objClass != objClass;
+  parameter->objClass = objClass;
+  if (force || changed || reset) Param_DefaultAnimation(parameter);
+  if (force) Label_AssignByRule(parameter, kLabelStateShown, nullptr, 0, 0);
+  if (calc->value.captionMode == kCaptionModeGenerated) Measure_UseLabelAsName(parameter);
 }
 
 int32_t Param_BuildTokens(CalcExpression* expression, int32_t capacity, double value,

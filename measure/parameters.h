@@ -42,6 +42,14 @@ int32_t Param_IsParameter(const SketchObject* object);
 // negated), the whole optionally negated.
 int32_t Param_IsSingleNumber(const SketchObject* object);
 
+// Gives the parameter the class its constant's unit tells (plain,
+// distance or angle). Its block takes the default settings when forced,
+// when the class changed or when reset is asked; forced, the parameter also
+// takes a label from the parameters' sequence when it has none yet. A
+// parameter whose caption shows the generated name shows its label as its
+// name instead.
+void Param_RefreshKind(SketchObject* parameter, int32_t force, int32_t reset);
+
 // Sets the parameter's block to the default settings of its class, in the
 // current sketch's units: plain -100..100, distance 0..100, angle a full
 // turn in steps of an eighth, keys by 5 degrees.
@@ -76,9 +84,10 @@ struct ParamAnimationRange {
 // holds none).
 double Param_GetValue(const SketchObject* object);
 // Gives the parameter the value (the sketch's units) as its expression;
-// the caller recomputes what depends on it. Undo is the caller's (a value
-// snapshot). 0, or 1 when the object is no parameter, the value cannot be
-// written or memory runs out (the parameter unchanged).
+// the caller recomputes what depends on it. Undo is the caller's: a value
+// snapshot, or the redefinition Param_SetValueWithUndo
+// (interact/param_commands.h) records; withUndo is not read here. 0, or 1 when the object is no
+// parameter, the value cannot be written or memory runs out (the parameter unchanged).
 int32_t Param_SetValue(SketchObject* parameter, double value, int32_t withUndo);
 // The parameter's animation settings, in display units unless raw.
 void Param_GetAnimationRange(const SketchObject* parameter, double* lower, double* upper,

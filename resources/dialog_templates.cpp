@@ -238,6 +238,79 @@ const DlgControl kTextStyleControls[] = {
     {2,     kDlgPushButton,    T,     89,  106, 50,  14,  "Άκυρο"},
     {1,     kDlgDefPushButton, T,     143, 106, 50,  14,  "OK"},
 };
+
+// The Parameter dialog: the name, "=" and the value with its unit on one
+// row, the unit choice below (hidden when a parameter is edited: the dialog
+// then loses the group's height).
+const DlgControl kParameterControls[] = {
+    // id     kind               style  x    y    cx   cy   text
+    {0xFFFF, kDlgStatic,       0,     7,   6,   80,  10,  "Όνομα"},
+    {1255,  kDlgEdit,          G | T, 7,   17,  80,  13,  ""},
+    {0xFFFF, kDlgStatic,       0,     90,  19,  8,   10,  "="},
+    {0xFFFF, kDlgStatic,       0,     100, 6,   64,  10,  "Τιμή"},
+    {1252,  kDlgEdit,          G | T, 100, 17,  64,  13,  ""},
+    {1306,  kDlgStatic,        0,     167, 19,  64,  10,  ""},
+    {1305,  kDlgGroupBox,      0,     7,   36,  224, 26,  "Μονάδες"},
+    {1266,  kDlgAutoRadio,     G | T, 14,  48,  50,  10,  "καμία"},
+    {1267,  kDlgAutoRadio,     0,     68,  48,  60,  10,  ""},
+    {1268,  kDlgAutoRadio,     0,     132, 48,  94,  10,  ""},
+    {57670, kDlgPushButton,    G | T, 7,   70,  54,  14,  "&Βοήθεια"},
+    {2,     kDlgPushButton,    T,     121, 70,  52,  14,  "Άκυρο"},
+    {1,     kDlgDefPushButton, T,     177, 70,  54,  14,  "OK"},
+};
+
+// Parametric Color of one value: the form, the range, and for each
+// repetition mode its radio over a colour ramp, the range's start and end
+// labelled under the ramp's marks.
+const DlgControl kParamColorControls[] = {
+    // id     kind               style  x    y    cx   cy   text
+    {1224,  kDlgStatic,        0,     7,   6,   120, 10,  "Προβολή αντικειμένου:"},
+    {1223,  kDlgStatic,        0,     7,   6,   120, 10,  "Προβολή αντικειμένων:"},
+    {1168,  kDlgAutoRadio,     G | T, 14,  18,  70,  10,  "&Έγχρωμα"},
+    {1169,  kDlgAutoRadio,     0,     90,  18,  80,  10,  "&Γκρι κλίμακα"},
+    {0xFFFF, kDlgGroupBox,     0,     7,   32,  236, 30,  "Εύρος παραμέτρων"},
+    {0xFFFF, kDlgStatic,       0,     14,  46,  22,  10,  "&Από:"},
+    {1154,  kDlgEdit,          G | T, 38,  44,  64,  13,  ""},
+    {0xFFFF, kDlgStatic,       0,     112, 46,  22,  10,  "&έως:"},
+    {1170,  kDlgEdit,          G | T, 136, 44,  64,  13,  ""},
+    {0xFFFF, kDlgGroupBox,     0,     7,   66,  236, 122, "Περιοχή χρώματος"},
+    {1171,  kDlgAutoRadio,     G | T, 14,  78,  200, 10,  "&Χωρίς επανάληψη"},
+    {1218,  kDlgOwnerDraw,     0,     14,  90,  222, 12,  ""},
+    {1225,  kDlgStatic,        kDlgStyleNoPrefix, 79,  103, 40,  10,  "0.0"},
+    {1226,  kDlgStatic,        kDlgStyleNoPrefix, 159, 103, 40,  10,  "1.0"},
+    {1172,  kDlgAutoRadio,     0,     14,  116, 200, 10,  "Επανάληψη &μονής κατεύθυνσης"},
+    {1217,  kDlgOwnerDraw,     0,     14,  128, 222, 12,  ""},
+    {1221,  kDlgStatic,        kDlgStyleNoPrefix, 79,  141, 40,  10,  "0.0"},
+    {1222,  kDlgStatic,        kDlgStyleNoPrefix, 159, 141, 40,  10,  "1.0"},
+    {1173,  kDlgAutoRadio,     0,     14,  154, 200, 10,  "Επανάληψη &αμφίδρομα"},
+    {1216,  kDlgOwnerDraw,     0,     14,  166, 222, 12,  ""},
+    {1219,  kDlgStatic,        kDlgStyleNoPrefix, 79,  179, 40,  10,  "0.0"},
+    {1220,  kDlgStatic,        kDlgStyleNoPrefix, 159, 179, 40,  10,  "1.0"},
+    {57670, kDlgPushButton,    G | T, 7,   196, 54,  14,  "&Βοήθεια"},
+    {2,     kDlgPushButton,    T,     133, 196, 52,  14,  "Άκυρο"},
+    {1,     kDlgDefPushButton, T,     189, 196, 54,  14,  "OK"},
+};
+
+// Parametric Color of three values: the form, the range, the repetition.
+const DlgControl kParamColor3Controls[] = {
+    // id     kind               style  x    y    cx   cy   text
+    {1224,  kDlgStatic,        0,     7,   6,   160, 10,  "Προβολή αντικειμένου με:"},
+    {1223,  kDlgStatic,        0,     7,   6,   160, 10,  "Προβολή αντικειμένων με:"},
+    {1168,  kDlgAutoRadio,     G | T, 14,  18,  220, 10,  "&Κόκκινο, πράσινο, μπλε (RGB)"},
+    {1169,  kDlgAutoRadio,     0,     14,  30,  220, 10,  "&Απόχρωση, κορεσμός, φωτειν/τα (HSV)"},
+    {0xFFFF, kDlgGroupBox,     0,     7,   44,  236, 30,  "Εύρος παραμέτρων"},
+    {0xFFFF, kDlgStatic,       0,     14,  58,  22,  10,  "&Από:"},
+    {1154,  kDlgEdit,          G | T, 38,  56,  64,  13,  ""},
+    {0xFFFF, kDlgStatic,       0,     112, 58,  22,  10,  "&έως:"},
+    {1170,  kDlgEdit,          G | T, 136, 56,  64,  13,  ""},
+    {0xFFFF, kDlgGroupBox,     0,     7,   78,  236, 50,  "Περιοχή χρώματος"},
+    {1171,  kDlgAutoRadio,     G | T, 14,  90,  200, 10,  "&Χωρίς επανάληψη"},
+    {1172,  kDlgAutoRadio,     0,     14,  102, 200, 10,  "Επανάληψη &μονής κατεύθυνσης"},
+    {1173,  kDlgAutoRadio,     0,     14,  114, 200, 10,  "Επανάληψη &αμφίδρομα"},
+    {57670, kDlgPushButton,    G | T, 7,   136, 54,  14,  "&Βοήθεια"},
+    {2,     kDlgPushButton,    T,     133, 136, 52,  14,  "Άκυρο"},
+    {1,     kDlgDefPushButton, T,     189, 136, 54,  14,  "OK"},
+};
 // clang-format on
 
 const DlgTemplate kTemplates[] = {
@@ -263,6 +336,12 @@ const DlgTemplate kTemplates[] = {
      kLabelObjectsControls, static_cast<int32_t>(std::size(kLabelObjectsControls))},
     {kDlgTemplateCalculator, kDlgResizable, 212, 226, kFace, 8, "Υπολογιστής", kCalculatorControls,
      static_cast<int32_t>(std::size(kCalculatorControls))},
+    {kDlgTemplateParameter, 0, 238, 91, kFace, 8, "Παράμετρος", kParameterControls,
+     static_cast<int32_t>(std::size(kParameterControls))},
+    {kDlgTemplateParamColor, 0, 250, 217, kFace, 8, "Παραμετρικό χρώμα", kParamColorControls,
+     static_cast<int32_t>(std::size(kParamColorControls))},
+    {kDlgTemplateParamColor3, 0, 250, 157, kFace, 8, "Παραμετρικό χρώμα", kParamColor3Controls,
+     static_cast<int32_t>(std::size(kParamColor3Controls))},
 };
 
 }  // namespace

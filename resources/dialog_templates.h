@@ -67,7 +67,10 @@ enum : uint16_t {
   kDlgTemplateCalculator = 172,
   kDlgTemplateAnimation = 183,  // the Animation page of an animate button
   kDlgTemplatePlotPoints = 185,
+  kDlgTemplateParamColor = 199,   // one value
+  kDlgTemplateParamColor3 = 200,  // three values
   kDlgTemplateProgress = 210,
+  kDlgTemplateParameter = 244,
   kDlgTemplateIterate = 251,
   kDlgTemplateLabelObjects = 281,
 };

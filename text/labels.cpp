@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "engine/base/mem.h"
 #include "engine/model/button_hooks.h"
@@ -235,7 +236,11 @@ void Label_CopyCounters(LabelCounter* to, const LabelCounter* from) {
 int32_t Label_SequenceOf(const SketchObject* object) {
   if (object->kind == kKindCalculation) {
     if (Obj_ClassIsA(object->objClass, kClassFunction)) return kSequenceFunctions;
-    if (Obj_ClassIsA(object->objClass, kClassParameter)) return kSequenceParameters;
+    // Distance and angle parameters descend from their measurements, not
+    // from the plain parameter.
+    for (int32_t c : {kClassParameter, kClassDistanceParameter, kClassAngleParameter}) {
+      if (Obj_ClassIsA(object->objClass, c)) return kSequenceParameters;
+    }
     return kSequenceCalculations;
   }
   return Obj_KindValid(object->kind) ? object->kind : kSequenceCalculations;

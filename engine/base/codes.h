@@ -320,5 +320,6 @@ enum : uint32_t {
   kUndoItemEnd = 29,
   kUndoItemHeader = 30,
   kUndoItemLabelString = 31,
-  kUndoItemTypeCount = 32,
+  kUndoItemHiddenBySystem = 32,  // hidden for an object made in their place
+  kUndoItemTypeCount = 33,
 };

@@ -88,11 +88,15 @@ void RemoveObjects(const uint8_t* item, int undo) {
   }
 }
 
-// Last stored first: deletion items list dependants before their parents.
-// On failure the objects of the item that came back go out again.
+// Deletion items (undone) list dependants before their parents and come
+// back last stored first; creation items (redone) list the objects as they
+// were made and come back in that order, so that objects independent of
+// each other keep their places. On failure the objects of the item that
+// came back go out again.
 int32_t RestoreObjects(const uint8_t* item, int undo) {
   const uint32_t n = ObjectCount(item);
-  for (uint32_t i = n; i-- > 0;) {
+  for (uint32_t k = 0; k < n; ++k) {
+    const uint32_t i = undo ? n - 1 - k : k;
     if (const int32_t error = RelinkParentsFirst(Undo_ItemObject(item, i))) {
       RemoveObjects(item, !undo);
       return error;
@@ -101,11 +105,11 @@ int32_t RestoreObjects(const uint8_t* item, int undo) {
   return 0;
 }
 
-void SetHiddenAll(const uint8_t* item, bool show) {
+void SetHiddenAll(const uint8_t* item, bool show, int32_t hidden = kHiddenByUser) {
   const uint32_t n = ObjectCount(item);
   for (uint32_t i = 0; i < n; ++i) {
     SketchObject* o = Undo_ItemObject(item, i);
-    Obj_SetHidden(o, show ? kHiddenShown : kHiddenByUser, 0);
+    Obj_SetHidden(o, show ? kHiddenShown : hidden, 0);
     if (show && Selectable(o)) Sel_Add(o);
   }
 }
@@ -157,6 +161,11 @@ int32_t Undo_ReplayHidden(int undo, const uint8_t* item) {
 
 int32_t Undo_ReplayShown(int undo, const uint8_t* item) {
   SetHiddenAll(item, undo == 0);
+  return 0;
+}
+
+int32_t Undo_ReplayHiddenBySystem(int undo, const uint8_t* item) {
+  SetHiddenAll(item, undo != 0, kHiddenBySystem);
   return 0;
 }
 

@@ -112,7 +112,7 @@ SketchObject* Obj_CreateBatch(int select, int hideFirstParents, int32_t count,
     if (created) PutItem(&cursor, kUndoItemCreated, created, entries, count, IsCreated);
     if (shown) PutItem(&cursor, kUndoItemShown, shown, entries, count, IsShown);
     if (hidden) {
-      Undo_PutItemHeader(&cursor, kUndoItemHidden,
+      Undo_PutItemHeader(&cursor, kUndoItemHiddenBySystem,
                          static_cast<uint32_t>(Undo_ObjectBodySize(hidden)));
       for (int32_t i = 0; i < count; ++i) {
         if (entries[i].hiddenParent) Undo_PutObject(&cursor, entries[i].hiddenParent);

@@ -49,4 +49,5 @@ const UndoItemOps UndoItemTable[kUndoItemTypeCount] = {
     {nullptr, nullptr},                                        // kUndoItemEnd
     {nullptr, nullptr},                                        // kUndoItemHeader
     {nullptr, nullptr},                                        // kUndoItemLabelString
+    {Undo_ReplayHiddenBySystem, nullptr},                      // kUndoItemHiddenBySystem
 };

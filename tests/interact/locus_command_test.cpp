@@ -227,4 +227,26 @@ TEST_F(LocusCommandTest, TheCheckFollowsTheSelection) {
   EXPECT_EQ(host.alerts.size(), 1u);
 }
 
+// A coloured copy of the driving point, selected alone: its locus is
+// traced along the path of the point it colours, with the copy's colours.
+TEST_F(LocusCommandTest, TheLocusOfAColouredPointOnAPath) {
+  Build();
+  SketchObject* distance = Make(kTypeDistance, {driver, q});
+  ObjList data = 0;
+  for (int i = 0; i < 5; ++i) ObjList_AppendWord(&data, 0);
+  ObjList_SetWord(data, 0, 0x10);  // spectrum, clamped
+  ObjList_SetDouble(data, 1, 0);
+  ObjList_SetDouble(data, 3, 400);
+  SketchObject* colour = Make(kTypeParametricColour, {driver, distance}, data);
+  ASSERT_NE(colour, nullptr);
+  Select({colour});
+  EXPECT_EQ(Locus_ConstructCommand(1), 1);
+  const std::vector<SketchObject*> loci = Loci();
+  ASSERT_EQ(loci.size(), 1u);
+  EXPECT_EQ(Obj_Parent(loci[0], 0), colour);
+  // Anything else selected alone has no such locus.
+  Select({q});
+  EXPECT_EQ(Locus_ConstructCommand(1), 0);
+}
+
 }  // namespace

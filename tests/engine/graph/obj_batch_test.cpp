@@ -74,7 +74,7 @@ TEST_F(BatchTest, MakesOneGroup) {
   EXPECT_EQ(sketch->undoNewestDone->label, kUndoLabelConstruct);
   EXPECT_EQ(sketch->undoNewestDone->form, 40);
   EXPECT_EQ(NewestItems(),
-            (std::vector<uint32_t>{kUndoItemCreated, kUndoItemShown, kUndoItemHidden}));
+            (std::vector<uint32_t>{kUndoItemCreated, kUndoItemShown, kUndoItemHiddenBySystem}));
   const uint8_t* created = Undo_FirstItem(sketch->undoNewestDone);
   EXPECT_EQ(Undo_ItemObject(created, 0), made);
   const uint8_t* shown = Undo_NextItem(created);
