@@ -12,6 +12,7 @@
 #include "engine/commands/merge.h"
 #include "engine/commands/plot_points.h"
 #include "engine/commands/split.h"
+#include "engine/commands/table_commands.h"
 #include "engine/commands/xform_command.h"
 #include "engine/doc/doc.h"
 #include "engine/doc/doc_modified.h"

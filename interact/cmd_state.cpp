@@ -21,7 +21,7 @@
 #include "engine/model/kind_records.h"
 #include "engine/model/obj_class.h"
 #include "engine/pending/custom_tools.h"
-#include "engine/pending/data_tables.h"
+#include "engine/commands/table_commands.h"
 #include "engine/pending/param_colors.h"
 #include "engine/pending/properties_sheet.h"
 #include "engine/sketch/sketch_internal.h"

@@ -16,7 +16,7 @@
 #include "engine/model/kind_table.h"
 #include "engine/model/object.h"
 #include "engine/model/object_record.h"
-#include "engine/pending/data_tables.h"
+#include "engine/commands/table_commands.h"
 #include "engine/sketch/selection.h"
 #include "engine/sketch/undo.h"
 #include "interact/caption_editing.h"

@@ -22,7 +22,7 @@
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
 #include "engine/pending/buttons.h"
-#include "engine/pending/data_tables.h"
+#include "engine/commands/table_commands.h"
 #include "engine/pending/merged_texts.h"
 #include "engine/pending/properties_sheet.h"
 #include "engine/sketch/mark.h"

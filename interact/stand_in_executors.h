@@ -3,7 +3,6 @@
 #pragma once
 
 #include "engine/pending/buttons.h"
-#include "engine/pending/data_tables.h"
 #include "engine/pending/document_options.h"
 #include "engine/pending/edit_commands.h"
 #include "engine/pending/merged_texts.h"

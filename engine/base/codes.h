@@ -315,5 +315,6 @@ enum : uint32_t {
   kUndoItemEnd = 29,
   kUndoItemHeader = 30,
   kUndoItemLabelString = 31,
-  kUndoItemTypeCount = 32,
+  kUndoItemTableRows = 32,
+  kUndoItemTypeCount = 33,
 };

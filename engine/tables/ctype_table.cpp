@@ -13,7 +13,7 @@
 #include "engine/model/ctype.h"
 #include "engine/model/kind_table.h"
 #include "engine/pending/buttons.h"
-#include "engine/pending/data_tables.h"
+#include "measure/table.h"
 #include "engine/pending/merged_texts.h"
 #include "measure/calc_object.h"
 #include "measure/values/coord_readout.h"

@@ -6,6 +6,7 @@
 #include "engine/commands/merge.h"
 #include "engine/commands/plot_points.h"
 #include "engine/commands/split.h"
+#include "engine/commands/table_commands.h"
 #include "engine/doc/undo_items.h"
 #include "engine/doc/undo_states.h"
 #include "engine/kinds/picture.h"
@@ -49,4 +50,5 @@ const UndoItemOps UndoItemTable[kUndoItemTypeCount] = {
     {nullptr, nullptr},                                        // kUndoItemEnd
     {nullptr, nullptr},                                        // kUndoItemHeader
     {nullptr, nullptr},                                        // kUndoItemLabelString
+    {Table_SwapRowsUndo, Table_FreeRowsUndo},                  // kUndoItemTableRows
 };
