@@ -467,6 +467,8 @@ int32_t Table_SwapRowsUndo(int, const uint8_t* item) {
   Table_Relayout(s.table);
   Sketch_InvalidateObject(s.table);
   InteractHook_InvalidateGroup(kTableUpdateGroup);
+  // The changed table is selected again, so that its commands follow.
+  if (s.table->hiddenState == kHiddenShown && !Sel_IsSelected(s.table)) Sel_Add(s.table);
   return 0;
 }
 
