@@ -14,8 +14,8 @@
 #include "engine/commands/table_commands.h"
 #include "measure/table.h"
 #include "platform/services.h"
-#include "text/markup_leaf.h"
 #include "tests/interact/motion_fixture.h"
+#include "text/markup_leaf.h"
 
 namespace {
 
@@ -220,11 +220,10 @@ TEST_F(TableTest, RowChangesUndoAndRedo) {
     ASSERT_EQ(Undo_Replay(1), 0);
   }
   // Timed adding undone stops.
-  host.dialogAnswers.push_back({1, [](void* r, HostApplyCallback) {
-                                  static_cast<AddTableRecord*>(r)
-                                      ->fields[kAddTableFieldChoice]
-                                      .value.i = 1;
-                                }});
+  host.dialogAnswers.push_back(
+      {1, [](void* r, HostApplyCallback) {
+         static_cast<AddTableRecord*>(r)->fields[kAddTableFieldChoice].value.i = 1;
+       }});
   Table_AddDataCommand(0);
   EXPECT_EQ(T(table)->entriesLeft, 10);
   ASSERT_EQ(Undo_Replay(1), 0);
