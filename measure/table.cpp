@@ -376,6 +376,7 @@ int32_t Table_SetRowCount(SketchObject* object, int32_t iterations) {
   t->rowsInUse = rows;
   t->lastIteration = iterations;
   for (int32_t r = 2; r < rows; ++r) At(t, r, 0)->size = 0;
+  for (int32_t c = 1; c < t->columns; ++c) Table_FitColumn(object, c);
   return 1;
 }
 
