@@ -2,7 +2,6 @@
 
 #include "engine/model/object.h"
 #include "measure/table.h"
-#include "platform/gdi/draw_port.h"
 #include "platform/render/render_state.h"
 
 namespace {
@@ -19,13 +18,13 @@ void Render_DrawTable(ViewContext* context, SketchObject* table) {
   const bool fading = (table->colourState & kRenderFading) != 0;
   if (dimmed) Render_SetFadeLevel(kRenderDimmedLevel);
   if (dimmed || fading) g_RenderState.fadingObject = table;
-  Port_SetFading(dimmed || fading ? 1 : 0);
+  // The table draws its texts, grid and frame in its colour: faded here
+  // once for all of them (the port does not fade them again).
   const uint32_t colour = table->colour;
   const bool hot = (table->colourState & kRenderHot) != 0;
-  if (hot) table->colour = context->hotColor;
+  table->colour = hot ? context->hotColor : Render_ObjectColor(table);
   Table_Draw(context, table, kCoordinateLimit);
-  if (hot) table->colour = colour;
-  Port_SetFading(0);
+  table->colour = colour;
   g_RenderState.fadingObject = nullptr;
   Render_SetFadeLevel(level);
 }
