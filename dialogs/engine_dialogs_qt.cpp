@@ -2,11 +2,13 @@
 
 #include "dialogs/iterate_dialog_qt.h"
 #include "dialogs/plot_points_dialog_qt.h"
+#include "dialogs/table_dialogs_qt.h"
 #include "dialogs/xform_dialogs_qt.h"
 
 bool Dialogs_HasDialog(int32_t kind) {
   return kind == kDialogTranslate || kind == kDialogRotate || kind == kDialogDilate ||
-         kind == kDialogPlotPoints || kind == kDialogIterate;
+         kind == kDialogPlotPoints || kind == kDialogIterate || kind == kDialogAddTableData ||
+         kind == kDialogRemoveTableData || kind == kDialogPlotTableData;
 }
 
 int32_t Dialogs_RunDialog(int32_t kind, void* record, HostApplyCallback apply, int32_t helpTopic,
@@ -14,5 +16,9 @@ int32_t Dialogs_RunDialog(int32_t kind, void* record, HostApplyCallback apply, i
   if (!Dialogs_HasDialog(kind)) return 0;
   if (kind == kDialogPlotPoints) return PlotPointsDialog_Run(record, apply, helpTopic);
   if (kind == kDialogIterate) return IterateDialog_Run(record, apply, helpTopic);
+  if (kind == kDialogAddTableData || kind == kDialogRemoveTableData ||
+      kind == kDialogPlotTableData) {
+    return TableDialogs_Run(kind, record, helpTopic);
+  }
   return XformDialog_Run(kind, record, apply, helpTopic);
 }

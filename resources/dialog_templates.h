@@ -67,6 +67,9 @@ enum : uint16_t {
   kDlgTemplatePlotPoints = 185,
   kDlgTemplateProgress = 210,
   kDlgTemplateIterate = 251,
+  kDlgTemplateAddTableData = 269,
+  kDlgTemplateRemoveTableData = 270,
+  kDlgTemplatePlotTableData = 273,
 };
 
 // The template of that number, or null.

@@ -362,8 +362,12 @@ int32_t Host_RunDialog(int32_t dialog, void* record, HostApplyCallback apply, in
   if (hasDialog && !g_host.dialogAnswers.empty()) {
     fake::DialogAnswer answer = std::move(g_host.dialogAnswers.front());
     g_host.dialogAnswers.pop_front();
-    if (answer.edit) answer.edit(record, apply);
-    result = answer.result ? 1 : 0;
+    if (answer.run) {
+      result = answer.run(record, apply) ? 1 : 0;
+    } else {
+      if (answer.edit) answer.edit(record, apply);
+      result = answer.result ? 1 : 0;
+    }
   }
   g_host.dialogs.push_back({dialog, record, apply, helpTopic, flags, result});
   return result;

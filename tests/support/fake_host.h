@@ -103,6 +103,9 @@ struct DialogRun {
 struct DialogAnswer {
   int32_t result = 0;
   std::function<void(void* record, HostApplyCallback apply)> edit;
+  // When given, runs in place of the dialog (a real one, in desktop tests)
+  // and answers the result; edit and result are not used then.
+  std::function<int32_t(void* record, HostApplyCallback apply)> run;
 };
 
 struct ToolNameAnswer {
