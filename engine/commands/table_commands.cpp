@@ -338,6 +338,8 @@ MarkupNode* Table_PlotColumnEntry(int32_t axis, int32_t entry, int32_t* enabled)
 }
 
 MarkupNode* Table_PlotPairCaption(const void*) {
+  // Outside the Plot Table Data dialog there is no pair.
+  if (!g_PlotRecord.fields[kPlotTableFieldTable].value.p) return nullptr;
   MarkupReadOptions options{};
   options.resolve = ResolvePair;
   MarkupNode* tree = nullptr;

@@ -88,8 +88,9 @@ int32_t Table_PlotColumns(SketchObject* table, int32_t xColumn, int32_t yColumn,
 // The menu entry of the plot dialog's column choice: entry 1 the axis name,
 // entry e above 1 the header of column e - 1 and whether it holds a number.
 MarkupNode* Table_PlotColumnEntry(int32_t axis, int32_t entry, int32_t* enabled);
-// "(x header, y header)" of the plot record's columns; null when it cannot be
-// built (the record argument is the transform captions' and not read).
+// "(x header, y header)" of the plot record's columns; null outside the
+// dialog or when it cannot be built (the record argument is the transform
+// captions' and not read).
 MarkupNode* Table_PlotPairCaption(const void* record);
 
 // Undo and redo of a table change: the rows change places with the saved

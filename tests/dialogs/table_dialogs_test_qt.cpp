@@ -56,12 +56,10 @@ class TableDialogsTest : public ObjTest {
   // The command's dialog call opens the real dialog, which act works in.
   int Run(int32_t (*command)(int32_t), int32_t kind, const std::function<void(CTRVDialog*)>& act) {
     int shown = -1;
-    fake::DialogAnswer answer;
-    answer.run = [&](void* record, HostApplyCallback) {
+    fake::Fake().dialogRuns.push_back([&](void* record, HostApplyCallback) {
       shown = DriveModal([&]() { return TableDialogs_Run(kind, record, kHelpTableData); }, act);
       return shown;
-    };
-    fake::Fake().dialogAnswers.push_back(answer);
+    });
     command(0);
     return shown;
   }

@@ -12,6 +12,7 @@
 
 #include "docio/stream.h"
 #include "engine/base/mem.h"
+#include "engine/commands/iter_create.h"
 #include "engine/commands/table_commands.h"
 #include "measure/table.h"
 #include "tests/docio/docio_fixture.h"
@@ -85,7 +86,25 @@ class TableRecordTest : public DocFileTest {
     two->bounds.top = -40;
     Table_LayoutBox(one);
     Table_LayoutBox(two);
-    return {one, two};
+    // A tabulated iteration: P halved towards O, three times.
+    SketchObject* o = Point(200, 200);
+    SketchObject* p = Point(300, 200);
+    SketchObject* half = Make(kTypeDilateByFixedRatio, {p, o}, Doubles({0.5}));
+    Make(kTypeDistance, {o, half});
+    IterCreateRequest r{};
+    r.parents = List({p, half});
+    r.preImageCount = 1;
+    r.mapCount = 1;
+    r.depth = 3;
+    r.tabulate = 1;
+    SketchObject* rule = Iter_Create(&r);
+    EXPECT_NE(rule, nullptr);
+    SketchObject* three = nullptr;
+    for (SketchObject* object : Objects(page)) {
+      if (object->type == kTypeIterationTable) three = object;
+    }
+    EXPECT_NE(three, nullptr);
+    return {one, two, three};
   }
 };
 
