@@ -301,7 +301,7 @@ void BuildTables() {
   g_CurrentContainer->windowHeight = 420;
   g_CurrentSketch->visibleRect = {0, 0, 640, 420};
   const char* const names[3] = {"Α", "Β", "Γ"};
-  const double at[3][2] = {{60, 340}, {300, 340}, {120, 140}};
+  const double at[3][2] = {{40, 280}, {280, 280}, {100, 110}};
   SketchObject* v[3] = {};
   for (int i = 0; i < 3; ++i) {
     v[i] = FreePoint(at[i][0], at[i][1]);
@@ -318,9 +318,9 @@ void BuildTables() {
   SketchObject* table = MadeFrom(kTypeTable, {ac, bc, angle});
   if (!ac || !bc || !angle || !table) return;
   for (SketchObject* o : {ac, bc, angle}) o->hiddenState = kHiddenByUser;
-  table->bounds.left = 340;
-  table->bounds.top = 40;
-  const double places[3][2] = {{160, 120}, {200, 110}, {240, 130}};
+  table->bounds.left = 320;
+  table->bounds.top = 30;
+  const double places[3][2] = {{140, 90}, {180, 80}, {220, 100}};
   for (const auto& place : places) {
     Table_AddEntry(table);
     Point_MoveTo(v[2], place[0], place[1], 1, nullptr, 0);
