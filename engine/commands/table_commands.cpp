@@ -60,22 +60,39 @@ struct RowsState {
   int64_t deadline;
 };
 
-bool Snapshot(SketchObject* table, RowsState* s) {
+// A change of a table's rows on its way: the rows before it and the undo
+// group that will keep them, both had before anything changes.
+struct TableChange {
+  RowsState saved;
+  UndoRecord* group;
+  uint8_t* cursor;  // where the group's item goes
+};
+
+bool Begin(SketchObject* table, TableChange* c) {
   const TableObject* t = Table_Of(table);
-  *s = RowsState{table,    nullptr,        t->rowsInUse, t->rowsInUse,  t->columns,
-                 t->track, t->entriesLeft, t->delayMs,   t->addDeadline};
+  RowsState& s = c->saved;
+  s = RowsState{table,    nullptr,        t->rowsInUse, t->rowsInUse,  t->columns,
+                t->track, t->entriesLeft, t->delayMs,   t->addDeadline};
+  c->group = nullptr;
   const size_t count = static_cast<size_t>(t->rowsInUse) * t->columns;
-  s->cells =
+  s.cells =
       static_cast<TableCell*>(Mem_Alloc(std::max<size_t>(count, 1) * sizeof(TableCell), kMemZero));
-  if (!s->cells) return false;
-  for (size_t i = 0; i < count; ++i) {
-    s->cells[i].size = t->cells[i].size;
-    if (t->cells[i].markup && !(s->cells[i].markup = Markup_Clone(t->cells[i].markup))) {
-      Table_FreeCells(s->cells, s->rowsInUse, s->columns);
-      return false;
-    }
+  bool ok = s.cells != nullptr;
+  for (size_t i = 0; ok && i < count; ++i) {
+    s.cells[i].size = t->cells[i].size;
+    if (t->cells[i].markup && !(s.cells[i].markup = Markup_Clone(t->cells[i].markup))) ok = false;
   }
-  return true;
+  if (ok) {
+    const UndoHeader header = {kUndoLabelChange, kUndoFormFromSelection, 0, nullptr};
+    c->group = Undo_BeginRecord(&header, 1, sizeof s, &c->cursor);
+    ok = c->group != nullptr;
+  }
+  if (!ok) {
+    Table_FreeCells(s.cells, s.rowsAllocated, s.columns);
+    s.cells = nullptr;
+    Alert_Show(kErrOutOfMemory, 1);
+  }
+  return ok;
 }
 
 bool SameRows(SketchObject* table, const RowsState& s) {
@@ -84,25 +101,21 @@ bool SameRows(SketchObject* table, const RowsState& s) {
          t->delayMs == s.delayMs;
 }
 
-// The change since the snapshot becomes one undoable change; a table that
-// did not change records nothing.
-void Commit(SketchObject* table, RowsState* s) {
-  if (SameRows(table, *s)) {
-    Table_FreeCells(s->cells, s->rowsAllocated, s->columns);
+// The change since Begin becomes one undoable change; a table that did not
+// change records nothing.
+void Finish(SketchObject* table, TableChange* c) {
+  RowsState& s = c->saved;
+  if (SameRows(table, s)) {
+    Table_FreeCells(s.cells, s.rowsAllocated, s.columns);
+    Mem_Free(c->group);
     return;
   }
-  const UndoHeader header = {kUndoLabelChange, kUndoFormFromSelection, 0, nullptr};
-  uint8_t* cursor = nullptr;
-  UndoRecord* group = Undo_BeginRecord(&header, 1, sizeof *s, &cursor);
-  if (!group) {
-    Table_FreeCells(s->cells, s->rowsAllocated, s->columns);
-    return;
-  }
-  Undo_PutItemHeader(&cursor, kUndoItemTableRows, sizeof *s);
-  std::memcpy(cursor, s, sizeof *s);
-  cursor += sizeof *s;
+  uint8_t* cursor = c->cursor;
+  Undo_PutItemHeader(&cursor, kUndoItemTableRows, sizeof s);
+  std::memcpy(cursor, &s, sizeof s);
+  cursor += sizeof s;
   Undo_PutItemHeader(&cursor, kUndoItemEnd, 0);
-  Undo_CommitRecord(group, 0);
+  Undo_CommitRecord(c->group, 0);
 }
 
 SketchObject* SelectedTable() {
@@ -217,25 +230,19 @@ int32_t Table_HasRemovableEntry(SketchObject* table) {
 
 int32_t Table_AddEntry(SketchObject* table) {
   if (!Table_Of(table) || !Table_Of(table)->cells) return 0;
-  RowsState saved{};
-  if (!Snapshot(table, &saved)) {
-    Alert_Show(kErrOutOfMemory, 1);
-    return kErrOutOfMemory;
-  }
+  TableChange change{};
+  if (!Begin(table, &change)) return kErrOutOfMemory;
   const int32_t result = AddRow(table);
-  Commit(table, &saved);
+  Finish(table, &change);
   return result;
 }
 
 int32_t Table_RemoveLastEntry(SketchObject* table) {
   if (!Table_HasRemovableEntry(table)) return 0;
-  RowsState saved{};
-  if (!Snapshot(table, &saved)) {
-    Alert_Show(kErrOutOfMemory, 1);
-    return 0;
-  }
+  TableChange change{};
+  if (!Begin(table, &change)) return 0;
   const int32_t removed = RemoveLast(table);
-  Commit(table, &saved);
+  Finish(table, &change);
   return removed;
 }
 
@@ -267,11 +274,8 @@ int32_t Table_AddDataCommand(int32_t) {
   interval.value.d = t->delayMs * 0.001;
   if (!Host_RunDialog(kDialogAddTableData, &record, nullptr, kHelpTableData, 0)) return 0;
   if (choice.value.i == 0) return Table_AddEntry(table);
-  RowsState saved{};
-  if (!Snapshot(table, &saved)) {
-    Alert_Show(kErrOutOfMemory, 1);
-    return kErrOutOfMemory;
-  }
+  TableChange change{};
+  if (!Begin(table, &change)) return kErrOutOfMemory;
   const double seconds = interval.value.d;
   const double ms = std::isfinite(seconds) ? std::clamp(seconds * 1000.0, 0.0, 2147483647.0) : 0;
   t->entriesLeft = std::clamp(record.fields[kAddTableFieldCount].value.i, kAddTableMinEntries,
@@ -280,7 +284,7 @@ int32_t Table_AddDataCommand(int32_t) {
   Deadline deadline = 0;
   Win_SetDeadline(&deadline, static_cast<uint32_t>(t->delayMs));
   t->addDeadline = static_cast<int64_t>(deadline);
-  Commit(table, &saved);
+  Finish(table, &change);
   return 0;
 }
 
@@ -292,11 +296,8 @@ int32_t Table_RemoveDataCommand(int32_t) {
   record.choice.flags = kFieldEnabled | kFieldShown;
   record.choice.p1 = 1;
   if (!Host_RunDialog(kDialogRemoveTableData, &record, nullptr, kHelpTableData, 0)) return 0;
-  RowsState saved{};
-  if (!Snapshot(table, &saved)) {
-    Alert_Show(kErrOutOfMemory, 1);
-    return kErrOutOfMemory;
-  }
+  TableChange change{};
+  if (!Begin(table, &change)) return kErrOutOfMemory;
   RemoveLast(table);
   if (record.choice.value.i == 1) {
     while (RemoveLast(table)) {
@@ -308,7 +309,7 @@ int32_t Table_RemoveDataCommand(int32_t) {
       Obj_RecomputeAndInvalidate(table);
     }
   }
-  Commit(table, &saved);
+  Finish(table, &change);
   return 0;
 }
 

@@ -4,6 +4,7 @@
 // every change of the rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "engine/base/geom_angle.h"
 #include "engine/base/mem.h"
 #include "engine/commands/table_commands.h"
+#include "interact/keys.h"
 #include "measure/table.h"
 #include "platform/services.h"
 #include "tests/interact/motion_fixture.h"
@@ -307,6 +309,61 @@ TEST_F(TableTest, PlottingSkipsRowsWithoutNumbers) {
   EXPECT_EQ(Table_PlotDataCommand(0), 0);
   ASSERT_EQ(host.alerts.size(), 1u);
   EXPECT_EQ(host.alerts[0].code, kAlertNoPlottableData);
+}
+
+// The + and - keys add and remove entries of a selected table; - with no
+// entry to remove beeps. Remove Table Data is possible only with an entry to
+// remove, and its update group hears when that changes.
+TEST_F(TableTest, KeysAddAndRemoveEntries) {
+  Rig(0.5);
+  SketchObject* table = Table({fromA});
+  Select({table});
+  host.beeps = 0;
+  EXPECT_EQ(Key_HandleChar('-'), 1);
+  EXPECT_EQ(host.beeps, 1);
+  EXPECT_EQ(T(table)->rowsInUse, 3);
+  host.invalidatedGroups.clear();
+  EXPECT_EQ(Key_HandleChar('+'), 1);
+  EXPECT_EQ(T(table)->rowsInUse, 4);
+  EXPECT_NE(std::find(host.invalidatedGroups.begin(), host.invalidatedGroups.end(), 1),
+            host.invalidatedGroups.end());
+  EXPECT_EQ(Key_HandleChar('+'), 1);
+  EXPECT_EQ(T(table)->rowsInUse, 5);
+  EXPECT_EQ(Key_HandleChar('-'), 1);
+  EXPECT_EQ(Key_HandleChar('-'), 1);
+  EXPECT_EQ(T(table)->rowsInUse, 3);
+  EXPECT_EQ(host.beeps, 1);
+}
+
+// Out of memory while an entry is added: alert 100, and the table keeps its
+// rows and its text.
+TEST_F(TableTest, AnEntryThatCannotBeHadLeavesTheTableAsItWas) {
+  Rig(0.5);
+  SketchObject* table = Table({fromA, fromB});
+  for (int i = 0; i < 9; ++i) Table_AddEntry(table);  // the next one grows the cells
+  const std::string before = Text(table, 1);
+  const int32_t rows = T(table)->rowsInUse;
+  const int groups = UndoGroups();
+  const int64_t failed = ForEachFailingAllocation([&] { host.alerts.clear(); },
+                                                  [&] {
+                                                    const int32_t result = Table_AddEntry(table);
+                                                    if (result != 0) return result;
+                                                    // Undone, so that every run starts from the
+                                                    // same rows.
+                                                    EXPECT_EQ(T(table)->rowsInUse, rows + 1);
+                                                    EXPECT_EQ(Undo_Replay(1), 0);
+                                                    return 0;
+                                                  },
+                                                  [&](int32_t result) {
+                                                    EXPECT_EQ(result, kErrOutOfMemory);
+                                                    ASSERT_EQ(host.alerts.size(), 1u);
+                                                    EXPECT_EQ(host.alerts[0].code, kErrOutOfMemory);
+                                                    EXPECT_EQ(T(table)->rowsInUse, rows);
+                                                    EXPECT_EQ(Text(table, 1), before);
+                                                    EXPECT_EQ(UndoGroups(), groups);
+                                                  });
+  EXPECT_GT(failed, 0);
+  EXPECT_EQ(Text(table, 1), before);
 }
 
 }  // namespace
