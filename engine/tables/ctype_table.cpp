@@ -13,9 +13,9 @@
 #include "engine/model/ctype.h"
 #include "engine/model/kind_table.h"
 #include "engine/pending/buttons.h"
-#include "measure/table.h"
 #include "engine/pending/merged_texts.h"
 #include "measure/calc_object.h"
+#include "measure/table.h"
 #include "measure/values/coord_readout.h"
 #include "measure/values/measure.h"
 
