@@ -105,8 +105,10 @@ void Table_RemoveRow(SketchObject* table);
 int32_t Table_Reserve(SketchObject* table, int32_t rows, int32_t columns);
 // An iteration table sized for `iterations` steps; 0 out of memory.
 int32_t Table_SetRowCount(SketchObject* table, int32_t iterations);
-// Writes the values of iteration step `step` numbered `number` (0, 0 empties
-// the data rows).
+// Writes the current values as iteration step `step` (row step + 2),
+// numbered `number`; step 0 holds the values before the first map. Past the
+// rows of a table that cannot show every step, the row after step 18 shows
+// ellipses and the last row the final step.
 void Table_SetIterationRow(SketchObject* table, int32_t step, int32_t number);
 
 // ---------------------------------------------------------------- cells

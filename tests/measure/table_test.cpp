@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -15,6 +17,8 @@
 #include "engine/commands/table_commands.h"
 #include "interact/keys.h"
 #include "measure/table.h"
+#include "platform/gdi/draw_port.h"
+#include "platform/gdi/gdi_recording.h"
 #include "platform/services.h"
 #include "tests/interact/motion_fixture.h"
 #include "text/markup_leaf.h"
@@ -364,6 +368,49 @@ TEST_F(TableTest, AnEntryThatCannotBeHadLeavesTheTableAsItWas) {
                                                   });
   EXPECT_GT(failed, 0);
   EXPECT_EQ(Text(table, 1), before);
+}
+
+}  // namespace
+namespace {
+
+// The row separators a drawing of the table made, by their y.
+std::vector<int32_t> RowLines(SketchObject* table, int32_t limit) {
+  GdiRecOptions options = GdiRec_DefaultOptions("table");
+  GdiDc* dc = GdiRec_CreateDc(&options);
+  PortDcHolder holder{dc};
+  Table_Draw(&holder, table, limit);
+  std::vector<int32_t> ys;
+  const ShortRect& b = table->bounds;
+  char prefix[32];
+  std::snprintf(prefix, sizeof prefix, "LineTo(%d,", b.left + 1);
+  for (const std::string& line : GdiRec_Drawing(dc)) {
+    if (line.rfind(prefix, 0) != 0) continue;
+    ys.push_back(std::atoi(line.c_str() + std::strlen(prefix)));
+  }
+  Gdi_DeleteDC(dc);
+  return ys;
+}
+
+// Rows are drawn while their top stays within the limit; a table that
+// reaches the end of the coordinates draws only to 50 pixels above it.
+TEST_F(TableTest, DrawingStopsAtTheLimit) {
+  Rig(0.5);
+  SketchObject* table = Table({fromA});
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(Table_AddRow(table), 1);
+  const int32_t height = Table_Cell(table, 2, 0)->size + 1;  // a row and its line
+  std::vector<int32_t> all = RowLines(table, 30000);
+  ASSERT_EQ(all.size(), static_cast<size_t>(T(table)->rowsInUse - 2));
+  for (size_t i = 1; i < all.size(); ++i) EXPECT_EQ(all[i] - all[i - 1], height);
+  const int32_t limit = all[4];
+  std::vector<int32_t> some = RowLines(table, limit);
+  EXPECT_EQ(some, std::vector<int32_t>(all.begin(), all.begin() + 5));
+
+  while (table->bounds.bottom < 30000) ASSERT_EQ(Table_AddRow(table), 1);
+  EXPECT_EQ(table->bounds.bottom, 30000);
+  all = RowLines(table, 30000);
+  ASSERT_FALSE(all.empty());
+  EXPECT_LE(all.back(), 30000 - 50);
+  EXPECT_GT(all.back(), 30000 - 50 - height);
 }
 
 }  // namespace
