@@ -40,6 +40,7 @@
 #include <cstdint>
 
 #include "docio/record_transfer.h"
+#include "docio/stream.h"
 #include "engine/base/text_style.h"
 
 struct MarkupNode;
@@ -184,7 +185,7 @@ ErrorCode Table_ReadCells(const uint8_t* bytes, uint32_t length, PendingTable* p
 // The older format's table block at the stream: a new PendingTable (in
 // *pending, Mem_Alloc) placed at (x, y). swapped: the block is big-endian.
 // Status 9 for a block that does not hold what it says, 100 out of memory.
-ErrorCode Table_ReadOldRecord(int16_t stream, PendingTable** pending, int32_t x, int32_t y,
+ErrorCode Table_ReadOldRecord(StreamHandle stream, PendingTable** pending, int32_t x, int32_t y,
                               int32_t layoutFlag, int32_t swapped);
 // The same over the block's bytes (after its 32-bit length).
 ErrorCode Table_ReadOldBlock(const uint8_t* block, uint32_t length, const uint8_t* second,

@@ -365,7 +365,7 @@ ErrorCode Table_ReadOldBlock(const uint8_t* block, uint32_t length, const uint8_
   return kErrNone;
 }
 
-ErrorCode Table_ReadOldRecord(int16_t stream, PendingTable** pending, int32_t x, int32_t y,
+ErrorCode Table_ReadOldRecord(StreamHandle stream, PendingTable** pending, int32_t x, int32_t y,
                               int32_t layoutFlag, int32_t swapped) {
   *pending = nullptr;
   uint8_t word[4] = {};

@@ -21,6 +21,7 @@
 #include "platform/gdi/gdi_recording.h"
 #include "platform/services.h"
 #include "tests/interact/motion_fixture.h"
+#include "text/labels.h"
 #include "text/markup_leaf.h"
 
 namespace {
@@ -368,6 +369,23 @@ TEST_F(TableTest, AnEntryThatCannotBeHadLeavesTheTableAsItWas) {
                                                   });
   EXPECT_GT(failed, 0);
   EXPECT_EQ(Text(table, 1), before);
+}
+
+// The headers follow the labels of their objects: a point renamed renames
+// the distance's column; the frozen rows stay as they were.
+TEST_F(TableTest, HeadersFollowRenamedObjects) {
+  Rig(0.5);
+  SketchObject* table = Table({fromA});
+  Table_AddEntry(table);
+  const std::string before = Text(table, 1);
+  const std::string header = before.substr(0, before.find("\r\n"));
+  ASSERT_FALSE(header.empty());
+  ASSERT_EQ(Label_SetUserText(a, "K", 0), 0);
+  const std::string after = Text(table, 1);
+  const std::string renamed = after.substr(0, after.find("\r\n"));
+  EXPECT_NE(renamed, header);
+  EXPECT_NE(renamed.find('K'), std::string::npos) << renamed;
+  EXPECT_EQ(after.substr(after.find("\r\n")), before.substr(before.find("\r\n")));
 }
 
 }  // namespace
