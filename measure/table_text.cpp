@@ -1,11 +1,13 @@
 // Tables of values as plain text: a cell read as a number and the whole
 // table exported as text.
+#include <charconv>
 #include <cstring>
 #include <string>
 
 #include "engine/base/mem.h"
 #include "engine/model/kind_records.h"
 #include "measure/table.h"
+#include "platform/services.h"
 #include "platform/strings.h"
 #include "text/fmt.h"
 #include "text/markup.h"
@@ -17,6 +19,35 @@ namespace {
 constexpr const char* kNumberCharacters = "01234567890.-^,*+e";
 constexpr int32_t kStrMisc = 3;
 constexpr int32_t kStrEllipsis = 30;
+
+// A number in the exponent form the program writes ("1.50e+007", with the
+// decimal separator of the program): read as that number, where the typed
+// number reading takes "e" for Euler's number. 1 with *value, else 0.
+int32_t ReadExponentForm(const char* text, size_t length, double* value) {
+  const char separator = Win_DecimalSeparator();
+  char plain[kTableLongCellText];
+  size_t n = 0;
+  bool digits = false, exponent = false, exponentDigits = false;
+  for (size_t i = 0; i < length; ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      (exponent ? exponentDigits : digits) = true;
+    } else if (c == 'e' && digits && !exponent) {
+      exponent = true;
+    } else if ((c == '+' || c == '-') && (i == 0 || (exponent && text[i - 1] == 'e'))) {
+    } else if (c == separator && !exponent) {
+      plain[n++] = '.';
+      continue;
+    } else {
+      return 0;
+    }
+    plain[n++] = c;
+  }
+  if (!exponent || !exponentDigits) return 0;
+  const char* start = plain[0] == '+' ? plain + 1 : plain;
+  const auto result = std::from_chars(start, plain + n, *value);
+  return result.ec == std::errc() && result.ptr == plain + n ? 1 : 0;
+}
 
 }  // namespace
 
@@ -45,7 +76,7 @@ int32_t Table_CellNumber(SketchObject* table, int32_t row, int32_t column, doubl
     const size_t prefix = Table_NumericPrefix(text, length);
     if (prefix > 0) {
       text[prefix] = '\0';
-      read = Fmt_ParseTypedNumber(text, value);
+      read = ReadExponentForm(text, prefix, value) || Fmt_ParseTypedNumber(text, value);
     }
   }
   Mem_Free(text);

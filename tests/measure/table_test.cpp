@@ -273,8 +273,15 @@ TEST_F(TableTest, CellsReadAsNumbers) {
   };
   const std::string longText(600, '7');
   const Case cases[] = {
-      {"3.20 cm", '.', 1, 3.2}, {"-2,5", ',', 1, -2.5}, {"abc", '.', 0, 0},
-      {"12 px", '.', 1, 12},    {"", '.', 0, 0},        {longText.c_str(), '.', 0, 0},
+      {"3.20 cm", '.', 1, 3.2},
+      {"-2,5", ',', 1, -2.5},
+      {"abc", '.', 0, 0},
+      {"12 px", '.', 1, 12},
+      {"", '.', 0, 0},
+      // The program's own exponent form is a power of ten, not Euler's e.
+      {"1.50e+007 cm", '.', 1, 1.5e7},
+      {"-2,5e-003", ',', 1, -2.5e-3},
+      {longText.c_str(), '.', 0, 0},  // last: the export below reads it
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.text);
