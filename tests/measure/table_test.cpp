@@ -313,6 +313,18 @@ TEST_F(TableTest, PlottingSkipsRowsWithoutNumbers) {
   for (SketchObject* o : Objects()) points += o->type == kTypePlottedXY;
   EXPECT_EQ(points, 2);
 
+  // In polar form the second column is an angle in the sketch's unit.
+  sketch->prefs.angleUnit = kGeomAngleDegrees;
+  SketchObject* polar = Table({fromA});
+  Table_SetCell(polar, 2, 1, Markup_NewText(nullptr, "90", 2));
+  T(polar)->track = 0;
+  ASSERT_EQ(T(polar)->columns, 2);
+  EXPECT_EQ(Table_PlotColumns(polar, 1, 1, 1), 1);
+  SketchObject* last = Objects().back();
+  ASSERT_EQ(last->type, kTypePlottedPolar);
+  EXPECT_EQ(ObjList_GetDouble(last->data, 0), 90);
+  EXPECT_DOUBLE_EQ(ObjList_GetDouble(last->data, 2), 90 * 0.017453292519943334);
+
   SketchObject* words = Table({fromA});
   Table_SetCell(words, 2, 1, Markup_NewText(nullptr, "abc", 3));
   Select({words});
