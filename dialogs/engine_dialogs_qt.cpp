@@ -4,6 +4,7 @@
 #include "dialogs/label_objects_dialog_qt.h"
 #include "dialogs/param_dialogs_qt.h"
 #include "dialogs/plot_points_dialog_qt.h"
+#include "dialogs/table_dialogs_qt.h"
 #include "dialogs/text_style_dialog_qt.h"
 #include "dialogs/xform_dialogs_qt.h"
 #include "engine/commands/param_color_command.h"
@@ -13,7 +14,8 @@ bool Dialogs_HasDialog(int32_t kind) {
   return kind == kDialogTranslate || kind == kDialogRotate || kind == kDialogDilate ||
          kind == kDialogPlotPoints || kind == kDialogIterate || kind == kDialogLabelMultiple ||
          kind == kDialogTextStyle || kind == kDialogParameter || kind == kDialogParamColor ||
-         kind == kDialogParamColor3;
+         kind == kDialogParamColor3 || kind == kDialogAddTableData ||
+         kind == kDialogRemoveTableData || kind == kDialogPlotTableData;
 }
 
 int32_t Dialogs_RunDialog(int32_t kind, void* record, HostApplyCallback apply, int32_t helpTopic,
@@ -26,6 +28,10 @@ int32_t Dialogs_RunDialog(int32_t kind, void* record, HostApplyCallback apply, i
   if (kind == kDialogParameter) return ParameterDialog_Run(record, helpTopic);
   if (kind == kDialogParamColor || kind == kDialogParamColor3) {
     return ParamColorDialog_Run(kind, record, helpTopic);
+  }
+  if (kind == kDialogAddTableData || kind == kDialogRemoveTableData ||
+      kind == kDialogPlotTableData) {
+    return TableDialogs_Run(kind, record, helpTopic);
   }
   return XformDialog_Run(kind, record, apply, helpTopic);
 }

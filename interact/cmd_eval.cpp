@@ -13,6 +13,7 @@
 #include "engine/commands/param_color_command.h"
 #include "engine/commands/plot_points.h"
 #include "engine/commands/split.h"
+#include "engine/commands/table_commands.h"
 #include "engine/commands/text_merge.h"
 #include "engine/commands/xform_command.h"
 #include "engine/doc/doc.h"

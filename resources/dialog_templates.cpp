@@ -118,6 +118,55 @@ const DlgControl kPlotPointsControls[] = {
     {10,    kDlgDefPushButton, T,     149, 62,  54,  14,  "Αποτύ&πωση"},
 };
 
+// Add Table Data: one entry now, or a number of entries as the values
+// change, one per interval; a note on the double-click.
+const DlgControl kAddTableDataControls[] = {
+    // id     kind               style  x    y    cx   cy   text
+    {1266,  kDlgAutoRadio,     G | T, 10,  8,   220, 10,  "Προσθήκη μιας εγγραφής τώρα"},
+    {1267,  kDlgAutoRadio,     0,     10,  25,  52,  10,  "Προσθήκη"},
+    {1252,  kDlgEdit,          G | T, 64,  23,  24,  13,  ""},
+    {0xFFFF, kDlgStatic,       0,     92,  25,  156, 10,  "εγγραφών καθώς μεταβάλλονται οι τιμές"},
+    {0xFFFF, kDlgStatic,       0,     22,  43,  116, 10,  "προσθέτοντας 1 εγγραφή ανά"},
+    {1253,  kDlgEdit,          G | T, 140, 41,  32,  13,  ""},
+    {0xFFFF, kDlgStatic,       0,     176, 43,  72,  10,  "δευτερόλεπτο(α)"},
+    {0xFFFF, kDlgStatic,       0,     10,  62,  232, 18,
+     "Συντόμευση: Για προσθήκη εγγραφής, κάντε διπλό κλικ στον πίνακα."},
+    {57670, kDlgPushButton,    G | T, 10,  88,  54,  14,  "&Βοήθεια"},
+    {2,     kDlgPushButton,    T,     130, 88,  54,  14,  "Άκυρο"},
+    {1,     kDlgDefPushButton, T,     188, 88,  54,  14,  "OK"},
+};
+
+// Remove Table Data: the last entry or all of them; a note on Shift with a
+// double-click.
+const DlgControl kRemoveTableDataControls[] = {
+    // id     kind               style  x    y    cx   cy   text
+    {1366,  kDlgAutoRadio,     G | T, 10,  8,   230, 10,  "Αφαίρεση τελευταίας εγγραφής"},
+    {1367,  kDlgAutoRadio,     0,     10,  22,  230, 10,  "Αφαίρεση όλων των εγγραφών του πίνακα"},
+    {0xFFFF, kDlgStatic,       0,     10,  40,  232, 26,
+     "Συντόμευση: Για αφαίρεση της τελευταίας εγγραφής, κρατώντας πατημένο το πλήκτρο Shift "
+     "κάντε διπλό κλικ στον πίνακα."},
+    {57670, kDlgPushButton,    G | T, 10,  74,  54,  14,  "&Βοήθεια"},
+    {2,     kDlgPushButton,    T,     130, 74,  54,  14,  "Άκυρο"},
+    {1,     kDlgDefPushButton, T,     188, 74,  54,  14,  "OK"},
+};
+
+// Plot Table Data: the pair plotted on top, then the columns (menu buttons)
+// and the coordinate form.
+const DlgControl kPlotTableDataControls[] = {
+    // id     kind               style  x    y    cx   cy   text
+    {0xFFFF, kDlgGroupBox,     0,     7,   4,   206, 38,  "Αποτύπωση σημείων από τον πίνακα:"},
+    {1368,  kDlgOwnerDraw,     0,     14,  16,  192, 20,  "Δείγμα"},
+    {0xFFFF, kDlgGroupBox,     0,     7,   46,  206, 42,  ""},
+    {0xFFFF, kDlgStatic,       0,     14,  57,  62,  10,  "Επιλογή στήλης:"},
+    {1369,  kDlgPushButton,    G | T, 80,  55,  58,  14,  "x"},
+    {1370,  kDlgPushButton,    T,     144, 55,  58,  14,  "y"},
+    {0xFFFF, kDlgStatic,       0,     14,  73,  62,  10,  "Συντεταγμένες:"},
+    {1266,  kDlgAutoRadio,     G | T, 80,  73,  60,  10,  "Καρτε&σιανές"},
+    {1267,  kDlgAutoRadio,     0,     144, 73,  60,  10,  "&Πολικές"},
+    {2,     kDlgPushButton,    G | T, 101, 94,  54,  14,  "&Άκυρο"},
+    {1,     kDlgDefPushButton, T,     159, 94,  54,  14,  "&Αποτύπωση"},
+};
+
 // The Animation page: the targets on top, then the fields of the selected
 // one. A point's speed box and a parameter's value box stand in the same
 // place, as do the three notes; the page shows the ones the target offers.
@@ -342,6 +391,12 @@ const DlgTemplate kTemplates[] = {
      static_cast<int32_t>(std::size(kParamColorControls))},
     {kDlgTemplateParamColor3, 0, 250, 157, kFace, 8, "Παραμετρικό χρώμα", kParamColor3Controls,
      static_cast<int32_t>(std::size(kParamColor3Controls))},
+    {kDlgTemplateAddTableData, 0, 256, 110, kFace, 8, "Προσθήκη δεδομένων πίνακα",
+     kAddTableDataControls, static_cast<int32_t>(std::size(kAddTableDataControls))},
+    {kDlgTemplateRemoveTableData, 0, 252, 96, kFace, 8, "Αφαίρεση δεδομένων πίνακα",
+     kRemoveTableDataControls, static_cast<int32_t>(std::size(kRemoveTableDataControls))},
+    {kDlgTemplatePlotTableData, 0, 220, 114, kFace, 8, "Αποτύπωση δεδομένων πίνακα",
+     kPlotTableDataControls, static_cast<int32_t>(std::size(kPlotTableDataControls))},
 };
 
 }  // namespace

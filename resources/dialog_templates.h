@@ -73,6 +73,9 @@ enum : uint16_t {
   kDlgTemplateParameter = 244,
   kDlgTemplateIterate = 251,
   kDlgTemplateLabelObjects = 281,
+  kDlgTemplateAddTableData = 269,
+  kDlgTemplateRemoveTableData = 270,
+  kDlgTemplatePlotTableData = 273,
 };
 
 // The template of that number, or null.

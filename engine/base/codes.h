@@ -321,5 +321,6 @@ enum : uint32_t {
   kUndoItemHeader = 30,
   kUndoItemLabelString = 31,
   kUndoItemHiddenBySystem = 32,  // hidden for an object made in their place
-  kUndoItemTypeCount = 33,
+  kUndoItemTableRows = 33,
+  kUndoItemTypeCount = 34,
 };

@@ -14,6 +14,7 @@
 #include "engine/model/sketch_record.h"
 #include "engine/sketch/dirty_area.h"
 #include "engine/sketch/undo.h"
+#include "measure/table.h"
 
 namespace {
 
@@ -112,11 +113,22 @@ int32_t Iter_CreateImages(SketchObject* rule, IterCreateRequest* request) {
   const uint16_t lead = Iter_LeadOffset(rule);
   const uint16_t m = Iter_Rule(rule)->preImageCount;
   bool made = false;
+  // The values a table of the iteration shows: the rule first, then the
+  // tabulated dependants in construction order.
+  ObjList values = 0;
+  if (!ObjList_Append(&values, rule)) return 0;
   for (uint32_t k = first; k < count; ++k) {
     SketchObject* d = parents[k];
     if (d->hiddenState != kHiddenShown) continue;
     if (ObjectKindTable[d->kind].locusOpsRow == kLocusOpsNone) {
       if (IsValue(d)) request->valuesPresent = 1;
+      if (Table_CanTabulate(d)) {
+        request->valuesPresent = 1;
+        if (!ObjList_Append(&values, d)) {
+          ObjList_Free(&values);
+          return 0;
+        }
+      }
       continue;
     }
     bool preImage = false;
@@ -129,15 +141,32 @@ int32_t Iter_CreateImages(SketchObject* rule, IterCreateRequest* request) {
     ObjList list = 0;
     if (!ObjList_New(2, 0, &list) || !ObjList_Append(&list, d) || !ObjList_Append(&list, rule)) {
       ObjList_Free(&list);
+      ObjList_Free(&values);
       return 0;
     }
     ObjCreationStatus status = -1;
     SketchObject* image = Obj_Create(kTypeIterationImage, nullptr, list, 0, 1, 0, &status);
-    if (!image) return 0;
+    if (!image) {
+      ObjList_Free(&values);
+      return 0;
+    }
     if (request->preview) image->colourState |= kIterPreviewColourBit;
     if (d->kind != kKindPoint) request->madeNonPoints = 1;
     made = true;
   }
+  uint16_t tabulated = 0;
+  ObjList_GetCount(values, &tabulated);
+  if (request->tabulate && tabulated > 1) {
+    // A table that cannot be made is simply missing.
+    ObjCreationStatus status = -1;
+    SketchObject* table = Obj_Create(kTypeIterationTable, nullptr, values, 0, 1, 0, &status);
+    values = 0;
+    if (table) {
+      if (request->preview) table->colourState |= kIterPreviewColourBit;
+      made = true;
+    }
+  }
+  ObjList_Free(&values);
   if (!made) return 0;
   uint32_t depth = Iter_Rule(rule)->depth;
   Iter_LimitDepth(rule, &depth);
@@ -195,8 +224,14 @@ SketchObject* Iter_Create(IterCreateRequest* request) {
     uint16_t childCount = 0;
     auto** children = reinterpret_cast<SketchObject**>(ObjList_Items(rule->children, &childCount));
     for (uint16_t c = 0; c < childCount; ++c) {
-      SketchObject* source = Obj_Parent(children[c], 0);
-      if (source) Graph_WalkAncestors(1, source, Graph_SetVisitStamp, stamp);
+      // A table's values stay, as an image's source does.
+      const bool table = children[c]->type == kTypeIterationTable;
+      uint16_t sources = 0;
+      Obj_Parents(children[c], &sources);
+      for (uint16_t i = table ? 1 : 0; i < (table ? sources : uint16_t{1}); ++i) {
+        SketchObject* source = Obj_Parent(children[c], i);
+        if (source) Graph_WalkAncestors(1, source, Graph_SetVisitStamp, stamp);
+      }
     }
     for (uint32_t k = count; k-- > first;) {
       SketchObject* d = Obj_Parents(rule, &count)[k];

@@ -6,11 +6,11 @@
 
 #include "engine/base/codes.h"
 #include "engine/commands/relabel.h"
+#include "engine/commands/table_commands.h"
 #include "engine/commands/xform_command.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
-#include "engine/pending/data_tables.h"
 #include "engine/sketch/mark.h"
 #include "measure/values/value_caption.h"
 #include "platform/strings.h"

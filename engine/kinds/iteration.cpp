@@ -18,6 +18,7 @@
 #include "engine/model/kind_table.h"
 #include "engine/model/obj_class.h"
 #include "engine/model/path_class.h"
+#include "measure/table.h"
 #include "text/labels.h"
 
 namespace {
@@ -102,8 +103,23 @@ void AddShown(ShortRect* rect, SketchObject* source) {
   }
 }
 
-// What every image child takes of its source after one application.
-void Collect(Apply& a) {
+// Iteration tables are filled only by an iteration that is not itself
+// sampled (a locus of an iteration leaves them alone).
+bool FillsTables() {
+  return Obj_SampleDepth < 2;
+}
+
+// What every image child takes of its source after one application, and
+// the row of each iteration table for this step.
+void Collect(Apply& a, uint32_t level) {
+  if (FillsTables()) {
+    for (uint16_t c = 0; c < a.childCount; ++c) {
+      if (a.children[c]->type == kTypeIterationTable) {
+        Table_SetIterationRow(a.children[c], static_cast<int32_t>(a.counter + 1),
+                              static_cast<int32_t>(level + 1));
+      }
+    }
+  }
   for (uint16_t c = 0; c < a.workCount; ++c) {
     ImageWork& w = a.work[c];
     SketchObject* source = w.source;
@@ -228,7 +244,7 @@ DependantStep* MakeSteps(const Apply& a) {
   return steps;
 }
 
-void ApplyMap(Apply& a, uint32_t map, bool staging) {
+void ApplyMap(Apply& a, uint32_t map, bool staging, uint32_t level) {
   if (staging) {
     IterSavedValue* staged = a.stack + a.m;
     for (uint16_t i = 0; i < a.m; ++i) Iter_SaveValue(ImageOf(a, map, i), &staged[i]);
@@ -242,7 +258,7 @@ void ApplyMap(Apply& a, uint32_t map, bool staging) {
   } else {
     for (uint16_t d = 0; d < a.dependantCount; ++d) Locus_RecomputeObject(a.dependants[d], 0);
   }
-  Collect(a);
+  Collect(a, level);
   ++a.counter;
 }
 
@@ -253,7 +269,7 @@ IterSavedValue* LevelBlock(const Apply& a, uint32_t level) {
 void ApplyLevel(Apply& a, uint32_t level) {
   if (a.n == 1) {
     const bool staging = Iter_MapNeedsStaging(a.rule, 1) != 0;
-    for (uint32_t l = level; l < a.depth; ++l) ApplyMap(a, 1, staging);
+    for (uint32_t l = level; l < a.depth; ++l) ApplyMap(a, 1, staging, l);
     return;
   }
   // The subtree of each map changes the images of the later maps.
@@ -269,7 +285,7 @@ void ApplyLevel(Apply& a, uint32_t level) {
         Iter_RestoreValue(&block[static_cast<size_t>(j - 2) * a.m + i], ImageOf(a, j, i));
       }
     }
-    ApplyMap(a, j, Iter_MapNeedsStaging(a.rule, j) != 0);
+    ApplyMap(a, j, Iter_MapNeedsStaging(a.rule, j) != 0, level);
     if (level + 1 < a.depth) ApplyLevel(a, level + 1);
   }
 }
@@ -370,6 +386,11 @@ int32_t Iter_LimitDepth(SketchObject* rule, uint32_t* depth) {
       SketchObject** children = reinterpret_cast<SketchObject**>(ObjList_Items(rule->children, &n));
       for (uint16_t c = 0; c < n && sized; ++c) {
         if (children[c]->kind == kKindIterImage && !Iter_AllocImageBuffer(children[c], count)) {
+          sized = false;
+        }
+        if (children[c]->type == kTypeIterationTable && FillsTables() &&
+            !Table_SetRowCount(children[c],
+                               static_cast<int32_t>(std::min<int64_t>(count + 1, INT32_MAX)))) {
           sized = false;
         }
       }
@@ -553,6 +574,11 @@ void Iter_Compute(SketchObject* rule, SketchObject** parents) {
       image->collectedExists = 0;
     }
     for (uint16_t i = 0; i < a.m; ++i) Iter_SaveValue(a.pre[i], &a.stack[i]);
+    if (FillsTables()) {
+      for (uint16_t c = 0; c < a.childCount; ++c) {
+        if (a.children[c]->type == kTypeIterationTable) Table_SetIterationRow(a.children[c], 0, 0);
+      }
+    }
     if (depth > 0) {
       a.steps = MakeSteps(a);
       ApplyLevel(a, 0);

@@ -6,6 +6,7 @@
 #include "engine/commands/merge.h"
 #include "engine/commands/plot_points.h"
 #include "engine/commands/split.h"
+#include "engine/commands/table_commands.h"
 #include "engine/commands/text_merge.h"
 #include "engine/doc/undo_items.h"
 #include "engine/doc/undo_states.h"
@@ -50,4 +51,5 @@ const UndoItemOps UndoItemTable[kUndoItemTypeCount] = {
     {nullptr, nullptr},                                        // kUndoItemHeader
     {nullptr, nullptr},                                        // kUndoItemLabelString
     {Undo_ReplayHiddenBySystem, nullptr},                      // kUndoItemHiddenBySystem
+    {Table_SwapRowsUndo, Table_FreeRowsUndo},                  // kUndoItemTableRows
 };

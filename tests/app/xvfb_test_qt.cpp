@@ -17,6 +17,8 @@
 // A caption edited in place shows its caret (caption_caret.png) and its
 // selection (caption_selection.png) on the screen, and neither once the
 // edit has ended (caption_after.png).
+// A table of values shows its frame, its frozen rows and its live row in
+// the live colour (program_tables.png).
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -684,6 +686,44 @@ TEST(XvfbTest, AnEditedCaptionShowsItsCaretAndSelectionOnScreen) {
   const int area = word.width() * word.height();
   EXPECT_GT(selected, area / 2) << "the selection is not shown";
   EXPECT_LT(afterSelected, area / 5) << "a selection left after editing";
+}
+
+// The tables scene: a table whose frame is drawn in its colour where its box
+// is, with the live row's shadow along its bottom and right in the colour
+// halfway to the page's.
+TEST(XvfbTest, ATableShowsItsRowsOnScreen) {
+  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+  if (xvfb.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps.sh test)";
+  const QString shot = ProbeFile(QStringLiteral("program_tables.png"));
+  const QString report = ProbeFile(QStringLiteral("program_tables.txt"));
+  QFile::remove(shot);
+  QFile::remove(report);
+  const std::string output = RunUnderXvfb(
+      xvfb, shot, report, {{QStringLiteral("TRV_PROBE"), QStringLiteral("tables")}}, {});
+  SCOPED_TRACE(output);
+  int l = 0, t = 0, r = 0, b = 0, rows = 0;
+  const size_t at = output.find("table ");
+  ASSERT_NE(at, std::string::npos) << "no table";
+  ASSERT_EQ(std::sscanf(output.c_str() + at, "table %d %d %d %d %d", &l, &t, &r, &b, &rows), 5);
+  EXPECT_EQ(rows, 6);  // headers, three frozen rows and the live row
+  const auto found = ReadReport(report);
+  ASSERT_TRUE(found.count(QStringLiteral("view"))) << "no report";
+  const QStringList v = found.at(QStringLiteral("view"));
+  const int vx = v.value(0).toInt(), vy = v.value(1).toInt();
+  QImage image(shot);
+  ASSERT_FALSE(image.isNull()) << "no screenshot";
+  image = image.convertToFormat(QImage::Format_RGB32);
+  auto distance = [&](int x, int y, QRgb colour) {
+    const QRgb p = image.pixel(vx + x, vy + y);
+    return std::max({std::abs(qRed(p) - qRed(colour)), std::abs(qGreen(p) - qGreen(colour)),
+                     std::abs(qBlue(p) - qBlue(colour))});
+  };
+  const int midY = (t + b) / 2, midX = (l + r) / 2;
+  EXPECT_LT(distance(l, midY, qRgb(0, 0, 0)), 64) << "the frame's left edge";
+  EXPECT_LT(distance(midX, t, qRgb(0, 0, 0)), 64) << "the frame's top edge";
+  EXPECT_LT(distance(l - 3, midY, qRgb(255, 255, 255)), 16) << "the page left of the table";
+  EXPECT_LT(distance(midX, b, qRgb(127, 127, 127)), 40) << "the live colour along the bottom";
+  EXPECT_LT(distance(r, midY, qRgb(127, 127, 127)), 40) << "the live colour along the right";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/sketch/undo.h"
 #include "interact/mode_bits.h"
 #include "interact/mouse_internal.h"
+#include "measure/table.h"
 #include "platform/menus/menu_build.h"
 #include "platform/status_hint.h"
 #include "tests/interact/mouse_fixture.h"
@@ -316,6 +317,36 @@ TEST_F(MouseClickTest, ADoubleClickMarksAPointAsCentreAndAStraightAsMirror) {
   Mouse_DoubleClick(0, At(200, 100));
   Release(200, 100);
   EXPECT_NE(Mark_SetObject(kMarkCentre), b);
+}
+
+// A double click on a table of values adds an entry; with Shift it removes
+// the last one, and beeps when there is none to remove.
+TEST_F(MouseClickTest, ADoubleClickOnATableAddsOrRemovesAnEntry) {
+  SketchObject* a = Point(40, 300);
+  SketchObject* b = Point(140, 300);
+  SketchObject* table = Make(kTypeTable, {Make(kTypeDistance, {a, b})});
+  ASSERT_NE(table, nullptr);
+  // Away from the distance's caption, placed where the table was.
+  table->bounds.left = 200;
+  table->bounds.top = 100;
+  Table_LayoutBox(table);
+  const int x = (table->bounds.left + table->bounds.right) / 2;
+  const int y = (table->bounds.top + table->bounds.bottom) / 2;
+
+  auto doubleClick = [&](uint8_t modifiers) {
+    Click(x, y, modifiers);
+    Mouse_DoubleClick(modifiers, At(x, y));
+    Release(x, y, modifiers);
+  };
+  host.beeps = 0;
+  doubleClick(kMouseShift);
+  EXPECT_EQ(host.beeps, 1);
+  EXPECT_EQ(Table_Of(table)->rowsInUse, 3);
+  doubleClick(0);
+  EXPECT_EQ(Table_Of(table)->rowsInUse, 4);
+  doubleClick(kMouseShift);
+  EXPECT_EQ(Table_Of(table)->rowsInUse, 3);
+  EXPECT_EQ(host.beeps, 1);
 }
 
 TEST_F(MouseClickTest, WhenMemoryIsLowAPressShowsTheAlertAndDoesNothing) {

@@ -358,7 +358,11 @@ int32_t Host_RunDialog(int32_t dialog, void* record, HostApplyCallback apply, in
   int32_t result = 0;
   // Kinds without a dialog never run a script.
   const bool hasDialog = dialog >= 0 && dialog <= 17 && dialog != 3 && dialog != 8;
-  if (hasDialog && !g_host.dialogAnswers.empty()) {
+  if (hasDialog && !g_host.dialogRuns.empty()) {
+    auto run = std::move(g_host.dialogRuns.front());
+    g_host.dialogRuns.pop_front();
+    result = run(record, apply) ? 1 : 0;
+  } else if (hasDialog && !g_host.dialogAnswers.empty()) {
     fake::DialogAnswer answer = std::move(g_host.dialogAnswers.front());
     g_host.dialogAnswers.pop_front();
     if (answer.edit) answer.edit(record, apply);

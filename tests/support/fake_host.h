@@ -164,7 +164,10 @@ struct Host {
   std::deque<int32_t> questionAnswers;  // 1 OK/Yes, 0 otherwise
   int32_t defaultQuestionAnswer = 0;
   std::deque<DialogAnswer> dialogAnswers;  // Host_RunDialog; default Cancel
-  std::deque<int32_t> calculatorAnswers;   // default Cancel
+  // Before the answers: dialogs run for real in desktop tests, each
+  // answering the result.
+  std::deque<std::function<int32_t(void* record, HostApplyCallback apply)>> dialogRuns;
+  std::deque<int32_t> calculatorAnswers;  // default Cancel
   // What the user does in the calculator before it closes (each run takes
   // the front one, if any).
   std::deque<std::function<void()>> calculatorEdits;

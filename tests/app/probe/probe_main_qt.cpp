@@ -7,6 +7,9 @@
 //              1/x, broken at its pole
 //   captions   a triangle with its angles, a side and a ratio measured, and
 //              a text box: the value captions and a caption, with Greek
+//   tables     a triangle whose vertex Γ took four places, its two sides
+//              from Γ and the angle at Γ collected in a table at each; it
+//              prints "table L T R B ROWS" (its box, sketch pixels)
 //   iterations a tree iterated from its trunk by two maps, and a family of
 //              segments (the locus of a segment)
 //   chain:N    a chain of N objects: free point, segment from the last
@@ -76,6 +79,7 @@
 #include "engine/base/codes.h"
 #include "engine/base/mem.h"
 #include "engine/commands/coord_define.h"
+#include "engine/commands/table_commands.h"
 #include "engine/doc/doc.h"
 #include "engine/doc/sketch.h"
 #include "engine/graph/obj_create.h"
@@ -90,6 +94,7 @@
 #include "interact/caption_editing.h"
 #include "interact/mouse.h"
 #include "measure/calc_object.h"
+#include "measure/table.h"
 #include "measure/values/measure.h"
 #include "platform/colors.h"
 #include "platform/qt_text_qt.h"
@@ -308,6 +313,46 @@ void BuildCaptions() {
     }
   }
   g_note = note;
+}
+
+// A triangle ΑΒΓ whose vertex Γ took four places; at each the lengths ΑΓ
+// and ΒΓ and the angle at Γ were added to a table, the last row following
+// Γ live where it now stands.
+void BuildTables() {
+  g_CurrentContainer->windowWidth = 640;
+  g_CurrentContainer->windowHeight = 420;
+  g_CurrentSketch->visibleRect = {0, 0, 640, 420};
+  const char* const names[3] = {"Α", "Β", "Γ"};
+  const double at[3][2] = {{40, 280}, {280, 280}, {100, 110}};
+  SketchObject* v[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    v[i] = FreePoint(at[i][0], at[i][1]);
+    if (!v[i]) return;
+    Label_SetUserText(v[i], Cp1253_FromQString(QString::fromUtf8(names[i])).c_str(), 0);
+    Label_SetShown(v[i], 1, nullptr, 0);
+  }
+  Made(kTypeSegment, v[0], v[1]);
+  Made(kTypeSegment, v[1], v[2]);
+  Made(kTypeSegment, v[2], v[0]);
+  SketchObject* ac = Made(kTypeDistance, v[0], v[2]);
+  SketchObject* bc = Made(kTypeDistance, v[1], v[2]);
+  SketchObject* angle = MadeFrom(kTypeAngle, {v[0], v[2], v[1]});
+  SketchObject* table = MadeFrom(kTypeTable, {ac, bc, angle});
+  if (!ac || !bc || !angle || !table) return;
+  for (SketchObject* o : {ac, bc, angle}) o->hiddenState = kHiddenByUser;
+  table->bounds.left = 320;
+  table->bounds.top = 30;
+  const double places[3][2] = {{140, 90}, {180, 80}, {220, 100}};
+  for (const auto& place : places) {
+    Table_AddEntry(table);
+    Point_MoveTo(v[2], place[0], place[1], 1, nullptr, 0);
+    SketchObject* first = v[2];
+    v[2]->scratch = nullptr;
+    if (Obj_CollectAffected(&first, 1) > 0) Obj_RecomputeChain(first, 1, nullptr);
+  }
+  Obj_RecomputeAndInvalidate(table);
+  std::printf("table %d %d %d %d %d\n", table->bounds.left, table->bounds.top, table->bounds.right,
+              table->bounds.bottom, Table_Of(table)->rowsInUse);
 }
 
 // A coordinate system of the form (square or polar) about the page's
@@ -900,6 +945,8 @@ int main(int argc, char** argv) {
       BuildTriangle();
     } else if (what == QStringLiteral("captions")) {
       BuildCaptions();
+    } else if (what == QStringLiteral("tables")) {
+      BuildTables();
     } else if (what == QStringLiteral("derivative")) {
       BuildDerivative();
     } else if (what.startsWith(QStringLiteral("coords:"))) {

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
+#include "engine/base/geom_angle.h"
+#include "engine/base/mem.h"
 #include "engine/commands/iter_create.h"
 #include "engine/doc/undo_replay.h"
+#include "measure/table.h"
 #include "tests/engine/kinds/iteration_test_util.h"
 
 namespace {
@@ -199,4 +203,74 @@ TEST_F(IterCreateTest, RandomPositionsRepeatWithTheirSeed) {
   SketchObject* q = Obj_Parent(rule, 1);
   EXPECT_NEAR(X(q), 260, 1e-9);
   EXPECT_NEAR(Y(q), 200, 1e-9);
+}
+
+// A tabulated iteration gets a table of its values, one row per step: step
+// 0 the values before the first map, then one row per map applied. With
+// more steps than rows it shows steps 0 to 18, a row of ellipses and the
+// final step. Dragging a pre-image fills the rows again.
+TEST_F(IterCreateTest, TabulatedIterationsFillTheirTable) {
+  BuildSpiral();
+  sketch->prefs.distanceUnit = kGeomDistancePixels;
+  SketchObject* far = Make(kTypeDistance, {O, image});
+  ASSERT_NE(far, nullptr);
+  IterCreateRequest r = Request({P, image}, 1, 1, 4);
+  r.tabulate = 1;
+  SketchObject* rule = Iter_Create(&r);
+  ASSERT_NE(rule, nullptr);
+  EXPECT_EQ(r.valuesPresent, 1);
+  SketchObject* table = nullptr;
+  for (SketchObject* c : Children(rule)) {
+    if (c->type == kTypeIterationTable) table = c;
+  }
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(Parents(table), (std::vector<SketchObject*>{rule, far}));
+  auto column = [&](int32_t c) {
+    std::vector<double> values;
+    for (int32_t row = 2; row < Table_Of(table)->rowsInUse; ++row) {
+      double v = 0;
+      EXPECT_EQ(Table_CellNumber(table, row, c, &v), 1) << row;
+      values.push_back(std::round(v * 100) / 100);
+    }
+    return values;
+  };
+  EXPECT_TRUE(table->exists);
+  EXPECT_EQ(Table_Of(table)->rowsInUse, 7);
+  EXPECT_EQ(column(1), (std::vector<double>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(column(2), (std::vector<double>{80, 64, 51.2, 40.96, 32.77}));
+  size_t length = 0;
+  char* text = Table_ToText(table, 1, 0, "\t", "\n", &length);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(std::string(text, length).substr(0, 2), "n\t");
+  Mem_Free(text);
+
+  // Dragged, the pre-image's values change every row.
+  MovePoint(P, 200, 300);
+  SketchObject* first = P;
+  P->scratch = nullptr;
+  if (Obj_CollectAffected(&first, 1) > 0) Obj_RecomputeChain(first, 1, nullptr);
+  EXPECT_EQ(column(2), (std::vector<double>{80, 64, 51.2, 40.96, 32.77}));  // a turn keeps lengths
+  MovePoint(P, 200, 250);
+  first = P;
+  if (Obj_CollectAffected(&first, 1) > 0) Obj_RecomputeChain(first, 1, nullptr);
+  EXPECT_EQ(column(2), (std::vector<double>{40, 32, 25.6, 20.48, 16.38}));
+
+  // Thirty steps: 0 to 18, ellipses, the thirtieth.
+  uint32_t depth = 30;
+  Iter_LimitDepth(rule, &depth);
+  Iter_Refresh(rule, 1);
+  ASSERT_EQ(Table_Of(table)->rowsInUse, kTableIterationRows);
+  std::vector<std::string> numbers;
+  for (int32_t row = 2; row < kTableIterationRows; ++row) {
+    MarkupNode* m = Table_Cell(table, row, 1)->markup;
+    ASSERT_NE(m, nullptr) << row;
+    size_t n = 0;
+    char* plain = Table_PlainText(m, &n);
+    numbers.emplace_back(plain, n);
+    Mem_Free(plain);
+  }
+  EXPECT_EQ(numbers[0], "0");
+  EXPECT_EQ(numbers[18], "18");
+  EXPECT_EQ(numbers[19], "...");
+  EXPECT_EQ(numbers[20], "30");
 }

@@ -39,6 +39,7 @@
 #include "engine/model/kind_table.h"
 #include "engine/sketch/selection.h"
 #include "interact/buttons.h"
+#include "measure/table.h"
 #include "platform/gdi/draw_port.h"
 #include "platform/gdi/gdi_font_engine.h"
 #include "platform/gdi/gdi_raster_qt.h"
@@ -90,6 +91,7 @@ constexpr ColorRef kDotsColor = Win_Rgb(0, 150, 150);
 constexpr ColorRef kMeasureColor = Win_Rgb(160, 0, 40);
 constexpr ColorRef kTextColor = Win_Rgb(0, 90, 160);
 constexpr ColorRef kButtonColor = Win_Rgb(30, 140, 60);
+constexpr ColorRef kTableColor = Win_Rgb(90, 40, 0);
 
 enum Look { kPlain, kSelected, kHot, kDimmed, kFading, kLookCount };
 const char* const kLookNames[kLookCount] = {"plain", "selected", "hot", "dimmed", "fading"};
@@ -262,6 +264,11 @@ class RenderSceneTest : public HostTest {
     ButtonKindData hide{kButtonHide, 0, 0, 0, nullptr, 300, 20};
     button = Coloured(Make(kTypeActionButton, {point}, &hide), kButtonColor);
     Obj_RelayoutText(button, 0);
+    // A table of the distance, between the text box and the lower arc.
+    table = Coloured(Make(kTypeTable, {measure}), kTableColor);
+    table->bounds.left = 232;
+    table->bounds.top = 232;
+    Table_LayoutBox(table);
     for (SketchObject* o : subjects) ASSERT_TRUE(o->exists) << o->type;
   }
 
@@ -605,6 +612,23 @@ class RenderSceneTest : public HostTest {
         add("button left edge", b.left - 2, mid, page, exact);
       }
     }
+    // A table: its frame in its colour (faded like a pen, the hot colour
+    // when hot); selected, a highlight frame 2 pixels outside and one 2
+    // inside.
+    {
+      const ShortRect& b = table->bounds;
+      const int32_t mid = (b.top + b.bottom) / 2;
+      const ColorRef frame = look == kHot        ? hot
+                             : look == kSelected ? kTableColor
+                                                 : pen(kTableColor);
+      add("table frame", b.left, mid, frame, exact);
+      add("table top frame", (b.left + b.right) / 2, b.top, frame, exact);
+      add("outside the table", b.left - 1, mid, page, exact);
+      add("table highlight outside", b.left - 2, mid, look == kSelected ? kHighlight : page, exact);
+      if (look == kSelected) add("table highlight inside", b.left + 2, mid, kHighlight, exact);
+      EXPECT_GT(b.right - b.left, 20);
+      EXPECT_LE(b.right, 299) << "the table runs into the arc";
+    }
     return p;
   }
   // The picture's left column at y = 240 when dithered.
@@ -622,6 +646,7 @@ class RenderSceneTest : public HostTest {
   SketchObject* measure = nullptr;
   SketchObject* textBox = nullptr;
   SketchObject* button = nullptr;
+  SketchObject* table = nullptr;
   GdiObject* surface = nullptr;
   GdiDc* window = nullptr;
   ViewContext context{};
