@@ -247,13 +247,42 @@ bool CTRVDialog::CreateAsChild(CWnd* owner, QWidget* parentWidget) {
   return m_hWnd != nullptr;
 }
 
+// A static text's "&" marks the key that moves to the control after it, as
+// the label of that control; a label with no such control shows its text
+// without the mark.
+static bool HasMnemonic(const QString& text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != QLatin1Char('&')) continue;
+    if (text[i + 1] != QLatin1Char('&')) return true;
+    ++i;
+  }
+  return false;
+}
+
+static QString WithoutMnemonic(const QString& text) {
+  QString out;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
+    out += text[i];
+  }
+  return out;
+}
+
 void CTRVDialog::BuildControls(QWidget* host) {
   int group = 0;
+  QLabel* pendingLabel = nullptr;
   for (int32_t i = 0; i < m_template->count; ++i) {
     const DlgControl& c = m_template->controls[i];
     if (c.style & kDlgStyleGroup) ++group;
     QWidget* w = CreateControl(c, host);
     if (w == nullptr) continue;
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+      if (pendingLabel) pendingLabel->setText(WithoutMnemonic(pendingLabel->text()));
+      pendingLabel = HasMnemonic(label->text()) ? label : nullptr;
+    } else if (pendingLabel && w->focusPolicy() != Qt::NoFocus && !qobject_cast<QGroupBox*>(w)) {
+      pendingLabel->setBuddy(w);
+      pendingLabel = nullptr;
+    }
     w->setProperty(kIdProperty, unsigned(c.id));
     w->setProperty(kGroupProperty, group);
     const DlgRect r = Dlg_MapDialogRect(DlgRect{c.x, c.y, c.x + c.cx, c.y + c.cy}, m_baseUnits);
@@ -261,6 +290,7 @@ void CTRVDialog::BuildControls(QWidget* host) {
     w->setEnabled(!(c.style & kDlgStyleDisabled));
     w->setVisible(!(c.style & kDlgStyleHidden));
   }
+  if (pendingLabel) pendingLabel->setText(WithoutMnemonic(pendingLabel->text()));
 }
 
 QWidget* CTRVDialog::CreateControl(const DlgControl& c, QWidget* parent) {

@@ -13,6 +13,7 @@
 #include "tests/dialogs/dialog_fixture_qt.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
@@ -28,11 +29,13 @@ using namespace fw;
 const DlgControl kControls[] = {
     // id    kind               style           x    y   cx  cy  text
     {500,  kDlgEdit,          kDlgStyleGroup, 7,   7,  60, 13, ""},
-    {501,  kDlgEdit,          kDlgStyleGroup, 7,   24, 60, 13, ""},
+    {502,  kDlgStatic,        0,              7,   24, 20, 10, "&Τιμή:"},
+    {501,  kDlgEdit,          kDlgStyleGroup, 27,  24, 40, 13, ""},
     {1248, kDlgPushButton,    kDlgStyleGroup, 80,  7,  60, 14, "&Χρώμα"},
     {1249, kDlgPushButton,    0,              80,  24, 60, 14, "&Σελίδα"},
     {2,    kDlgPushButton,    kDlgStyleGroup, 40,  48, 50, 14, "&Άκυρο"},
     {1,    kDlgDefPushButton, 0,              95,  48, 50, 14, "OK"},
+    {503,  kDlgStatic,        0,              7,   64, 60, 10, "Ζ && &Ω"},
 };
 // clang-format on
 const DlgTemplate kTemplate = {
@@ -354,6 +357,23 @@ TEST_F(ControlsTest, MnemonicsWorkWithoutAltOutsideTheEdits) {
                             GreekKey(QApplication::focusWidget(), u'Ά');
                           });
   EXPECT_EQ(result, IDCANCEL);
+}
+
+// A static's "&" makes it the label of the control after it (the mark
+// shows as an underline, not as "&"); a static with no control after it
+// shows its text without the mark, "&&" as "&".
+TEST_F(ControlsTest, AStaticsMnemonicLabelsTheNextControl) {
+  ControlsDialog dialog;
+  DriveModal([&]() { return dialog.DoModal(); },
+             [&](CTRVDialog*) {
+               auto* value = qobject_cast<QLabel*>(dialog.GetDlgItemWidget(502));
+               auto* last = qobject_cast<QLabel*>(dialog.GetDlgItemWidget(503));
+               ASSERT_TRUE(value && last);
+               EXPECT_EQ(value->buddy(), dialog.GetDlgItemWidget(501));
+               EXPECT_EQ(last->buddy(), nullptr);
+               EXPECT_EQ(last->text(), QStringLiteral("Ζ & Ω"));
+               dialog.EndDialog(IDCANCEL);
+             });
 }
 
 int g_idleRuns = 0;
