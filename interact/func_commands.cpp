@@ -29,6 +29,7 @@ namespace {
 
 constexpr int32_t kAlertEditDerivative = 135;
 constexpr int32_t kFunctionLabelSequence = 11;
+constexpr int32_t kParameterLabelSequence = 0;
 constexpr int32_t kPlotProgramOffset = 111;
 constexpr size_t kNameCapacity = 41;
 
@@ -157,6 +158,15 @@ void SetTypedName(SketchObject* object, const char* name) {
   Label_SetUserText(object, name, 0);
 }
 
+// The label sequences as they were before the calculator proposed a name,
+// but for the parameters' own: parameters made from the calculator's menu
+// keep the labels they took.
+void RestoreCounters(Sketch* sketch, const LabelCounter* saved) {
+  const LabelCounter parameters = sketch->labelCounters[kParameterLabelSequence];
+  std::memcpy(sketch->labelCounters, saved, sizeof(LabelCounter) * kLabelCounterCount);
+  sketch->labelCounters[kParameterLabelSequence] = parameters;
+}
+
 }  // namespace
 
 int32_t Calc_FormNeedsRectangular(int32_t form) {
@@ -218,7 +228,9 @@ int32_t Func_NewOrEdit(int32_t flags) {
     const CommandText& text = TextOf(flags);
     g_pickEdited = object;
     Pick_Begin(CalcPickFilter, CalcPickAccept, nullptr);
+    CalcEd_SetParameterCreator(Param_NewFromCalculator);
     accepted = Host_RunCalculatorDialog(text.help, text.title);
+    CalcEd_SetParameterCreator(nullptr);
     Pick_End();
     g_pickEdited = g_picked = nullptr;
     expression.tokens = nullptr;  // the object's own stay with it
@@ -243,7 +255,7 @@ int32_t Func_NewOrEdit(int32_t flags) {
     ok = system != nullptr;
     if (ok) Func_CheckTrigUnits(&expression);
   }
-  std::memcpy(sketch->labelCounters, counters, sizeof counters);
+  RestoreCounters(sketch, counters);
   if (!ok) {
     Mem_Free(expression.tokens);
     Calc_FreeProgram(&program);
@@ -274,7 +286,7 @@ int32_t Func_NewOrEdit(int32_t flags) {
   ObjList_Free(&c.parents);
   Mem_Free(c.pending.tokens);
   if (!last) {
-    std::memcpy(sketch->labelCounters, counters, sizeof counters);
+    RestoreCounters(sketch, counters);
     return 0;
   }
   if (function) SetTypedName(c.made, name);

@@ -154,9 +154,13 @@ int32_t Param_RunDialog(SketchObject* parameter, CalcExpression* expression, cha
   return 1;
 }
 
-int32_t Param_NewCommand() {
+namespace {
+
+// The dialog, then the parameter made and selected in one undo step; null
+// when cancelled or refused.
+SketchObject* MakeNewParameter() {
   Sketch* sketch = g_CurrentSketch;
-  if (!sketch) return 0;
+  if (!sketch) return nullptr;
   LabelCounter counters[kLabelCounterCount];
   std::memcpy(counters, sketch->labelCounters, sizeof counters);
   char proposed[kLabelTextCapacity] = "";
@@ -167,16 +171,16 @@ int32_t Param_NewCommand() {
 
   CalcToken tokens[kParamLongestTokens];
   CalcExpression expression{kCalcExprCalculation, 0, tokens};
-  if (!Param_RunDialog(nullptr, &expression, name, kParamNameCapacity)) return 0;
+  if (!Param_RunDialog(nullptr, &expression, name, kParamNameCapacity)) return nullptr;
   UnitTriple units{};
-  if (!UnitsOf(expression, &units)) return 0;
+  if (!UnitsOf(expression, &units)) return nullptr;
 
   NewParameter c{};
   c.pending.tokens = static_cast<CalcToken*>(
       Mem_Alloc(sizeof(CalcToken) * static_cast<size_t>(expression.count), 0));
   if (!c.pending.tokens || !Measure_DefaultPendingValue(&c.pending.value, kMeasureCalculation)) {
     Mem_Free(c.pending.tokens);
-    return 0;
+    return nullptr;
   }
   std::memcpy(c.pending.tokens, tokens, sizeof(CalcToken) * static_cast<size_t>(expression.count));
   c.pending.value.precision = Measure_DefaultPrecision(units.length, units.angle, 0);
@@ -191,7 +195,7 @@ int32_t Param_NewCommand() {
   if (!c.taken) Measure_ReleasePendingValue(&c.pending.value);
   if (!made) {
     std::memcpy(sketch->labelCounters, counters, sizeof counters);
-    return 0;
+    return nullptr;
   }
   int32_t length = 0;
   const char* label = Label_GetText(made, kLabelStateSequence, &length);
@@ -201,5 +205,15 @@ int32_t Param_NewCommand() {
     std::memcpy(sketch->labelCounters, counters, sizeof counters);
   }
   Param_RefreshKind(made, 0, 0);
-  return 1;
+  return made;
+}
+
+}  // namespace
+
+int32_t Param_NewCommand() {
+  return MakeNewParameter() ? 1 : 0;
+}
+
+SketchObject* Param_NewFromCalculator() {
+  return MakeNewParameter();
 }

@@ -59,3 +59,8 @@ int32_t Param_SetValueWithUndo(SketchObject* parameter, double value);
 // Executor of New Parameter: the dialog, then the parameter made and
 // selected in one undo step. 1 when one was made, else 0.
 int32_t Param_NewCommand();
+
+// The calculator's "new parameter" item: New Parameter's dialog and its
+// parameter, made in an undo step of its own (so that it stays when the
+// calculator is cancelled); null when cancelled or refused.
+SketchObject* Param_NewFromCalculator();

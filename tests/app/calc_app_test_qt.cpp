@@ -8,21 +8,27 @@
 // TRV_CALC_PNG saves the window with the calculator over it.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "dialogs/calc_dialog_qt.h"
 #include "dialogs/markup_display_qt.h"
+#include "dialogs/param_dialogs_qt.h"
 #include "engine/base/codes.h"
 #include "engine/base/geom_angle.h"
 #include "engine/model/kind_records.h"
 #include "engine/sketch/selection.h"
 #include "measure/calc_editor.h"
+#include "measure/parameters.h"
 #include "tests/app/app_fixture_qt.h"
 #include "tests/support/modal_script_qt.h"
+#include "text/labels.h"
 
 namespace {
 
@@ -218,6 +224,88 @@ TEST_F(CalcAppTest, EditingACalculationInTheCalculator) {
   Choose("Ακύρωση αναίρεσης");
   EXPECT_DOUBLE_EQ(value->value.value, 8);
   EXPECT_TRUE(Saved("redone.trv") == edited);
+}
+
+}  // namespace
+
+namespace {
+
+// The calculator's Values menu makes a new parameter through New
+// Parameter's dialog and puts it into the expression: the parameter is an
+// undo step of its own, made before the calculation that uses it, and it
+// keeps the label it took (the next one gets the next label).
+TEST_F(CalcAppTest, TheValuesMenuMakesANewParameterForTheExpression) {
+  RunUntilIdle();
+  m_modal->passDialogs = true;
+  DriveModal(
+      [&]() {
+        Choose("Υπολογισμός");
+        return 0;
+      },
+      [&](CTRVDialog* dialog) {
+        auto* d = dynamic_cast<CCalcDialog*>(dialog);
+        ASSERT_NE(d, nullptr);
+        int32_t nextId = 1;
+        ASSERT_EQ(CalcEd_BuildPopupMenu(kCalcPopupValues, &nextId), 1);
+        int32_t item = 0;
+        for (int32_t i = 0; i < CalcEd_PopupItemCount(); ++i) {
+          if (CalcEd_PopupItemAt(i)->token == kCalcEdNewParameter) item = CalcEd_PopupItemAt(i)->id;
+        }
+        ASSERT_NE(item, 0);
+        int32_t chosen = 0;
+        DriveModal(
+            [&]() {
+              chosen = CalcEd_ChoosePopupItem(item);
+              return 0;
+            },
+            [&](CTRVDialog* inner) {
+              auto* p = dynamic_cast<CParameterDialog*>(inner);
+              ASSERT_NE(p, nullptr);
+              auto* edit = qobject_cast<QLineEdit*>(p->GetDlgItemWidget(1252));
+              ASSERT_NE(edit, nullptr);
+              edit->setFocus();
+              edit->selectAll();
+              QTest::keyClicks(edit, QStringLiteral("3"));
+              QTest::mouseClick(p->GetDlgItemWidget(IDOK), Qt::LeftButton);
+            });
+        CalcEd_FreePopupItems();
+        EXPECT_EQ(chosen, 1);
+        int32_t count = 0;
+        CalcEd_Tokens(&count);
+        EXPECT_EQ(count, 1);
+        QTest::keyClicks(d->Strip(), QString::fromUtf8("×2"));
+        RunUntilIdle();
+        QTest::mouseClick(d->GetDlgItemWidget(IDOK), Qt::LeftButton);
+      });
+  m_modal->passDialogs = false;
+  RunUntilIdle();
+  const std::vector<SketchObject*> objects = Objects();
+  ASSERT_EQ(objects.size(), 2u);
+  SketchObject* parameter = objects[0];
+  EXPECT_EQ(Param_IsParameter(parameter), 1);
+  EXPECT_DOUBLE_EQ(Param_GetValue(parameter), 3);
+  ASSERT_EQ(objects[1]->type, kTypeCalculation);
+  EXPECT_DOUBLE_EQ(Obj_KindRecord<CalcObject>(objects[1])->value.value, 6);
+  EXPECT_TRUE(m_alerts.empty());
+  // The next parameter does not take the first one's label again.
+  LabelCounter counters[kLabelCounterCount];
+  std::memcpy(counters, Page()->labelCounters, sizeof counters);
+  char first[kLabelTextCapacity] = "";
+  char next[kLabelTextCapacity] = "";
+  {
+    DocSketchScope scope(Page());
+    int32_t length = 0;
+    const char* label = Label_GetText(parameter, 0, &length);
+    ASSERT_NE(label, nullptr);
+    std::memcpy(first, label, static_cast<size_t>(length));
+    Label_NextFromSequence(0, next);
+  }
+  std::memcpy(Page()->labelCounters, counters, sizeof counters);
+  EXPECT_STRNE(first, next);
+  Choose("Αναίρεση");
+  EXPECT_EQ(Objects(), std::vector<SketchObject*>{parameter});
+  Choose("Αναίρεση");
+  EXPECT_TRUE(Objects().empty());
 }
 
 }  // namespace
