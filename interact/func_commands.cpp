@@ -125,6 +125,7 @@ struct NewObject {
   int32_t function;
   SketchObject* system;  // with a plot
   SketchObject* made;
+  bool taken;  // the pending value, by creation, which owns it from then on
 };
 
 SketchObject* Generate(int32_t i, void* context, ObjCreationStatus* status) {
@@ -136,6 +137,7 @@ SketchObject* Generate(int32_t i, void* context, ObjCreationStatus* status) {
     c->parents = 0;
     PendingExpression pending = c->pending;
     c->pending.tokens = nullptr;
+    c->taken = true;
     c->made = Obj_Create(type, &pending, parents, 0, 1, 0, status);
     return c->made;
   }
@@ -285,6 +287,7 @@ int32_t Func_NewOrEdit(int32_t flags) {
       Obj_CreateBatch(1, 0, plot ? 2 : 1, Generate, Obj_DiscardBatchObject, &c, 2 * objClass - 2);
   ObjList_Free(&c.parents);
   Mem_Free(c.pending.tokens);
+  if (!c.taken) Measure_ReleasePendingValue(&c.pending.value);
   if (!last) {
     RestoreCounters(sketch, counters);
     return 0;

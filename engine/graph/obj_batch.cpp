@@ -67,17 +67,13 @@ SketchObject* Obj_CreateBatch(int select, int hideFirstParents, int32_t count,
     if (status == kCreationNew) Obj_Recompute(object, nullptr, 1);
   }
 
-  if (select) Sel_Clear();
   uint32_t created = 0;
   uint32_t shown = 0;
   uint32_t hidden = 0;
   for (int32_t i = 0; i < count; ++i) {
     BatchEntry& e = entries[i];
     SketchObject* o = e.object;
-    if (o->exists && o->hiddenState == kHiddenShown) {
-      if (select && Sketch_Kind(o).drawSelected) Sel_Add(o);
-      Sketch_InvalidateObject(o);
-    }
+    if (o->exists && o->hiddenState == kHiddenShown) Sketch_InvalidateObject(o);
     if (IsShown(e)) ++shown;
     if (IsCreated(e)) ++created;
     if (hideFirstParents) {
@@ -99,9 +95,9 @@ SketchObject* Obj_CreateBatch(int select, int hideFirstParents, int32_t count,
     uint8_t* cursor;
     UndoRecord* record = Undo_BeginRecord(&header, items, body, &cursor);
     if (!record) {
-      // The sketch goes back to what it was: the parents hidden for the
-      // batch are shown again before the entries are discarded.
-      if (select) Sel_Clear();
+      // The sketch goes back to what it was (the selection is still as it
+      // was): the parents hidden for the batch are shown again before the
+      // entries are discarded.
       for (int32_t i = count - 1; i >= 0; --i) {
         if (entries[i].hiddenParent) Obj_ApplyHidden(entries[i].hiddenParent, kHiddenShown, 0);
       }
@@ -119,6 +115,14 @@ SketchObject* Obj_CreateBatch(int select, int hideFirstParents, int32_t count,
       }
     }
     Undo_CommitRecord(record, 0);
+  }
+  // The selection changes only once nothing can fail any more.
+  if (select) {
+    Sel_Clear();
+    for (int32_t i = 0; i < count; ++i) {
+      SketchObject* o = entries[i].object;
+      if (o->exists && o->hiddenState == kHiddenShown && Sketch_Kind(o).drawSelected) Sel_Add(o);
+    }
   }
   SketchObject* last = entries[count - 1].object;
   Mem_Free(entries);

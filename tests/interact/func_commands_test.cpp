@@ -21,6 +21,7 @@
 #include "engine/sketch/selection.h"
 #include "measure/calc_editor.h"
 #include "tests/docio/files/doc_file_fixture.h"
+#include "tests/engine/base/mem_fixture.h"
 #include "tests/measure/calc_fixture.h"
 #include "text/labels.h"
 
@@ -122,6 +123,25 @@ TEST_F(FuncCommandsTest, NewCalculationOfASelectedValue) {
   EXPECT_DOUBLE_EQ(ValueOf(made[0]), 7);
   EXPECT_TRUE(Sel_IsSelected(made[0]));
   ExpectUndoAndRedo(before);
+}
+
+// Memory running out anywhere in New Calculation leaves the document as it
+// was and leaks nothing (the pending value's caption included, also when
+// the batch fails before the calculation is made).
+TEST_F(FuncCommandsTest, OutOfMemoryInNewCalculationChangesNothing) {
+  SketchObject* a = Value("3");
+  Sel_Clear();
+  Sel_Add(a);
+  const Bytes before = Saved(doc);
+  const int64_t runs = ForEachFailingAllocation([&] { Answer("$0*2+1"); },
+                                                [&] { return Func_NewOrEdit(0) == 1 ? 0 : 1; },
+                                                [&](int32_t) {
+                                                  host.calculatorAnswers.clear();
+                                                  host.calculatorEdits.clear();
+                                                  EXPECT_TRUE(Saved(doc) == before);
+                                                });
+  EXPECT_GT(runs, 0);
+  EXPECT_DOUBLE_EQ(ValueOf(page->lastObject), 7);
 }
 
 // Cancel, a strip that does not compile and an open parenthesis: only the
