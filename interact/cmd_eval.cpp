@@ -32,6 +32,7 @@
 #include "interact/mode_bits.h"
 #include "interact/motion.h"
 #include "interact/mouse.h"
+#include "interact/script_view.h"
 #include "interact/stand_in_executors.h"
 #include "interact/toolbox.h"
 #include "interact/tools.h"
@@ -277,7 +278,9 @@ int32_t RunTransform(int32_t a) {
 int32_t RunMarkSelection(int32_t a) {
   return Xform_MarkSelection(a & kCmdArgMask);
 }
+// New and Open end step-by-step tool application first.
 int32_t RunFileOpen(int32_t) {
+  Script_StopStepping();
   Win_CmdFileOpen();
   return 1;
 }
@@ -286,6 +289,7 @@ int32_t RunFileSave(int32_t a) {
   return 1;
 }
 int32_t RunFileNew(int32_t) {
+  Script_StopStepping();
   Win_CmdFileNew();
   return 1;
 }
@@ -469,6 +473,7 @@ void Interact_Reset() {
   Motion_ResetForTests();
   Locus_ResetCheck();
   Locus_EndDomainDrag();
+  Script_ResetView();
   Prefs_SetDefaultLineWeight(1);
   for (int32_t& f : g_clipboard) f = 0;
 }
@@ -485,7 +490,10 @@ constexpr InteractHooks kInteractHooks = {Ui_InvalidateGroup,
                                           Menu_BuildMenuBar,
                                           Menu_ProgramDescription,
                                           Menu_BuiltInDescription,
-                                          Locus_ScheduleSelectionCheck};
+                                          Locus_ScheduleSelectionCheck,
+                                          Script_OnObjectEvent,
+                                          Script_SetViewTitle,
+                                          Script_ForgetTool};
 
 }  // namespace
 

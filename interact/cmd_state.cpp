@@ -1,4 +1,5 @@
 #include "interact/cmd_state.h"
+#include "interact/script_view.h"
 
 #include <charconv>
 #include <cmath>
@@ -20,7 +21,6 @@
 #include "engine/model/ctype.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/obj_class.h"
-#include "engine/pending/custom_tools.h"
 #include "engine/pending/data_tables.h"
 #include "engine/pending/param_colors.h"
 #include "engine/pending/properties_sheet.h"
@@ -117,7 +117,7 @@ void NewestTwo(SketchObject** a, SketchObject** b) {
 void CmdState_ComputeSelectionStats() {
   SelectionStats& s = S();
   s.flags[kFlagControllerVisible] = Host_IsMotionControllerVisible();
-  Script_SyncGivenMatching();
+  Script_MatchSelectionToGivens();
   Sketch* sketch = g_CurrentSketch;
   if (!sketch) {
     s.flags[kFlagNoSketch] = 1;

@@ -218,6 +218,8 @@ void Host_EndProgress(HostProgressWindow* window);
 
 // ------------------------------------------------------------ script view bar
 
+// The toolbox leaves its custom-tool entry (the current tool was released).
+void Toolbox_DropCustomToolEntry();
 HostScriptViewBar* Host_GetScriptViewBar();
 int32_t Host_IsScriptViewVisible();
 void Host_ShowScriptView(int32_t show);

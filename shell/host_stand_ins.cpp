@@ -2,7 +2,6 @@
 // modules that are not built yet: no button acts and there is no script
 // view. Linked by the console host and the desktop host alike.
 #include "engine/pending/buttons.h"
-#include "engine/pending/custom_tools.h"
 #include "platform/host.h"
 
 void Button_Perform(SketchObject*) {}
@@ -11,7 +10,6 @@ int32_t Button_GetId(SketchObject*) {
 }
 void Button_PollRunning() {}
 void Toolbox_DropCustomToolEntry() {}
-void Script_SetViewTitle(Sketch*, int32_t) {}
 
 HostScriptViewBar* Host_GetScriptViewBar() {
   return nullptr;

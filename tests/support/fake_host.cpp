@@ -11,13 +11,13 @@
 #include "engine/doc/mark_animation.h"
 #include "engine/model/interact_hooks.h"
 #include "engine/pending/buttons.h"
-#include "engine/pending/custom_tools.h"
 #include "engine/pending/stand_in.h"
 #include "engine/sketch/mark.h"
 #include "engine/start/engine.h"
 #include "interact/cmd_exec.h"
 #include "interact/mode_bits.h"
 #include "interact/mouse.h"
+#include "interact/script_view.h"
 #include "interact/ui_items.h"
 #include "platform/colors.h"
 #include "platform/cp1253.h"
@@ -186,6 +186,12 @@ void ScriptedCancel(int32_t mask) {
   Motion_CancelModesExcept(mask);
 }
 
+void ScriptedViewTitle(Sketch* tool, const char* name) {
+  g_host.calls.emplace_back("Script_SetViewTitle");
+  g_host.viewTitles.push_back(tool);
+  Script_SetViewTitle(tool, name);
+}
+
 // No menu builder: the tests that script motions build no menu bar.
 constexpr InteractHooks kScriptedMotionHooks = {.invalidateGroup = ScriptedInvalidate,
                                                 .cancelModesExcept = ScriptedCancel,
@@ -196,7 +202,11 @@ constexpr InteractHooks kScriptedMotionHooks = {.invalidateGroup = ScriptedInval
                                                 .hitTest = Mouse_HitTest,
                                                 .buildMenuBar = nullptr,
                                                 .programMenu = nullptr,
-                                                .builtInMenu = nullptr};
+                                                .builtInMenu = nullptr,
+                                                .scheduleLocusCheck = nullptr,
+                                                .scriptObjectEvent = Script_OnObjectEvent,
+                                                .setScriptViewTitle = ScriptedViewTitle,
+                                                .forgetScriptTool = Script_ForgetTool};
 
 }  // namespace
 
@@ -799,9 +809,4 @@ void Button_PollRunning() {
 
 void Toolbox_DropCustomToolEntry() {
   Called("Toolbox_DropCustomToolEntry");
-}
-
-void Script_SetViewTitle(Sketch* sketch, int32_t) {
-  Called("Script_SetViewTitle");
-  g_host.viewTitles.push_back(sketch);
 }

@@ -32,9 +32,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/pending/custom_tools.h"
 #include "platform/host.h"
 #include "platform/resource.h"
+
+struct Sketch;
+struct SketchObject;
 
 // The fake's own desktop objects behind the host handles.
 struct HostDoc {

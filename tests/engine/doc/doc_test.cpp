@@ -7,7 +7,6 @@
 #include "engine/doc/doc.h"
 #include "engine/doc/tool_list.h"
 #include "engine/model/interact_hooks.h"
-#include "engine/pending/custom_tools.h"
 #include "engine/sketch/undo.h"
 #include "interact/cmd_exec.h"
 #include "tests/engine/doc/sketch_test_util.h"
@@ -557,6 +556,9 @@ TEST_F(DocTest, MenuBarPrefersTheDocumentsOwnDescription) {
                                MenuBuilds::Build,
                                MenuBuilds::Program,
                                MenuBuilds::BuiltIn,
+                               nullptr,
+                               nullptr,
+                               nullptr,
                                nullptr};
   InteractHook_Install(&hooks);
   MenuBuilds::Built().clear();
