@@ -34,6 +34,7 @@ const ResourceString kProgramStrings[] = {
     {1388, "Εμπλουτισμένο μετα-αρχείο (*.emf)"},  // save filter
     {1389, "Μετα-αρχείο των Windows (*.wmf)"},  // save filter
     {1390, "Εργαλείο #%i"},  // proposed name of a new tool
+    {1391, "Νέο εργαλείο"},  // the script view's name of a tool being named
     {1412, "Αποτύ&πωση"},   // the Plot Points button for new points
     {1413, "Επεξεργ&ασία"},  // ... for the plotted point being edited
     {1426, "·10"},  // before the raised exponent of an axis label

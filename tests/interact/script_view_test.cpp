@@ -332,4 +332,63 @@ TEST_F(ScriptViewTest, AToolOfTheToolFolderWarnsOnceThatChangesAreNotSaved) {
   EXPECT_EQ(host.alerts[0].code, 150);
 }
 
+// New Tool proposes the first free "Εργαλείο #n", refuses a name in use,
+// stores the one given and shows the tool; Cancel frees it and shows the
+// tool the view showed before.
+TEST_F(ScriptViewTest, NewToolNamesTheToolThroughTheDialog) {
+  Sketch* first = SegmentTool();
+  EXPECT_EQ(Sketch_SetName(first, fake::Cp1253("Εργαλείο #1").c_str()), 0);
+  SketchObject* a = Point(0, 100);
+  SketchObject* s = Make(kTypeSegment, {a, Point(40, 100)});
+  SketchObject* m = Make(kTypeMidpoint, {s});
+
+  Select({s, m});
+  host.toolNameAnswers = {{1, fake::Cp1253("Εργαλείο #1")}, {1, fake::Cp1253("Μέσο")}};
+  ASSERT_EQ(ToolSel_CreateToolFromSelection(0), 1);
+  Sketch* second = Tools()->entries[1].tool;
+  EXPECT_EQ(fake::Utf8(second->name), "Μέσο");
+  EXPECT_EQ(Script_GetViewedTool(nullptr), second);
+  ASSERT_EQ(host.alerts.size(), 1u);
+  EXPECT_EQ(host.alerts[0].code, 205);
+  EXPECT_TRUE(Sel_IsSelected(m));
+  EXPECT_EQ(Script_RowCount(), 5);  // one given, one step
+
+  // The first proposal is the first name not in use.
+  Select({s, m});
+  std::string proposed;
+  host.onCall = [&](const std::string& name) {
+    if (name == "Host_AskToolName" && proposed.empty()) proposed = "asked";
+  };
+  host.toolNameAnswers = {{0, fake::Cp1253("Άλλο")}};
+  EXPECT_EQ(ToolSel_CreateToolFromSelection(0), 0);
+  host.onCall = nullptr;
+  EXPECT_EQ(proposed, "asked");
+  EXPECT_EQ(Tools()->count, 2);
+  EXPECT_EQ(Script_GetViewedTool(nullptr), second);
+  EXPECT_EQ(host.alerts.size(), 1u);  // Cancel is no error
+  char name[kToolNameSize];
+  host.toolNameAnswers = {{1, std::nullopt}};
+  ASSERT_EQ(Win_AskNewToolName(name), 1);
+  EXPECT_EQ(fake::Utf8(name), "Εργαλείο #2");
+}
+
+// The tool in use with the mouse frames the given it waits for and tints
+// the matched ones; its end brings the view back to the selection.
+TEST_F(ScriptViewTest, TheViewFollowsTheToolInUse) {
+  Sketch* tool = SegmentTool();
+  ASSERT_EQ(ToolSel_SelectTool(Tools(), 0), 1);
+  EXPECT_EQ(Script_GetViewedTool(nullptr), tool);
+  Point(300, 300);
+  Tool_Track({300, 300}, 0);
+  Tool_Click({300, 300}, 0, 0);
+  EXPECT_EQ(Script_StepState(), kScriptToolInUse);
+  EXPECT_EQ(Highlights(), (std::vector<int32_t>{0, 2, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(Status(),
+            "Για χρήση αυτού του εργαλείου, κάντε κλικ ή κατασκευάστε ένα σημείο για αντιστοίχιση "
+            "με το αντικείμενο-παράμετρος Σημείο " +
+                fake::Utf8(tool->toolGivens[1].object->label.text.inlineText) + ".");
+  Tool_End(1, 1, 0);
+  EXPECT_EQ(Script_StepState(), kScriptReady);
+}
+
 }  // namespace

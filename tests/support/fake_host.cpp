@@ -395,7 +395,7 @@ int32_t Host_RunCalculatorDialog(int32_t, int32_t titleIndex) {
 
 int32_t Host_AskToolName(char* buffer, size_t capacity) {
   Called("Host_AskToolName");
-  if (g_host.toolNameAnswers.empty()) return 0;
+  if (g_host.toolNameAnswers.empty()) return 1;  // OK on the name proposed
   fake::ToolNameAnswer answer = g_host.toolNameAnswers.front();
   g_host.toolNameAnswers.pop_front();
   if (answer.name && capacity > 0) {

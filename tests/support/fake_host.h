@@ -170,7 +170,7 @@ struct Host {
   // What the user does in the calculator before it closes (each run takes
   // the front one, if any).
   std::deque<std::function<void()>> calculatorEdits;
-  std::deque<ToolNameAnswer> toolNameAnswers;
+  std::deque<ToolNameAnswer> toolNameAnswers;         // Host_AskToolName; default OK, name kept
   std::deque<int32_t> interrupts;                     // Host_PollInterrupt results; default 0
   std::deque<std::pair<int16_t, int16_t>> arrowKeys;  // Host_ReadArrowKeys
   int32_t openLinkResult = 0;
