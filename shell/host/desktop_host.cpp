@@ -30,6 +30,7 @@
 #include "dialogs/progress_window_qt.h"
 #include "engine/base/alert.h"
 #include "engine/base/geom.h"
+#include "engine/base/mem.h"
 #include "engine/doc/doc.h"
 #include "engine/doc/sketch.h"
 #include "engine/model/current_sketch.h"
@@ -48,6 +49,7 @@
 #include "platform/strings.h"
 #include "platform/tool_folder.h"
 #include "shell/app/app_classes.h"
+#include "shell/script/script_view_bar.h"
 #include "shell/toolbox/toolbox_commands.h"
 
 using namespace fw;
@@ -482,6 +484,45 @@ int32_t Host_IsToolboxVisible() {
 void Host_ShowToolbox(int32_t hide) {
   if (CMainFrame* main = Main()) main->ShowToolbox(!hide);
 }
+// --------------------------------------------------------- the script view
+
+HostScriptViewBar* Host_GetScriptViewBar() {
+  return reinterpret_cast<HostScriptViewBar*>(ScriptViewBar());
+}
+int32_t Host_IsScriptViewVisible() {
+  CScriptViewBar* bar = ScriptViewBar();
+  return bar && bar->IsVisible() ? 1 : 0;
+}
+void Host_ShowScriptView(int32_t show) {
+  CScriptViewBar* bar = ScriptViewBar();
+  CMainFrame* main = Main();
+  if (bar && main && bar->IsVisible() != (show != 0)) main->ShowControlBar(bar, show != 0, false);
+}
+void Host_SetScriptViewTitle(const char* text) {
+  if (CScriptViewBar* bar = ScriptViewBar()) bar->SetWindowText(Cp1253_ToQString(text));
+}
+void Host_SetScriptViewContent(int32_t rows, const char* comment) {
+  if (CScriptViewBar* bar = ScriptViewBar()) bar->ShowScript(rows, comment);
+}
+char* Host_GetScriptComment() {
+  CScriptViewBar* bar = ScriptViewBar();
+  if (!bar) return nullptr;
+  const std::string text = bar->Comment();
+  auto* copy = static_cast<char*>(Mem_Alloc(text.size() + 1, 0));
+  if (copy) std::memcpy(copy, text.c_str(), text.size() + 1);
+  return copy;
+}
+void Host_RefreshScriptStatus() {
+  if (CScriptViewBar* bar = ScriptViewBar()) bar->UpdateStepStatus();
+}
+void Host_UpdateScriptSteps(int32_t rows, int32_t row) {
+  CScriptViewBar* bar = ScriptViewBar();
+  if (!bar) return;
+  if (rows) bar->SetStepCount(rows);
+  if (row) bar->ScrollStepIntoView(row);
+  bar->List()->viewport()->update();
+}
+
 void Host_ShowMotionController(int32_t) {}
 int32_t Host_IsMotionControllerVisible() {
   return 0;

@@ -747,7 +747,9 @@ int32_t Host_IsScriptViewVisible() {
 
 void Host_ShowScriptView(int32_t show) {
   Called("Host_ShowScriptView");
-  if (g_host.scriptViewBar) g_host.scriptViewVisible = show != 0;
+  if (!g_host.scriptViewBar) return;
+  g_host.scriptViewVisible = show != 0;
+  if (g_host.scriptViewBar->desktop) g_host.scriptViewBar->desktop("Host_ShowScriptView", show, 0);
 }
 
 void Host_SetScriptViewTitle(const char* text) {
@@ -760,6 +762,9 @@ void Host_SetScriptViewContent(int32_t stepCount, const char* comment) {
   if (!g_host.scriptViewBar) return;
   g_host.scriptViewBar->stepCount = stepCount;
   g_host.scriptViewBar->comment = Text(comment);
+  if (g_host.scriptViewBar->desktop) {
+    g_host.scriptViewBar->desktop("Host_SetScriptViewContent", stepCount, 0);
+  }
 }
 
 char* Host_GetScriptComment() {
@@ -772,11 +777,18 @@ char* Host_GetScriptComment() {
 
 void Host_RefreshScriptStatus() {
   Called("Host_RefreshScriptStatus");
+  if (g_host.scriptViewBar && g_host.scriptViewBar->desktop) {
+    g_host.scriptViewBar->desktop("Host_RefreshScriptStatus", 0, 0);
+  }
 }
 
-void Host_UpdateScriptSteps(int32_t stepCount, int32_t) {
+void Host_UpdateScriptSteps(int32_t stepCount, int32_t row) {
   Called("Host_UpdateScriptSteps");
-  if (g_host.scriptViewBar && stepCount) g_host.scriptViewBar->stepCount = stepCount;
+  if (!g_host.scriptViewBar) return;
+  if (stepCount) g_host.scriptViewBar->stepCount = stepCount;
+  if (g_host.scriptViewBar->desktop) {
+    g_host.scriptViewBar->desktop("Host_UpdateScriptSteps", stepCount, row);
+  }
 }
 
 // --------------------------------------------------------- command executors

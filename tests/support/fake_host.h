@@ -69,6 +69,9 @@ struct HostScriptViewBar {
   std::string title;
   std::string comment;
   int32_t stepCount = 0;
+  // A desktop bar the services reach after the record is written (the
+  // service's name and its arguments); none: only the record.
+  std::function<void(const std::string& call, int32_t a, int32_t b)> desktop;
 };
 
 namespace fake {
