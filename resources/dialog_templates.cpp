@@ -164,6 +164,16 @@ const DlgControl kIterateControls[] = {
     {2,     kDlgPushButton,    T,     121, 142, 54,  14,  "Άκυρο"},
     {1,     kDlgDefPushButton, T,     179, 142, 54,  14,  "Επανάληψη"},
 };
+// New Tool: the name and whether the script view shows. Wider than its
+// first design, so that the check box's text is not cut in the fonts here.
+const DlgControl kNewToolControls[] = {
+    // id     kind               style  x    y    cx   cy   text
+    {1060,  kDlgStatic,        0,     7,   7,   136, 12,  "Όνομα εργαλείου:"},
+    {1059,  kDlgEdit,          G | T, 7,   21,  136, 12,  ""},
+    {1362,  kDlgCheckBox,      G | T, 5,   39,  141, 10,  "&Με Προβολή αρχείου εντολών"},
+    {2,     kDlgPushButton,    G | T, 37,  56,  50,  14,  "Άκυρο"},
+    {1,     kDlgDefPushButton, T,     93,  56,  50,  14,  "OK"},
+};
 // clang-format on
 
 const DlgTemplate kTemplates[] = {
@@ -181,6 +191,8 @@ const DlgTemplate kTemplates[] = {
      static_cast<int32_t>(std::size(kAlertControls))},
     {kDlgTemplateProgress, 0, 200, 42, kFace, 8, "", kProgressControls,
      static_cast<int32_t>(std::size(kProgressControls))},
+    {kDlgTemplateNewTool, 0, 150, 77, kFace, 8, "Νέο εργαλείο", kNewToolControls,
+     static_cast<int32_t>(std::size(kNewToolControls))},
     {kDlgTemplateIterate, kDlgResizable, 240, 162, kFace, 8, "Επανάληψη", kIterateControls,
      static_cast<int32_t>(std::size(kIterateControls))},
 };

@@ -62,6 +62,7 @@ enum : uint16_t {
   kDlgTemplateTranslate = 140,
   kDlgTemplateRotate = 141,
   kDlgTemplateDilate = 142,
+  kDlgTemplateNewTool = 152,
   kDlgTemplateAlert = 171,
   kDlgTemplateAnimation = 183,  // the Animation page of an animate button
   kDlgTemplatePlotPoints = 185,

@@ -26,6 +26,7 @@
 #include "dialogs/dlg_geometry.h"
 #include "dialogs/dlg_hooks.h"
 #include "dialogs/engine_dialogs_qt.h"
+#include "dialogs/new_tool_dialog_qt.h"
 #include "dialogs/pick_filter_qt.h"
 #include "dialogs/progress_window_qt.h"
 #include "engine/base/alert.h"
@@ -406,8 +407,8 @@ int32_t Host_RunDialog(int32_t kind, void* record, HostApplyCallback apply, int3
 int32_t Host_RunCalculatorDialog(int32_t, int32_t) {
   return 0;
 }
-int32_t Host_AskToolName(char*, size_t) {
-  return 0;
+int32_t Host_AskToolName(char* buffer, size_t capacity) {
+  return NewToolDialog_Ask(buffer, capacity);
 }
 
 // ------------------------------------------------------------------- views
