@@ -12,10 +12,14 @@
 #include "dialogs/resize_layout.h"
 #include "dialogs/script_rows.h"
 #include "engine/model/current_sketch.h"
+#include "engine/model/object.h"
 #include "interact/mode_bits.h"
 #include "interact/script_view.h"
+#include "platform/colors.h"
 #include "platform/host.h"
 #include "platform/qt_text_qt.h"
+#include "platform/strings.h"
+#include "text/labels.h"
 
 namespace {
 
@@ -245,6 +249,11 @@ int CScriptStepListBox::DropTarget(int source, QPoint point) const {
 }
 
 void CScriptStepListBox::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::RightButton) {
+    const int row = RowAt(e->pos());
+    if (row) m_bar->RowMenu(row, viewport()->mapToGlobal(e->pos()));
+    return;
+  }
   if (e->button() != Qt::LeftButton) {
     QAbstractScrollArea::mousePressEvent(e);
     return;
@@ -425,6 +434,99 @@ void CScriptViewBar::UpdateStepStatus() {
 void CScriptViewBar::HighlightRow(int row, bool on) {
   m_highlightedRow = on ? row : 0;
   m_list->viewport()->update();
+}
+
+unsigned CScriptViewBar::RowMenu(int row, QPoint screen) {
+  SketchObject* object = Script_GetRowInfo(row, nullptr);
+  Sketch* tool = Script_GetViewedTool(nullptr);
+  if (!object || !tool) return 0;
+  char title[41] = "";
+  {
+    DocSketchScope scope(tool);
+    Label_FormatTypeAndLabel(object, 0, 0, title, sizeof title, 1);
+  }
+  int32_t colour = 0, weight = 0, trace = 0, properties = 0;
+  Script_RowMenuInfo(object, &colour, &weight, &trace, &properties);
+  auto group = [](int32_t g, int32_t item) {
+    char text[kGroupStringSize];
+    Win_LoadGroupStringN(g, item, text, sizeof text);
+    return Cp1253_ToQString(text);
+  };
+  fw::CMenu menu;
+  menu.CreatePopupMenu();
+  menu.AppendMenu(fw::MF_STRING | fw::MF_GRAYED, 0, Cp1253_ToQString(title));
+  menu.AppendMenu(fw::MF_SEPARATOR);
+  if (weight) {
+    fw::CMenu sub;
+    sub.CreatePopupMenu();
+    for (unsigned k = 0; k < 3; ++k) {
+      sub.AppendMenu(
+          fw::MF_STRING | (object->lineWeight == static_cast<int32_t>(k) ? fw::MF_CHECKED : 0),
+          kCmdWeightFirst + k, group(1, 139 + static_cast<int32_t>(k)));
+    }
+    menu.AppendMenu(fw::MF_POPUP, reinterpret_cast<uintptr_t>(sub.Detach()), group(2, 13));
+  }
+  if (colour) {
+    fw::CMenu sub;
+    sub.CreatePopupMenu();
+    for (unsigned k = 0; k < 16; ++k) {
+      sub.AppendMenu(fw::MF_OWNERDRAW, kCmdColourFirst + k, fw::MenuItemData{kCmdColourFirst + k});
+    }
+    sub.AppendMenu(fw::MF_SEPARATOR);
+    sub.AppendMenu(fw::MF_STRING, kCmdColourOther, group(1, 157));
+    menu.AppendMenu(fw::MF_POPUP, reinterpret_cast<uintptr_t>(sub.Detach()), group(2, 19));
+  }
+  if (trace) {
+    menu.AppendMenu(fw::MF_STRING | (object->traced ? fw::MF_CHECKED : 0), kCmdTrace, group(1, 64));
+  }
+  if (properties) {
+    menu.AppendMenu(fw::MF_STRING, kCmdProperties, group(1, 134));
+    menu.AppendMenu(fw::MF_SEPARATOR);
+  } else if (weight || colour) {
+    menu.AppendMenu(fw::MF_SEPARATOR);
+  }
+  menu.AppendMenu(fw::MF_STRING, kCmdPageSetup, group(1, 165));
+  menu.AppendMenu(fw::MF_STRING, kCmdPrint, group(1, 167));
+  HighlightRow(row, true);
+  fw::CWnd* owner = fw::AfxGetMainWnd() ? fw::AfxGetMainWnd() : this;
+  const unsigned command =
+      menu.TrackPopupMenu(fw::TPM_RETURNCMD | fw::TPM_RIGHTBUTTON, screen.x(), screen.y(), owner);
+  menu.DestroyMenu();
+  if (command) RunRowCommand(object, command);
+  HighlightRow(row, false);
+  return command;
+}
+
+void CScriptViewBar::RunRowCommand(SketchObject* object, unsigned command) {
+  bool changed = false;
+  if (command >= kCmdColourFirst && command < kCmdColourFirst + 16) {
+    const ColorRef c = Win_MenuColors()[command - kCmdColourFirst];
+    changed = object->colour != c;
+    object->colour = c;
+  } else if (command >= kCmdWeightFirst && command < kCmdWeightFirst + 3) {
+    const int32_t w = static_cast<int32_t>(command - kCmdWeightFirst);
+    changed = object->lineWeight != w;
+    object->lineWeight = w;
+  } else if (command == kCmdColourOther) {
+    fw::CColorDialog chooser(object->colour, 0, this);
+    if (chooser.DoModal() == fw::IDOK && chooser.GetColor() != object->colour) {
+      object->colour = chooser.GetColor();
+      changed = true;
+    }
+  } else if (command == kCmdTrace) {
+    object->traced = !object->traced;
+    changed = true;
+  } else if (command == kCmdProperties) {
+    ActiveScope scope;
+    Script_ShowObjectProperties(object);
+  } else if (command == kCmdPageSetup) {
+    if (fw::CWnd* main = fw::AfxGetMainWnd()) main->SendCommand(fw::ID_FILE_PRINT_SETUP);
+  }
+  // Printing the script waits for its print view.
+  if (changed) {
+    Script_SaveToolDocument();
+    m_list->viewport()->update();
+  }
 }
 
 std::string CScriptViewBar::Comment() const {

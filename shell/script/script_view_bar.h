@@ -88,6 +88,21 @@ class CScriptViewBar : public fw::CDialogBar {
   // The status line or the step buttons, as the stepping state says.
   void UpdateStepStatus();
   void HighlightRow(int row, bool on);
+  // The context menu of a row that shows an object, at a screen point:
+  // line weight, colour and trace of a step's object, its properties, page
+  // setup and printing. Answers the command chosen (0 none).
+  unsigned RowMenu(int row, QPoint screen);
+  // What a command of the row menu does to the object.
+  void RunRowCommand(SketchObject* object, unsigned command);
+  enum : unsigned {
+    kCmdWeightFirst = 1000,  // dashed, thin, thick
+    kCmdTrace = 1003,
+    kCmdProperties = 1004,
+    kCmdPageSetup = 1005,
+    kCmdPrint = 1006,
+    kCmdColourFirst = 32859,  // the 16 colours of the colour menu
+    kCmdColourOther = 32875,
+  };
   int HighlightedRow() const { return m_highlightedRow; }
   void ScrollStepIntoView(int row) { m_list->ScrollStepIntoView(row); }
   // The comment as the engine keeps it (1253 bytes).

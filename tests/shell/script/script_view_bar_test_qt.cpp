@@ -17,9 +17,11 @@
 #include "interact/script_view.h"
 #include "interact/tool_extract.h"
 #include "interact/tools.h"
+#include "platform/colors.h"
 #include "platform/gdi/draw_port.h"
 #include "shell/script/script_view_bar.h"
 #include "tests/interact/cmd_fixture.h"
+#include "tests/support/modal_script_qt.h"
 #include "text/text_port.h"
 
 namespace {
@@ -184,6 +186,50 @@ TEST_F(ScriptViewBarTest, DraggingAGivenReordersTheGivens) {
   EXPECT_FALSE(DocFile_IsModified(container));
   EXPECT_FALSE(bar.List()->Dragging());
   EXPECT_EQ(bar.HighlightedRow(), 0);
+}
+
+// The row menu of a step offers its line weight, colours and trace; of a
+// given only Properties. Each change marks the document modified.
+TEST_F(ScriptViewBarTest, TheRowMenuChangesAStepsLookAndMarksTheDocument) {
+  Sketch* tool = SegmentTool();
+  frame->ShowControlBar(&bar, true, false);
+  ScriptedModal modal;
+  std::vector<std::vector<unsigned>> seen;
+  modal.onPopup = [&](fw::CMenu& menu) {
+    std::vector<unsigned> ids;
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) ids.push_back(menu.GetMenuItemID(i));
+    seen.push_back(ids);
+  };
+  SketchObject* segment = tool->toolObjects[2];
+  const fw::COLORREF other = 0x123456;
+  struct Case {
+    unsigned command;
+    std::function<bool()> done;
+  };
+  const Case cases[] = {
+      {CScriptViewBar::kCmdWeightFirst + 2, [&] { return segment->lineWeight == 2; }},
+      {CScriptViewBar::kCmdColourFirst + 3, [&] { return segment->colour == Win_MenuColors()[3]; }},
+      {CScriptViewBar::kCmdTrace, [&] { return segment->traced != 0; }},
+      {CScriptViewBar::kCmdColourOther, [&] { return segment->colour == other; }},
+  };
+  modal.colorAnswers.push_back({fw::IDOK, other});
+  for (const Case& c : cases) {
+    DocFile_SetModified(container, 0);
+    modal.popupAnswers.push_back(c.command);
+    EXPECT_EQ(bar.RowMenu(6, QPoint(300, 300)), c.command);
+    EXPECT_TRUE(c.done()) << c.command;
+    EXPECT_TRUE(DocFile_IsModified(container)) << c.command;
+  }
+  ASSERT_FALSE(seen.empty());
+  // Title, separator, weight, colour, trace, properties, separator, page
+  // setup, print.
+  EXPECT_EQ(seen[0].size(), 9u);
+  EXPECT_EQ(bar.HighlightedRow(), 0);
+  seen.clear();
+  modal.popupAnswers.push_back(0);
+  EXPECT_EQ(bar.RowMenu(2, QPoint(300, 300)), 0u);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].size(), 6u);  // title, separator, properties, separator, setup, print
 }
 
 }  // namespace
