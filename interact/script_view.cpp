@@ -43,9 +43,6 @@ constexpr int32_t kCommentOfFolder = 116;
 constexpr int32_t kFolderAlert = 150;
 constexpr int32_t kStepMark = 26;
 constexpr uint8_t kDimmed = 0x04;
-constexpr int32_t kClassCoordSystem = 34;
-constexpr int32_t kTypeParamColour = 79;
-constexpr int32_t kKindIterationRule = 14;
 constexpr int32_t kManyObjects = 100;
 constexpr int32_t kInterruptEsc = 4;
 constexpr uint32_t kFinalPacingMs = 300;
@@ -182,7 +179,7 @@ MarkupNode* BuildTree(const RowFacts& f) {
   if (f.kind == kScriptRowStep) return Markup_BuildDescription(f.number, f.object);
   int32_t item = f.kind;
   if (f.given >= 0 && AutoMatched(f.given) &&
-      g_view.tool->toolGivens[f.given].objectClass == kClassCoordSystem) {
+      g_view.tool->toolGivens[f.given].objectClass == kClassCoordSys) {
     item = kScriptRowSelectedGiven;
   }
   char text[kGroupStringSize];
@@ -214,7 +211,7 @@ bool Fits(SketchObject* object, int32_t g) {
 }
 
 bool PassedOver(int32_t g) {
-  return g_view.tool->toolGivens[g].objectClass == kClassCoordSystem && AutoMatched(g);
+  return g_view.tool->toolGivens[g].objectClass == kClassCoordSys && AutoMatched(g);
 }
 
 // Walks the givens against the selection, oldest first. When `paired` is
@@ -306,7 +303,7 @@ bool ApplyStep(int32_t all, int32_t* lastOfRun, int32_t* countdown, int32_t* int
     Script_EndStepping(1, 1, 1);
     return false;
   }
-  if (!(Entry(position).flags & kMatchExisting) && made->kind != kKindIterationRule) {
+  if (!(Entry(position).flags & kMatchExisting) && made->kind != kKindIterRule) {
     ShortRect area = made->bounds;
     Obj_Recompute(made, &area, 0);
     Sketch_AddDirtyRect(&area);
@@ -314,7 +311,7 @@ bool ApplyStep(int32_t all, int32_t* lastOfRun, int32_t* countdown, int32_t* int
   }
   if (made->exists) {
     if (!all || tool->toolObjectCount < kManyObjects) Sel_Add(made);
-  } else if (!all && !g_view.missingWarningShown && made->kind != kKindIterationRule) {
+  } else if (!all && !g_view.missingWarningShown && made->kind != kKindIterRule) {
     g_view.missingWarningShown = 1;
     Sketch_RedrawNow(1);
     char text[kGroupStringSize * 2];
@@ -570,7 +567,7 @@ void Script_RowMenuInfo(SketchObject* object, int32_t* colour, int32_t* lineWeig
   for (int32_t i = 0; i < t->toolGivenCount; ++i) {
     if (t->toolGivens[i].object == object) return;
   }
-  *colour = object->type != kTypeParamColour;
+  *colour = object->type != kTypeParametricColour;
   *lineWeight = ObjectKindTable[object->kind].stroked != 0;
   *trace = ObjectKindTable[object->kind].traceable != 0;
 }
