@@ -372,6 +372,12 @@ bool CScriptViewBar::Create(fw::CWnd* parent, uint32_t style) {
   m_rowFont.setStyleHint(QFont::SansSerif);
   m_hWnd->resize(m_sizeDefault.cx, m_sizeDefault.cy);
   if (auto* label = qobject_cast<QLabel*>(Control(kStatus))) label->setWordWrap(true);
+  // The list starts 2 pixels below the comment: the splitter's strip.
+  if (QWidget* comment = Control(kComment)) {
+    QRect l = m_list->geometry();
+    l.setTop(comment->geometry().bottom() + 1 + 2);
+    m_list->setGeometry(l);
+  }
   ShowScript(0, nullptr);
   return true;
 }
@@ -575,6 +581,61 @@ void CScriptViewBar::Layout(int width, int height) {
 void CScriptViewBar::OnSize(unsigned type, int cx, int cy) {
   fw::CDialogBar::OnSize(type, cx, cy);
   if (cx > 0 && cy > 0) Layout(cx, cy);
+}
+
+bool CScriptViewBar::OnSplitter(fw::CPoint point) const {
+  QWidget* comment = Control(kComment);
+  if (!m_showing || !comment || !m_list) return false;
+  const QRect c = comment->geometry();
+  const int top = c.bottom() + 1;
+  const int bottom = std::max(m_list->geometry().top(), top + 1);
+  return point.x >= c.left() && point.x <= c.right() && point.y >= top && point.y < bottom;
+}
+
+void CScriptViewBar::OnLButtonDown(unsigned flags, fw::CPoint point) {
+  if (!OnSplitter(point)) {
+    fw::CDialogBar::OnLButtonDown(flags, point);
+    return;
+  }
+  m_splitting = true;
+  m_splitY = point.y;
+  SetCapture();
+}
+
+void CScriptViewBar::OnMouseMove(unsigned flags, fw::CPoint point) {
+  if (m_hWnd && !m_splitting) {
+    if (OnSplitter(point)) {
+      m_hWnd->setCursor(Qt::SizeVerCursor);
+    } else {
+      m_hWnd->unsetCursor();
+    }
+  }
+  if (!m_splitting) {
+    fw::CDialogBar::OnMouseMove(flags, point);
+    return;
+  }
+  QWidget* comment = Control(kComment);
+  QRect c = comment->geometry();
+  QRect l = m_list->geometry();
+  int dy = point.y - m_splitY;
+  dy = std::max(dy, kCommentMinHeight - c.height());
+  dy = std::min(dy, l.height() - kListMinHeight);
+  if (dy == 0) return;
+  c.setBottom(c.bottom() + dy);
+  l.setTop(l.top() + dy);
+  comment->setGeometry(c);
+  m_list->setGeometry(l);
+  m_splitY += dy;
+  m_hWnd->update();
+}
+
+void CScriptViewBar::OnLButtonUp(unsigned flags, fw::CPoint point) {
+  if (!m_splitting) {
+    fw::CDialogBar::OnLButtonUp(flags, point);
+    return;
+  }
+  m_splitting = false;
+  ReleaseCapture();
 }
 
 fw::CSize CScriptViewBar::CalcDynamicLayout(int length, uint32_t mode) {

@@ -114,6 +114,12 @@ class CScriptViewBar : public fw::CDialogBar {
   bool OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) override;
   void OnShowWindow(bool show, unsigned status) override;
   void OnSize(unsigned type, int cx, int cy) override;
+  // The splitter between the comment and the list: the strip between them
+  // moves both edges, keeping each its minimum height.
+  void OnLButtonDown(unsigned flags, fw::CPoint point) override;
+  void OnMouseMove(unsigned flags, fw::CPoint point) override;
+  void OnLButtonUp(unsigned flags, fw::CPoint point) override;
+  bool OnSplitter(fw::CPoint point) const;
 
   // The sketch the rows are drawn with current: the viewed tool.
   Sketch* RowSketch() const { return m_rowSketch; }
@@ -135,6 +141,8 @@ class CScriptViewBar : public fw::CDialogBar {
   int m_rows = 0;
   int m_highlightedRow = 0;
   bool m_showing = false;
+  bool m_splitting = false;
+  int m_splitY = 0;
   bool m_filling = false;
 };
 

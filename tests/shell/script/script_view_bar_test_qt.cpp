@@ -188,6 +188,58 @@ TEST_F(ScriptViewBarTest, DraggingAGivenReordersTheGivens) {
   EXPECT_EQ(bar.HighlightedRow(), 0);
 }
 
+// The splitter moves the comment's bottom and the list's top together, and
+// neither gets below its minimum; shrinking the bar shrinks the list to its
+// minimum first, then the comment.
+TEST_F(ScriptViewBarTest, TheSplitterAndResizingKeepTheMinimumHeights) {
+  SegmentTool();
+  frame->ShowControlBar(&bar, true, false);
+  QApplication::processEvents();
+  QWidget* comment = bar.Control(CScriptViewBar::kComment);
+  QWidget* list = bar.List();
+  ASSERT_EQ(list->geometry().top(), comment->geometry().bottom() + 3);
+  QPoint at(comment->geometry().left() + 10, comment->geometry().bottom() + 2);
+  ASSERT_TRUE(bar.OnSplitter(fw::CPoint(at.x(), at.y())));
+  auto drag = [&](int dy) {
+    QTest::mousePress(bar.m_hWnd, Qt::LeftButton, {}, at);
+    const QPoint to(at.x(), at.y() + dy);
+    QMouseEvent move(QEvent::MouseMove, to, bar.m_hWnd->mapToGlobal(to), Qt::LeftButton,
+                     Qt::LeftButton, {});
+    QApplication::sendEvent(bar.m_hWnd, &move);
+    QTest::mouseRelease(bar.m_hWnd, Qt::LeftButton, {}, to);
+    at = QPoint(at.x(), comment->geometry().bottom() + 2);
+  };
+  const int total = comment->height() + list->height();
+  drag(-500);
+  EXPECT_EQ(comment->height(), CScriptViewBar::kCommentMinHeight);
+  EXPECT_EQ(comment->height() + list->height(), total);
+  drag(2000);
+  EXPECT_EQ(list->height(), CScriptViewBar::kListMinHeight);
+  EXPECT_EQ(comment->height() + list->height(), total);
+  drag(-40);
+  EXPECT_EQ(list->height(), CScriptViewBar::kListMinHeight + 40);
+
+  // A floating bar's size requests: never below the template's size; docked,
+  // the template's size.
+  const fw::CSize def = bar.m_sizeDefault;
+  EXPECT_EQ(bar.CalcDynamicLayout(10, fw::LM_LENGTHY).cy, def.cy);
+  EXPECT_EQ(bar.CalcDynamicLayout(def.cy + 50, fw::LM_LENGTHY).cy, def.cy + 50);
+  EXPECT_EQ(bar.CalcDynamicLayout(10, fw::LM_HORZ).cx, def.cx);
+  EXPECT_EQ(bar.CalcDynamicLayout(0, fw::LM_MRUWIDTH).cy, def.cy + 50);
+  EXPECT_EQ(bar.CalcDynamicLayout(0, fw::LM_VERTDOCK).cx, def.cx);
+  EXPECT_EQ(bar.CalcDynamicLayout(0, fw::LM_VERTDOCK | fw::LM_STRETCH).cy, 32767);
+
+  // Shrinking the bar: the list gives way down to its minimum, then the
+  // comment gives up the rest.
+  const int commentBefore = comment->height();
+  const int shrink = list->height() - CScriptViewBar::kListMinHeight + 10;
+  bar.m_hWnd->resize(bar.m_hWnd->width(), bar.m_hWnd->height() - shrink);
+  QApplication::processEvents();
+  EXPECT_EQ(list->height(), CScriptViewBar::kListMinHeight);
+  EXPECT_EQ(comment->height(), commentBefore - 10);
+  EXPECT_EQ(list->geometry().top(), comment->geometry().bottom() + 3);
+}
+
 // The row menu of a step offers its line weight, colours and trace; of a
 // given only Properties. Each change marks the document modified.
 TEST_F(ScriptViewBarTest, TheRowMenuChangesAStepsLookAndMarksTheDocument) {
