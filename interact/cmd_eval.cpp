@@ -28,6 +28,7 @@
 #include "interact/cmd_exec.h"
 #include "interact/cmd_state.h"
 #include "interact/commands.h"
+#include "interact/doc_options.h"
 #include "interact/func_commands.h"
 #include "interact/mode_bits.h"
 #include "interact/motion.h"
@@ -435,7 +436,7 @@ const CmdExecutorFn CommandExecutors[kExecutorCount] = {
     Cmd_SetLineWeight,             // 38
     Func_NewOrEdit,                // 39
     Cmd_Equations,                 // 40
-    DocOptions_RunCommand,         // 41
+    DocOpts_RunOnPages,            // 41
     Cmd_TextStyleDialog,           // 42
     Cmd_ShowTextPalette,           // 43
     Motion_StopInAllSketches,      // 44

@@ -4,7 +4,6 @@
 
 #include "engine/pending/buttons.h"
 #include "engine/pending/data_tables.h"
-#include "engine/pending/document_options.h"
 #include "engine/pending/edit_commands.h"
 #include "engine/pending/merged_texts.h"
 #include "engine/pending/param_colors.h"

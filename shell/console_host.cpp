@@ -212,6 +212,7 @@ void Host_RefreshClipboardState() {}
 
 void CScribbleDoc_ClearTraceLayers(HostDoc*) {}
 void CScribbleDoc_ShowPage(DocContainer*, int32_t, int32_t) {}
+void CScribbleDoc_RebuildPageTabs(DocContainer*) {}
 
 int32_t Host_OpenLink(const char*) {
   return 403;

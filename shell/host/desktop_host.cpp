@@ -626,6 +626,13 @@ void CScribbleDoc_ShowPage(DocContainer* container, int32_t, int32_t newPage) {
   if (container && container->hostDocument) DocOf(container->hostDocument)->ShowPage(newPage);
 }
 
+void CScribbleDoc_RebuildPageTabs(DocContainer* container) {
+  if (!container || !container->hostDocument) return;
+  CScribbleDoc* doc = DocOf(container->hostDocument);
+  doc->RebuildPageTabs();
+  doc->UpdateWindowTitles();
+}
+
 // -------------------------------------------------------------------- links
 
 namespace {

@@ -697,6 +697,10 @@ void CScribbleDoc_ShowPage(DocContainer* container, int32_t oldPage, int32_t new
   g_host.pageSwitches.push_back({container, oldPage, newPage});
 }
 
+void CScribbleDoc_RebuildPageTabs(DocContainer*) {
+  Called("CScribbleDoc_RebuildPageTabs");
+}
+
 // --------------------------------------------------------------------- links
 
 int32_t Host_OpenLink(const char* link) {
