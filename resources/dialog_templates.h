@@ -63,6 +63,7 @@ enum : uint16_t {
   kDlgTemplateRotate = 141,
   kDlgTemplateDilate = 142,
   kDlgTemplateNewTool = 152,
+  kDlgTemplateDocOptions = 201,
   kDlgTemplateAlert = 171,
   kDlgTemplateAnimation = 183,  // the Animation page of an animate button
   kDlgTemplatePlotPoints = 185,
