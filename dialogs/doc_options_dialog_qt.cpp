@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <vector>
 
 #include "engine/doc/doc.h"
 #include "engine/doc/tool_list.h"
@@ -12,6 +13,7 @@
 #include "interact/doc_options.h"
 #include "platform/host.h"
 #include "platform/qt_text_qt.h"
+#include "platform/strings.h"
 #include "resources/dialog_templates.h"
 
 using namespace fw;
@@ -39,6 +41,29 @@ QListWidget* ListOf(const CTRVDialog* d) {
 QLineEdit* EditOf(const CTRVDialog* d) {
   return qobject_cast<QLineEdit*>(d->GetDlgItemWidget(CDocOptionsDialog::kName));
 }
+
+QString GroupText(int32_t group, int32_t item) {
+  char text[kGroupStringSize];
+  Win_LoadGroupStringN(group, item, text, sizeof text);
+  return Cp1253_ToQString(text);
+}
+
+// A name in a menu: its ampersands doubled, so that they show.
+QString Escaped(const char* cp1253) {
+  return Cp1253_ToQString(cp1253).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+// One command of the Add menu: a page to copy, or every page of a document.
+struct CopyEntry {
+  Sketch* page;  // null: the whole document
+  DocContainer* container;
+  int32_t index;
+};
+
+struct OtherDocuments {
+  DocContainer* self;
+  std::vector<DocContainer*> containers;
+};
 
 }  // namespace
 
@@ -218,13 +243,7 @@ bool CDocOptionsDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     return true;
   }
   if (id == kAdd && code == BN_CLICKED) {
-    if (m_pages) {
-      m_guard = true;
-      CommitName(Selection());
-      m_guard = false;
-      DocOpts_AddBlankPage(Container());
-      FillList(Doc_PageCount(Container()) - 1);
-    }
+    if (m_pages) OnAddMenu();
     return true;
   }
   if (id == kRemove && code == BN_CLICKED) {
@@ -252,6 +271,83 @@ bool CDocOptionsDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     return true;
   }
   return CTRVDialog::OnCommand(wParam, lParam);
+}
+
+unsigned CDocOptionsDialog::OnAddMenu() {
+  m_guard = true;
+  CommitName(Selection());
+  m_guard = false;
+  DocContainer* c = Container();
+  if (!c) return 0;
+  std::vector<CopyEntry> table = {{nullptr, nullptr, 0}, {nullptr, nullptr, 0}};
+  auto appendPages = [&](CMenu& menu, DocContainer* from) {
+    for (int32_t i = 0; i < Doc_PageCount(from); ++i) {
+      char name[kDocOptsNameSize];
+      DocOpts_PageName(from, i, name);
+      menu.AppendMenu(MF_STRING, table.size(), Escaped(name));
+      table.push_back({Doc_GetPage(from, i), from, i});
+    }
+  };
+  CMenu menu;
+  menu.CreatePopupMenu();
+  QWidget* button = GetDlgItemWidget(kAdd);
+  menu.AppendMenu(MF_STRING | MF_GRAYED, 0,
+                  qobject_cast<QAbstractButton*>(button)->text().remove(QLatin1Char('&')));
+  menu.AppendMenu(MF_SEPARATOR);
+  menu.AppendMenu(MF_STRING, 1, GroupText(3, 24));
+  CMenu copies;
+  copies.CreatePopupMenu();
+  copies.AppendMenu(MF_STRING | MF_GRAYED, 0, GroupText(3, 26));
+  appendPages(copies, c);
+  OtherDocuments others{c, {}};
+  Host_ForEachOpenDocument(
+      [](DocContainer* container, Sketch*, void* data) {
+        auto* o = static_cast<OtherDocuments*>(data);
+        if (container && container != o->self) o->containers.push_back(container);
+      },
+      &others);
+  for (size_t k = 0; k < others.containers.size(); ++k) {
+    DocContainer* other = others.containers[k];
+    if (k == 0) {
+      copies.AppendMenu(MF_SEPARATOR);
+      copies.AppendMenu(MF_STRING | MF_GRAYED, 0, GroupText(3, 22));
+    }
+    char title[kDocOptsNameSize];
+    Host_GetDocumentTitle(other, title, sizeof title);
+    if (Doc_PageCount(other) == 1) {
+      copies.AppendMenu(MF_STRING, table.size(), Escaped(title));
+      table.push_back({Doc_GetPage(other, 0), other, 0});
+      continue;
+    }
+    CMenu pages;
+    pages.CreatePopupMenu();
+    appendPages(pages, other);
+    pages.AppendMenu(MF_SEPARATOR);
+    pages.AppendMenu(MF_STRING, table.size(), GroupText(3, 23));
+    table.push_back({nullptr, other, -1});
+    copies.AppendMenu(MF_POPUP, reinterpret_cast<uintptr_t>(pages.Detach()), Escaped(title));
+  }
+  menu.AppendMenu(MF_POPUP, reinterpret_cast<uintptr_t>(copies.Detach()), GroupText(3, 25));
+  const QPoint at = button->mapToGlobal(QPoint(0, 0));
+  const unsigned command = menu.TrackPopupMenu(TPM_RETURNCMD, at.x(), at.y(), this);
+  menu.DestroyMenu();
+  if (command == 1) {
+    DocOpts_AddBlankPage(c);
+  } else if (command >= 2 && command < table.size()) {
+    const CopyEntry& e = table[command];
+    auto copy = [&](Sketch* page, int32_t index) {
+      if (DocOpts_DuplicatePage(c, page) == 0) DocOpts_NameCopiedPage(c, e.container, index);
+    };
+    if (e.page) {
+      copy(e.page, e.index);
+    } else {
+      const int32_t n = Doc_PageCount(e.container);
+      for (int32_t i = 0; i < n; ++i) copy(Doc_GetPage(e.container, i), i);
+    }
+  }
+  CScribbleDoc_RebuildPageTabs(c);
+  FillList(Doc_PageCount(c) - 1);
+  return command;
 }
 
 void CDocOptionsDialog::OnOK() {

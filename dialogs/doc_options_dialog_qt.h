@@ -36,6 +36,10 @@ class CDocOptionsDialog : public CTRVDialog {
   void CommitName(int index);
   // Moves the entry at `from` to `to`, as a drop in the list does.
   void MoveEntry(int from, int to);
+  // The Add menu of the pages view: a blank page, or a copy of a page of
+  // this or another open document (or all pages of one); answers the
+  // command chosen (0 none).
+  unsigned OnAddMenu();
   bool ShowingPages() const { return m_pages; }
   int Selection() const;
 

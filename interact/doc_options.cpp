@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "docio/files/sketch_file.h"
+#include "docio/record_transfer.h"
+#include "docio/stream.h"
 #include "engine/base/alert.h"
 #include "engine/base/mem.h"
 #include "engine/doc/doc.h"
@@ -240,6 +243,57 @@ int32_t DocOpts_AddBlankPage(DocContainer* c) {
   const int32_t status = Doc_AddNewPage(c, &page, kDocCollectionPages, c->hostDocument);
   if (status == 0) CScribbleDoc_RebuildPageTabs(c);
   return status;
+}
+
+int32_t DocOpts_DuplicatePage(DocContainer* c, Sketch* page) {
+  if (!c || !page) return kErrNotPossible;
+  DocSketchScope scope(page);
+  StreamHandle h = 0;
+  ErrorCode status = Stream_OpenMemory(0, &h);
+  if (status != kErrNone) return status;
+  Sketch* copy = nullptr;
+  status = SketchFile_WritePage(h, page, 0, 0, nullptr);
+  if (!Rec_IsFatalStatus(status)) status = Stream_Seek(h, 0, kStreamSeekSet);
+  if (!Rec_IsFatalStatus(status)) {
+    const RecContext context = {1, 4, 4};
+    int32_t encoding = 1;
+    status = SketchFile_Read(h, &copy, c, c->hostDocument, 0, &context, nullptr, &encoding);
+  }
+  if (!Rec_IsFatalStatus(status) && copy) {
+    status = Doc_InsertItem(c, copy, kDocCollectionPages, c->hostDocument);
+  } else if (!Rec_IsFatalStatus(status)) {
+    status = kErrOutOfMemory;
+  }
+  Stream_Close(h, nullptr);
+  Stream_FreeMemory(h);
+  if (Rec_IsFatalStatus(status)) {
+    if (copy && !InDocument(c, copy)) {
+      copy->owner = nullptr;
+      Sketch_Free(copy);
+    }
+    return status;
+  }
+  copy->owner = c;
+  DocFile_SetModified(c, 1);
+  return kErrNone;
+}
+
+void DocOpts_NameCopiedPage(DocContainer* c, DocContainer* source, int32_t sourceIndex) {
+  const int32_t last = Doc_PageCount(c) - 1;
+  Sketch* page = Doc_GetPage(c, last);
+  if (!page || source == c || (page->name && page->name[0])) return;
+  char name[kDocOptsNameSize];
+  Host_GetDocumentTitle(source, name, sizeof name);
+  const size_t length = std::strlen(name);
+  if (const char* dot = std::strrchr(name, '.'); dot && length - (dot - name) <= 4) {
+    name[dot - name] = '\0';
+  }
+  if (Doc_PageCount(source) > 1) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, ":%d", static_cast<int>(sourceIndex + 1));
+    if (std::strlen(name) + std::strlen(suffix) <= kNameLength) std::strcat(name, suffix);
+  }
+  DocOpts_RenamePage(c, last, name);
 }
 
 // ------------------------------------------------------------ tools

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 struct DocContainer;
+struct Sketch;
 
 // The dialog record (dialog kind 12): word 2 is the view shown first.
 struct DocOptsRecord {
@@ -53,6 +54,15 @@ void DocOpts_MovePage(DocContainer* container, int32_t from, int32_t to);
 void DocOpts_RemovePage(DocContainer* container, int32_t index);
 // An empty page at the end; 0 or 100.
 int32_t DocOpts_AddBlankPage(DocContainer* container);
+// Appends a copy of the page (of this document or another open one) as the
+// container's last page, written and read back whole; a copy within the
+// document gets a page id of its own. 0, or the status of the failing step
+// (nothing is added then).
+int32_t DocOpts_DuplicatePage(DocContainer* container, Sketch* page);
+// After a copy from another document: an unnamed copy is named after the
+// source document's title (without its extension), with ":n" for page n
+// of a document of several pages.
+void DocOpts_NameCopiedPage(DocContainer* container, DocContainer* source, int32_t sourceIndex);
 
 // Entries of the tool snapshot, in the order the tools will have.
 int32_t DocOpts_ToolEntryCount();

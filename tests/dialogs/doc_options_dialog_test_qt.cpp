@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "dialogs/doc_options_dialog_qt.h"
+#include "docio/stream.h"
 #include "engine/doc/doc.h"
 #include "engine/doc/doc_modified.h"
 #include "engine/doc/tool_list.h"
@@ -23,6 +24,7 @@ class DocOptionsDialogTest : public DialogTest {
  protected:
   void SetUp() override {
     DialogTest::SetUp();
+    ASSERT_TRUE(Stream_SlotsExist() || Stream_InitSlots());  // copies go through a stream
     ASSERT_EQ(Doc_CreateContainer(&container, nullptr), 0);
     for (const char* name : {"Αρχή", "", "Τέλος"}) {
       void* page = nullptr;
@@ -84,11 +86,15 @@ TEST_F(DocOptionsDialogTest, PagesAreRenamedAddedMovedAndRemovedFromTheDialog) {
     list->setFocus();  // leaving the field names the page
     QApplication::processEvents();
     named = PageNames()[1];
+    desktop.modal->popupAnswers.push_back(1);  // a blank page
     ClickControl(d, CDocOptionsDialog::kAdd);
     EXPECT_EQ(list->currentRow(), 3);
     d->MoveEntry(3, 0);
     list->setCurrentRow(3);  // "Τέλος"
     ClickControl(d, CDocOptionsDialog::kRemove);
+    desktop.modal->popupAnswers.push_back(3);  // a copy of the second page
+    ClickControl(d, CDocOptionsDialog::kAdd);
+    EXPECT_EQ(list->currentRow(), 3);
     SavePngOnRequest(d->m_hWnd, "TRV_DOC_OPTIONS_PNG");
     ClickControl(d, fw::IDOK);
   });
@@ -96,13 +102,15 @@ TEST_F(DocOptionsDialogTest, PagesAreRenamedAddedMovedAndRemovedFromTheDialog) {
   EXPECT_EQ(shown,
             (std::vector<QString>{QString::fromUtf8("Αρχή"), "2", QString::fromUtf8("Τέλος")}));
   EXPECT_EQ(named, "Μέση");
-  EXPECT_EQ(PageNames(), (std::vector<std::string>{"1", "Αρχή", "Μέση"}));
+  EXPECT_EQ(PageNames(), (std::vector<std::string>{"1", "Αρχή", "Μέση", "Αρχή"}));
+  ASSERT_FALSE(desktop.modal->popups.empty());
   EXPECT_TRUE(DocFile_IsModified(container));
 }
 
 TEST_F(DocOptionsDialogTest, TheToolsViewShowsItsNoteWithoutToolsAndCancelUndoesPages) {
   bool note = false, listShown = true;
   const int32_t result = Run(1, [&](CDocOptionsDialog* d) {
+    desktop.modal->popupAnswers.push_back(2);  // a copy of the first page
     ClickControl(d, CDocOptionsDialog::kAdd);
     ClickControl(d, CDocOptionsDialog::kTools);
     note = !d->GetDlgItemWidget(CDocOptionsDialog::kNoTools)->isHidden();

@@ -164,6 +164,50 @@ TEST_F(DocOptionsTest, CancelOrADeclinedRemovalPutsThePagesBack) {
   EXPECT_EQ(Doc_PageCount(container), 1);
 }
 
+// A copy is the page written and read back: the same objects and name; a
+// copy within the document gets an id of its own, one from another document
+// keeps its id and, unnamed, is named after that document.
+TEST_F(DocOptionsTest, CopiedPagesKeepTheirContentAndAreNamedAfterTheirDocument) {
+  ThreePages();
+  Sketch* first = Doc_GetPage(container, 0);
+  ASSERT_EQ(DocOpts_DuplicatePage(container, first), 0);
+  ASSERT_EQ(Doc_PageCount(container), 4);
+  Sketch* copy = Doc_GetPage(container, 3);
+  EXPECT_EQ(copy->owner, container);
+  EXPECT_NE(copy->pageId, first->pageId);
+  EXPECT_EQ(fake::Utf8(copy->name), "Αρχή");
+  ASSERT_NE(copy->firstObject, nullptr);
+  EXPECT_EQ(copy->firstObject->type, kTypeFree);
+  EXPECT_TRUE(DocFile_IsModified(container));
+
+  DocContainer* other = nullptr;
+  ASSERT_EQ(Doc_CreateContainer(&other, nullptr), 0);
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(Doc_AddNewPage(other, nullptr, kDocCollectionPages, nullptr), 0);
+  }
+  struct Case {
+    std::string title;
+    int32_t pages;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"Σχήματα.trv", 2, "Σχήματα:2"},
+      {"Σχήματα.trv", 1, "Σχήματα"},
+      {"Σημειώσεις.final", 1, "Σημειώσεις.final"},  // not an extension of up to three letters
+  };
+  for (const Case& c : cases) {
+    if (Doc_PageCount(other) > c.pages) Doc_RemoveItem(other, 0, kDocCollectionPages, 1);
+    host.documentTitles[other] = fake::Cp1253(c.title);
+    Sketch* source = Doc_GetPage(other, c.pages - 1);
+    ASSERT_EQ(DocOpts_DuplicatePage(container, source), 0);
+    DocOpts_NameCopiedPage(container, other, c.pages - 1);
+    Sketch* made = Doc_GetPage(container, Doc_PageCount(container) - 1);
+    EXPECT_EQ(fake::Utf8(made->name), c.expected) << c.title;
+  }
+  Doc_SetCurrentSketch(sketch, nullptr);
+  Doc_FreeContainer(other);
+}
+
 TEST_F(DocOptionsTest, ToolChangesReachTheListOnOkOnly) {
   MakeTool("Α");
   MakeTool("Β");
