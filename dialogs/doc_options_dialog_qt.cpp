@@ -11,6 +11,7 @@
 #include "engine/doc/tool_list.h"
 #include "engine/model/current_sketch.h"
 #include "interact/doc_options.h"
+#include "interact/tool_menu.h"
 #include "platform/host.h"
 #include "platform/qt_text_qt.h"
 #include "platform/strings.h"
@@ -155,7 +156,7 @@ void CDocOptionsDialog::RefreshControls() {
   const int sel = list->currentRow();
   const int count = list->count();
   const bool valid = sel >= 0 && sel < count;
-  EnableControl(kAdd, m_pages);  // copying tools in waits for the Custom Tools menu's copy list
+  EnableControl(kAdd, m_pages || ToolMenu_AnyToolsAvailable(1));
   const bool showList = m_pages || count > 0;
   ShowControl(kNoTools, !showList);
   ShowControl(kList, showList);
@@ -243,7 +244,18 @@ bool CDocOptionsDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     return true;
   }
   if (id == kAdd && code == BN_CLICKED) {
-    if (m_pages) OnAddMenu();
+    if (m_pages) {
+      OnAddMenu();
+    } else {
+      QWidget* button = GetDlgItemWidget(kAdd);
+      const QPoint at = button->mapToGlobal(QPoint(0, 0));
+      const std::string caption = Cp1253_FromQString(
+          qobject_cast<QAbstractButton*>(button)->text().remove(QLatin1Char('&')));
+      DocOpts_CopyToolMenu(at.x(), at.y(), caption.c_str());
+      m_guard = true;
+      FillList(9999);
+      m_guard = false;
+    }
     return true;
   }
   if (id == kRemove && code == BN_CLICKED) {

@@ -13,6 +13,7 @@
 #include "engine/doc/sketch.h"
 #include "engine/doc/tool_list.h"
 #include "interact/script_view.h"
+#include "interact/tool_menu.h"
 #include "platform/host.h"
 
 namespace {
@@ -363,6 +364,43 @@ void DocOpts_RemoveTool(int32_t entry) {
   std::memmove(g_tools.entries + entry, g_tools.entries + entry + 1,
                sizeof(ToolEntry) * (g_tools.count - entry - 1));
   --g_tools.count;
+}
+
+int32_t DocOpts_AddCopiedTool() {
+  ToolList* list = Tools(g_tools.container);
+  if (!list || Script_ToolCount(list) == 0) return 0;
+  void* grown = g_tools.entries;
+  if (!Mem_Realloc(&grown, sizeof(ToolEntry) * (g_tools.count + 1), 0)) return 0;
+  g_tools.entries = static_cast<ToolEntry*>(grown);
+  const int32_t last = Script_ToolCount(list) - 1;
+  Script_SetToolFlags(list, last, static_cast<uint8_t>(kToolChanged) | kToolCopiedIn);
+  ToolEntry& e = g_tools.entries[g_tools.count++];
+  e.tool = last;
+  Script_GetToolName(list, last, e.name, kDocOptsNameSize);
+  return 1;
+}
+
+int32_t DocOpts_CopyToolMenu(int32_t x, int32_t y, const char* caption) {
+  constexpr uint32_t kFirstCommand = 1280;
+  HostMenu* menu = Host_CreatePopupMenu();
+  if (!menu) return 0;
+  Host_InsertMenuItem(menu, -1, kHostMenuCommand, 0, nullptr, caption);
+  ToolMenuData data = {kToolMenuCopy, nullptr, 0, 0};
+  int32_t copied = 0;
+  if (ToolMenu_Build(menu, &data, kFirstCommand)) {
+    const uint32_t command = Host_TrackPopupMenu(menu, HostPoint{x, y}, 0);
+    auto count = [] {
+      ToolList* list = Tools(g_tools.container);
+      return list ? Script_ToolCount(list) : 0;
+    };
+    const int32_t before = count();
+    if (command && ToolMenu_Choose(command, &data, g_tools.container, 0) && count() > before) {
+      copied = DocOpts_AddCopiedTool();
+    }
+  }
+  ToolMenu_FreeMenuData(&data);
+  Host_DestroyMenu(menu);
+  return copied;
 }
 
 int32_t DocOpts_FinishTools(int32_t result) {

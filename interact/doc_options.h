@@ -70,3 +70,11 @@ int32_t DocOpts_ToolName(int32_t entry, char* buffer, int32_t size);
 void DocOpts_RenameTool(int32_t entry, const char* text);
 void DocOpts_MoveTool(int32_t from, int32_t to);
 void DocOpts_RemoveTool(int32_t entry);
+// The tools view's Add: the copy-a-tool menu (the other open documents' and
+// the tool folder's tools) at the screen point, under its caption (1253);
+// a tool copied in joins the tool list at once, marked, and the snapshot.
+// 1 when a tool was copied.
+int32_t DocOpts_CopyToolMenu(int32_t x, int32_t y, const char* caption);
+// The tool list's last tool (just copied in) joins the snapshot; 0 when
+// out of memory.
+int32_t DocOpts_AddCopiedTool();

@@ -84,6 +84,7 @@ class DocOptionsTest : public CommandTest {
   }
   std::vector<std::string> ToolNames() const {
     std::vector<std::string> names;
+    if (!Tools()) return names;
     char buffer[kDocOptsNameSize];
     for (int32_t i = 0; i < Script_ToolCount(Tools()); ++i) {
       Script_GetToolName(Tools(), i, buffer, sizeof buffer);
@@ -247,6 +248,43 @@ TEST_F(DocOptionsTest, ToolChangesReachTheListOnOkOnly) {
   EXPECT_EQ(DocOpts_Run(0), 1);
   EXPECT_EQ(ToolNames(), (std::vector<std::string>{"Γ", "Πρώτο"}));
   EXPECT_FALSE(DocFile_IsModified(container));
+}
+
+// A tool copied in from another open document joins the list at once and
+// stays on OK; Cancel takes it out again.
+TEST_F(DocOptionsTest, ToolsCopiedInStayOnOkOnly) {
+  DocContainer* other = nullptr;
+  ASSERT_EQ(Doc_CreateContainer(&other, nullptr), 0);
+  ASSERT_EQ(Doc_AddNewPage(other, nullptr, kDocCollectionPages, nullptr), 0);
+  {
+    DocSketchScope scope(Doc_GetPage(other, 0));
+    SketchObject* a = Point(0, 0);
+    SketchObject* b = Point(40, 0);
+    Select({a, b, Make(kTypeSegment, {a, b})});
+    host.toolNameAnswers = {{1, fake::Cp1253("Ξένο")}};
+    ASSERT_EQ(ToolSel_CreateToolFromSelection(0), 1);
+    ToolSel_ReleaseCurrentTool();
+    Sel_Clear();
+  }
+  host.openDocuments.push_back({other, Doc_GetPage(other, 0)});
+  host.documentTitles[other] = fake::Cp1253("Άλλο");
+  for (bool ok : {false, true}) {
+    int32_t entries = 0;
+    std::vector<std::string> during;
+    host.dialogAnswers.push_back({ok ? 1 : 0, [&](void*, HostApplyCallback) {
+                                    host.popupAnswers.push_back(1280);
+                                    EXPECT_EQ(DocOpts_CopyToolMenu(10, 10, "x"), 1);
+                                    entries = DocOpts_ToolEntryCount();
+                                    during = ToolNames();
+                                  }});
+    DocOpts_Run(0);
+    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(during, (std::vector<std::string>{"Ξένο"}));
+    EXPECT_EQ(ToolNames(), ok ? during : std::vector<std::string>{}) << ok;
+  }
+  host.openDocuments.clear();
+  Doc_SetCurrentSketch(sketch, nullptr);
+  Doc_FreeContainer(other);
 }
 
 }  // namespace
