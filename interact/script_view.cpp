@@ -491,7 +491,11 @@ void Script_ShowTool(Sketch* tool, DocContainer* owner) {
 }
 
 void Script_ForgetTool(Sketch* tool) {
-  if (!tool || tool != g_view.tool) return;
+  if (!tool) return;
+  if (g_view.stepState == kScriptStepping && g_view.steppingSketch == tool) {
+    Script_EndStepping(0, 0, 0);
+  }
+  if (tool != g_view.tool) return;
   Script_ResetView();
   Host_SetScriptViewContent(0, nullptr);
 }

@@ -63,7 +63,8 @@ constexpr int32_t kScriptMessageSize = 256;
 
 void Script_ShowTool(Sketch* tool, DocContainer* owner);
 // Forgets the tool without any other work when it is the one shown (its
-// list frees or removes it).
+// list frees or removes it); a sketch being freed that stepping builds in
+// ends the stepping first.
 void Script_ForgetTool(Sketch* tool);
 Sketch* Script_GetViewedTool(DocContainer** owner);
 int32_t Script_StepState();

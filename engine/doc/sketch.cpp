@@ -47,6 +47,8 @@ Sketch* Sketch_Create(uint32_t poolWords, DocContainer* owner) {
 
 void Sketch_Free(Sketch* sketch) {
   if (!sketch) return;
+  // The script view lets go of it first, while its objects still exist.
+  InteractHook_ForgetScriptTool(sketch);
   Sketch* previous = nullptr;
   Doc_SetCurrentSketch(sketch, &previous);
   Sketch_StopRedrawTask(sketch);

@@ -72,7 +72,8 @@ void InteractHook_CancelLocusCheck();
 int32_t InteractHook_ScriptObjectEvent(SketchObject* object, int32_t event);
 // The script view's title follows a tool sketch's new name.
 void InteractHook_SetScriptViewTitle(Sketch* tool);
-// A tool list frees or removes the tool: the script view forgets it.
+// A tool list frees or removes the tool, or a sketch is freed: the script
+// view forgets the tool, and ends stepping that builds in the sketch.
 void InteractHook_ForgetScriptTool(Sketch* tool);
 // Builds the menu bar from a description (4, malformed, without a builder).
 int32_t InteractHook_BuildMenuBar(const uint8_t* description, uint32_t length);

@@ -250,6 +250,27 @@ TEST_F(ScriptViewTest, UndoDeletionAndOtherEndsOfStepping) {
   ASSERT_NO_FATAL_FAILURE(CheckGraph());
 }
 
+// Closing the page that stepping builds in ends the stepping before its
+// objects go.
+TEST_F(ScriptViewTest, FreeingTheSteppedPageEndsStepping) {
+  SegmentTool();
+  void* item = nullptr;
+  ASSERT_EQ(Doc_AddNewPage(container, &item, kDocCollectionPages, nullptr), 0);
+  auto* page = static_cast<Sketch*>(item);
+  ASSERT_EQ(Doc_GoToPage(container, 1), 0);
+  Doc_SetCurrentSketch(page, nullptr);
+  Doc_ActivateSketch();
+  Select({Point(0, 0), Point(30, 30)});
+  Script_StepCommand(0);
+  ASSERT_EQ(Script_StepState(), kScriptStepping);
+  Doc_GoToPage(container, 0);
+  Doc_SetCurrentSketch(sketch, nullptr);
+  Doc_ActivateSketch();
+  ASSERT_TRUE(Doc_RemoveItem(container, 1, kDocCollectionPages, 1));
+  EXPECT_EQ(Script_StepState(), kScriptReady);
+  EXPECT_NE(Script_GetViewedTool(nullptr), nullptr);
+}
+
 TEST_F(ScriptViewTest, AnUndoneLaterStepBecomesTheNextAndRedoMovesOn) {
   SketchObject* a = Point(0, 0);
   SketchObject* b = Point(40, 0);
