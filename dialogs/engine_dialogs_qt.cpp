@@ -1,5 +1,6 @@
 #include "dialogs/engine_dialogs_qt.h"
 
+#include "dialogs/doc_options_dialog_qt.h"
 #include "dialogs/iterate_dialog_qt.h"
 #include "dialogs/label_objects_dialog_qt.h"
 #include "dialogs/param_dialogs_qt.h"
@@ -8,6 +9,7 @@
 #include "dialogs/text_style_dialog_qt.h"
 #include "dialogs/xform_dialogs_qt.h"
 #include "engine/commands/param_color_command.h"
+#include "interact/doc_options.h"
 #include "interact/param_commands.h"
 
 bool Dialogs_HasDialog(int32_t kind) {
@@ -15,7 +17,7 @@ bool Dialogs_HasDialog(int32_t kind) {
          kind == kDialogPlotPoints || kind == kDialogIterate || kind == kDialogLabelMultiple ||
          kind == kDialogTextStyle || kind == kDialogParameter || kind == kDialogParamColor ||
          kind == kDialogParamColor3 || kind == kDialogAddTableData ||
-         kind == kDialogRemoveTableData || kind == kDialogPlotTableData;
+         kind == kDialogRemoveTableData || kind == kDialogPlotTableData || kind == kDocOptsDialog;
 }
 
 int32_t Dialogs_RunDialog(int32_t kind, void* record, HostApplyCallback apply, int32_t helpTopic,
@@ -33,5 +35,6 @@ int32_t Dialogs_RunDialog(int32_t kind, void* record, HostApplyCallback apply, i
       kind == kDialogPlotTableData) {
     return TableDialogs_Run(kind, record, helpTopic);
   }
+  if (kind == kDocOptsDialog) return DocOptionsDialog_Run(record, helpTopic);
   return XformDialog_Run(kind, record, apply, helpTopic);
 }

@@ -16,7 +16,6 @@
 #include "engine/model/kind_table.h"
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
-#include "engine/pending/custom_tools.h"
 #include "engine/pending/edit_commands.h"
 #include "engine/pending/properties_sheet.h"
 #include "engine/sketch/selection.h"
@@ -27,6 +26,7 @@
 #include "interact/commands.h"
 #include "interact/mode_bits.h"
 #include "interact/motion.h"
+#include "interact/script_view.h"
 #include "interact/ui_items.h"
 #include "platform/host.h"
 #include "platform/render/view_buffers.h"
@@ -40,10 +40,6 @@ constexpr int32_t kFadeIn = 3;
 constexpr int32_t kLabelPage = 1;
 constexpr int32_t kTextStyleDialog = 6;
 constexpr int32_t kTextStyleHelpTopic = 28;
-constexpr int32_t kAlertGroup = 9;
-constexpr int32_t kStepDeleteCaption = 124;
-constexpr int32_t kStepDeleteText = 125;
-constexpr int32_t kTextSize = 256;
 constexpr int32_t kCancelAllButEditing = 14;
 
 // Selects the list's objects (earliest selected first) again, so that the
@@ -202,15 +198,7 @@ int32_t Cmd_TextStyleDialog(int32_t shift) {
 int32_t Cmd_DeleteSelection() {
   Sketch* sketch = g_CurrentSketch;
   if (!sketch || !sketch->selection) return 0;
-  if (Script_IsStepping()) {
-    char text[kTextSize];
-    Win_LoadGroupStringN(kAlertGroup, kStepDeleteText, text, kTextSize);
-    if (!Host_AskWithGroupCaption(kAlertGroup, kStepDeleteCaption, text,
-                                  kHostButtonYes | kHostButtonNo, 1)) {
-      return 0;
-    }
-    EngineStub_ScriptStopStepping();
-  }
+  if (!Script_ConfirmDeleteWhileStepping()) return 0;
   int32_t common = 0;
   int32_t count = 0;
   for (SketchObject* o = sketch->selection; o; o = o->nextSelected) {
@@ -308,7 +296,7 @@ int32_t Cmd_LabelSelection(int32_t) {
 }
 
 int32_t Cmd_Exit(int32_t) {
-  EngineStub_ScriptStopStepping();
+  Script_StopStepping();
   Engine_RequestExit(1, 1);
   return 1;
 }

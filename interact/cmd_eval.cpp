@@ -30,10 +30,12 @@
 #include "interact/cmd_exec.h"
 #include "interact/cmd_state.h"
 #include "interact/commands.h"
+#include "interact/doc_options.h"
 #include "interact/func_commands.h"
 #include "interact/mode_bits.h"
 #include "interact/motion.h"
 #include "interact/mouse.h"
+#include "interact/script_view.h"
 #include "interact/stand_in_executors.h"
 #include "interact/toolbox.h"
 #include "interact/tools.h"
@@ -279,7 +281,9 @@ int32_t RunTransform(int32_t a) {
 int32_t RunMarkSelection(int32_t a) {
   return Xform_MarkSelection(a & kCmdArgMask);
 }
+// New and Open end step-by-step tool application first.
 int32_t RunFileOpen(int32_t) {
+  Script_StopStepping();
   Win_CmdFileOpen();
   return 1;
 }
@@ -288,6 +292,7 @@ int32_t RunFileSave(int32_t a) {
   return 1;
 }
 int32_t RunFileNew(int32_t) {
+  Script_StopStepping();
   Win_CmdFileNew();
   return 1;
 }
@@ -433,7 +438,7 @@ const CmdExecutorFn CommandExecutors[kExecutorCount] = {
     Cmd_SetLineWeight,             // 38
     Func_NewOrEdit,                // 39
     Cmd_Equations,                 // 40
-    DocOptions_RunCommand,         // 41
+    DocOpts_RunOnPages,            // 41
     Cmd_TextStyleDialog,           // 42
     Cmd_ShowTextPalette,           // 43
     Motion_StopInAllSketches,      // 44
@@ -472,6 +477,7 @@ void Interact_Reset() {
   Locus_ResetCheck();
   Locus_EndDomainDrag();
   ParamColor_ResetOptions();
+  Script_ResetView();
   Prefs_SetDefaultLineWeight(1);
   for (int32_t& f : g_clipboard) f = 0;
 }
@@ -488,7 +494,10 @@ constexpr InteractHooks kInteractHooks = {Ui_InvalidateGroup,
                                           Menu_BuildMenuBar,
                                           Menu_ProgramDescription,
                                           Menu_BuiltInDescription,
-                                          Locus_ScheduleSelectionCheck};
+                                          Locus_ScheduleSelectionCheck,
+                                          Script_OnObjectEvent,
+                                          Script_SetViewTitle,
+                                          Script_ForgetTool};
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "interact/cmd_state.h"
+#include "interact/script_view.h"
 
 #include <charconv>
 #include <cmath>
@@ -21,7 +22,6 @@
 #include "engine/model/ctype.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/obj_class.h"
-#include "engine/pending/custom_tools.h"
 #include "engine/pending/properties_sheet.h"
 #include "engine/sketch/sketch_internal.h"
 #include "interact/caption_editing.h"
@@ -117,7 +117,7 @@ void NewestTwo(SketchObject** a, SketchObject** b) {
 void CmdState_ComputeSelectionStats() {
   SelectionStats& s = S();
   s.flags[kFlagControllerVisible] = Host_IsMotionControllerVisible();
-  Script_SyncGivenMatching();
+  Script_MatchSelectionToGivens();
   Sketch* sketch = g_CurrentSketch;
   if (!sketch) {
     s.flags[kFlagNoSketch] = 1;

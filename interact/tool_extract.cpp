@@ -2,6 +2,8 @@
 // selection.
 #include "interact/tool_extract.h"
 
+#include <cstdio>
+#include <cstring>
 #include "docio/files/sketch_file.h"
 #include "docio/stream.h"
 #include "engine/base/alert.h"
@@ -14,10 +16,16 @@
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
 #include "engine/sketch/selection.h"
+#include "interact/script_view.h"
 #include "interact/tool_codes.h"
 #include "interact/tool_mapping.h"
+#include "platform/host.h"
+#include "platform/resource.h"
 
 namespace {
+
+constexpr uint32_t kStrProposedToolName = 1390;
+constexpr uint32_t kStrNewToolTitle = 1391;
 
 // The five stamps of a New Tool classification, oldest first.
 struct Stamps {
@@ -86,6 +94,43 @@ void Combine(ExtractEntry* entry, int32_t requirement) {
   if (requirement <= 0) return;
   const int32_t c = Extract_CombineClasses(entry->requiredClass, requirement);
   entry->requiredClass = c ? c : ShapeClassOf(entry->object);
+}
+
+// The new tool shows in the script view under a provisional name while the
+// user names it; Cancel shows the view's previous tool again and frees the
+// new one (104, reported).
+ErrorCode NameNewTool(Sketch* tool, Sketch** out) {
+  DocContainer* previousOwner = nullptr;
+  Sketch* previous = Script_GetViewedTool(&previousOwner);
+  Script_ShowTool(tool, g_ActiveContainer);
+  char provisional[kToolNameSize];
+  if (Res_LoadString(kStrNewToolTitle, provisional, sizeof provisional)) {
+    Script_SetViewTitle(tool, provisional);
+  }
+  ObjList results = 0;
+  uint16_t count = 0;
+  const int kept = Sel_GetArray(&count, &results, 0);
+  char name[kToolNameSize];
+  if (!Win_AskNewToolName(name)) {
+    ObjList_Free(&results);
+    Script_ShowTool(previous, previousOwner);
+    Sketch_Free(tool);
+    *out = nullptr;
+    return kErrReported;
+  }
+  ErrorCode error = Sketch_SetName(tool, name) ? kErrOutOfMemory : kErrNone;
+  if (kept) {
+    Sel_Clear();
+    for (uint16_t i = 0; i < count; ++i)
+      Sel_Add(static_cast<SketchObject*>(ObjList_At(results, i)));
+    ObjList_Free(&results);
+  }
+  if (error != kErrNone) {
+    Script_ShowTool(previous, previousOwner);
+    Sketch_Free(tool);
+    *out = nullptr;
+  }
+  return error;
 }
 
 }  // namespace
@@ -204,7 +249,28 @@ ErrorCode Script_ExtractTool(Sketch** out) {
   }
   const ErrorCode error = Script_BuildToolSketch(entries, 0, givens, n, nullptr, out);
   Mem_Free(entries);
-  return error;
+  return error == kErrNone ? NameNewTool(*out, out) : error;
+}
+
+int32_t Win_AskNewToolName(char* buffer) {
+  const ToolList* list =
+      g_ActiveContainer
+          ? static_cast<const ToolList*>(g_ActiveContainer->collections[kDocCollectionTools].items)
+          : nullptr;
+  char pattern[kToolNameSize];
+  if (!Res_LoadString(kStrProposedToolName, pattern, sizeof pattern)) pattern[0] = '\0';
+  char proposed[kToolNameSize];
+  for (int n = 1;; ++n) {
+    std::snprintf(proposed, sizeof proposed, pattern, n);
+    if (!list || ToolSel_IsToolNameUnique(list, proposed)) break;
+  }
+  for (;;) {
+    std::memcpy(buffer, proposed, sizeof proposed);
+    if (!Host_AskToolName(buffer, kToolNameSize)) return 0;
+    buffer[kToolNameSize - 1] = '\0';
+    if (!list || ToolSel_IsToolNameUnique(list, buffer)) return 1;
+    Alert_Show(kErrToolNameUsed, 0);
+  }
 }
 
 int32_t ToolSel_CreateToolFromSelection(int32_t) {
@@ -218,12 +284,14 @@ int32_t ToolSel_CreateToolFromSelection(int32_t) {
   const ToolListEntry entry = {tool, 0, 0, 0};
   if (error == kErrNone && !Script_AddTool(list, &entry, 0)) error = kErrOutOfMemory;
   if (error != kErrNone) {
+    if (tool && Script_GetViewedTool(nullptr) == tool) Script_ShowTool(nullptr, nullptr);
     Sketch_Free(tool);  // built but not stored
-    Alert_Show(error, 0);
+    if (error != kErrReported) Alert_Show(error, 0);
     return 0;
   }
   Doc_InvalidateGroup(4);
   ToolSel_SetCurrentTool(*list, Script_ToolCount(*list) - 1);
+  Script_ShowTool(tool, container);
   return 1;
 }
 

@@ -25,6 +25,13 @@ void Extract_GeneraliseGivens(ExtractEntry* entries, int32_t count);
 // The narrowest class that satisfies both requirements, 0 when none does.
 int32_t Extract_CombineClasses(int32_t a, int32_t b);
 
+// Capacity of a tool's name with its terminator.
+constexpr int32_t kToolNameSize = 256;
+// The name of a new tool: a unique name is proposed ("Εργαλείο #n") and
+// asked for until the one given is not used by another tool of the active
+// document. 1 with the name in buffer (kToolNameSize bytes), 0 on Cancel.
+int32_t Win_AskNewToolName(char* buffer);
+
 // Executor of New Tool: extracts the selection's tool and makes it the
 // custom tool; failures are reported through the alerts. Answers 1 when a
 // tool was made.

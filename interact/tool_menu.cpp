@@ -12,7 +12,7 @@
 #include "engine/doc/doc.h"
 #include "engine/doc/tool_list.h"
 #include "engine/model/current_sketch.h"
-#include "engine/pending/document_options.h"
+#include "interact/doc_options.h"
 #include "interact/tool_extract.h"
 #include "interact/toolbox.h"
 #include "interact/tools.h"
@@ -311,7 +311,7 @@ int32_t ToolMenu_Choose(uint32_t commandId, ToolMenuData* data, DocContainer* de
           ToolSel_CreateToolFromSelection(0);
           break;
         case kToolMenuToolOptions:
-          DocOptions_RunCommand(0);
+          DocOpts_Run(0);
           break;
         default:
           Host_ShowScriptView(Host_IsScriptViewVisible() ? 0 : 1);

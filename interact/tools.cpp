@@ -2,6 +2,7 @@
 // pointer with a preview, matching givens by clicks, and committing or
 // discarding the application.
 #include "interact/tools.h"
+#include "interact/script_view.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -518,6 +519,17 @@ ErrorCode Tool_NextGiven() {
     }
     if (next < 0) return kErrPlacingDone;
     g_tool.givenIndex = next;
+    // The script view frames the given waited for, and says whether it may
+    // be built by clicking too.
+    const int32_t kind = Obj_ClassValid(g_tool.givenClass)
+                             ? ObjectClassTable[g_tool.givenClass].toolPathKind
+                             : kPathKindNotBuildable;
+    const int32_t clickable = Obj_ClassIsA(g_tool.givenClass, kClassPoint) ||
+                              g_tool.givenClass == kClassPointLike ||
+                              (kind >= 0 && kind < kPathKindCount);
+    for (int32_t k = 0; k < tool->toolGivenCount; ++k) {
+      if (tool->toolGivens[k].object->givenIndex == next) Script_HighlightGiven(tool, k, clickable);
+    }
   }
   SaveSequences();
   g_tool.hover = kHoverIdle;
@@ -1077,6 +1089,7 @@ int32_t Tool_Click(ShortPoint point, int32_t keepSelection, int32_t maySnap) {
 }
 
 void Tool_End(int32_t cancel, int32_t resetMouse, int32_t selectDefault) {
+  Sketch* custom = InUse() && !BuiltIn() ? g_tool.mapping.source : nullptr;
   if (InUse()) {
     DocSketchScope scope(g_tool.sketch);
     Tool_CommitOrDiscard(cancel);
@@ -1093,6 +1106,7 @@ void Tool_End(int32_t cancel, int32_t resetMouse, int32_t selectDefault) {
   g_tool.chainHead = kMatchChainEnd;
   g_tool.extraCount = 0;
   g_tool.sketch = nullptr;
+  if (custom) Script_HighlightGiven(custom, -1, 0);
   if (selectDefault) Toolbox_SelectDefault();
 }
 
@@ -1118,6 +1132,7 @@ int32_t ToolSel_SelectTool(ToolList* list, int32_t n) {
     ToolSel_ReleaseCurrentTool();
     return 0;
   }
+  Script_ShowTool(list->entries[n].tool, Script_GetToolListOwner(list));
   return 1;
 }
 

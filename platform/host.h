@@ -198,6 +198,8 @@ void Host_RefreshClipboardState();
 // The shell's document class, as the engine calls it on page switches.
 void CScribbleDoc_ClearTraceLayers(HostDoc* doc);
 void CScribbleDoc_ShowPage(DocContainer* container, int32_t oldPage, int32_t newPage);
+// The document's page tabs and window titles follow its pages' order and names.
+void CScribbleDoc_RebuildPageTabs(DocContainer* container);
 // The shell's answer to the engine's page-switch hook: no objection.
 int32_t ShellDoc_ReturnZero();
 
@@ -218,6 +220,8 @@ void Host_EndProgress(HostProgressWindow* window);
 
 // ------------------------------------------------------------ script view bar
 
+// The toolbox leaves its custom-tool entry (the current tool was released).
+void Toolbox_DropCustomToolEntry();
 HostScriptViewBar* Host_GetScriptViewBar();
 int32_t Host_IsScriptViewVisible();
 void Host_ShowScriptView(int32_t show);

@@ -6,7 +6,6 @@
 
 #include "engine/base/text_style.h"
 #include "engine/base/ui_symbols.h"
-#include "engine/pending/custom_tools.h"
 #include "platform/host.h"
 #include "platform/strings.h"
 
@@ -35,12 +34,6 @@ char* FormatFixed(char* out, char* end, double v, int decimals) {
     if (*p == '.') *p = g_decimalSeparator;
   }
   return r.ptr;
-}
-
-// New and Open end step-by-step tool application first.
-void StopSteppingAndSend(uint32_t id) {
-  EngineStub_ScriptStopStepping();
-  Host_SendFrameCommand(id);
 }
 
 }  // namespace
@@ -141,11 +134,11 @@ void Win_RefreshMotionControl(int32_t index) {
 }
 
 void Win_CmdFileNew() {
-  StopSteppingAndSend(kFrameCmdNew);
+  Host_SendFrameCommand(kFrameCmdNew);
 }
 
 void Win_CmdFileOpen() {
-  StopSteppingAndSend(kFrameCmdOpen);
+  Host_SendFrameCommand(kFrameCmdOpen);
 }
 
 void Win_CmdFileSave(int32_t form) {

@@ -360,6 +360,40 @@ const DlgControl kParamColor3Controls[] = {
     {2,     kDlgPushButton,    T,     133, 136, 52,  14,  "Άκυρο"},
     {1,     kDlgDefPushButton, T,     189, 136, 54,  14,  "OK"},
 };
+
+// New Tool: the name and whether the script view shows. Wider than its
+// first design, so that the check box's text is not cut in the fonts here.
+const DlgControl kNewToolControls[] = {
+    // id     kind               style  x    y    cx   cy   text
+    {1060,  kDlgStatic,        0,     7,   7,   136, 12,  "Όνομα εργαλείου:"},
+    {1059,  kDlgEdit,          G | T, 7,   21,  136, 12,  ""},
+    {1362,  kDlgCheckBox,      G | T, 5,   39,  141, 10,  "&Με Προβολή αρχείου εντολών"},
+    {2,     kDlgPushButton,    G | T, 37,  56,  50,  14,  "Άκυρο"},
+    {1,     kDlgDefPushButton, T,     93,  56,  50,  14,  "OK"},
+};
+// Document Options: the view, the name of the selected page or tool, the
+// list, and its buttons; the note that stands in for the list while the
+// document has no tools.
+const DlgControl kDocOptionsControls[] = {
+    // id     kind               style  x    y    cx   cy   text
+    {0xFFFF, kDlgStatic,       0,     7,   8,   40,  10,  "Προβολή:"},
+    {1273,  kDlgAutoRadio,     G | T, 50,  7,   50,  10,  "Σελίδων"},
+    {1272,  kDlgAutoRadio,     0,     104, 7,   60,  10,  "Εργαλείων"},
+    {1274,  kDlgStatic,        0,     7,   24,  140, 10,  "Όνομα σελίδας:"},
+    {1154,  kDlgEdit,          G | T, 7,   35,  140, 13,  ""},
+    {1181,  kDlgListBox,       G | T, 7,   52,  140, 112, ""},
+    {1278,  kDlgStatic,        kDlgStyleHidden, 7, 24, 140, 140,
+     "Αυτό το έγγραφο δεν περιέχει εργαλεία.\n\nΓια να προσθέσετε εργαλείο:\n\n"
+     "- Επιλέξτε μία ολόκληρη\n  κατασκευή και πατήστε\n  Δημιουργία νέου εργαλείου \n"
+     "  από το μενού Προσαρμοσμένα\n  εργαλεία, ή\n- Επιλέξτε Αντιγραφή εργαλείου\n"
+     "  από άλλο ανοικτό έγγραφο\n  που ήδη περιέχει εργαλεία."},
+    {1177,  kDlgPushButton,    G | T, 152, 52,  76,  14,  "&Προσθήκη σελίδας"},
+    {1178,  kDlgPushButton,    T,     152, 70,  76,  14,  "&Αφαίρεση σελίδας"},
+    {1159,  kDlgCheckBox,      G | T, 7,   170, 150, 10,  "&Ετικέτα σελίδας"},
+    {1,     kDlgDefPushButton, G | T, 178, 7,   50,  14,  "OK"},
+    {2,     kDlgPushButton,    T,     178, 24,  50,  14,  "Άκυρο"},
+    {57670, kDlgPushButton,    T,     178, 150, 50,  14,  "&Βοήθεια"},
+};
 // clang-format on
 
 const DlgTemplate kTemplates[] = {
@@ -379,6 +413,10 @@ const DlgTemplate kTemplates[] = {
      static_cast<int32_t>(std::size(kAlertControls))},
     {kDlgTemplateProgress, 0, 200, 42, kFace, 8, "", kProgressControls,
      static_cast<int32_t>(std::size(kProgressControls))},
+    {kDlgTemplateNewTool, 0, 150, 77, kFace, 8, "Νέο εργαλείο", kNewToolControls,
+     static_cast<int32_t>(std::size(kNewToolControls))},
+    {kDlgTemplateDocOptions, 0, 235, 189, kFace, 8, "Επιλογές εγγράφου", kDocOptionsControls,
+     static_cast<int32_t>(std::size(kDocOptionsControls))},
     {kDlgTemplateIterate, kDlgResizable, 240, 162, kFace, 8, "Επανάληψη", kIterateControls,
      static_cast<int32_t>(std::size(kIterateControls))},
     {kDlgTemplateLabelObjects, 0, 234, 106, kFace, 8, "Ετικέτα σε πολλαπλά αντικείμενα",

@@ -63,6 +63,8 @@ enum : uint16_t {
   kDlgTemplateRotate = 141,
   kDlgTemplateDilate = 142,
   kDlgTemplateTextStyle = 180,
+  kDlgTemplateNewTool = 152,
+  kDlgTemplateDocOptions = 201,
   kDlgTemplateAlert = 171,
   kDlgTemplateCalculator = 172,
   kDlgTemplateAnimation = 183,  // the Animation page of an animate button

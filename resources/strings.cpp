@@ -51,6 +51,7 @@ const ResourceString kProgramStrings[] = {
     {1388, "Εμπλουτισμένο μετα-αρχείο (*.emf)"},  // save filter
     {1389, "Μετα-αρχείο των Windows (*.wmf)"},  // save filter
     {1390, "Εργαλείο #%i"},  // proposed name of a new tool
+    {1391, "Νέο εργαλείο"},  // the script view's name of a tool being named
     {1412, "Αποτύ&πωση"},   // the Plot Points button for new points
     {1413, "Επεξεργ&ασία"},  // ... for the plotted point being edited
     {1426, "·10"},  // before the raised exponent of an axis label
@@ -1047,7 +1048,23 @@ const ResourceString kProgramStrings[] = {
     {StrId(13, 104), "<H<%1x#><%1x&><T' πινακοποιεί '><%2x^x><T' τιμές'><%1x*><T'.'>>"},
     {StrId(13, 105), "<H<%1x#><%1x&><T' πινακοποιεί τις τιμές μιας επανάληψης'><%1x*><T'.'>>"},
     {StrId(13, 106), "<H<%1x#><T'Έστω '><%1x&><T' = '>>"},
+    {StrId(13, 107), "<SW2<T'Παραδοχές:'>>"},  // script view: header of the auto-matched givens
+    {StrId(13, 108), "<SW2<T'Αντικείμενο - παράμετρος:'>>"},  // ... of the other givens
+    {StrId(13, 109), "<SW2<T'Βήματα:'>>"},  // ... of the steps
+    {StrId(13, 110), "<H<%#><%2xL0>>"},  // a given row
+    {StrId(13, 111), "<H<%#><T'Επιλεγμένο '><%2xL0>>"},  // an auto-matched coordinate system
     {StrId(13, 112), " (κρυφό)"},
+    {StrId(13, 115), "Πληκτρολογήστε τα σχόλιά σας εδώ."},  // default comment of a document's tool
+    {StrId(13, 116), "(Αυτό το εργαλείο είναι αποθηκευμένο στο Φάκελο εργαλείων.)"},  // ... of the tool folder's
+    {StrId(13, 117), "Προβολή αρχείου εντολών"},  // the script view's plain title
+    {StrId(13, 118), "Αρχείο εντολών εργαλείου ^A"},  // its title for a named tool
+    {StrId(13, 119), "Για χρήση αυτού του εργαλείου, κάντε κλικ σε ^A|e για αντιστοίχιση με ^B ^A ^C."},
+    {StrId(13, 120), "Για χρήση αυτού του εργαλείου, κάντε κλικ ή κατασκευάστε ^A|e για αντιστοίχιση με ^B ^A ^C."},
+    {StrId(13, 121), "Για εφαρμογή στις επιλογές, πρώτα επιλέξτε ^A|e για αντιστοίχιση με ^B ^A ^C."},
+    {StrId(13, 122), "Για εφαρμογή στις επιλογές, πρώτα επιλέξτε ^A|e για αντιστοίχιση με ^B ^A ^C."},
+    {StrId(13, 123), "Για εφαρμογή στις επιλογές, στη συνέχεια επιλέξτε ^A|e για αντιστοίχιση με ^B ^A ^C."},
+    {StrId(13, 124), "το αντικείμενο-παράμετρος"},
+    {StrId(13, 125), "το αντικείμενο παραδοχής"},
     {StrId(13, 127), "<SW2<%1x$>>"},
     {StrId(13, 128), "<H<T'\"'><SR80G1L1W2<%1x$>><T'\"'>>"},
     // Group 14: calculator texts.

@@ -124,6 +124,21 @@ int32_t Host_IsToolboxVisible() {
   return 0;
 }
 void Host_ShowToolbox(int32_t) {}
+// No script view without a desktop.
+HostScriptViewBar* Host_GetScriptViewBar() {
+  return nullptr;
+}
+int32_t Host_IsScriptViewVisible() {
+  return 0;
+}
+void Host_ShowScriptView(int32_t) {}
+void Host_SetScriptViewTitle(const char*) {}
+void Host_SetScriptViewContent(int32_t, const char*) {}
+char* Host_GetScriptComment() {
+  return nullptr;
+}
+void Host_RefreshScriptStatus() {}
+void Host_UpdateScriptSteps(int32_t, int32_t) {}
 void Host_ShowMotionController(int32_t) {}
 int32_t Host_IsMotionControllerVisible() {
   return 0;
@@ -197,6 +212,7 @@ void Host_RefreshClipboardState() {}
 
 void CScribbleDoc_ClearTraceLayers(HostDoc*) {}
 void CScribbleDoc_ShowPage(DocContainer*, int32_t, int32_t) {}
+void CScribbleDoc_RebuildPageTabs(DocContainer*) {}
 
 int32_t Host_OpenLink(const char*) {
   return 403;

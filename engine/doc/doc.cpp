@@ -14,7 +14,6 @@
 #include "engine/model/interact_hooks.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/object.h"
-#include "engine/pending/custom_tools.h"
 #include "platform/host.h"
 #include "platform/render/view_buffers.h"
 #include "platform/services.h"

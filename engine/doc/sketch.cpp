@@ -14,7 +14,6 @@
 #include "engine/model/kind_records.h"
 #include "engine/model/motion_block.h"
 #include "engine/model/object.h"
-#include "engine/pending/custom_tools.h"
 #include "engine/pending/printing.h"
 #include "engine/sketch/sketch_internal.h"
 #include "engine/sketch/undo.h"
@@ -48,6 +47,8 @@ Sketch* Sketch_Create(uint32_t poolWords, DocContainer* owner) {
 
 void Sketch_Free(Sketch* sketch) {
   if (!sketch) return;
+  // The script view lets go of it first, while its objects still exist.
+  InteractHook_ForgetScriptTool(sketch);
   Sketch* previous = nullptr;
   Doc_SetCurrentSketch(sketch, &previous);
   Sketch_StopRedrawTask(sketch);
@@ -87,7 +88,7 @@ int32_t Sketch_SetName(Sketch* sketch, const char* text) {
       result = kErrOutOfMemory;
     }
   }
-  Script_SetViewTitle(sketch, 0);
+  InteractHook_SetScriptViewTitle(sketch);
   return result;
 }
 

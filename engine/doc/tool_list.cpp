@@ -5,6 +5,7 @@
 
 #include "engine/base/mem.h"
 #include "engine/doc/sketch.h"
+#include "engine/model/interact_hooks.h"
 #include "platform/strings.h"
 
 namespace {
@@ -44,7 +45,10 @@ ToolList* Script_NewToolList(int32_t capacity, DocContainer* owner) {
 void Script_FreeToolList(ToolList* list) {
   if (!list) return;
   if (g_current.list == list) g_current = {nullptr, -1};
-  for (int32_t i = 0; i < list->count; ++i) Sketch_Free(list->entries[i].tool);
+  for (int32_t i = 0; i < list->count; ++i) {
+    InteractHook_ForgetScriptTool(list->entries[i].tool);
+    Sketch_Free(list->entries[i].tool);
+  }
   Mem_Free(list->entries);
   Mem_Free(list);
 }
@@ -76,6 +80,7 @@ void Script_RemoveTool(ToolList* list, int32_t n, int32_t freeTool) {
       --g_current.index;
     }
   }
+  InteractHook_ForgetScriptTool(list->entries[n].tool);
   if (freeTool) Sketch_Free(list->entries[n].tool);
   std::memmove(list->entries + n, list->entries + n + 1,
                sizeof(ToolListEntry) * static_cast<size_t>(list->count - n - 1));

@@ -10,6 +10,10 @@ void InteractHook_Install(const InteractHooks* hooks) {
   g_hooks = hooks;
 }
 
+const InteractHooks* InteractHook_Installed() {
+  return g_hooks;
+}
+
 void InteractHook_InvalidateGroup(int32_t group) {
   if (g_hooks && g_hooks->invalidateGroup) g_hooks->invalidateGroup(group);
 }
@@ -44,6 +48,19 @@ SketchObject* InteractHook_HitTest(ShortPoint point, SketchObject** second,
   if (flags) *flags = 0;
   if (!g_hooks || !g_hooks->hitTest) return nullptr;
   return g_hooks->hitTest(point, second, withUnselectable, flags);
+}
+
+int32_t InteractHook_ScriptObjectEvent(SketchObject* object, int32_t event) {
+  if (g_hooks && g_hooks->scriptObjectEvent) return g_hooks->scriptObjectEvent(object, event);
+  return event == 0 ? 1 : 0;
+}
+
+void InteractHook_SetScriptViewTitle(Sketch* tool) {
+  if (g_hooks && g_hooks->setScriptViewTitle) g_hooks->setScriptViewTitle(tool, nullptr);
+}
+
+void InteractHook_ForgetScriptTool(Sketch* tool) {
+  if (g_hooks && g_hooks->forgetScriptTool) g_hooks->forgetScriptTool(tool);
 }
 
 int32_t InteractHook_BuildMenuBar(const uint8_t* description, uint32_t length) {

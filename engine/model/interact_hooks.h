@@ -33,10 +33,17 @@ struct InteractHooks {
   const uint8_t* (*builtInMenu)(uint32_t* length);
   // Locus_ScheduleSelectionCheck (interact/locus_check.h).
   void (*scheduleLocusCheck)(int32_t item, int32_t schedule);
+  // The script view of custom tools (interact/script_view.h):
+  // Script_OnObjectEvent, Script_SetViewTitle and Script_ForgetTool.
+  int32_t (*scriptObjectEvent)(SketchObject* object, int32_t event);
+  void (*setScriptViewTitle)(Sketch* tool, const char* name);
+  void (*forgetScriptTool)(Sketch* tool);
 };
 
 // Installs the hooks (null: none); the record must outlive its use.
 void InteractHook_Install(const InteractHooks* hooks);
+// The installed record, or null.
+const InteractHooks* InteractHook_Installed();
 
 // Marks a UI update group (0..15) dirty.
 void InteractHook_InvalidateGroup(int32_t group);
@@ -59,6 +66,15 @@ void InteractHook_SyncMotionMode(Sketch* previous, Sketch* active);
 // Cancels the pending selection check of Construct Locus (a new active
 // sketch has a selection of its own).
 void InteractHook_CancelLocusCheck();
+// An event of the mark table on an object that carries the stepping mark:
+// nonzero when the mark is to leave it (without the hooks: only when the
+// object is destroyed).
+int32_t InteractHook_ScriptObjectEvent(SketchObject* object, int32_t event);
+// The script view's title follows a tool sketch's new name.
+void InteractHook_SetScriptViewTitle(Sketch* tool);
+// A tool list frees or removes the tool, or a sketch is freed: the script
+// view forgets the tool, and ends stepping that builds in the sketch.
+void InteractHook_ForgetScriptTool(Sketch* tool);
 // Builds the menu bar from a description (4, malformed, without a builder).
 int32_t InteractHook_BuildMenuBar(const uint8_t* description, uint32_t length);
 // The program-wide and the built-in menu descriptions (null when none).

@@ -7,7 +7,6 @@
 #include "docio/stream.h"
 #include "engine/model/kind_table.h"
 #include "engine/model/object.h"
-#include "engine/pending/custom_tools.h"
 #include "engine/pending/menus.h"
 #include "engine/pending/preferences_sheet.h"
 #include "platform/smooth/smooth.h"

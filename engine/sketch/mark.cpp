@@ -2,11 +2,11 @@
 
 #include "engine/base/codes.h"
 #include "engine/model/current_sketch.h"
+#include "engine/model/interact_hooks.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
 #include "engine/model/sketch_record.h"
-#include "engine/pending/custom_tools.h"
 
 // clang-format off
 const MarkSlotRow MarkSlotTable[21] = {
@@ -343,7 +343,7 @@ void Mark_OnObjectEvent(SketchObject* object, int32_t event) {
 
   for (int32_t index = kMarkFirstBit; index <= kMarkLastBit; ++index) {
     if (!(object->markBits & BitOf(index))) continue;
-    if (index == kMarkLastBit && !Script_OnObjectEvent(object, event)) continue;
+    if (index == kMarkLastBit && !InteractHook_ScriptObjectEvent(object, event)) continue;
     if (event != 3) DropBitMark(sketch, index, object);
   }
 }

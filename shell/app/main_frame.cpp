@@ -24,6 +24,7 @@
 #include "shell/app/app_classes.h"
 #include "shell/app/splash.h"
 #include "shell/host/desktop_host.h"
+#include "shell/script/script_view_bar.h"
 #include "shell/toolbox/toolbox_bar.h"
 #include "shell/toolbox/toolbox_commands.h"
 
@@ -117,6 +118,17 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
   if (!m_toolbox.CreateToolbox(this)) return -1;
   DockControlBar(&m_toolbox, AFX_IDW_DOCKBAR_LEFT);
   if (!CreatePalettes()) return -1;
+  // The script view docks on the right, hidden until a tool is shown.
+  auto* script = new CScriptViewBar;
+  script->m_bAutoDelete = false;
+  if (script->Create(this, WS_CHILD | CBRS_ALIGN_RIGHT | CBRS_BORDER_LEFT | CBRS_SIZE_DYNAMIC)) {
+    script->EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBar(script, AFX_IDW_DOCKBAR_RIGHT);
+    ShowControlBar(script, false, false);
+    SetScriptViewBar(script);
+  } else {
+    delete script;
+  }
   // The toolbox shows as the user last left it.
   if (App() && !App()->GetProfileInt(kProfileSettings, kProfileShowToolbox, 1))
     ShowControlBar(&m_toolbox, false, false);
@@ -157,6 +169,11 @@ void CMainFrame::OnDestroy() {
     m_toolboxLayout = nullptr;
   }
   KillMenuTimer();
+  if (CScriptViewBar* script = ScriptViewBar()) {
+    SetScriptViewBar(nullptr);
+    script->DestroyWindow();
+    delete script;
+  }
   // The documents' windows go first: their views hold engine pages.
   if (App()) App()->CloseAllDocuments(true);
   Menu_Shutdown();

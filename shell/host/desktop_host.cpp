@@ -27,6 +27,7 @@
 #include "dialogs/dlg_geometry.h"
 #include "dialogs/dlg_hooks.h"
 #include "dialogs/engine_dialogs_qt.h"
+#include "dialogs/new_tool_dialog_qt.h"
 #include "dialogs/pick_filter_qt.h"
 #include "dialogs/progress_window_qt.h"
 #include "engine/base/alert.h"
@@ -52,6 +53,7 @@
 #include "platform/strings.h"
 #include "platform/tool_folder.h"
 #include "shell/app/app_classes.h"
+#include "shell/script/script_view_bar.h"
 #include "shell/toolbox/toolbox_commands.h"
 
 using namespace fw;
@@ -409,8 +411,8 @@ int32_t Host_RunDialog(int32_t kind, void* record, HostApplyCallback apply, int3
 int32_t Host_RunCalculatorDialog(int32_t helpTopic, int32_t titleIndex) {
   return CalcDialog_Run(helpTopic, titleIndex);
 }
-int32_t Host_AskToolName(char*, size_t) {
-  return 0;
+int32_t Host_AskToolName(char* buffer, size_t capacity) {
+  return NewToolDialog_Ask(buffer, capacity);
 }
 
 // ------------------------------------------------------------------- views
@@ -487,6 +489,45 @@ int32_t Host_IsToolboxVisible() {
 void Host_ShowToolbox(int32_t hide) {
   if (CMainFrame* main = Main()) main->ShowToolbox(!hide);
 }
+// --------------------------------------------------------- the script view
+
+HostScriptViewBar* Host_GetScriptViewBar() {
+  return reinterpret_cast<HostScriptViewBar*>(ScriptViewBar());
+}
+int32_t Host_IsScriptViewVisible() {
+  CScriptViewBar* bar = ScriptViewBar();
+  return bar && bar->IsVisible() ? 1 : 0;
+}
+void Host_ShowScriptView(int32_t show) {
+  CScriptViewBar* bar = ScriptViewBar();
+  CMainFrame* main = Main();
+  if (bar && main && bar->IsVisible() != (show != 0)) main->ShowControlBar(bar, show != 0, false);
+}
+void Host_SetScriptViewTitle(const char* text) {
+  if (CScriptViewBar* bar = ScriptViewBar()) bar->SetWindowText(Cp1253_ToQString(text));
+}
+void Host_SetScriptViewContent(int32_t rows, const char* comment) {
+  if (CScriptViewBar* bar = ScriptViewBar()) bar->ShowScript(rows, comment);
+}
+char* Host_GetScriptComment() {
+  CScriptViewBar* bar = ScriptViewBar();
+  if (!bar) return nullptr;
+  const std::string text = bar->Comment();
+  auto* copy = static_cast<char*>(Mem_Alloc(text.size() + 1, 0));
+  if (copy) std::memcpy(copy, text.c_str(), text.size() + 1);
+  return copy;
+}
+void Host_RefreshScriptStatus() {
+  if (CScriptViewBar* bar = ScriptViewBar()) bar->UpdateStepStatus();
+}
+void Host_UpdateScriptSteps(int32_t rows, int32_t row) {
+  CScriptViewBar* bar = ScriptViewBar();
+  if (!bar) return;
+  if (rows) bar->SetStepCount(rows);
+  if (row) bar->ScrollStepIntoView(row);
+  bar->List()->viewport()->update();
+}
+
 void Host_ShowMotionController(int32_t hide) {
   if (CMainFrame* main = Main()) main->ShowMotionController(!hide);
 }
@@ -601,6 +642,13 @@ void CScribbleDoc_ClearTraceLayers(HostDoc* doc) {
 
 void CScribbleDoc_ShowPage(DocContainer* container, int32_t, int32_t newPage) {
   if (container && container->hostDocument) DocOf(container->hostDocument)->ShowPage(newPage);
+}
+
+void CScribbleDoc_RebuildPageTabs(DocContainer* container) {
+  if (!container || !container->hostDocument) return;
+  CScribbleDoc* doc = DocOf(container->hostDocument);
+  doc->RebuildPageTabs();
+  doc->UpdateWindowTitles();
 }
 
 // -------------------------------------------------------------------- links

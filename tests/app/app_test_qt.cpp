@@ -861,6 +861,7 @@ TEST_F(EndToEndTest, TheCustomToolsButtonMakesAToolThatTheViewApplies) {
   // No tool in use: the menu opens as soon as the button is pressed; its
   // first item (New Tool) is chosen.
   m_modal->popupAnswers.push_back(kMenuToolFirstId);
+  m_modal->dialogAnswers.push_back(IDOK);  // New Tool keeps the name it proposes
   QTest::mousePress(bar.m_hWnd, Qt::LeftButton, {}, button);
   EXPECT_EQ(m_modal->popups.size(), 1u);  // on the press, whatever the machine's load
   QTest::mouseRelease(bar.m_hWnd, Qt::LeftButton, {}, button);
@@ -879,6 +880,14 @@ TEST_F(EndToEndTest, TheCustomToolsButtonMakesAToolThatTheViewApplies) {
   EXPECT_TRUE(m_alerts.empty());
   EXPECT_EQ(Kinds(), (std::vector<int32_t>{kKindPoint, kKindPoint, kKindStraight, kKindPoint,
                                            kKindPoint, kKindStraight}));
+
+  // The main window with the script view shown, on request.
+  if (const char* png = std::getenv("TRV_SCRIPT_VIEW_APP_PNG")) {
+    Host_ShowScriptView(1);
+    RunUntilIdle();
+    EXPECT_TRUE(Host_IsScriptViewVisible());
+    EXPECT_TRUE(m_app->MainFrame()->m_hWnd->grab().save(QString::fromLocal8Bit(png)));
+  }
 
   // The menu lists the document's tool now: nothing chosen this time.
   m_modal->popupAnswers.push_back(0);

@@ -234,6 +234,7 @@ TEST_F(ViewDrawingTest, ACustomToolsPreviewLeavesTheScreenWithEsc) {
   CRect r;
   bar.GetItemRect(bar.CommandToIndex(kCmdCustomTools), &r);
   m_modal->popupAnswers.push_back(kMenuToolFirstId);
+  m_modal->dialogAnswers.push_back(IDOK);  // New Tool keeps the name it proposes
   const QPoint button((r.left + r.right) / 2, (r.top + r.bottom) / 2);
   QTest::mousePress(bar.m_hWnd, Qt::LeftButton, {}, button);
   RunUntilIdle();

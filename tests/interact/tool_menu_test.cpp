@@ -251,16 +251,15 @@ TEST_F(ToolMenuTest, ChoosingAToolOfAnotherDocumentMakesItTheToolboxsTool) {
 
 TEST_F(ToolMenuTest, ToolOptionsRunsTheDocumentOptionsCommand) {
   MakeTool(sketch, "Μέσο");
-  static std::vector<std::string> calls;
-  calls.clear();
-  StandIn_SetObserver([](const char* name, const void*, int32_t, int32_t answer) {
-    calls.push_back(name);
-    return answer;
-  });
   Build(kToolMenuApply);
+  int32_t view = -1;
+  host.dialogAnswers.push_back(
+      {0, [&](void* record, HostApplyCallback) { view = static_cast<int32_t*>(record)[2]; }});
   EXPECT_EQ(ToolMenu_Choose(CommandOf(built, "Επιλογές εργαλείων..."), &data, container, 0), 0);
-  StandIn_SetObserver(nullptr);
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "DocOptions_RunCommand"), calls.end());
+  // The dialog opens on the tools.
+  ASSERT_EQ(host.dialogs.size(), 1u);
+  EXPECT_EQ(host.dialogs[0].kind, 12);
+  EXPECT_EQ(view, 1);
 }
 
 TEST_F(ToolMenuTest, ACopiedToolKeepsWorkingAfterItsDocumentCloses) {

@@ -10,13 +10,13 @@
 #include "engine/doc/doc.h"
 #include "engine/doc/mark_animation.h"
 #include "engine/model/interact_hooks.h"
-#include "engine/pending/custom_tools.h"
 #include "engine/pending/stand_in.h"
 #include "engine/sketch/mark.h"
 #include "engine/start/engine.h"
 #include "interact/cmd_exec.h"
 #include "interact/mode_bits.h"
 #include "interact/mouse.h"
+#include "interact/script_view.h"
 #include "interact/ui_items.h"
 #include "platform/colors.h"
 #include "platform/cp1253.h"
@@ -185,6 +185,12 @@ void ScriptedCancel(int32_t mask) {
   Motion_CancelModesExcept(mask);
 }
 
+void ScriptedViewTitle(Sketch* tool, const char* name) {
+  g_host.calls.emplace_back("Script_SetViewTitle");
+  g_host.viewTitles.push_back(tool);
+  Script_SetViewTitle(tool, name);
+}
+
 // No menu builder: the tests that script motions build no menu bar.
 constexpr InteractHooks kScriptedMotionHooks = {.invalidateGroup = ScriptedInvalidate,
                                                 .cancelModesExcept = ScriptedCancel,
@@ -195,7 +201,11 @@ constexpr InteractHooks kScriptedMotionHooks = {.invalidateGroup = ScriptedInval
                                                 .hitTest = Mouse_HitTest,
                                                 .buildMenuBar = nullptr,
                                                 .programMenu = nullptr,
-                                                .builtInMenu = nullptr};
+                                                .builtInMenu = nullptr,
+                                                .scheduleLocusCheck = nullptr,
+                                                .scriptObjectEvent = Script_OnObjectEvent,
+                                                .setScriptViewTitle = ScriptedViewTitle,
+                                                .forgetScriptTool = Script_ForgetTool};
 
 }  // namespace
 
@@ -388,7 +398,7 @@ int32_t Host_RunCalculatorDialog(int32_t, int32_t titleIndex) {
 
 int32_t Host_AskToolName(char* buffer, size_t capacity) {
   Called("Host_AskToolName");
-  if (g_host.toolNameAnswers.empty()) return 0;
+  if (g_host.toolNameAnswers.empty()) return 1;  // OK on the name proposed
   fake::ToolNameAnswer answer = g_host.toolNameAnswers.front();
   g_host.toolNameAnswers.pop_front();
   if (answer.name && capacity > 0) {
@@ -690,6 +700,10 @@ void CScribbleDoc_ShowPage(DocContainer* container, int32_t oldPage, int32_t new
   g_host.pageSwitches.push_back({container, oldPage, newPage});
 }
 
+void CScribbleDoc_RebuildPageTabs(DocContainer*) {
+  Called("CScribbleDoc_RebuildPageTabs");
+}
+
 // --------------------------------------------------------------------- links
 
 int32_t Host_OpenLink(const char* link) {
@@ -740,7 +754,9 @@ int32_t Host_IsScriptViewVisible() {
 
 void Host_ShowScriptView(int32_t show) {
   Called("Host_ShowScriptView");
-  if (g_host.scriptViewBar) g_host.scriptViewVisible = show != 0;
+  if (!g_host.scriptViewBar) return;
+  g_host.scriptViewVisible = show != 0;
+  if (g_host.scriptViewBar->desktop) g_host.scriptViewBar->desktop("Host_ShowScriptView", show, 0);
 }
 
 void Host_SetScriptViewTitle(const char* text) {
@@ -753,6 +769,9 @@ void Host_SetScriptViewContent(int32_t stepCount, const char* comment) {
   if (!g_host.scriptViewBar) return;
   g_host.scriptViewBar->stepCount = stepCount;
   g_host.scriptViewBar->comment = Text(comment);
+  if (g_host.scriptViewBar->desktop) {
+    g_host.scriptViewBar->desktop("Host_SetScriptViewContent", stepCount, 0);
+  }
 }
 
 char* Host_GetScriptComment() {
@@ -765,11 +784,18 @@ char* Host_GetScriptComment() {
 
 void Host_RefreshScriptStatus() {
   Called("Host_RefreshScriptStatus");
+  if (g_host.scriptViewBar && g_host.scriptViewBar->desktop) {
+    g_host.scriptViewBar->desktop("Host_RefreshScriptStatus", 0, 0);
+  }
 }
 
-void Host_UpdateScriptSteps(int32_t stepCount, int32_t) {
+void Host_UpdateScriptSteps(int32_t stepCount, int32_t row) {
   Called("Host_UpdateScriptSteps");
-  if (g_host.scriptViewBar && stepCount) g_host.scriptViewBar->stepCount = stepCount;
+  if (!g_host.scriptViewBar) return;
+  if (stepCount) g_host.scriptViewBar->stepCount = stepCount;
+  if (g_host.scriptViewBar->desktop) {
+    g_host.scriptViewBar->desktop("Host_UpdateScriptSteps", stepCount, row);
+  }
 }
 
 // --------------------------------------------------------- command executors
@@ -787,9 +813,4 @@ void Host_CmdArcInterior() {
 
 void Toolbox_DropCustomToolEntry() {
   Called("Toolbox_DropCustomToolEntry");
-}
-
-void Script_SetViewTitle(Sketch* sketch, int32_t) {
-  Called("Script_SetViewTitle");
-  g_host.viewTitles.push_back(sketch);
 }

@@ -32,9 +32,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/pending/custom_tools.h"
 #include "platform/host.h"
 #include "platform/resource.h"
+
+struct Sketch;
+struct SketchObject;
 
 // The fake's own desktop objects behind the host handles.
 struct HostDoc {
@@ -67,6 +69,9 @@ struct HostScriptViewBar {
   std::string title;
   std::string comment;
   int32_t stepCount = 0;
+  // A desktop bar the services reach after the record is written (the
+  // service's name and its arguments); none: only the record.
+  std::function<void(const std::string& call, int32_t a, int32_t b)> desktop;
 };
 
 namespace fake {
@@ -171,7 +176,7 @@ struct Host {
   // What the user does in the calculator before it closes (each run takes
   // the front one, if any).
   std::deque<std::function<void()>> calculatorEdits;
-  std::deque<ToolNameAnswer> toolNameAnswers;
+  std::deque<ToolNameAnswer> toolNameAnswers;         // Host_AskToolName; default OK, name kept
   std::deque<int32_t> interrupts;                     // Host_PollInterrupt results; default 0
   std::deque<std::pair<int16_t, int16_t>> arrowKeys;  // Host_ReadArrowKeys
   int32_t openLinkResult = 0;

@@ -10,7 +10,6 @@
 #include "engine/model/button_hooks.h"
 #include "engine/model/interact_hooks.h"
 #include "engine/model/kind_records.h"
-#include "engine/pending/custom_tools.h"
 #include "engine/sketch/undo.h"
 #include "interact/cmd_exec.h"
 #include "tests/engine/doc/sketch_test_util.h"
@@ -590,6 +589,9 @@ TEST_F(DocTest, MenuBarPrefersTheDocumentsOwnDescription) {
                                MenuBuilds::Build,
                                MenuBuilds::Program,
                                MenuBuilds::BuiltIn,
+                               nullptr,
+                               nullptr,
+                               nullptr,
                                nullptr};
   InteractHook_Install(&hooks);
   MenuBuilds::Built().clear();

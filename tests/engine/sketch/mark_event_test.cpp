@@ -1,6 +1,5 @@
 // Marks across the life of their objects: destroyed, taken out and put back
 // by undo and redo, and the coordinate system's mark moving to another one.
-#include "engine/pending/custom_tools.h"
 #include "tests/engine/sketch/mark_test_util.h"
 
 namespace {

@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "engine/model/current_sketch.h"
-#include "engine/pending/custom_tools.h"
+#include "engine/model/interact_hooks.h"
 #include "engine/pending/stand_in.h"
 #include "engine/sketch/mark.h"
+#include "interact/script_view.h"
 #include "tests/engine/graph/obj_fixture.h"
 #include "tests/support/fake_host.h"
 
@@ -28,6 +29,11 @@ class MarkTest : public ObjTest {
     script26Answer() = -1;
     StandIn_SetObserver(Observe);
     Mark_InstallAnimator(RecordFlash);
+    // The script view's answers on the stepping mark are recorded too.
+    static InteractHooks hooks;
+    hooks = *InteractHook_Installed();
+    hooks.scriptObjectEvent = RecordScriptEvent;
+    InteractHook_Install(&hooks);
   }
   void TearDown() override {
     StandIn_SetObserver(nullptr);
@@ -59,6 +65,9 @@ class MarkTest : public ObjTest {
       return script26Answer();
     }
     return answer;
+  }
+  static int32_t RecordScriptEvent(SketchObject* object, int32_t event) {
+    return Observe("Script_OnObjectEvent", object, event, Script_OnObjectEvent(object, event));
   }
   static int Count(const char* name) {
     int n = 0;

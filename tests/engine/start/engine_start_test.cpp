@@ -14,7 +14,6 @@
 #include "docio/stream.h"
 #include "engine/base/mem.h"
 #include "engine/base/prefs.h"
-#include "engine/pending/custom_tools.h"
 #include "engine/pending/stand_in.h"
 #include "platform/colors.h"
 #include "platform/gdi/metrics.h"
