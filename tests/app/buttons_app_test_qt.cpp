@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "engine/base/mem.h"
+#include "engine/commands/table_commands.h"
+#include "engine/graph/obj_recompute.h"
 #include "engine/model/kind_records.h"
 #include "engine/sketch/selection.h"
 #include "interact/buttons.h"
@@ -212,9 +214,9 @@ TEST_F(ButtonsAppTest, TheOpenerRefusesProgramsAndResolvesDocumentLinks) {
   EXPECT_EQ(OpenedUrls()[0], QUrl::fromLocalFile(QFileInfo(Path("notes.htm")).absoluteFilePath()));
 }
 
-// Three buttons beside a segment: a hide button, a running animate button
-// (drawn pressed) and a link; a click on the animate button stops it and
-// it is drawn raised again.
+// Three buttons beside a segment and a table of its length: a hide button,
+// a running animate button (drawn pressed) and a link; a click on the
+// animate button stops it and it is drawn raised again.
 TEST_F(ButtonsAppTest, ThreeButtonsAreDrawnAndARunningOneLooksPressed) {
   SketchObject* p = FreePoint(120, 260);
   SketchObject* q = FreePoint(420, 260);
@@ -223,6 +225,17 @@ TEST_F(ButtonsAppTest, ThreeButtonsAreDrawnAndARunningOneLooksPressed) {
   SketchObject* animate = Button(kButtonAnimate, {q}, 0, nullptr, 30, 70);
   SketchObject* link = Button(kButtonLinkUrl, {}, 0, "https://example.org/", 30, 110);
   ASSERT_TRUE(hide && animate && link);
+  SketchObject* length = Make(kTypeDistance, {p, q});
+  SketchObject* table = Make(kTypeTable, {length});
+  ASSERT_TRUE(length && table);
+  {
+    DocSketchScope scope(Page());
+    table->bounds.left = 300;
+    table->bounds.top = 30;
+    ASSERT_EQ(Table_AddEntry(table), 0);
+    Obj_RecomputeAndInvalidate(table);
+  }
+  RunUntilIdle();
   Click(PressPoint(animate));
   EXPECT_EQ(Button_IsRunning(animate), 1);
   View()->m_hWnd->repaint();
