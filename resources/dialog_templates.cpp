@@ -381,22 +381,22 @@ const DlgControl kDocOptionsControls[] = {
     {1272,  kDlgAutoRadio,     0,     104, 7,   60,  10,  "Εργαλείων"},
     {1274,  kDlgStatic,        0,     7,   24,  140, 10,  "Όνομα σελίδας:"},
     {1154,  kDlgEdit,          G | T, 7,   35,  140, 13,  ""},
-    {1181,  kDlgListBox,       G | T, 7,   52,  140, 90,  ""},
-    {1278,  kDlgStatic,        kDlgStyleHidden, 7, 24, 140, 118,
+    {1181,  kDlgListBox,       G | T, 7,   52,  140, 88,  ""},
+    {1278,  kDlgStatic,        kDlgStyleHidden, 7, 24, 140, 116,
      "Αυτό το έγγραφο δεν περιέχει εργαλεία.\n\nΓια να προσθέσετε εργαλείο:\n\n"
      "- Επιλέξτε μία ολόκληρη\n  κατασκευή και πατήστε\n  Δημιουργία νέου εργαλείου \n"
      "  από το μενού Προσαρμοσμένα\n  εργαλεία, ή\n- Επιλέξτε Αντιγραφή εργαλείου\n"
      "  από άλλο ανοικτό έγγραφο\n  που ήδη περιέχει εργαλεία."},
     {1177,  kDlgPushButton,    G | T, 152, 52,  76,  14,  "&Προσθήκη σελίδας"},
     {1178,  kDlgPushButton,    T,     152, 70,  76,  14,  "&Αφαίρεση σελίδας"},
-    {1159,  kDlgCheckBox,      G | T, 7,   146, 150, 10,  "&Ετικέτα σελίδας"},
+    {1159,  kDlgCheckBox,      G | T, 7,   144, 150, 10,  "&Ετικέτα σελίδας"},
     {1,     kDlgDefPushButton, G | T, 178, 7,   50,  14,  "OK"},
     {2,     kDlgPushButton,    T,     178, 24,  50,  14,  "Άκυρο"},
-    {57670, kDlgPushButton,    T,     178, 144, 50,  14,  "&Βοήθεια"},
-    {1202,  kDlgGroupBox,      kDlgStyleHidden, 7, 160, 221, 26, "Καταργημένοι σύνδεσμοι"},
-    {1201,  kDlgStatic,        kDlgStyleHidden, 13, 171, 140, 10,
+    {57670, kDlgPushButton,    T,     178, 142, 50,  14,  "&Βοήθεια"},
+    {1202,  kDlgGroupBox,      kDlgStyleHidden, 7, 156, 221, 32, "Καταργημένοι σύνδεσμοι"},
+    {1201,  kDlgStatic,        kDlgStyleHidden, 13, 166, 134, 18,
      "Κάποια κουμπιά συνδέουν με μη διαθέσιμες σελίδες"},
-    {1200,  kDlgPushButton,    kDlgStyleHidden | T, 158, 169, 64, 14, "Επιλογή &κουμπιών"},
+    {1200,  kDlgPushButton,    kDlgStyleHidden | T, 152, 168, 70, 14, "Επιλογή &κουμπιών"},
 };
 // clang-format on
 
