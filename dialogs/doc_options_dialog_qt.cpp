@@ -13,6 +13,7 @@
 #include "interact/doc_options.h"
 #include "interact/tool_menu.h"
 #include "platform/host.h"
+#include "platform/progress.h"
 #include "platform/qt_text_qt.h"
 #include "platform/strings.h"
 #include "resources/dialog_templates.h"
@@ -172,6 +173,16 @@ void CDocOptionsDialog::RefreshControls() {
       box->setChecked(Host_IsScriptViewVisible() != 0);
     }
   }
+  const bool broken = m_pages && c && DocOpts_CountBrokenLinks(c, c->currentPage, 0) > 0;
+  EnableControl(kSelectBrokenLinks, broken);
+  for (unsigned id : {kSelectBrokenLinks, kBrokenLinksText, kBrokenLinksGroup}) {
+    ShowControl(id, broken);
+  }
+  // The group's area goes with the group.
+  if (QWidget* group = GetDlgItemWidget(kBrokenLinksGroup); group && m_hWnd) {
+    const int bottom = broken ? group->geometry().bottom() + 1 + 12 : group->y();
+    m_hWnd->setFixedSize(m_hWnd->width(), bottom);
+  }
   if (QLineEdit* edit = EditOf(this)) {
     m_filling = true;
     edit->setText(valid ? list->item(sel)->text() : QString());
@@ -278,6 +289,11 @@ bool CDocOptionsDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
     return true;
   }
+  if (id == kSelectBrokenLinks && code == BN_CLICKED) {
+    if (DocContainer* c = Container()) DocOpts_CountBrokenLinks(c, c->currentPage, 1);
+    FillList(-1);
+    return true;
+  }
   if (id == kList && code == LBN_DBLCLK && m_pages) {
     OnOK();
     return true;
@@ -347,8 +363,12 @@ unsigned CDocOptionsDialog::OnAddMenu() {
     DocOpts_AddBlankPage(c);
   } else if (command >= 2 && command < table.size()) {
     const CopyEntry& e = table[command];
+    ProgressState* progress = nullptr;
+    Win_BeginProgress(kProgressCopyingPage, 0, 0, &progress);
     auto copy = [&](Sketch* page, int32_t index) {
-      if (DocOpts_DuplicatePage(c, page) == 0) DocOpts_NameCopiedPage(c, e.container, index);
+      if (DocOpts_DuplicatePage(c, page, progress) == 0) {
+        DocOpts_NameCopiedPage(c, e.container, index);
+      }
     };
     if (e.page) {
       copy(e.page, e.index);
@@ -356,6 +376,7 @@ unsigned CDocOptionsDialog::OnAddMenu() {
       const int32_t n = Doc_PageCount(e.container);
       for (int32_t i = 0; i < n; ++i) copy(Doc_GetPage(e.container, i), i);
     }
+    Win_EndProgress(progress);
   }
   CScribbleDoc_RebuildPageTabs(c);
   FillList(Doc_PageCount(c) - 1);

@@ -2,6 +2,9 @@
 // document's pages or its custom tools, switched by two radio buttons, with
 // the selected entry's name, Add, Remove and the view's option (page tabs,
 // or the script view). Entries are reordered by dragging them in the list.
+// While the shown page has link buttons whose target page is gone, a group
+// at the bottom says so and selects them; without it the window ends above
+// the group.
 // The changes themselves are the engine side's (interact/doc_options.h).
 #pragma once
 
@@ -23,6 +26,9 @@ class CDocOptionsDialog : public CTRVDialog {
     kRemove = 1178,
     kOption = 1159,
     kNoTools = 1278,
+    kBrokenLinksGroup = 1202,
+    kBrokenLinksText = 1201,
+    kSelectBrokenLinks = 1200,
   };
   explicit CDocOptionsDialog(int32_t* record);
 

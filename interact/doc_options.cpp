@@ -12,17 +12,25 @@
 #include "engine/doc/doc_modified.h"
 #include "engine/doc/sketch.h"
 #include "engine/doc/tool_list.h"
+#include "engine/graph/obj_destroy.h"
+#include "engine/model/current_sketch.h"
+#include "engine/model/kind_records.h"
+#include "engine/model/object.h"
+#include "engine/sketch/selection.h"
+#include "interact/buttons.h"
 #include "interact/script_view.h"
 #include "interact/tool_menu.h"
 #include "platform/host.h"
 
 namespace {
 
+constexpr int32_t kAlertLinksBroken = 404;
 constexpr int32_t kAlertPagesRemoved = 405;
 constexpr int32_t kNameLength = kDocOptsNameSize - 1;
 
 struct PageEntry {
   Sketch* page;
+  int32_t brokenLinks;
   char name[kDocOptsNameSize];  // empty: the page has none
 };
 
@@ -75,6 +83,12 @@ bool InDocument(DocContainer* c, const Sketch* page) {
   return false;
 }
 
+ButtonObject* LinkToPage(SketchObject* o) {
+  if (!o || o->kind != kKindButton) return nullptr;
+  ButtonObject* k = Obj_KindRecord<ButtonObject>(o);
+  return k->actionKind == kButtonLinkPage ? k : nullptr;
+}
+
 void FreeOutsidePage(Sketch* page) {
   page->owner = nullptr;
   Sketch_Free(page);
@@ -123,6 +137,7 @@ int32_t DocOpts_SnapshotPages() {
   for (int32_t i = 0; i < n; ++i) {
     Sketch* page = Doc_GetPage(c, i);
     entries[i].page = page;
+    entries[i].brokenLinks = DocOpts_CountBrokenLinks(c, page, 0);
     CopyName(entries[i].name, page->name);
   }
   g_pages = {c, n, c->currentPage, c->modified, c->showPageTabs, entries};
@@ -137,6 +152,12 @@ void DocOpts_FinishPages(int32_t result) {
     bool removed = false;
     for (int32_t i = 0; i < g_pages.count; ++i) removed |= !InDocument(c, g_pages.entries[i].page);
     if (removed && !Alert_Ask(kAlertPagesRemoved, 1, 0)) keep = false;
+    bool broken = false;
+    for (int32_t i = 0; keep && !broken && i < g_pages.count; ++i) {
+      const PageEntry& e = g_pages.entries[i];
+      broken = InDocument(c, e.page) && DocOpts_CountBrokenLinks(c, e.page, 0) > e.brokenLinks;
+    }
+    if (broken && !Alert_Ask(kAlertLinksBroken, 1, 0)) keep = false;
   }
   if (keep) {
     for (int32_t i = 0; i < g_pages.count; ++i) {
@@ -246,20 +267,22 @@ int32_t DocOpts_AddBlankPage(DocContainer* c) {
   return status;
 }
 
-int32_t DocOpts_DuplicatePage(DocContainer* c, Sketch* page) {
+int32_t DocOpts_DuplicatePage(DocContainer* c, Sketch* page, ProgressState* progress) {
   if (!c || !page) return kErrNotPossible;
   DocSketchScope scope(page);
   StreamHandle h = 0;
   ErrorCode status = Stream_OpenMemory(0, &h);
   if (status != kErrNone) return status;
   Sketch* copy = nullptr;
-  status = SketchFile_WritePage(h, page, 0, 0, nullptr);
+  DocOpts_CarryLinkPageIds(page, 1);
+  status = SketchFile_WritePage(h, page, 0, 0, progress);
   if (!Rec_IsFatalStatus(status)) status = Stream_Seek(h, 0, kStreamSeekSet);
   if (!Rec_IsFatalStatus(status)) {
     const RecContext context = {1, 4, 4};
     int32_t encoding = 1;
-    status = SketchFile_Read(h, &copy, c, c->hostDocument, 0, &context, nullptr, &encoding);
+    status = SketchFile_Read(h, &copy, c, c->hostDocument, 0, &context, progress, &encoding);
   }
+  if (copy) DocOpts_CarryLinkPageIds(copy, 0);
   if (!Rec_IsFatalStatus(status) && copy) {
     status = Doc_InsertItem(c, copy, kDocCollectionPages, c->hostDocument);
   } else if (!Rec_IsFatalStatus(status)) {
@@ -277,6 +300,47 @@ int32_t DocOpts_DuplicatePage(DocContainer* c, Sketch* page) {
   copy->owner = c;
   DocFile_SetModified(c, 1);
   return kErrNone;
+}
+
+void DocOpts_CarryLinkPageIds(Sketch* page, int32_t direction) {
+  if (!page) return;
+  for (SketchObject* o = page->firstObject; o; o = o->next) {
+    ButtonObject* k = LinkToPage(o);
+    if (!k) continue;
+    if (direction) {
+      k->option = static_cast<int16_t>(static_cast<uint16_t>(k->targetPage));
+    } else {
+      k->targetPage = k->option;
+    }
+  }
+}
+
+bool DocOpts_LinkIsValid(DocContainer* c, const SketchObject* link) {
+  const ButtonObject* k = LinkToPage(const_cast<SketchObject*>(link));
+  if (!c || !k || k->targetPage == 0) return false;
+  int32_t index = -1;
+  const Sketch* target = Doc_FindPageById(c, static_cast<uint16_t>(k->targetPage), &index);
+  if (!target) return false;
+  if (k->second == 0) return true;
+  for (SketchObject* o = target->firstObject; o; o = o->next) {
+    if (o->kind == kKindButton && Button_GetId(o) == k->second) return true;
+  }
+  return false;
+}
+
+int32_t DocOpts_CountBrokenLinks(DocContainer* c, Sketch* page, int32_t select) {
+  if (!page) return 0;
+  DocSketchScope scope(page);
+  if (select) Sel_Clear();
+  int32_t count = 0;
+  for (SketchObject* o = page->firstObject; o; o = o->next) {
+    if (!LinkToPage(o) || DocOpts_LinkIsValid(c, o)) continue;
+    ++count;
+    if (!select) continue;
+    if (o->hiddenState != kHiddenShown) Obj_ApplyHidden(o, kHiddenShown, 1);
+    Sel_Add(o);
+  }
+  return count;
 }
 
 void DocOpts_NameCopiedPage(DocContainer* c, DocContainer* source, int32_t sourceIndex) {

@@ -6,7 +6,8 @@
 //   the selected page and its tabs); a snapshot taken when the dialog opens
 //   lets OK ask about removed pages and lets Cancel put everything back.
 //   Removed pages of the snapshot stay alive outside the document until the
-//   dialog closes.
+//   dialog closes. OK also asks before it leaves link buttons of a kept
+//   page pointing at a page that is gone.
 // - Tool changes live in a snapshot list of entries and in the tool list's
 //   dialog flags; they reach the tool list only on OK.
 // - One dialog at a time (module state).
@@ -15,7 +16,9 @@
 #include <cstdint>
 
 struct DocContainer;
+struct ProgressState;
 struct Sketch;
+struct SketchObject;
 
 // The dialog record (dialog kind 12): word 2 is the view shown first.
 struct DocOptsRecord {
@@ -56,13 +59,27 @@ void DocOpts_RemovePage(DocContainer* container, int32_t index);
 int32_t DocOpts_AddBlankPage(DocContainer* container);
 // Appends a copy of the page (of this document or another open one) as the
 // container's last page, written and read back whole; a copy within the
-// document gets a page id of its own. 0, or the status of the failing step
-// (nothing is added then).
-int32_t DocOpts_DuplicatePage(DocContainer* container, Sketch* page);
+// document gets a page id of its own, and its link buttons point at the
+// pages (by id) that the original's do. 0, or the status of the failing
+// step (nothing is added then). The progress record may be null.
+int32_t DocOpts_DuplicatePage(DocContainer* container, Sketch* page, ProgressState* progress);
 // After a copy from another document: an unnamed copy is named after the
 // source document's title (without its extension), with ":n" for page n
 // of a document of several pages.
 void DocOpts_NameCopiedPage(DocContainer* container, DocContainer* source, int32_t sourceIndex);
+
+// Link-to-page buttons of the page, in construction order: direction 1
+// (before the page is written on its own) stores each target page id in
+// the word the page writer keeps for links; 0 (after such a page is read)
+// takes the target page id back from that word.
+void DocOpts_CarryLinkPageIds(Sketch* page, int32_t direction);
+// A link-to-page button is valid when a page of the container has its
+// target page id and, when it names a button, that page holds an action
+// button of that id. A link without a target page is broken.
+bool DocOpts_LinkIsValid(DocContainer* container, const SketchObject* link);
+// The page's broken link-to-page buttons. With select, the selection
+// becomes exactly those buttons, each hidden one shown again with undo.
+int32_t DocOpts_CountBrokenLinks(DocContainer* container, Sketch* page, int32_t select);
 
 // Entries of the tool snapshot, in the order the tools will have.
 int32_t DocOpts_ToolEntryCount();

@@ -1,7 +1,8 @@
 // The Document Options dialog run for real over a document of three pages
 // and two tools: renaming through the name field, Add, Remove and a drop in
 // the list change the document at once; the tools view switches the list.
-// TRV_DOC_OPTIONS_PNG names a file for a picture of the dialog.
+// TRV_DOC_OPTIONS_PNG and TRV_DOC_OPTIONS_LINKS_PNG name files for pictures
+// of the dialog.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -14,6 +15,10 @@
 #include "engine/doc/doc.h"
 #include "engine/doc/doc_modified.h"
 #include "engine/doc/tool_list.h"
+#include "engine/graph/obj_create.h"
+#include "engine/model/kind_records.h"
+#include "engine/sketch/selection.h"
+#include "interact/buttons.h"
 #include "interact/doc_options.h"
 #include "platform/qt_text_qt.h"
 #include "tests/dialogs/dialog_fixture_qt.h"
@@ -124,6 +129,62 @@ TEST_F(DocOptionsDialogTest, TheToolsViewShowsItsNoteWithoutToolsAndCancelUndoes
   EXPECT_FALSE(listShown);
   EXPECT_EQ(PageNames(), (std::vector<std::string>{"Αρχή", "2", "Τέλος"}));
   EXPECT_FALSE(DocFile_IsModified(container));
+}
+
+// The broken-links group shows for a page whose link buttons point at a
+// removed page, and only there; without it the window ends above the group.
+// Its button selects the broken links; OK then asks about both the removed
+// page and the broken links.
+TEST_F(DocOptionsDialogTest, TheBrokenLinksGroupShowsForAPageThatLinksToARemovedPage) {
+  Sketch* first = Doc_GetPage(container, 0);
+  Sketch* last = Doc_GetPage(container, 2);
+  ButtonKindData data{kButtonLinkPage, 0, 0, 0, nullptr, 10, 10};
+  ObjCreationStatus status = -1;
+  SketchObject* link = Obj_Create(kTypeActionButton, &data, 0, 0, 1, 0, &status);
+  ASSERT_NE(link, nullptr);
+  Obj_KindRecord<ButtonObject>(link)->targetPage = static_cast<int16_t>(last->pageId);
+  struct Seen {
+    bool group, text, button, enabled;
+    int height;
+  };
+  std::vector<Seen> seen;
+  bool selected = false;
+  host.questionAnswers = {1, 1};
+  const int32_t result = Run(1, [&](CDocOptionsDialog* d) {
+    auto* list = qobject_cast<QListWidget*>(d->GetDlgItemWidget(CDocOptionsDialog::kList));
+    auto look = [&] {
+      QWidget* button = d->GetDlgItemWidget(CDocOptionsDialog::kSelectBrokenLinks);
+      seen.push_back({!d->GetDlgItemWidget(CDocOptionsDialog::kBrokenLinksGroup)->isHidden(),
+                      !d->GetDlgItemWidget(CDocOptionsDialog::kBrokenLinksText)->isHidden(),
+                      !button->isHidden(), button->isEnabled(), d->m_hWnd->height()});
+    };
+    look();  // the link works
+    list->setCurrentRow(2);
+    ClickControl(d, CDocOptionsDialog::kRemove);
+    look();  // the second page is shown: it has no links
+    list->setCurrentRow(0);
+    look();  // the first page's link is broken now
+    ClickControl(d, CDocOptionsDialog::kSelectBrokenLinks);
+    selected = Sel_IsSelected(link) && Sel_Count() == 1;
+    SavePngOnRequest(d->m_hWnd, "TRV_DOC_OPTIONS_LINKS_PNG");
+    ClickControl(d, CDocOptionsDialog::kTools);
+    look();  // the tools view has no such group
+    ClickControl(d, fw::IDOK);
+  });
+  EXPECT_EQ(result, 1);
+  ASSERT_EQ(seen.size(), 4u);
+  for (size_t i : {0u, 1u, 3u}) {
+    EXPECT_FALSE(seen[i].group || seen[i].text || seen[i].button) << i;
+  }
+  EXPECT_TRUE(seen[2].group && seen[2].text && seen[2].button && seen[2].enabled);
+  EXPECT_GT(seen[2].height, seen[0].height);
+  EXPECT_EQ(seen[1].height, seen[0].height);
+  EXPECT_EQ(seen[3].height, seen[0].height);
+  EXPECT_TRUE(selected);
+  ASSERT_EQ(host.questions.size(), 2u);
+  EXPECT_EQ(fake::Utf8(host.questions[1].caption), "Ο δεσμός έχει καταργηθεί");
+  EXPECT_EQ(Doc_PageCount(container), 2);
+  EXPECT_EQ(DocOpts_CountBrokenLinks(container, first, 0), 1);
 }
 
 }  // namespace

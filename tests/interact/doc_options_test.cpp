@@ -14,6 +14,10 @@
 #include "engine/doc/doc_modified.h"
 #include "engine/doc/tool_list.h"
 #include "engine/model/ctype.h"
+#include "engine/model/kind_records.h"
+#include "engine/model/object.h"
+#include "engine/sketch/selection.h"
+#include "interact/buttons.h"
 #include "interact/doc_options.h"
 #include "interact/tool_extract.h"
 #include "interact/tools.h"
@@ -68,6 +72,43 @@ class DocOptionsTest : public CommandTest {
   int32_t RunPages(std::function<void()> edit, bool ok) {
     host.dialogAnswers.push_back({ok ? 1 : 0, [edit](void*, HostApplyCallback) { edit(); }});
     return DocOpts_RunOnPages(0);
+  }
+
+  // A link-to-page button on the current page, to the page (null: none)
+  // and the button id there (0 none).
+  SketchObject* Link(const Sketch* target, int16_t button = 0) {
+    ButtonKindData d{kButtonLinkPage, 0, 0, button, nullptr, 10, 10};
+    ObjCreationStatus st = -1;
+    SketchObject* b = Obj_Create(kTypeActionButton, &d, List({}), 0, 1, 0, &st);
+    EXPECT_NE(b, nullptr);
+    if (b) Obj_KindRecord<ButtonObject>(b)->targetPage = target ? Id(target) : 0;
+    return b;
+  }
+  // A page id as a link holds it: sign-extended.
+  static int32_t Id(const Sketch* page) { return static_cast<int16_t>(page->pageId); }
+  static int32_t TargetOf(SketchObject* link) {
+    return Obj_KindRecord<ButtonObject>(link)->targetPage;
+  }
+  // The link buttons of a page, in construction order.
+  static std::vector<SketchObject*> LinksOf(Sketch* page) {
+    std::vector<SketchObject*> links;
+    for (SketchObject* o = page->firstObject; o; o = o->next) {
+      if (o->kind == kKindButton) links.push_back(o);
+    }
+    return links;
+  }
+  DocContainer* Reopened(const std::vector<uint8_t>& bytes) {
+    StreamHandle h = 0;
+    void* block = Mem_Alloc(static_cast<uint32_t>(bytes.size()), 0);
+    std::memcpy(block, bytes.data(), bytes.size());
+    EXPECT_EQ(Stream_OpenOnBuffer(block, static_cast<uint32_t>(bytes.size()), &h), kErrNone);
+    DocContainer* reopened = nullptr;
+    int32_t copy = 0;
+    char* message = nullptr;
+    EXPECT_EQ(DocFile_Read(h, &reopened, &copy, nullptr, &message, 0), kErrNone);
+    Mem_Free(message);
+    Stream_FreeMemory(h);
+    return reopened;
   }
 
   ToolList* Tools() const {
@@ -171,7 +212,7 @@ TEST_F(DocOptionsTest, CancelOrADeclinedRemovalPutsThePagesBack) {
 TEST_F(DocOptionsTest, CopiedPagesKeepTheirContentAndAreNamedAfterTheirDocument) {
   ThreePages();
   Sketch* first = Doc_GetPage(container, 0);
-  ASSERT_EQ(DocOpts_DuplicatePage(container, first), 0);
+  ASSERT_EQ(DocOpts_DuplicatePage(container, first, nullptr), 0);
   ASSERT_EQ(Doc_PageCount(container), 4);
   Sketch* copy = Doc_GetPage(container, 3);
   EXPECT_EQ(copy->owner, container);
@@ -200,13 +241,140 @@ TEST_F(DocOptionsTest, CopiedPagesKeepTheirContentAndAreNamedAfterTheirDocument)
     if (Doc_PageCount(other) > c.pages) Doc_RemoveItem(other, 0, kDocCollectionPages, 1);
     host.documentTitles[other] = fake::Cp1253(c.title);
     Sketch* source = Doc_GetPage(other, c.pages - 1);
-    ASSERT_EQ(DocOpts_DuplicatePage(container, source), 0);
+    ASSERT_EQ(DocOpts_DuplicatePage(container, source, nullptr), 0);
     DocOpts_NameCopiedPage(container, other, c.pages - 1);
     Sketch* made = Doc_GetPage(container, Doc_PageCount(container) - 1);
     EXPECT_EQ(fake::Utf8(made->name), c.expected) << c.title;
   }
   Doc_SetCurrentSketch(sketch, nullptr);
   Doc_FreeContainer(other);
+}
+
+// A link is valid when its page is there and, when it names a button, the
+// page holds that button.
+TEST_F(DocOptionsTest, BrokenLinksAreThoseWhoseTargetIsGone) {
+  ThreePages();
+  Sketch* second = Doc_GetPage(container, 1);
+  Sketch* third = Doc_GetPage(container, 2);
+  {
+    DocSketchScope on(second);
+    SketchObject* target = Link(sketch);
+    Obj_KindRecord<ButtonObject>(target)->buttonId = 7;
+  }
+  struct Case {
+    const Sketch* page;
+    int16_t button;
+    bool valid;
+  };
+  const Case cases[] = {
+      {third, 0, true},   {second, 7, true},
+      {second, 8, false}, {nullptr, 0, false},  // no target page yet
+      {third, 7, false},                        // the button is on another page
+  };
+  std::vector<SketchObject*> links;
+  for (const Case& c : cases) {
+    links.push_back(Link(c.page, c.button));
+    EXPECT_EQ(DocOpts_LinkIsValid(container, links.back()), c.valid) << links.size();
+  }
+  EXPECT_FALSE(DocOpts_LinkIsValid(container, Point(1, 1)));  // not a link
+  EXPECT_EQ(DocOpts_CountBrokenLinks(container, sketch, 0), 3);
+  EXPECT_EQ(DocOpts_CountBrokenLinks(container, second, 0), 0);
+
+  // Selecting them shows a hidden one again, with undo, and selects only them.
+  ASSERT_EQ(Obj_ApplyHidden(links[3], kHiddenByUser, 0), 0);
+  Select({links[0]});
+  const int groups = UndoGroups();
+  Doc_SetCurrentSketch(third, nullptr);
+  EXPECT_EQ(DocOpts_CountBrokenLinks(container, sketch, 1), 3);
+  EXPECT_EQ(g_CurrentSketch, third);  // the current page is kept
+  Doc_SetCurrentSketch(sketch, nullptr);
+  EXPECT_EQ(links[3]->hiddenState, kHiddenShown);
+  EXPECT_EQ(Sel_Count(), 3u);
+  for (SketchObject* l : {links[2], links[3], links[4]}) EXPECT_TRUE(Sel_IsSelected(l));
+  EXPECT_EQ(UndoGroups(), groups + 1);
+}
+
+// Removing a page that buttons of a kept page link to asks twice on OK;
+// declining either question puts the page back. A removed page that no
+// button links to asks only the first.
+TEST_F(DocOptionsTest, RemovingALinkedPageAsksBeforeBreakingTheLinks) {
+  ThreePages();
+  Link(nullptr);  // broken before the dialog: no new break
+  SketchObject* link = Link(Doc_GetPage(container, 2));
+  const std::vector<std::string> names = PageNames();
+  const auto remove = [&](int32_t index) {
+    return [this, index] { DocOpts_RemovePage(container, index); };
+  };
+  struct Case {
+    int32_t removed;
+    std::vector<int32_t> answers;
+    size_t asked;
+    bool kept;
+  };
+  const Case cases[] = {
+      {2, {0}, 1, false},     // 405 declined
+      {2, {1, 0}, 2, false},  // 404 declined
+      {1, {1}, 1, true},      // nothing links to it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.removed);
+    host.questions.clear();
+    host.questionAnswers.assign(c.answers.begin(), c.answers.end());
+    RunPages(remove(c.removed), true);
+    ASSERT_EQ(host.questions.size(), c.asked);
+    if (c.asked == 2) {
+      EXPECT_EQ(fake::Utf8(host.questions[1].caption), "Ο δεσμός έχει καταργηθεί");
+      EXPECT_EQ(host.questions[1].buttons, kHostButtonOk | kHostButtonCancel);
+    }
+    if (!c.kept) {
+      EXPECT_EQ(PageNames(), names);
+      EXPECT_TRUE(DocOpts_LinkIsValid(container, link));
+    }
+  }
+  EXPECT_EQ(PageNames(), (std::vector<std::string>{"Αρχή", "Τέλος"}));
+  host.questions.clear();
+  host.questionAnswers = {1, 1};
+  RunPages(remove(1), true);
+  EXPECT_EQ(host.questions.size(), 2u);
+  EXPECT_EQ(Doc_PageCount(container), 1);
+  EXPECT_EQ(DocOpts_CountBrokenLinks(container, sketch, 0), 2);
+}
+
+// A copied page's links point at the pages the original's do, by id, in
+// the document and in what is saved; a copy from another document keeps
+// the ids of its links.
+TEST_F(DocOptionsTest, CopiedLinksKeepTheirTargetPages) {
+  ThreePages();
+  Sketch* third = Doc_GetPage(container, 2);
+  Link(third);
+  Link(Doc_GetPage(container, 1));
+  Link(nullptr);
+  ASSERT_EQ(DocOpts_DuplicatePage(container, sketch, nullptr), 0);
+  Sketch* copy = Doc_GetPage(container, 3);
+  const std::vector<SketchObject*> copied = LinksOf(copy);
+  ASSERT_EQ(copied.size(), 3u);
+  EXPECT_EQ(TargetOf(copied[0]), Id(third));
+  EXPECT_EQ(TargetOf(copied[1]), Id(Doc_GetPage(container, 1)));
+  EXPECT_EQ(TargetOf(copied[2]), 0);
+  EXPECT_EQ(DocOpts_CountBrokenLinks(container, copy, 0), 1);
+
+  // Saved and read back, the copy's first link still names the third page.
+  DocContainer* reopened = Reopened(Saved());
+  ASSERT_NE(reopened, nullptr);
+  ASSERT_EQ(Doc_PageCount(reopened), 4);
+  const std::vector<SketchObject*> read = LinksOf(Doc_GetPage(reopened, 3));
+  ASSERT_EQ(read.size(), 3u);
+  EXPECT_EQ(TargetOf(read[0]), Id(Doc_GetPage(reopened, 2)));
+  EXPECT_EQ(TargetOf(read[1]), Id(Doc_GetPage(reopened, 1)));
+
+  // Into another document: the same ids, broken there where no page has them.
+  Sketch* source = Doc_GetPage(container, 0);
+  ASSERT_EQ(DocOpts_DuplicatePage(reopened, source, nullptr), 0);
+  const std::vector<SketchObject*> moved = LinksOf(Doc_GetPage(reopened, 4));
+  ASSERT_EQ(moved.size(), 3u);
+  EXPECT_EQ(TargetOf(moved[0]), Id(third));
+  Doc_SetCurrentSketch(sketch, nullptr);
+  Doc_FreeContainer(reopened);
 }
 
 TEST_F(DocOptionsTest, ToolChangesReachTheListOnOkOnly) {
