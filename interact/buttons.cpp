@@ -21,7 +21,7 @@
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
 #include "engine/model/sketch_record.h"
-#include "engine/pending/edit_commands.h"
+#include "interact/edit_commands.h"
 #include "engine/pending/properties_sheet.h"
 #include "engine/sketch/dirty_area.h"
 #include "engine/sketch/selection.h"

@@ -17,7 +17,7 @@
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
 #include "engine/pending/custom_tools.h"
-#include "engine/pending/edit_commands.h"
+#include "interact/edit_commands.h"
 #include "engine/pending/properties_sheet.h"
 #include "engine/sketch/selection.h"
 #include "engine/sketch/sketch_internal.h"

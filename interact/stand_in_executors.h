@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/pending/document_options.h"
-#include "engine/pending/edit_commands.h"
+#include "interact/edit_commands.h"
 #include "engine/pending/preferences_sheet.h"
 #include "engine/pending/properties_sheet.h"
 #include "interact/locus_check.h"

@@ -14,7 +14,7 @@
 #include "engine/kinds/picture_record.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/kind_table.h"
-#include "engine/pending/clipboard_pictures.h"
+#include "platform/render/clipboard_picture.h"
 #include "engine/sketch/undo.h"
 
 namespace {
