@@ -9,6 +9,7 @@
 #include "engine/base/codes.h"
 #include "engine/base/geom.h"
 #include "engine/base/mem.h"
+#include "engine/doc/sketch.h"
 #include "engine/model/current_sketch.h"
 #include "engine/model/sketch_record.h"
 #include "interact/cmd_exec.h"
@@ -16,6 +17,8 @@
 #include "platform/gdi/gdi_dib.h"
 #include "platform/gdi/gdi_raster_qt.h"
 #include "platform/qt_text_qt.h"
+#include "platform/render/view_buffers.h"
+#include "platform/render/view_context.h"
 #include "shell/app/app_classes.h"
 
 namespace trv {
@@ -33,16 +36,50 @@ void PutU32(QByteArray* out, int offset, uint32_t v) {
   for (int i = 0; i < 4; ++i) (*out)[offset + i] = static_cast<char>(v >> (8 * i));
 }
 
-// The page as the view shows it, cut to the rectangle.
+// The page drawn afresh as the active view shows it (its scale, scroll
+// position and colours), without the selected look, cut to the rectangle.
 QImage PagePicture(const ShortRect& rect) {
   Sketch* page = g_CurrentSketch;
   CScribbleDoc* doc =
       page && page->hostDocument ? CScribbleDoc::FromHost(page->hostDocument) : nullptr;
   CTRVView* view = doc ? doc->GetActiveView() : nullptr;
-  if (!view) return {};
+  ViewContext* shown = view ? view->Context() : nullptr;
+  if (!shown || !shown->windowDc || view->GetCurrentPage() != page) return {};
+  const GdiRect client = shown->clientRect;
+  GdiObject* surface =
+      Gdi_CreateBitmap(client.right - client.left, client.bottom - client.top, 1, 32, nullptr);
+  if (!surface) return {};
+  GdiRasterOptions options = GdiRaster_DefaultOptions("picture");
+  ViewContext c;
+  ViewContext_Init(&c);
+  c.windowDc = c.currentDc = GdiRaster_CreateDc(surface, &options);
+  QImage image;
+  if (c.windowDc) {
+    c.clientRect = client;
+    c.scrollOrigin = shown->scrollOrigin;
+    c.lineClip = shown->lineClip;
+    ViewBuf_CopyMapping(c.windowDc, shown->windowDc, 1);
+    const ShortRect pending = page->dirtyRect;
+    SketchObject* selection = page->selection;
+    page->selection = nullptr;
+    Win_ChooseHighlightColors(page, &c);
+    ViewBuf_EnsureBuffers(&c);
+    ShortRect all;
+    view->ClientRectToSketch(fw::CRect(client.left, client.top, client.right, client.bottom), &all);
+    c.paintArea = {all.left, all.top, all.right, all.bottom};
+    ViewBuf_BeginPaint(&c, &all, &client);
+    Sketch_Draw(&c, &all);
+    Gdi_SelectClipRgn(c.currentDc, nullptr);
+    ViewBuf_EndPaint(&c, &all);
+    if (c.backDc) image = GdiRaster_Image(Gdi_GetCurrentObject(c.backDc, kGdiObjBitmap)).copy();
+    ViewBuf_DestroyBuffers(&c, nullptr, nullptr);
+    page->selection = selection;
+    page->dirtyRect = pending;
+    Gdi_DeleteDC(c.windowDc);
+  }
+  Gdi_DeleteObject(surface);
   const QRect area = view->SketchRectToClient(rect).ToQRect();
-  const QImage surface = view->WindowSurface();
-  return surface.copy(area.intersected(surface.rect()));
+  return image.copy(area.intersected(image.rect()));
 }
 
 int32_t Hand(const QByteArray& data, void** bytes, uint32_t* size) {
