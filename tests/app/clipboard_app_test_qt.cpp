@@ -2,7 +2,8 @@
 // system clipboard of the platform: a construction copied in one document
 // pastes the same construction into another; its picture is the page's own
 // pixels; bytes another program posts under the program's format names are
-// read with care. TRV_CLIPBOARD_PICTURE_PNG saves the copied picture.
+// read with care; the Color menu's items colour the selection.
+// TRV_CLIPBOARD_PICTURE_PNG saves the copied picture.
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -13,9 +14,12 @@
 #include <vector>
 
 #include "engine/base/codes.h"
+#include "engine/doc/doc_modified.h"
 #include "engine/model/current_sketch.h"
 #include "engine/sketch/selection.h"
 #include "interact/edit_commands.h"
+#include "platform/colors.h"
+#include "platform/menus/menu_build.h"
 #include "shell/app/main_frame_clipboard.h"
 #include "tests/app/app_fixture_qt.h"
 
@@ -110,6 +114,22 @@ TEST_F(ClipboardAppTest, BytesFromAnotherProgramAreReadWithCare) {
                                            static_cast<size_t>(dib.size()))
                           .convertToFormat(QImage::Format_RGB32);
   EXPECT_EQ(back, image);
+}
+
+// A colour item colours every selected object, and only those, as the
+// frame's command, and the document is marked changed.
+TEST_F(ClipboardAppTest, AColourItemColoursTheSelection) {
+  SketchObject* a = FreePoint(60, 60);
+  SketchObject* b = FreePoint(160, 60);
+  SketchObject* c = FreePoint(260, 60);
+  const uint32_t before = c->colour;
+  SelectOnly({a, b});
+  Command(kMenuColorFirstId + 1);  // the second menu colour: red by default
+  const ColorRef red = Win_MenuColors()[1];
+  EXPECT_EQ(a->colour, red);
+  EXPECT_EQ(b->colour, red);
+  EXPECT_EQ(c->colour, before);
+  EXPECT_TRUE(DocFile_IsModified(Front()->Container()));
 }
 
 }  // namespace
