@@ -29,6 +29,7 @@
 #include "interact/cmd_exec.h"
 #include "interact/cmd_state.h"
 #include "interact/commands.h"
+#include "interact/edit_commands.h"
 #include "interact/func_commands.h"
 #include "interact/mode_bits.h"
 #include "interact/motion.h"

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "engine/pending/document_options.h"
-#include "interact/edit_commands.h"
 #include "engine/pending/preferences_sheet.h"
 #include "engine/pending/properties_sheet.h"
 #include "interact/locus_check.h"

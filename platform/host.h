@@ -205,10 +205,10 @@ void Host_RefreshClipboardState();
 // as UTF-8 (the bytes here are 1253) and pictures as images; a picture comes
 // back as a packed DIB, which the engine validates before any use.
 enum HostClipFormat : int32_t {
-  kHostClipScript = 0,    // a copied construction (the script block)
-  kHostClipText = 1,      // plain text, 1253 bytes, NUL-terminated
-  kHostClipMarkup = 2,    // formatted text: markup bytes, NUL-terminated
-  kHostClipPicture = 3,   // a picture: a packed DIB
+  kHostClipScript = 0,   // a copied construction (the script block)
+  kHostClipText = 1,     // plain text, 1253 bytes, NUL-terminated
+  kHostClipMarkup = 2,   // formatted text: markup bytes, NUL-terminated
+  kHostClipPicture = 3,  // a picture: a packed DIB
   kHostClipFormatCount = 4,
 };
 struct HostClipItem {

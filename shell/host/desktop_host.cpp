@@ -599,7 +599,8 @@ void Host_RefreshClipboardState() {
   trv::MainFrame_ReportClipboardFormats();
 }
 
-int32_t Host_WriteClipboard(const HostClipItem* items, int32_t count, const ShortRect* pictureRect) {
+int32_t Host_WriteClipboard(const HostClipItem* items, int32_t count,
+                            const ShortRect* pictureRect) {
   return trv::MainFrame_WriteClipboard(items, count, pictureRect);
 }
 
