@@ -102,8 +102,10 @@ int32_t CopyText(TextEditor* editor, bool cut) {
     TextEd_CopySelection(editor, &markup, &markupLength, &plain, &plainLength);
   }
   if (!markup && !plain) return 0;
-  Win_CopyToClipboard(0, nullptr, nullptr, 0, plain, static_cast<uint32_t>(plainLength), markup,
-                      static_cast<uint32_t>(markupLength), nullptr, 0, nullptr, 0);
+  // Each with its NUL, as readers expect.
+  Win_CopyToClipboard(0, nullptr, nullptr, 0, plain,
+                      plain ? static_cast<uint32_t>(plainLength + 1) : 0, markup,
+                      markup ? static_cast<uint32_t>(markupLength + 1) : 0, nullptr, 0, nullptr, 0);
   return 1;
 }
 
@@ -121,10 +123,12 @@ int32_t PasteText(TextEditor* editor) {
     Ui_InvalidateGroup(kPasteGroup);
     return 0;
   }
-  // The writers end their data with a NUL; a reader makes sure of it.
+  // The writers end their data with a NUL; bytes without one lose their
+  // last byte to it.
   auto* text = static_cast<char*>(bytes);
-  text[size - 1] = 0;
-  TextEd_Paste(editor, text, std::strlen(text), format == kHostClipMarkup);
+  size_t length = strnlen(text, size);
+  if (length == size) text[--length] = 0;
+  TextEd_Paste(editor, text, length, format == kHostClipMarkup);
   CapEdit_ScrollToCaret(editor);
   Mem_Free(bytes);
   return 1;
@@ -185,8 +189,8 @@ int32_t EditCmd_CopyOrCut(int32_t cut) {
     uint8_t header[kBoundsHeaderLength];
     EncodeBounds(bounds, header);
     Win_CopyToClipboard(!Geom_RectIsEmpty(&rect), &rect, nullptr, 0, text,
-                        static_cast<uint32_t>(textLength), nullptr, 0, body, bodyLength, header,
-                        kBoundsHeaderLength);
+                        text ? static_cast<uint32_t>(textLength + 1) : 0, nullptr, 0, body,
+                        bodyLength, header, kBoundsHeaderLength);
   }
   if (cut) Cmd_DeleteSelection();
   return 1;

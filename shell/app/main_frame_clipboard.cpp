@@ -141,7 +141,7 @@ int32_t MainFrame_WriteClipboard(const HostClipItem* items, int32_t count,
       case kHostClipMarkup: {
         // Ended with a NUL, as every reader expects.
         QByteArray markup(bytes, n);
-        markup.append('\0');
+        if (markup.isEmpty() || markup.back() != '\0') markup.append('\0');
         data->setData(kMimeMfsFormat, markup);
         break;
       }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "docio/stream.h"
@@ -17,6 +18,8 @@
 #include "platform/colors.h"
 #include "tests/interact/cmd_fixture.h"
 #include "tests/platform/gdi/dib_builder.h"
+#include "tests/support/test_editor.h"
+#include "text/markup.h"
 
 namespace {
 
@@ -338,6 +341,58 @@ TEST_F(EditCommandTest, AFadeAdaptsToTheDrawingSpeed) {
     EXPECT_EQ(a->colourState & kColourStateFaded, 0);
     EXPECT_EQ(b->colourState & kColourStateFaded, 0);
   }
+}
+
+// With a caption being edited, Copy and Cut take the editor's selection as
+// formatted and as plain text, and Paste puts the formatted text back, or
+// the plain text when only that is there; text that cannot be read beeps
+// and disables Paste until the clipboard changes.
+TEST_F(EditCommandTest, AnEditedCaptionCopiesAndPastesItsText) {
+  Select({Point(0, 0)});
+  TextEditor* editor = TestEditor_New("<T2xab>");
+  ASSERT_NE(editor, nullptr);
+  sketch->captionEditor = editor;
+  host.clipboard[kHostClipPicture] = {1};
+  Host_RefreshClipboardState();
+  Refresh();
+  EXPECT_EQ(State(kRowPaste).enabled, 0);  // a picture does not go into a text
+  const int32_t full = editor->tree->box.caretCount;
+  TextEd_SelectAll(editor);
+  ASSERT_EQ(EditCmd_Copy(0), 1);
+  EXPECT_EQ(host.clipboard.count(kHostClipScript), 0u);
+  EXPECT_EQ(host.clipboard.count(kHostClipPicture), 0u);
+  ASSERT_EQ(host.clipboard.count(kHostClipMarkup), 1u);
+  ASSERT_EQ(host.clipboard.count(kHostClipText), 1u);
+  const std::vector<uint8_t>& plain = host.clipboard[kHostClipText];
+  EXPECT_EQ(std::string(plain.begin(), plain.end()).c_str(), std::string("ab"));
+  Refresh();
+  EXPECT_EQ(State(kRowPaste).enabled, 1);
+  EXPECT_EQ(State(kRowPaste).label, 189);
+
+  TextEd_SelectAll(editor);
+  ASSERT_EQ(EditCmd_Cut(0), 1);
+  const int32_t empty = editor->tree->box.caretCount;
+  EXPECT_LT(empty, full);
+  EXPECT_EQ(Objects().size(), 1u);  // the selected point stays
+  ASSERT_EQ(EditCmd_Paste(0), 1);
+  EXPECT_EQ(editor->tree->box.caretCount, full);
+
+  host.clipboard.clear();
+  const char xyz[] = "xyz";
+  host.clipboard[kHostClipText].assign(xyz, xyz + sizeof xyz);
+  Host_RefreshClipboardState();
+  ASSERT_EQ(EditCmd_Paste(0), 1);
+  EXPECT_EQ(editor->tree->box.caretCount, full + 3);
+
+  host.clipboardOpens = false;
+  const int32_t beeps = host.beeps;
+  EXPECT_EQ(EditCmd_Paste(0), 0);
+  EXPECT_EQ(host.beeps, beeps + 1);
+  Refresh();
+  EXPECT_EQ(State(kRowPaste).enabled, 0);
+
+  sketch->captionEditor = nullptr;
+  TestEditor_Free(editor);
 }
 
 }  // namespace
