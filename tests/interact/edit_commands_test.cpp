@@ -14,6 +14,7 @@
 #include "engine/kinds/picture_data.h"
 #include "engine/model/kind_table.h"
 #include "interact/edit_commands.h"
+#include "measure/table.h"
 #include "platform/clipboard.h"
 #include "platform/colors.h"
 #include "tests/interact/cmd_fixture.h"
@@ -393,6 +394,36 @@ TEST_F(EditCommandTest, AnEditedCaptionCopiesAndPastesItsText) {
 
   sketch->captionEditor = nullptr;
   TestEditor_Free(editor);
+}
+
+// A single table also goes as its cells in text, a tab between cells and a
+// line end after each row, beside its construction; with anything else
+// selected only the construction goes.
+TEST_F(EditCommandTest, ACopiedTableIsAlsoText) {
+  SketchObject* a = Point(40, 300);
+  SketchObject* b = Point(140, 300);
+  SketchObject* distance = Make(kTypeDistance, {a, b});
+  SketchObject* table = Make(kTypeTable, {distance});
+  ASSERT_NE(table, nullptr);
+  Table_AddRow(table);
+  Select({table});
+  ASSERT_EQ(EditCmd_Copy(0), 1);
+  EXPECT_EQ(host.clipboard.count(kHostClipScript), 1u);
+  ASSERT_EQ(host.clipboard.count(kHostClipText), 1u);
+  const std::vector<uint8_t>& bytes = host.clipboard[kHostClipText];
+  ASSERT_FALSE(bytes.empty());
+  EXPECT_EQ(bytes.back(), 0);
+  size_t length = 0;
+  char* expected = Table_ToText(table, 1, 1, "\t", "\r\n", &length);
+  ASSERT_NE(expected, nullptr);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end() - 1), std::string(expected, length));
+  EXPECT_NE(std::string(expected, length).find("\r\n"), std::string::npos);
+  Mem_Free(expected);
+
+  Select({table, a});
+  ASSERT_EQ(EditCmd_Copy(0), 1);
+  EXPECT_EQ(host.clipboard.count(kHostClipScript), 1u);
+  EXPECT_EQ(host.clipboard.count(kHostClipText), 0u);
 }
 
 }  // namespace
