@@ -1,6 +1,7 @@
 #include "interact/edit_commands.h"
 
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "engine/base/alert.h"
