@@ -22,7 +22,6 @@
 #include "engine/doc/undo_replay.h"
 #include "engine/model/interact_hooks.h"
 #include "engine/model/kind_records.h"
-#include "engine/pending/clipboard_construction.h"
 #include "engine/sketch/undo.h"
 #include "interact/anim.h"
 #include "interact/buttons.h"
@@ -31,6 +30,7 @@
 #include "interact/cmd_state.h"
 #include "interact/commands.h"
 #include "interact/doc_options.h"
+#include "interact/edit_commands.h"
 #include "interact/func_commands.h"
 #include "interact/mode_bits.h"
 #include "interact/motion.h"
@@ -364,6 +364,10 @@ int32_t CmdState_EvalPaste(int32_t, uint16_t, int16_t* label, int16_t* variant, 
   return 0;
 }
 
+void EditCmd_GetClipboardState(int32_t flags[4]) {
+  for (int32_t i = 0; i < kClipFlagCount; ++i) flags[i] = g_clipboard[i];
+}
+
 void EditCmd_SetClipboardState(const int32_t flags[4]) {
   bool changed = false;
   for (int32_t i = 0; i < kClipFlagCount; ++i) {
@@ -468,11 +472,11 @@ void Interact_Reset() {
   Ui_Reset();
   CmdState_Reset();
   Mode_Reset();
+  for (int32_t& flag : g_clipboard) flag = 0;
   Status_Free();
   Toolbox_Reset();
   Mouse_Reset();
   Tool_ResetType();
-  ClipConstruction_Clear();
   Motion_ResetForTests();
   Locus_ResetCheck();
   Locus_EndDomainDrag();

@@ -77,6 +77,8 @@ int32_t Cmd_Exit(int32_t argument);
 // What the clipboard holds, as the shell reports it: 0 a construction, 1
 // plain text, 2 formatted text, 3 a picture. A change marks update group 5.
 void EditCmd_SetClipboardState(const int32_t flags[4]);
+// The flags last reported.
+void EditCmd_GetClipboardState(int32_t flags[4]);
 
 // Evaluator 18 (Paste).
 int32_t CmdState_EvalPaste(int32_t item, uint16_t argument, int16_t* label, int16_t* variant,

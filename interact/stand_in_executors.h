@@ -2,7 +2,6 @@
 // not written yet (one header each, in engine/pending/*_standins.h).
 #pragma once
 
-#include "engine/pending/edit_commands.h"
 #include "engine/pending/preferences_sheet.h"
 #include "engine/pending/properties_sheet.h"
 #include "interact/locus_check.h"

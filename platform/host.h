@@ -19,6 +19,7 @@ struct DocContainer;
 struct ViewContext;
 struct UiItem;
 struct ResourceModule;
+struct ShortRect;
 
 // Desktop objects the engine holds only as handles.
 struct HostDoc;             // the host document of a container or sketch
@@ -193,7 +194,43 @@ void Host_GetDocumentTitle(DocContainer* container, char* buffer, int32_t size);
 // 0 when an open document has this title or path (case ignored), else 1.
 int32_t Host_IsDocNameFree(const char* name);
 int32_t Host_IsDocPathWritable();
+// Reads which formats the clipboard holds and hands them to the engine
+// (EditCmd_SetClipboardState); called after the program wrote the clipboard.
 void Host_RefreshClipboardState();
+
+// ------------------------------------------------------------------ clipboard
+
+// The formats the program exchanges with the system clipboard. The desktop
+// carries the private ones under MIME types of the program's own, the text
+// as UTF-8 (the bytes here are 1253) and pictures as images; a picture comes
+// back as a packed DIB, which the engine validates before any use.
+enum HostClipFormat : int32_t {
+  kHostClipScript = 0,   // a copied construction (the script block)
+  kHostClipText = 1,     // plain text, 1253 bytes, NUL-terminated
+  kHostClipMarkup = 2,   // formatted text: markup bytes, NUL-terminated
+  kHostClipPicture = 3,  // a picture: a packed DIB
+  kHostClipFormatCount = 4,
+};
+struct HostClipItem {
+  int32_t format;  // HostClipFormat
+  const void* bytes;
+  uint32_t size;
+};
+// Replaces the clipboard's content with the items; with a picture rectangle
+// (sketch pixels of the current sketch) the desktop also offers the page's
+// drawing of that rectangle as a picture. 0, or kErrNotPossible when the
+// clipboard cannot be written (nothing is then written).
+int32_t Host_WriteClipboard(const HostClipItem* items, int32_t count, const ShortRect* pictureRect);
+// A copy of one format's bytes (Mem_Alloc, the caller's) with its size:
+// 0; kErrNotPossible when the format is not there or cannot be read;
+// kErrOutOfMemory.
+int32_t Host_ReadClipboard(int32_t format, void** bytes, uint32_t* size);
+// 1 for each format the clipboard holds, else 0.
+void Host_GetClipboardFormats(int32_t flags[kHostClipFormatCount]);
+
+// The colour chooser over the menu colours, from *colour: 1 with the chosen
+// colour stored, 0 when cancelled.
+int32_t Host_ChooseColor(ColorRef* colour);
 
 // The shell's document class, as the engine calls it on page switches.
 void CScribbleDoc_ClearTraceLayers(HostDoc* doc);

@@ -54,6 +54,7 @@ const ResourceString kProgramStrings[] = {
     {1391, "Νέο εργαλείο"},  // the script view's name of a tool being named
     {1412, "Αποτύ&πωση"},   // the Plot Points button for new points
     {1413, "Επεξεργ&ασία"},  // ... for the plotted point being edited
+    {1418, "Δεν ήταν δυνατό το άνοιγμα του πρόχειρου."},  // the clipboard cannot be opened
     {1426, "·10"},  // before the raised exponent of an axis label
     // Group 0: type names of the object classes, singular then plural, in
     // eleven case forms separated by "|".

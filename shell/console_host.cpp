@@ -6,6 +6,7 @@
 #include <cstring>
 #include <thread>
 
+#include "engine/base/codes.h"
 #include "platform/cp1253.h"
 #include "platform/host.h"
 #include "platform/resource.h"
@@ -209,6 +210,22 @@ int32_t Host_IsDocPathWritable() {
   return 0;
 }
 void Host_RefreshClipboardState() {}
+
+// No clipboard without a desktop: nothing is written, nothing is there.
+int32_t Host_WriteClipboard(const HostClipItem*, int32_t, const ShortRect*) {
+  return kErrNotPossible;
+}
+int32_t Host_ReadClipboard(int32_t, void** bytes, uint32_t* size) {
+  *bytes = nullptr;
+  *size = 0;
+  return kErrNotPossible;
+}
+void Host_GetClipboardFormats(int32_t flags[kHostClipFormatCount]) {
+  for (int32_t i = 0; i < kHostClipFormatCount; ++i) flags[i] = 0;
+}
+int32_t Host_ChooseColor(ColorRef*) {
+  return 0;
+}
 
 void CScribbleDoc_ClearTraceLayers(HostDoc*) {}
 void CScribbleDoc_ShowPage(DocContainer*, int32_t, int32_t) {}

@@ -14,8 +14,8 @@
 #include "engine/kinds/picture_record.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/kind_table.h"
-#include "engine/pending/clipboard_pictures.h"
 #include "engine/sketch/undo.h"
+#include "platform/render/clipboard_picture.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "platform/services.h"
 #include "platform/strings.h"
 #include "shell/app/app_classes.h"
+#include "shell/app/main_frame_clipboard.h"
 #include "shell/app/splash.h"
 #include "shell/host/desktop_host.h"
 #include "shell/script/script_view_bar.h"
@@ -111,6 +112,8 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
   m_startupStage = 3;
   Host_InstallDialogHooks(true);
   Font_PickSymbolFont(nullptr);
+  // The paste commands follow the clipboard from the start.
+  MainFrame_WatchClipboard();
   if (!m_statusBar.Create(this)) return -1;
   const unsigned indicators[] = {ID_SEPARATOR};
   m_statusBar.SetIndicators(indicators, 1);

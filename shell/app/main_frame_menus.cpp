@@ -12,6 +12,7 @@
 #include "engine/model/current_sketch.h"
 #include "interact/caption_editing.h"
 #include "interact/cmd_state.h"
+#include "interact/edit_commands.h"
 #include "platform/colors.h"
 #include "platform/gdi/font_table.h"
 #include "platform/menus/menu_build.h"
@@ -57,10 +58,8 @@ bool CMainFrame::IsMarkedColor(unsigned id) {
 void CMainFrame::OnColorCommand(unsigned id) {
   if (!IsColorItem(id)) return;
   const ColorRef colour = Win_MenuColors()[id - kMenuColorFirstId];
-  TextStyle style = {};
-  Win_ColorToStyleChannels(&colour, &style.red, &style.green, &style.blue);
   DocSketchScope scope(g_ActiveSketch);
-  CapEdit_ApplyStyle(&style, 0, CmdState_IsShiftDown());
+  CapEdit_ApplyColor(colour, CmdState_IsShiftDown());
 }
 
 void CMainFrame::MarkMenuItems(CMenu* popup) {

@@ -53,6 +53,8 @@
 #include "platform/strings.h"
 #include "platform/tool_folder.h"
 #include "shell/app/app_classes.h"
+#include "shell/app/main_frame_clipboard.h"
+#include "shell/palettes/palette_colors.h"
 #include "shell/script/script_view_bar.h"
 #include "shell/toolbox/toolbox_commands.h"
 
@@ -634,7 +636,26 @@ int32_t Host_IsDocPathWritable() {
   return doc && doc->IsPathWritable() ? 1 : 0;
 }
 
-void Host_RefreshClipboardState() {}
+void Host_RefreshClipboardState() {
+  trv::MainFrame_ReportClipboardFormats();
+}
+
+int32_t Host_WriteClipboard(const HostClipItem* items, int32_t count,
+                            const ShortRect* pictureRect) {
+  return trv::MainFrame_WriteClipboard(items, count, pictureRect);
+}
+
+int32_t Host_ReadClipboard(int32_t format, void** bytes, uint32_t* size) {
+  return trv::MainFrame_ReadClipboard(format, bytes, size);
+}
+
+void Host_GetClipboardFormats(int32_t flags[kHostClipFormatCount]) {
+  trv::MainFrame_GetClipboardFormats(flags);
+}
+
+int32_t Host_ChooseColor(ColorRef* colour) {
+  return MainFrame_ChooseColor(colour);
+}
 
 void CScribbleDoc_ClearTraceLayers(HostDoc* doc) {
   if (doc) DocOf(doc)->ClearTraceLayers();

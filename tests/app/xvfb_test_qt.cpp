@@ -19,6 +19,8 @@
 // edit has ended (caption_after.png).
 // A table of values shows its frame, its frozen rows and its live row in
 // the live colour (program_tables.png).
+// A construction copied in one running copy of the program pastes as the
+// same construction in a second one, through the X clipboard.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -724,6 +726,54 @@ TEST(XvfbTest, ATableShowsItsRowsOnScreen) {
   EXPECT_LT(distance(l - 3, midY, qRgb(255, 255, 255)), 16) << "the page left of the table";
   EXPECT_LT(distance(midX, b, qRgb(127, 127, 127)), 40) << "the live colour along the bottom";
   EXPECT_LT(distance(r, midY, qRgb(127, 127, 127)), 40) << "the live colour along the right";
+}
+
+TEST(XvfbTest, ACopyInOneRunningCopyPastesInAnother) {
+  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+  if (xvfb.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps.sh test)";
+  const QString dir = QCoreApplication::applicationDirPath();
+  const QString copied = ProbeFile(QStringLiteral("clip_copied.txt"));
+  const QString pasted = ProbeFile(QStringLiteral("clip_pasted.txt"));
+  const QString done = ProbeFile(QStringLiteral("clip_done"));
+  for (const QString& f : {copied, pasted, done}) QFile::remove(f);
+  QProcess both;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+  if (!asan.isEmpty())
+    env.insert(QStringLiteral("ASAN_OPTIONS"), asan + QStringLiteral(":strict_string_checks=0"));
+  env.insert(QStringLiteral("HOME"), dir);
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir + QStringLiteral("/xvfb-config"));
+  env.insert(QStringLiteral("TRV_PROBE_DONE"), done);
+  env.insert(QStringLiteral("TRV_COPIED"), copied);
+  env.insert(QStringLiteral("TRV_PASTED"), pasted);
+  both.setProcessEnvironment(env);
+  // Both copies on one display: the first copies and waits, the second pastes.
+  const QString script = QStringLiteral(
+      "TRV_PROBE=clipcopy TRV_PROBE_KINDS=\"$TRV_COPIED\" \"$0\" & "
+      "TRV_PROBE=clippaste TRV_PROBE_KINDS=\"$TRV_PASTED\" \"$0\"; s=$?; wait $!; exit $s");
+  both.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"),
+                    QStringLiteral("-screen 0 1024x768x24"), QStringLiteral("sh"),
+                    QStringLiteral("-c"), script, dir + QStringLiteral("/trivarium_probe")});
+  ASSERT_TRUE(both.waitForStarted(10000));
+  ASSERT_TRUE(both.waitForFinished(120000)) << "the copies did not finish";
+  const std::string output =
+      (both.readAllStandardOutput() + both.readAllStandardError()).toStdString();
+  ASSERT_EQ(both.exitCode(), 0) << output;
+  // The kinds of the objects, sorted: a paste makes the givens first.
+  auto read = [](const QString& path) {
+    QFile file(path);
+    QStringList kinds;
+    if (file.open(QIODevice::ReadOnly))
+      kinds = QString::fromUtf8(file.readAll()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (QString& k : kinds) k = k.trimmed();
+    kinds.removeAll(QString());
+    std::sort(kinds.begin(), kinds.end());
+    return kinds.join(QLatin1Char(' ')).toStdString();
+  };
+  const std::string kinds = read(copied);
+  EXPECT_FALSE(kinds.empty());
+  EXPECT_EQ(read(pasted), kinds) << output;
 }
 
 }  // namespace

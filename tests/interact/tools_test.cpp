@@ -23,14 +23,14 @@
 #include "engine/commands/picture_paste.h"
 #include "engine/doc/tool_list.h"
 #include "engine/kinds/picture_data.h"
-#include "engine/pending/clipboard_construction.h"
-#include "engine/pending/edit_commands.h"
+#include "interact/edit_commands.h"
 #include "interact/mode_bits.h"
 #include "interact/tool_codes.h"
 #include "interact/tool_extract.h"
 #include "interact/tool_mapping.h"
 #include "interact/toolbox.h"
 #include "interact/tools.h"
+#include "platform/clipboard.h"
 #include "platform/status_hint.h"
 #include "tests/interact/cmd_fixture.h"
 #include "tests/platform/gdi/dib_builder.h"
@@ -50,7 +50,6 @@ class ToolTest : public CommandTest {
   }
   void TearDown() override {
     Tool_ResetType();
-    ClipConstruction_Clear();
     CommandTest::TearDown();
   }
 
@@ -1073,9 +1072,12 @@ TEST_F(ToolTest, PastingIntoAnotherPageCentresTheCopies) {
   Sketch* other = Doc_GetPage(container, 1);
   other->visibleRect = {0, 0, 400, 300};
   ASSERT_EQ(EditCmd_Copy(0), 1);
+  // The bounds of the originals travel as the construction's header.
+  uint8_t header[8] = {};
   uint32_t size = 0;
-  ShortRect bounds;
-  Mem_Free(ClipConstruction_Get(&size, &bounds));
+  Mem_Free(Win_PasteScriptFormat(&size, header, 8));
+  auto word = [&](int i) { return static_cast<int16_t>(header[2 * i] | header[2 * i + 1] << 8); };
+  const ShortRect bounds{word(0), word(1), word(2), word(3)};
   // Where the first endpoint lands for a window and a count.
   auto expected = [&](const ShortRect& v, int count) {
     return (v.left + v.right) / 2.0 - (bounds.left + bounds.right) / 2.0 + 20.0 * count;

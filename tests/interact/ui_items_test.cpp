@@ -32,13 +32,6 @@ int32_t Observe(const char* name, const void*, int32_t, int32_t answer) {
   return answer;
 }
 
-bool Saw(const std::string& name) {
-  for (const std::string& n : g_seen.names) {
-    if (n == name) return true;
-  }
-  return false;
-}
-
 // A registry with only the items a test registers.
 class UiItemsTest : public CommandTest {
  protected:
@@ -210,8 +203,10 @@ TEST_F(UiItemsTest, RunningACommandClosesTextEditingUnlessTheRowKeepsIt) {
   sketch->captionEditor = editor;
   Mode_Set(kModeTextEditing);
   Ui_InvalidateGroup(14);
-  EXPECT_EQ(Ui_ExecuteItem(cut), 0);  // the stand-in answers 0
-  EXPECT_TRUE(Saw("EditCmd_Cut"));
+  // Cut keeps the editor and cuts its text, not the selected point.
+  EXPECT_EQ(Ui_ExecuteItem(cut), 1);
+  EXPECT_EQ(host.clipboard.count(kHostClipText), 1u);
+  EXPECT_EQ(host.clipboard.count(kHostClipScript), 0u);
   EXPECT_EQ(sketch->captionEditor, editor);
   EXPECT_EQ(Ui_ExecuteItem(del), 1);
   EXPECT_EQ(sketch->captionEditor, nullptr);

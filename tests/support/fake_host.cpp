@@ -686,8 +686,56 @@ int32_t Host_IsDocNameFree(const char* name) {
 int32_t Host_IsDocPathWritable() {
   return g_host.docPathWritable;
 }
+// As the desktop does: the formats present go to the engine.
 void Host_RefreshClipboardState() {
   Called("Host_RefreshClipboardState");
+  int32_t flags[kHostClipFormatCount];
+  Host_GetClipboardFormats(flags);
+  EditCmd_SetClipboardState(flags);
+}
+
+int32_t Host_WriteClipboard(const HostClipItem* items, int32_t count,
+                            const ShortRect* pictureRect) {
+  Called("Host_WriteClipboard");
+  if (!g_host.clipboardOpens) return kErrNotPossible;
+  g_host.clipboard.clear();
+  for (int32_t i = 0; i < count; ++i) {
+    const auto* bytes = static_cast<const uint8_t*>(items[i].bytes);
+    g_host.clipboard[items[i].format].assign(bytes, bytes + items[i].size);
+  }
+  g_host.clipboardPictureRects.push_back(pictureRect ? std::optional<ShortRect>(*pictureRect)
+                                                     : std::nullopt);
+  return 0;
+}
+
+int32_t Host_ReadClipboard(int32_t format, void** bytes, uint32_t* size) {
+  Called("Host_ReadClipboard");
+  *bytes = nullptr;
+  *size = 0;
+  if (!g_host.clipboardOpens) return kErrNotPossible;
+  const auto found = g_host.clipboard.find(format);
+  if (found == g_host.clipboard.end()) return kErrNotPossible;
+  void* copy = Mem_Alloc(found->second.empty() ? 1 : found->second.size(), 0);
+  if (!copy) return kErrOutOfMemory;
+  if (!found->second.empty()) std::memcpy(copy, found->second.data(), found->second.size());
+  *bytes = copy;
+  *size = static_cast<uint32_t>(found->second.size());
+  return 0;
+}
+
+void Host_GetClipboardFormats(int32_t flags[kHostClipFormatCount]) {
+  for (int32_t i = 0; i < kHostClipFormatCount; ++i) flags[i] = g_host.clipboard.count(i) ? 1 : 0;
+}
+
+int32_t Host_ChooseColor(ColorRef* colour) {
+  Called("Host_ChooseColor");
+  g_host.colorsOffered.push_back(*colour);
+  if (g_host.colorAnswers.empty()) return 0;
+  const std::optional<ColorRef> answer = g_host.colorAnswers.front();
+  g_host.colorAnswers.pop_front();
+  if (!answer) return 0;
+  *colour = *answer;
+  return 1;
 }
 
 void CScribbleDoc_ClearTraceLayers(HostDoc* doc) {

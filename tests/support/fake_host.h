@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/geom.h"
 #include "platform/host.h"
 #include "platform/resource.h"
 
@@ -216,6 +217,17 @@ struct Host {
   bool hasMotionControllerCommand = false;
   std::unique_ptr<HostScriptViewBar> scriptViewBar;  // null: never created
   bool scriptViewVisible = false;
+
+  // ---- the clipboard: the bytes of each format (absent: not there), and
+  // whether it can be opened. A picture rectangle the engine asked for is
+  // recorded; the fake makes no picture of it.
+  std::map<int32_t, std::vector<uint8_t>> clipboard;
+  bool clipboardOpens = true;
+  std::vector<std::optional<ShortRect>> clipboardPictureRects;  // each write's
+  // Host_ChooseColor: each call takes the front answer (nullopt: Cancel);
+  // none left: Cancel. The colours offered are recorded.
+  std::deque<std::optional<ColorRef>> colorAnswers;
+  std::vector<ColorRef> colorsOffered;
 
   // ---- records of what the engine did.
   std::vector<Alert> alerts;

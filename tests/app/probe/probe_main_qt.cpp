@@ -52,6 +52,7 @@
 // tells the tracking state, the band and the selection) and the shot.
 #include <QtGui/qguiapplication_platform.h>
 #include <QApplication>
+#include <QClipboard>
 #include <QCursor>
 #include <QFile>
 #include <QFontMetrics>
@@ -60,6 +61,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 #include <QTextStream>
 #include <QTimer>
@@ -73,6 +75,7 @@
 #include <cstring>
 #include <ctime>
 #include <iterator>
+#include <memory>
 
 #include "bench/bench_objects.h"
 #include "docio/files/doc_file.h"
@@ -92,14 +95,18 @@
 #include "engine/model/kind_records.h"
 #include "engine/sketch/selection.h"
 #include "interact/caption_editing.h"
+#include "interact/cmd_exec.h"
+#include "interact/edit_commands.h"
 #include "interact/mouse.h"
 #include "measure/calc_object.h"
 #include "measure/table.h"
 #include "measure/values/measure.h"
 #include "platform/colors.h"
+#include "platform/host.h"
 #include "platform/qt_text_qt.h"
 #include "platform/render/view_buffers.h"
 #include "shell/app/app_classes.h"
+#include "shell/app/main_frame_clipboard.h"
 #include "text/captions.h"
 #include "text/labels.h"
 #include "text/markup.h"
@@ -909,6 +916,57 @@ class Probe : public QObject {
   const int m_hoverRounds = 5000;
 };
 
+// Two running copies and the system clipboard: TRV_PROBE=clipcopy builds
+// the scene, selects all of it, copies it and stays until the file
+// TRV_PROBE_DONE exists; TRV_PROBE=clippaste waits until the clipboard
+// holds a construction, pastes it into its empty page and writes the kinds
+// of its objects, one line, into TRV_PROBE_KINDS, then makes the DONE file.
+// clipcopy writes the kinds it copied into TRV_PROBE_KINDS too.
+void WriteKinds(Sketch* page) {
+  const char* path = std::getenv("TRV_PROBE_KINDS");
+  if (!path) return;
+  QFile file(QString::fromLocal8Bit(path));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return;
+  QTextStream out(&file);
+  for (SketchObject* o = page->firstObject; o; o = o->next) out << o->kind << ' ';
+  out << '\n';
+}
+
+void RunClipboardPeer(bool copy, trv::CScribbleDoc* doc) {
+  Sketch* page = doc->GetCurrentPage();
+  const QString done =
+      QString::fromLocal8Bit(std::getenv("TRV_PROBE_DONE") ? std::getenv("TRV_PROBE_DONE") : "");
+  if (copy) {
+    BuildScene();
+    Sel_Clear();
+    for (SketchObject* o = page->firstObject; o; o = o->next) Sel_Add(o);
+    EditCmd_Copy(0);
+    WriteKinds(page);
+  }
+  // A generous cap, not a timing: 3000 rounds of 20 ms.
+  auto* timer = new QTimer(qApp);
+  auto rounds = std::make_shared<int>(0);
+  QObject::connect(timer, &QTimer::timeout, [copy, page, done, rounds] {
+    if (++*rounds > 3000) std::_Exit(2);
+    if (copy) {
+      if (QFile::exists(done)) std::_Exit(0);
+      return;
+    }
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->hasFormat(trv::kMimeScriptFormat)) return;
+    DocSketchScope scope(page);
+    int32_t flags[kHostClipFormatCount];
+    Host_GetClipboardFormats(flags);
+    EditCmd_SetClipboardState(flags);
+    const int32_t pasted = EditCmd_Paste(0);
+    WriteKinds(page);
+    QFile marker(done);
+    marker.open(QIODevice::WriteOnly);
+    std::_Exit(pasted ? 0 : 3);
+  });
+  timer->start(20);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -934,6 +992,10 @@ int main(int argc, char** argv) {
     std::vector<trv::CScribbleDoc*> docs = a.Documents();
     if (docs.empty()) return;
     DocSketchScope scope(docs.front()->GetCurrentPage());
+    if (what.startsWith(QStringLiteral("clip"))) {
+      RunClipboardPeer(what == QStringLiteral("clipcopy"), docs.front());
+      return;
+    }
     if (what == QStringLiteral("scene")) {
       BuildScene();
       // A second page, so that the page tabs show.

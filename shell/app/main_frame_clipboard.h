@@ -1,0 +1,37 @@
+// The main frame's clipboard services over the system clipboard: the
+// program's formats as MIME data (the construction and the formatted text
+// under MIME types of the program's own, so that another running copy
+// pastes them; text as UTF-8; pictures as images, which Linux programs
+// paste as PNG), and the report of what the clipboard holds to the engine
+// whenever it changes.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <cstdint>
+
+#include "platform/host.h"
+
+namespace trv {
+
+inline constexpr char kMimeScriptFormat[] = "application/x-trv400scriptformat";
+inline constexpr char kMimeMfsFormat[] = "application/x-trv400mfsformat";
+
+// Puts the items (and the current page's picture of the rectangle) on the
+// clipboard in place of what it held; 0, else kErrNotPossible.
+int32_t MainFrame_WriteClipboard(const HostClipItem* items, int32_t count,
+                                 const ShortRect* pictureRect);
+// A Mem_Alloc copy of one format: 0, kErrNotPossible, kErrOutOfMemory.
+int32_t MainFrame_ReadClipboard(int32_t format, void** bytes, uint32_t* size);
+void MainFrame_GetClipboardFormats(int32_t flags[kHostClipFormatCount]);
+// Hands the formats present to the engine (its paste commands).
+void MainFrame_ReportClipboardFormats();
+// Reports the formats each time the clipboard changes, from now on.
+void MainFrame_WatchClipboard();
+
+// An image as a packed 32-bit DIB (bottom-up, uncompressed).
+QByteArray Clip_ImageToDib(const QImage& image);
+// A packed DIB's picture, or a null image when the DIB is invalid.
+QImage Clip_DibToImage(const uint8_t* dib, size_t size);
+
+}  // namespace trv
