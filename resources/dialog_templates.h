@@ -62,6 +62,8 @@ enum : uint16_t {
   kDlgTemplateTranslate = 140,
   kDlgTemplateRotate = 141,
   kDlgTemplateDilate = 142,
+  kDlgTemplatePropObject = 167,  // the Properties sheet's Object page
+  kDlgTemplatePropLabel = 169,   // its Label page
   kDlgTemplateTextStyle = 180,
   kDlgTemplateAlert = 171,
   kDlgTemplateCalculator = 172,

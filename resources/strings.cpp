@@ -51,6 +51,11 @@ const ResourceString kProgramStrings[] = {
     {1388, "Εμπλουτισμένο μετα-αρχείο (*.emf)"},  // save filter
     {1389, "Μετα-αρχείο των Windows (*.wmf)"},  // save filter
     {1390, "Εργαλείο #%i"},  // proposed name of a new tool
+    {1391, "Στυλ ετικέτας"},  // title of the Label page's Text Style dialog
+    {1392, "Κανένα γονικό"},  // the Object page's menu buttons
+    {1393, "Γονικά"},
+    {1394, "Κανένα θυγατρικό"},
+    {1395, "Θυγατρικά"},
     {1412, "Αποτύ&πωση"},   // the Plot Points button for new points
     {1413, "Επεξεργ&ασία"},  // ... for the plotted point being edited
     {1426, "·10"},  // before the raised exponent of an axis label
@@ -1048,6 +1053,7 @@ const ResourceString kProgramStrings[] = {
     {StrId(13, 105), "<H<%1x#><%1x&><T' πινακοποιεί τις τιμές μιας επανάληψης'><%1x*><T'.'>>"},
     {StrId(13, 106), "<H<%1x#><T'Έστω '><%1x&><T' = '>>"},
     {StrId(13, 112), " (κρυφό)"},
+    {StrId(13, 126), "^A|g είναι αντικείμενο-παράμετρος στην κατασκευή αυτού του εργαλείου."},
     {StrId(13, 127), "<SW2<%1x$>>"},
     {StrId(13, 128), "<H<T'\"'><SR80G1L1W2<%1x$>><T'\"'>>"},
     // Group 14: calculator texts.
