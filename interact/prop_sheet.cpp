@@ -145,7 +145,7 @@ void ExchangeObjectPage(int32_t op, SketchObject* o, BoundField* f) {
     f[kPropObjHidden].value.i = o->hiddenState != kHiddenShown ? 1 : 0;
     f[kPropObjLoadedHidden].value.i = o->hiddenState;
     // Shown while its sheet is open, so the user sees what it is.
-    if (!tool && o->hiddenState != kHiddenShown) Obj_ApplyHidden(o, kHiddenShown, 0);
+    if (!tool && o->hiddenState != kHiddenShown) Obj_SetHidden(o, kHiddenShown, 0);
     LoadListCopy(&f[kPropObjParents], o->parents, o->type == kTypePolygon ? 1 : 0);
     LoadListCopy(&f[kPropObjChildren], o->children, 0);
     f[kPropObjSelectable].value.i = o->selectable ? 1 : 0;
@@ -165,14 +165,14 @@ void ExchangeObjectPage(int32_t op, SketchObject* o, BoundField* f) {
     if (tool) {
       o->hiddenState = state;
     } else {
-      Obj_ApplyHidden(o, loaded, 0);
+      Obj_SetHidden(o, loaded, 0);
       if (state != loaded) Obj_ApplyHidden(o, state, 1);
     }
     o->selectable = f[kPropObjSelectable].value.i == 1 ? 1 : 0;
     FreeObjectPageCopies(f);
   } else {
     FreeObjectPageCopies(f);
-    if (!tool) Obj_ApplyHidden(o, f[kPropObjLoadedHidden].value.i, 0);
+    if (!tool) Obj_SetHidden(o, f[kPropObjLoadedHidden].value.i, 0);
   }
   DropHiddenFromSelection(o);
 }
