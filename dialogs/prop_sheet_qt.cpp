@@ -112,7 +112,7 @@ void CPropertySheet::RemovePage(CPropertyPage* page) {
   }
   if (index == m_active) {
     m_active = -1;
-    if (!m_pages.empty()) ShowPage(std::min(index, GetPageCount() - 1));
+    if (!m_pages.empty() && m_hWnd) ShowPage(std::min(index, GetPageCount() - 1));
   } else if (index < m_active) {
     --m_active;
   }

@@ -14,11 +14,12 @@
 #include "dialogs/bound_exchange.h"
 #include "dialogs/trv_dialog_qt.h"
 
+#include <QPointer>
 #include <QString>
+#include <QTabBar>
 
 #include <vector>
 
-class QTabBar;
 class CPropertySheet;
 
 class CPropertyPage : public CTRVDialog {
@@ -85,8 +86,9 @@ class CPropertySheet : public CTRVDialog {
 
   std::vector<CPropertyPage*> m_pages;
   int m_active = -1;
-  QTabBar* m_tabs = nullptr;
-  QWidget* m_area = nullptr;
+  // Guarded: they go with the window, and pages may be removed after it.
+  QPointer<QTabBar> m_tabs;
+  QPointer<QWidget> m_area;
   QString m_title;
 };
 

@@ -257,7 +257,10 @@ void ExchangeLabelPage(int32_t op, SketchObject* o, BoundField* f) {
       Ui_InvalidateGroup(kUpdateGroupLabels);
     }
     o->label.autoMatched = f[kPropLabelUse].value.i == 1 ? 1 : 0;
-    if (!tool && style) Obj_ApplyTextStyleChange(o, style, 0);
+    // An untouched style lays nothing out again.
+    if (!tool && style && !TextStyle_Equal(style, &o->textStyle)) {
+      Obj_ApplyTextStyleChange(o, style, 0);
+    }
     if (!tool) Ui_InvalidateGroup(kUpdateGroupStyle);
   }
   FreeLabelStyle(f);
