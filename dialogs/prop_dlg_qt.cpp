@@ -2,15 +2,20 @@
 
 #include "dialogs/menu_button_qt.h"
 #include "dialogs/text_style_dialog_qt.h"
+#include "engine/base/geom_angle.h"
 #include "engine/base/mem.h"
 #include "engine/base/objlist.h"
 #include "engine/base/text_style.h"
+#include "engine/model/current_sketch.h"
 #include "engine/model/object.h"
+#include "measure/values/measure.h"
 #include "platform/qt_text_qt.h"
 #include "platform/resource.h"
 #include "platform/strings.h"
 #include "resources/dialog_templates.h"
 #include "text/labels.h"
+
+#include <QComboBox>
 
 #include <cstring>
 
@@ -108,6 +113,8 @@ void CPropDlg::CreatePages(int32_t page) {
     if (!fields) continue;
     if (index == kPropPageLabel) {
       m_owned.push_back(std::make_unique<PropLabelPage>(record, fields));
+    } else if (index == kPropPageValue) {
+      m_owned.push_back(std::make_unique<PropMeasurePage>(record, fields));
     } else {
       continue;  // pages not built get no records
     }
@@ -149,6 +156,18 @@ uint16_t CPropDlg::FieldToControl(int32_t page, int32_t field) {
         return kPropCtlLabelStyle;
       case kPropLabelUse:
         return kPropCtlLabelUse;
+      default:
+        return 0;
+    }
+  }
+  if (page == kPropPageValue) {
+    switch (field) {
+      case kPropValuePrecision:
+        return kPropCtlPrecision;
+      case kPropValueCaptionMode:
+        return kPropCtlFirstName;
+      case kPropValueParameter:
+        return kPropCtlParamValue;
       default:
         return 0;
     }
@@ -268,6 +287,81 @@ bool PropLabelPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   if (lParam != 0 && id == kPropCtlLabelStyle && HighWord(wParam) == BN_CLICKED) {
     OnStyle();
+    return true;
+  }
+  return TRVPropPage::OnCommand(wParam, lParam);
+}
+
+// ------------------------------------------------------------ PropMeasurePage
+
+IMPLEMENT_DYNAMIC(PropMeasurePage, TRVPropPage)
+
+PropMeasurePage::PropMeasurePage(PropSheetRecord* record, BoundField* fields)
+    : TRVPropPage(kDlgTemplatePropValue, fields, record, CPropDlg::FieldToControl, kPropPageValue,
+                  kPropValueFieldCount) {
+  SetNumericEntries({kPropCtlParamValue});
+}
+
+void PropMeasurePage::CaptionFirstName() {
+  SketchObject* o = ObjectOf(static_cast<PropSheetRecord*>(m_record));
+  if (!o) return;
+  char caption[kPropLabelCapacity];
+  int32_t enabled = 1;
+  PropSheet_ValueNameCaption(o, caption, &enabled);
+  SetDlgItemText(kPropCtlFirstName, Cp1253_ToQString(caption));
+  EnableControl(kPropCtlFirstName, enabled != 0);
+}
+
+void PropMeasurePage::DoDataExchange(CDataExchange* dx) {
+  BoundField& mode = m_fields[kPropValueCaptionMode];
+  // Three radios for four modes: the label is the third, and a custom
+  // caption checks none.
+  mode.p1 = 2;
+  if (mode.value.i == kCaptionModeLabel) {
+    mode.value.i = 2;
+  } else if (mode.value.i == kCaptionModeCustom) {
+    mode.value.i = 4;
+  }
+  if (!dx->m_bSaveAndValidate && !m_filled) {
+    m_filled = true;
+    auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(kPropCtlPrecision));
+    for (uint32_t id = 1398; combo && id <= 1403; ++id) combo->addItem(ResString(id));
+  }
+  CaptionFirstName();
+  TRVPropPage::DoDataExchange(dx);
+  if (mode.value.i == 4) {
+    mode.value.i = kCaptionModeCustom;
+  } else if (mode.value.i == 2) {
+    mode.value.i = kCaptionModeLabel;
+  }
+  mode.p1 = kCaptionModeLabel;
+  CaptionFirstName();
+  if (dx->m_bSaveAndValidate) return;
+  int32_t item = -1;
+  Sketch* front = g_ActiveSketch ? g_ActiveSketch : g_CurrentSketch;
+  if (m_fields[kPropValueUnit].value.i == 1) {
+    item = front && front->prefs.angleUnit != kGeomAngleRadians ? 7 : 6;
+  } else if (m_fields[kPropValueUnit].value.i == 2) {
+    const int32_t unit = front ? front->prefs.distanceUnit : 0;
+    item = unit == 0 ? 3 : unit == 1 ? 4 : 5;
+  }
+  char text[256] = "";
+  if (item >= 0 && (m_fields[kPropValueParameter].flags & kFieldShown)) {
+    Win_LoadGroupStringN(7, item, text, static_cast<int32_t>(sizeof text));
+  }
+  SetDlgItemText(kPropCtlParamUnit, Cp1253_ToQString(text));
+  const bool parameter = (m_fields[kPropValueParameter].flags & kFieldShown) != 0;
+  for (unsigned id :
+       {kPropCtlParamGroup, kPropCtlParamCaption, kPropCtlParamValue, kPropCtlParamUnit}) {
+    ShowControl(id, parameter);
+  }
+}
+
+bool PropMeasurePage::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const unsigned id = LowWord(wParam);
+  if (lParam != 0 && HighWord(wParam) == BN_CLICKED && id >= kPropCtlFirstName &&
+      id <= kPropCtlFirstName + 2) {
+    if (auto* sheet = dynamic_cast<CTRVPropSheet*>(GetSheet())) sheet->UpdateRecord(true);
     return true;
   }
   return TRVPropPage::OnCommand(wParam, lParam);

@@ -27,6 +27,15 @@ enum : unsigned {
   kPropCtlLabelStyle = 1067,
   kPropCtlLabelUse = 1100,
 };
+// The Value page's controls.
+enum : unsigned {
+  kPropCtlPrecision = 1078,
+  kPropCtlFirstName = 1266,  // then no name 1267, current label 1268
+  kPropCtlParamGroup = 1290,
+  kPropCtlParamCaption = 1291,
+  kPropCtlParamValue = 1252,
+  kPropCtlParamUnit = 1289,
+};
 // The commands of the Parents and Children menus' objects.
 constexpr unsigned kPropParentsMenuFirst = 4096;
 constexpr unsigned kPropChildrenMenuFirst = 4096 + 2048;
@@ -74,6 +83,19 @@ class PropLabelPage : public TRVPropPage {
   void DoDataExchange(CDataExchange* dx) override;
   bool OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) override;
   void OnStyle();
+};
+
+class PropMeasurePage : public TRVPropPage {
+  DECLARE_DYNAMIC(PropMeasurePage)
+
+ public:
+  PropMeasurePage(PropSheetRecord* record, BoundField* fields);
+  void DoDataExchange(CDataExchange* dx) override;
+  bool OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) override;
+
+ private:
+  void CaptionFirstName();
+  bool m_filled = false;
 };
 
 // Runs the sheet over the record (dialog kind 4); 1 for OK.

@@ -11,6 +11,7 @@
 #include "engine/doc/doc_modified.h"
 #include "engine/doc/picking.h"
 #include "engine/graph/obj_destroy.h"
+#include "engine/graph/obj_recompute.h"
 #include "engine/kinds/locus.h"
 #include "engine/model/current_sketch.h"
 #include "engine/model/kind_records.h"
@@ -21,8 +22,11 @@
 #include "engine/sketch/selection.h"
 #include "interact/buttons.h"
 #include "interact/cmd_state.h"
+#include "interact/param_commands.h"
 #include "interact/ui_items.h"
 #include "measure/parameters.h"
+#include "measure/values/measure.h"
+#include "measure/values/value_caption.h"
 #include "platform/host.h"
 #include "platform/render/view_buffers.h"
 #include "platform/status_hint.h"
@@ -250,7 +254,13 @@ void ExchangeLabelPage(int32_t op, SketchObject* o, BoundField* f) {
     if (!blank) {
       char current[kPropLabelCapacity];
       CopyLabelText(o, current);
-      if (std::strcmp(current, text) != 0) Label_SetUserText(o, text, tool ? 0 : 1);
+      if (std::strcmp(current, text) != 0) {
+        Label_SetUserText(o, text, tool ? 0 : 1);
+        const BoundField* value = g_PropSheet.pages[kPropPageValue];
+        if (!tool && value && value[kPropValueCaptionMode].value.i == kCaptionModeLabel) {
+          Measure_UseLabelAsName(o);
+        }
+      }
     }
     if (f[kPropLabelShown].value.i != (Label_IsShown(o) ? 1 : 0)) {
       Label_SetShown(o, f[kPropLabelShown].value.i, nullptr, tool ? 0 : 1);
@@ -266,6 +276,58 @@ void ExchangeLabelPage(int32_t op, SketchObject* o, BoundField* f) {
   FreeLabelStyle(f);
 }
 
+// ----------------------------------------------------------------- Value page
+
+void ValuePageDefaults(BoundField* f) {
+  f[kPropValuePrecision] = Field(kFieldListIndex2, kShown, kPropValueMaxPrecision);
+  f[kPropValuePrecision].value.i = 2;
+  f[kPropValueCaptionMode] = Field(kFieldRadioGroup, kShown, kCaptionModeLabel);
+  f[kPropValueParameter] = Field(kFieldReal, 0, 0);
+  f[kPropValueUnit] = Field(kFieldRadioGroup, 0, kParamUnitDistance);
+}
+
+int32_t ParameterUnit(const SketchObject* o) {
+  if (Obj_ClassIsA(o->objClass, kClassAngleParameter)) return kParamUnitAngle;
+  if (Obj_ClassIsA(o->objClass, kClassDistanceParameter)) return kParamUnitDistance;
+  return kParamUnitNone;
+}
+
+void ExchangeValuePage(int32_t op, SketchObject* o, BoundField* f) {
+  ValuePart* v = Measure_ValuePart(o);
+  if (!v || op == kOpDiscard) return;
+  const bool parameter = Param_IsParameter(o) != 0;
+  if (op == kOpLoad) {
+    // The general format (-1) shows as whole units.
+    int32_t precision = v->precision;
+    if (precision < 0) precision = 0;
+    if (precision > kPropValueMaxPrecision) precision = kPropValueMaxPrecision;
+    f[kPropValuePrecision].value.i = precision;
+    f[kPropValueCaptionMode].value.i = v->captionMode;
+    if (parameter) {
+      f[kPropValueParameter].value.d = Param_GetValue(o);
+      f[kPropValueParameter].flags = kShown;
+      f[kPropValueUnit].value.i = ParameterUnit(o);
+    } else {
+      f[kPropValueParameter].flags = 0;
+      f[kPropValueUnit].flags = 0;
+    }
+    return;
+  }
+  if (parameter && f[kPropValueParameter].value.d != Param_GetValue(o)) {
+    Param_SetValueWithUndo(o, f[kPropValueParameter].value.d);
+  }
+  int32_t precision = f[kPropValuePrecision].value.i;
+  if (precision < 0 || precision > kPropValueMaxPrecision) precision = 2;
+  v->precision = precision;
+  const int32_t mode = f[kPropValueCaptionMode].value.i;
+  if (mode != v->captionMode) {
+    if (mode == kCaptionModeGenerated) Measure_UseGeneratedName(o);
+    if (mode == kCaptionModeValueOnly) Measure_ShowValueOnly(o);
+    if (mode == kCaptionModeLabel) Measure_UseLabelAsName(o);
+  }
+  if (!PropSheet_InToolSketch()) Obj_RecomputeAndInvalidate(o);
+}
+
 struct PageRow {
   int32_t fieldCount;
   ExchangeFn exchange;
@@ -276,7 +338,7 @@ const PageRow PropPageTable[kPropPageCount] = {
     {kPropObjFieldCount, ExchangeObjectPage, ObjectPageDefaults},
     {kPropLabelFieldCount, ExchangeLabelPage, LabelPageDefaults},
     {6, nullptr, nullptr},
-    {4, nullptr, nullptr},
+    {kPropValueFieldCount, ExchangeValuePage, ValuePageDefaults},
     {14, nullptr, nullptr},
     {3, nullptr, nullptr},
     {2, nullptr, nullptr},
@@ -470,14 +532,35 @@ PropPickApplyFn PropSheet_PickAccept(SketchObject* object, void*) {
 }
 
 int32_t PropSheet_LiveApply(void*) {
-  // The pages that follow each other's edits (Value, Iteration, Animation)
-  // are not among the built ones yet; the label text is kept for them.
   BoundField* label = g_PropSheet.pages[kPropPageLabel];
-  if (label) {
-    std::memcpy(g_SavedLabel, label[kPropLabelText].value.p, kPropLabelCapacity - 1);
-    g_SavedLabel[kPropLabelCapacity - 1] = 0;
+  BoundField* value = g_PropSheet.pages[kPropPageValue];
+  if (label && value) {
+    // The Value page follows the label being typed.
+    char typed[kPropLabelCapacity];
+    std::memcpy(typed, label[kPropLabelText].value.p, kPropLabelCapacity - 1);
+    typed[kPropLabelCapacity - 1] = 0;
+    if (IsBlank(typed)) typed[0] = 0;
+    if (std::strcmp(typed, g_SavedLabel) != 0) {
+      SketchObject* o = SheetObject();
+      const ValuePart* v = o ? Measure_ValuePart(o) : nullptr;
+      int32_t& mode = value[kPropValueCaptionMode].value.i;
+      if (typed[0] &&
+          ((v && mode == v->captionMode) || (!g_SavedLabel[0] && mode == kCaptionModeValueOnly))) {
+        mode = kCaptionModeLabel;
+      } else if (!typed[0] && mode == kCaptionModeLabel) {
+        mode = kCaptionModeValueOnly;
+      }
+      // The Value tab shows the new mode when it is shown again.
+      std::memcpy(g_SavedLabel, typed, sizeof g_SavedLabel);
+    }
   }
   return 0;
+}
+
+void PropSheet_ValueNameCaption(SketchObject* o, char* buffer, int32_t* enabled) {
+  const bool calculated = o->kind == kKindCalculation && Obj_ClassIsA(o->objClass, kClassValue);
+  if (buffer) Win_LoadGroupStringN(17, calculated ? 34 : 33, buffer, kPropLabelCapacity);
+  if (enabled) *enabled = Param_IsParameter(o) ? 0 : 1;
 }
 
 void PropSheet_Caption(SketchObject* o, char* buffer) {

@@ -61,6 +61,16 @@ enum : int32_t {
 };
 constexpr int32_t kPropLabelCapacity = 256;
 
+// Value page fields.
+enum : int32_t {
+  kPropValuePrecision = 0,  // 0..5 decimals
+  kPropValueCaptionMode = 1,
+  kPropValueParameter = 2,  // a parameter's value, the sketch's units
+  kPropValueUnit = 3,       // a parameter's unit: 0 plain, 1 angle, 2 distance
+  kPropValueFieldCount = 4,
+};
+constexpr int32_t kPropValueMaxPrecision = 5;
+
 struct PropSheetRecord {
   BoundField* pages[kPropPageCount];  // null: the page does not apply
   int32_t page;                       // page to show first; after the run, the active page
@@ -91,5 +101,8 @@ int32_t PropSheet_PageFieldCount(int32_t page);
 int32_t PropSheet_PageBuilt(int32_t page);
 // The sheet's title for the object (1253 bytes, capacity 256).
 void PropSheet_Caption(SketchObject* object, char* buffer);
+// The caption of the Value page's first name radio (1253, 256 bytes) and
+// whether it is enabled; either may be null.
+void PropSheet_ValueNameCaption(SketchObject* object, char* buffer, int32_t* enabled);
 // 1 when the current sketch is a custom tool's sketch being edited.
 int32_t PropSheet_InToolSketch();

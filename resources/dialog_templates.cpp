@@ -221,6 +221,21 @@ const DlgControl kPropLabelControls[] = {
     {1100,  kDlgCheckBox,      G | T, 7,   64,  258, 10,  ""},
     {1067,  kDlgPushButton,    G | T, 7,   84,  64,  14,  "Σ&τυλ..."},
 };
+// The Value page: the precision, the caption's form and a parameter's
+// value with its unit.
+const DlgControl kPropValueControls[] = {
+    // id     kind               style  x    y    cx   cy   text
+    {0xFFFF, kDlgGroupBox,     0,     7,   4,   120, 34,  "&Ακρίβεια"},
+    {1078,  kDlgComboList,     G | T, 14,  17,  106, 80,  ""},
+    {0xFFFF, kDlgGroupBox,     0,     134, 4,   131, 56,  "Προβολή με"},
+    {1266,  kDlgAutoRadio,     G | T, 141, 17,  118, 10,  "&Αρχικό όνομα"},
+    {1267,  kDlgAutoRadio,     0,     141, 31,  118, 10,  "&Κανένα όνομα"},
+    {1268,  kDlgAutoRadio,     0,     141, 45,  118, 10,  "&Τρέχουσα ετικέτα"},
+    {1290,  kDlgGroupBox,      0,     7,   68,  258, 34,  "Παράμετρος"},
+    {1291,  kDlgStatic,        0,     14,  83,  30,  10,  "Τιμή:"},
+    {1252,  kDlgEdit,          G | T, 46,  81,  100, 13,  ""},
+    {1289,  kDlgStatic,        0,     152, 83,  100, 10,  ""},
+};
 // The Iterate dialog: the map table on top, the prompt, the two menu
 // buttons, then Help, Cancel and Iterate.
 const DlgControl kIterateControls[] = {
@@ -400,6 +415,8 @@ const DlgTemplate kTemplates[] = {
      static_cast<int32_t>(std::size(kPropObjectControls))},
     {kDlgTemplatePropLabel, 0, 272, 152, kFace, 8, "Ετικέτα", kPropLabelControls,
      static_cast<int32_t>(std::size(kPropLabelControls))},
+    {kDlgTemplatePropValue, 0, 272, 152, kFace, 8, "Τιμή", kPropValueControls,
+     static_cast<int32_t>(std::size(kPropValueControls))},
     {kDlgTemplateAlert, 0, 220, 72, kFace, 8, "", kAlertControls,
      static_cast<int32_t>(std::size(kAlertControls))},
     {kDlgTemplateProgress, 0, 200, 42, kFace, 8, "", kProgressControls,

@@ -64,6 +64,7 @@ enum : uint16_t {
   kDlgTemplateDilate = 142,
   kDlgTemplatePropObject = 167,  // the Properties sheet's Object page
   kDlgTemplatePropLabel = 169,   // its Label page
+  kDlgTemplatePropValue = 170,   // its Value page
   kDlgTemplateTextStyle = 180,
   kDlgTemplateAlert = 171,
   kDlgTemplateCalculator = 172,

@@ -14,6 +14,8 @@
 #include "interact/buttons.h"
 #include "interact/cmd_state.h"
 #include "measure/calc_object.h"
+#include "measure/parameters.h"
+#include "measure/values/measure.h"
 #include "tests/docio/files/doc_file_fixture.h"
 #include "tests/engine/base/mem_fixture.h"
 #include "tests/measure/calc_fixture.h"
@@ -231,6 +233,52 @@ TEST_F(PropSheetTest, TheTitleFallsBackToShorterForms) {
   ASSERT_EQ(Label_SetUserText(p, fifty.c_str(), 0), 0);
   PropSheet_Caption(p, title);
   EXPECT_EQ(std::string(title), fifty);
+}
+
+// The Value page of a distance: typing a label while the caption mode is
+// untouched turns it to the current label, emptying it back to no name;
+// OK stores the precision and the mode. A parameter's value is set with
+// one undo step.
+TEST_F(PropSheetTest, TheValuePageFollowsTheLabelAndStoresItsFields) {
+  SketchObject* a = Point(10, 10);
+  SketchObject* b = Point(60, 10);
+  SketchObject* d = Make(kTypeDistance, {a, b});
+  ASSERT_NE(d, nullptr);
+  ValuePart* v = Measure_ValuePart(d);
+  ASSERT_NE(v, nullptr);
+  const int32_t initialMode = v->captionMode;
+  ASSERT_NE(initialMode, kCaptionModeLabel);
+  std::vector<int32_t> modes;
+  Answer(1, [&](PropSheetRecord* r) {
+    char* text = static_cast<char*>(r->pages[kPropPageLabel][kPropLabelText].value.p);
+    BoundField* value = r->pages[kPropPageValue];
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value[kPropValueParameter].flags, 0);
+    std::strcpy(text, "d");
+    PropSheet_LiveApply(r);
+    modes.push_back(value[kPropValueCaptionMode].value.i);
+    std::strcpy(text, "  ");
+    PropSheet_LiveApply(r);
+    modes.push_back(value[kPropValueCaptionMode].value.i);
+    value[kPropValuePrecision].value.i = 4;
+  });
+  ASSERT_EQ(PropSheet_Run(d, kPropPageValue), 1);
+  EXPECT_EQ(modes, (std::vector<int32_t>{kCaptionModeLabel, kCaptionModeValueOnly}));
+  EXPECT_EQ(v->precision, 4);
+  EXPECT_EQ(v->captionMode, kCaptionModeValueOnly);
+
+  SketchObject* k = Calc(kCalcExprCalculation);
+  ASSERT_EQ(Param_IsParameter(k), 1);
+  Answer(1, [&](PropSheetRecord* r) {
+    BoundField* value = r->pages[kPropPageValue];
+    EXPECT_EQ(value[kPropValueParameter].flags, kFieldEnabled | kFieldShown);
+    EXPECT_EQ(value[kPropValueParameter].value.d, 2.0);
+    value[kPropValueParameter].value.d = 7.5;
+  });
+  ASSERT_EQ(PropSheet_Run(k, kPropPageValue), 1);
+  EXPECT_EQ(Param_GetValue(k), 7.5);
+  ASSERT_EQ(Undo_Replay(1), kErrNone);
+  EXPECT_EQ(Param_GetValue(k), 2.0);
 }
 
 // Running out of memory while the records are built opens no sheet,
