@@ -60,7 +60,8 @@ class CPropertySheet : public CTRVDialog {
   CPropertyPage* GetPage(int index) const;
   CPropertyPage* GetActivePage() const { return GetPage(m_active); }
   int GetActiveIndex() const { return m_active; }
-  // Leaves the active page (which may refuse) and activates the page.
+  // Leaves the active page (which may refuse) and activates the page;
+  // before the sheet opens, chooses the page it opens on.
   bool SetActivePage(int index);
   void SetTitle(const QString& title);
   QTabBar* GetTabControl() const { return m_tabs; }
@@ -86,6 +87,7 @@ class CPropertySheet : public CTRVDialog {
 
   std::vector<CPropertyPage*> m_pages;
   int m_active = -1;
+  int m_startPage = 0;  // set by SetActivePage before the window exists
   // Guarded: they go with the window, and pages may be removed after it.
   QPointer<QTabBar> m_tabs;
   QPointer<QWidget> m_area;

@@ -56,6 +56,12 @@ const ResourceString kProgramStrings[] = {
     {1393, "Γονικά"},
     {1394, "Κανένα θυγατρικό"},
     {1395, "Θυγατρικά"},
+    {1398, "μονάδες"},  // the Value page's precisions
+    {1399, "δέκατου"},
+    {1400, "εκατοστού"},
+    {1401, "χιλιοστού"},
+    {1402, "δεκάκις χιλιοστού"},
+    {1403, "εκατοντάκις χιλιοστού"},
     {1412, "Αποτύ&πωση"},   // the Plot Points button for new points
     {1413, "Επεξεργ&ασία"},  // ... for the plotted point being edited
     {1426, "·10"},  // before the raised exponent of an axis label

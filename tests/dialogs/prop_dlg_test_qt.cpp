@@ -9,11 +9,15 @@
 
 #include "dialogs/menu_button_qt.h"
 #include "engine/graph/obj_destroy.h"
+#include "engine/graph/obj_recompute.h"
 #include "engine/sketch/undo.h"
+#include "measure/values/measure.h"
+#include "measure/values/value_caption.h"
 #include "tests/dialogs/dialog_fixture_qt.h"
 #include "tests/docio/files/doc_file_fixture.h"
 #include "text/labels.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
@@ -95,6 +99,29 @@ class PropDlgTest : public DocFileTest {
     return bytes;
   }
 
+  // A distance between two points, in a document of its own, with the
+  // precision and caption form the sheet gives it.
+  Bytes SavedDistanceBuiltInCode(DocContainer** container) {
+    EXPECT_EQ(Doc_CreateContainer(container, nullptr), 0);
+    (*container)->windowWidth = 640;
+    (*container)->windowHeight = 480;
+    EXPECT_EQ(Doc_AddNewPage(*container, nullptr, kDocCollectionPages, nullptr), 0);
+    Sketch* other = Doc_GetPage(*container, 0);
+    other->visibleRect = {0, 0, 640, 480};
+    other->pageId = page->pageId;
+    Sketch* previous = nullptr;
+    Doc_SetCurrentSketch(other, &previous);
+    SketchObject* d = Make(kTypeDistance, {Point(10, 10), Point(60, 10)});
+    Measure_ValuePart(d)->precision = 4;
+    Measure_ShowValueOnly(d);
+    Obj_RecomputeAndInvalidate(d);
+    Sel_Add(d);  // the sheet leaves its object selected
+    Bytes bytes;
+    EXPECT_EQ(Save(*container, 0, &bytes), kErrNone);
+    Doc_SetCurrentSketch(previous, nullptr);
+    return bytes;
+  }
+
   TestDesktop desktop;
 };
 
@@ -146,6 +173,56 @@ TEST_F(PropDlgTest, APointsObjectAndLabelPagesApplyOnOK) {
 
   ASSERT_EQ(Undo_Replay(1), kErrNone);
   EXPECT_EQ(p->hiddenState, kHiddenShown);
+}
+
+// A distance's Value tab: the precision list and the three caption radios
+// (no parameter's box); a precision and "no name" chosen are stored on OK
+// and saved as the same distance built in code; a typed label switches the
+// radios to the current label. TRV_PROPS_VALUE_PNG saves its picture.
+TEST_F(PropDlgTest, ADistancesValuePageAppliesOnOK) {
+  SketchObject* d = Make(kTypeDistance, {Point(10, 10), Point(60, 10)});
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(Measure_ValuePart(d)->captionMode, kCaptionModeGenerated);
+  int shown = -1;
+  Drive(&shown, [&](CPropDlg* sheet) {
+    EXPECT_EQ(Tabs(sheet), (QStringList{QStringLiteral("Αντικείμενο"), QStringLiteral("Ετικέτα"),
+                                        QStringLiteral("Τιμή")}));
+    EXPECT_EQ(sheet->GetActiveIndex(), 2);
+    CTRVDialog* value = sheet->GetPage(2);
+    auto* precision = qobject_cast<QComboBox*>(value->GetDlgItemWidget(kPropCtlPrecision));
+    ASSERT_NE(precision, nullptr);
+    ASSERT_EQ(precision->count(), 6);
+    // Closed, the list is as tall as a box, not as its open list.
+    EXPECT_EQ(precision->height(), precision->sizeHint().height());
+    EXPECT_EQ(precision->itemText(0), QStringLiteral("μονάδες"));
+    EXPECT_EQ(value->GetDlgItemText(kPropCtlFirstName), QStringLiteral("Αρχικό όνομα"));
+    EXPECT_EQ(value->IsDlgButtonChecked(kPropCtlFirstName), 1);
+    EXPECT_FALSE(value->GetDlgItemWidget(kPropCtlParamValue)->isVisibleTo(value->m_hWnd));
+    EXPECT_FALSE(value->GetDlgItemWidget(kPropCtlParamGroup)->isVisibleTo(value->m_hWnd));
+    precision->setCurrentIndex(4);
+    ClickControl(value, kPropCtlFirstName + 1);
+    SavePngOnRequest(sheet->m_hWnd, "TRV_PROPS_VALUE_PNG");
+    // A label typed on the Label tab shows as the current-label radio.
+    ShowTab(sheet, 1);
+    Type(sheet->GetPage(1), kPropCtlLabelText, QStringLiteral("m"));
+    ShowTab(sheet, 2);
+    EXPECT_EQ(value->IsDlgButtonChecked(kPropCtlFirstName + 2), 1);
+    ShowTab(sheet, 1);
+    Type(sheet->GetPage(1), kPropCtlLabelText, QString());
+    ShowTab(sheet, 2);
+    EXPECT_EQ(value->IsDlgButtonChecked(kPropCtlFirstName + 1), 1);
+    ClickControl(sheet, IDOK);
+  });
+  host.dialogAnswers.front().result = 1;
+  ASSERT_EQ(PropSheet_Run(d, kPropPageValue), 1);
+  EXPECT_EQ(shown, IDOK);
+  EXPECT_EQ(Measure_ValuePart(d)->precision, 4);
+  EXPECT_EQ(Measure_ValuePart(d)->captionMode, kCaptionModeValueOnly);
+
+  DocContainer* built = nullptr;
+  const Bytes expected = SavedDistanceBuiltInCode(&built);
+  opened.push_back(built);
+  EXPECT_EQ(Saved(doc), expected);
 }
 
 // A Parents menu choice applies the edits made so far to the segment and
