@@ -5,6 +5,6 @@
 #include "engine/pending/document_options.h"
 #include "engine/pending/edit_commands.h"
 #include "engine/pending/preferences_sheet.h"
-#include "interact/prop_sheet.h"
 #include "interact/locus_check.h"
 #include "interact/motion.h"
+#include "interact/prop_sheet.h"
