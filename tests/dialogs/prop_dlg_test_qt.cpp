@@ -256,4 +256,30 @@ TEST_F(PropDlgTest, AParentChosenFromTheMenuTakesTheSheetOver) {
   EXPECT_EQ(LabelOf(ab), "s");
 }
 
+// A pick in the sketch while the Label tab is shown keeps what was
+// changed there (applied to the first object) and shows the picked object
+// on the Object tab.
+TEST_F(PropDlgTest, APickKeepsTheActiveTabsEditsAndSwitches) {
+  SketchObject* a = Point(10, 10);
+  SketchObject* b = Point(60, 10);
+  ASSERT_EQ(Label_IsShown(a), 0);
+  int shown = -1;
+  Drive(&shown, [&](CPropDlg* sheet) {
+    ASSERT_EQ(sheet->GetActiveIndex(), 1);
+    ClickControl(sheet->GetPage(1), kPropCtlLabelShown);
+    PropSheet_PickFilter(b, sheet->Record());
+    sheet->ApplyPickedObject(PropSheet_PickAccept(b, sheet->Record()));
+    EXPECT_EQ(sheet->GetActiveIndex(), 0);
+    EXPECT_EQ(sheet->Record()->pages[kPropPageObject][kPropObjObject].value.p, b);
+    EXPECT_EQ(Label_IsShown(a), 1);
+    ClickControl(sheet, IDCANCEL);
+  });
+  int32_t cancelled = -1;
+  EXPECT_EQ(PropSheet_Run(a, kPropPageLabel, &cancelled), 0);
+  EXPECT_EQ(shown, IDCANCEL);
+  EXPECT_EQ(cancelled, 0);
+  EXPECT_EQ(Label_IsShown(a), 1);
+  EXPECT_EQ(Label_IsShown(b), 0);
+}
+
 }  // namespace
