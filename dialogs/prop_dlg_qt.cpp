@@ -16,6 +16,7 @@
 #include "text/labels.h"
 
 #include <QComboBox>
+#include <QLabel>
 
 #include <cstring>
 
@@ -182,6 +183,14 @@ IMPLEMENT_DYNAMIC(PropObjectPage, TRVPropPage)
 PropObjectPage::PropObjectPage(PropSheetRecord* record, BoundField* fields)
     : TRVPropPage(kDlgTemplatePropObject, fields, record, CPropDlg::FieldToControl, kPropPageObject,
                   kPropObjFieldCount) {}
+
+bool PropObjectPage::OnInitDialog() {
+  // The description reads centred in its box.
+  if (auto* description = qobject_cast<QLabel*>(GetDlgItemWidget(kPropCtlDescription))) {
+    description->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  }
+  return TRVPropPage::OnInitDialog();
+}
 
 QWidget* PropObjectPage::CreateControl(const DlgControl& c, QWidget* parent) {
   if (c.id == kPropCtlParents || c.id == kPropCtlChildren) {

@@ -64,6 +64,7 @@ class PropObjectPage : public TRVPropPage {
 
  public:
   PropObjectPage(PropSheetRecord* record, BoundField* fields);
+  bool OnInitDialog() override;
   bool ExchangeBoundFields(CDataExchange* dx) override;
   bool OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) override;
 
