@@ -5,6 +5,7 @@
 #include "dialogs/label_objects_dialog_qt.h"
 #include "dialogs/param_dialogs_qt.h"
 #include "dialogs/plot_points_dialog_qt.h"
+#include "dialogs/prop_dlg_qt.h"
 #include "dialogs/table_dialogs_qt.h"
 #include "dialogs/text_style_dialog_qt.h"
 #include "dialogs/xform_dialogs_qt.h"
@@ -17,13 +18,15 @@ bool Dialogs_HasDialog(int32_t kind) {
          kind == kDialogPlotPoints || kind == kDialogIterate || kind == kDialogLabelMultiple ||
          kind == kDialogTextStyle || kind == kDialogParameter || kind == kDialogParamColor ||
          kind == kDialogParamColor3 || kind == kDialogAddTableData ||
-         kind == kDialogRemoveTableData || kind == kDialogPlotTableData || kind == kDocOptsDialog;
+         kind == kDialogRemoveTableData || kind == kDialogPlotTableData || kind == kDocOptsDialog ||
+         kind == kDialogProperties;
 }
 
 int32_t Dialogs_RunDialog(int32_t kind, void* record, HostApplyCallback apply, int32_t helpTopic,
-                          int32_t) {
+                          int32_t flags) {
   if (!Dialogs_HasDialog(kind)) return 0;
   if (kind == kDialogPlotPoints) return PlotPointsDialog_Run(record, apply, helpTopic);
+  if (kind == kDialogProperties) return PropDlg_Run(record, apply, helpTopic, flags);
   if (kind == kDialogTextStyle) return TextStyleDialog_Run(record, helpTopic);
   if (kind == kDialogIterate) return IterateDialog_Run(record, apply, helpTopic);
   if (kind == kDialogLabelMultiple) return LabelObjectsDialog_Run(record, apply, helpTopic);

@@ -112,7 +112,7 @@ void CPropertySheet::RemovePage(CPropertyPage* page) {
   }
   if (index == m_active) {
     m_active = -1;
-    if (!m_pages.empty()) ShowPage(std::min(index, GetPageCount() - 1));
+    if (!m_pages.empty() && m_hWnd) ShowPage(std::min(index, GetPageCount() - 1));
   } else if (index < m_active) {
     --m_active;
   }
@@ -185,8 +185,9 @@ bool CPropertySheet::OnInitDialog() {
   CTRVDialog::OnInitDialog();
   if (!m_pages.empty()) {
     const QSignalBlocker block(m_tabs);
-    m_tabs->setCurrentIndex(0);
-    ShowPage(0);
+    const int start = GetPage(m_startPage) ? m_startPage : 0;
+    m_tabs->setCurrentIndex(start);
+    ShowPage(start);
   }
   return true;
 }
@@ -229,7 +230,9 @@ void CPropertySheet::OnTabChanged(int index) {
 bool CPropertySheet::SetActivePage(int index) {
   if (GetPage(index) == nullptr) return false;
   if (m_hWnd == nullptr) {
+    // Before the window: the page the sheet opens on.
     m_active = index;
+    m_startPage = index;
     return true;
   }
   if (index == m_active) return true;

@@ -14,11 +14,12 @@
 #include "dialogs/bound_exchange.h"
 #include "dialogs/trv_dialog_qt.h"
 
+#include <QPointer>
 #include <QString>
+#include <QTabBar>
 
 #include <vector>
 
-class QTabBar;
 class CPropertySheet;
 
 class CPropertyPage : public CTRVDialog {
@@ -59,7 +60,8 @@ class CPropertySheet : public CTRVDialog {
   CPropertyPage* GetPage(int index) const;
   CPropertyPage* GetActivePage() const { return GetPage(m_active); }
   int GetActiveIndex() const { return m_active; }
-  // Leaves the active page (which may refuse) and activates the page.
+  // Leaves the active page (which may refuse) and activates the page;
+  // before the sheet opens, chooses the page it opens on.
   bool SetActivePage(int index);
   void SetTitle(const QString& title);
   QTabBar* GetTabControl() const { return m_tabs; }
@@ -85,8 +87,10 @@ class CPropertySheet : public CTRVDialog {
 
   std::vector<CPropertyPage*> m_pages;
   int m_active = -1;
-  QTabBar* m_tabs = nullptr;
-  QWidget* m_area = nullptr;
+  int m_startPage = 0;  // set by SetActivePage before the window exists
+  // Guarded: they go with the window, and pages may be removed after it.
+  QPointer<QTabBar> m_tabs;
+  QPointer<QWidget> m_area;
   QString m_title;
 };
 

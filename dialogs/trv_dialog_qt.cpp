@@ -286,7 +286,10 @@ void CTRVDialog::BuildControls(QWidget* host) {
     w->setProperty(kIdProperty, unsigned(c.id));
     w->setProperty(kGroupProperty, group);
     const DlgRect r = Dlg_MapDialogRect(DlgRect{c.x, c.y, c.x + c.cx, c.y + c.cy}, m_baseUnits);
-    w->setGeometry(r.left, r.top, r.Width(), r.Height());
+    // A drop-down list's height in a template is that of its open list;
+    // the closed box is as tall as it draws itself.
+    const int height = c.kind == kDlgComboList ? w->sizeHint().height() : r.Height();
+    w->setGeometry(r.left, r.top, r.Width(), height);
     w->setEnabled(!(c.style & kDlgStyleDisabled));
     w->setVisible(!(c.style & kDlgStyleHidden));
   }

@@ -21,7 +21,6 @@
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
 #include "engine/model/sketch_record.h"
-#include "engine/pending/properties_sheet.h"
 #include "engine/sketch/dirty_area.h"
 #include "engine/sketch/selection.h"
 #include "engine/sketch/undo.h"
@@ -31,6 +30,7 @@
 #include "interact/edit_commands.h"
 #include "interact/links.h"
 #include "interact/motion.h"
+#include "interact/prop_sheet.h"
 #include "platform/gdi/metrics.h"
 #include "platform/gdi/text_run.h"
 #include "platform/host.h"
@@ -84,7 +84,6 @@ constexpr int32_t kInstantMoveSteps = 1000;
 // Due presentations one poll handles at most: a pause of 0 tenths is due at
 // once again, and the redraw task must get its turn.
 constexpr int32_t kPollLimit = 256;
-constexpr int32_t kPropertiesActionPage = 2;
 constexpr int32_t kLastNamedClass = 68;
 constexpr int32_t kLabelLevelOwn = 3;
 constexpr int32_t kStateDefault = kLabelStateSequence;
@@ -950,7 +949,7 @@ SketchObject* Button_Create(int32_t action, ObjList targets, ObjList data, int32
       Obj_DestroyWithDependants(button);
       return nullptr;
     }
-    const int32_t accepted = PropSheet_Run(button, kPropertiesActionPage);
+    const int32_t accepted = PropSheet_Run(button, PropSheet_ButtonPageIndex(button));
     Sel_Clear();
     for (uint16_t i = 0; i < selected; ++i) {
       Sel_Add(static_cast<SketchObject*>(ObjList_At(previous, i)));

@@ -3,6 +3,6 @@
 #pragma once
 
 #include "engine/pending/preferences_sheet.h"
-#include "engine/pending/properties_sheet.h"
 #include "interact/locus_check.h"
 #include "interact/motion.h"
+#include "interact/prop_sheet.h"

@@ -25,7 +25,7 @@
 namespace {
 
 constexpr uint32_t kStrProposedToolName = 1390;
-constexpr uint32_t kStrNewToolTitle = 1391;
+constexpr uint32_t kStrNewToolTitle = 1430;
 
 // The five stamps of a New Tool classification, oldest first.
 struct Stamps {

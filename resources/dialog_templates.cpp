@@ -200,6 +200,42 @@ const DlgControl kAnimationControls[] = {
     {1318,  kDlgStatic,        0,     112, 130, 20,  10,  "έως"},
     {1319,  kDlgEdit,          G | T, 134, 128, 60,  13,  ""},
 };
+// The Properties sheet's Object page: what the object is, its parents and
+// children as menus, and whether it is hidden or selectable.
+const DlgControl kPropObjectControls[] = {
+    // id     kind               style  x    y    cx   cy   text
+    {0xFFFF, kDlgGroupBox,     0,     7,   4,   258, 88,  ""},
+    {1071,  kDlgStatic,        0,     14,  16,  244, 44,  ""},
+    {1015,  kDlgOwnerDraw,     G | T, 14,  68,  114, 14,  "&Γονικά"},
+    {1016,  kDlgOwnerDraw,     G | T, 144, 68,  114, 14,  "&Θυγατρικά"},
+    {1066,  kDlgCheckBox,      G | T, 14,  102, 200, 10,  "&Κρυφό"},
+    {1159,  kDlgCheckBox,      G | T, 14,  118, 200, 10,  "&Επιλέξιμο με το βέλος"},
+};
+// The Label page: the label's text, whether it shows, its use in custom
+// tools and its style.
+const DlgControl kPropLabelControls[] = {
+    // id     kind               style  x    y    cx   cy   text
+    {0xFFFF, kDlgGroupBox,     0,     7,   4,   258, 34,  "&Ετικέτα"},
+    {1064,  kDlgEdit,          G | T, 14,  17,  244, 13,  ""},
+    {1065,  kDlgCheckBox,      G | T, 7,   48,  258, 10,  "&Εμφάνιση ετικέτας"},
+    {1100,  kDlgCheckBox,      G | T, 7,   64,  258, 10,  ""},
+    {1067,  kDlgPushButton,    G | T, 7,   84,  64,  14,  "Σ&τυλ..."},
+};
+// The Value page: the precision, the caption's form and a parameter's
+// value with its unit.
+const DlgControl kPropValueControls[] = {
+    // id     kind               style  x    y    cx   cy   text
+    {0xFFFF, kDlgGroupBox,     0,     7,   4,   120, 34,  "&Ακρίβεια"},
+    {1078,  kDlgComboList,     G | T, 14,  17,  106, 80,  ""},
+    {0xFFFF, kDlgGroupBox,     0,     134, 4,   131, 56,  "Προβολή με"},
+    {1266,  kDlgAutoRadio,     G | T, 141, 17,  118, 10,  "&Αρχικό όνομα"},
+    {1267,  kDlgAutoRadio,     0,     141, 31,  118, 10,  "&Κανένα όνομα"},
+    {1268,  kDlgAutoRadio,     0,     141, 45,  118, 10,  "&Τρέχουσα ετικέτα"},
+    {1290,  kDlgGroupBox,      0,     7,   68,  258, 34,  "Παράμετρος"},
+    {1291,  kDlgStatic,        0,     14,  83,  30,  10,  "Τιμή:"},
+    {1252,  kDlgEdit,          G | T, 46,  81,  100, 13,  ""},
+    {1289,  kDlgStatic,        0,     152, 83,  100, 10,  ""},
+};
 // The Iterate dialog: the map table on top, the prompt, the two menu
 // buttons, then Help, Cancel and Iterate.
 const DlgControl kIterateControls[] = {
@@ -413,6 +449,12 @@ const DlgTemplate kTemplates[] = {
      static_cast<int32_t>(std::size(kPlotPointsControls))},
     {kDlgTemplateAnimation, 0, 272, 152, kFace, 8, "Προσθήκη κίνησης", kAnimationControls,
      static_cast<int32_t>(std::size(kAnimationControls))},
+    {kDlgTemplatePropObject, 0, 272, 152, kFace, 8, "Αντικείμενο", kPropObjectControls,
+     static_cast<int32_t>(std::size(kPropObjectControls))},
+    {kDlgTemplatePropLabel, 0, 272, 152, kFace, 8, "Ετικέτα", kPropLabelControls,
+     static_cast<int32_t>(std::size(kPropLabelControls))},
+    {kDlgTemplatePropValue, 0, 272, 152, kFace, 8, "Τιμή", kPropValueControls,
+     static_cast<int32_t>(std::size(kPropValueControls))},
     {kDlgTemplateAlert, 0, 220, 72, kFace, 8, "", kAlertControls,
      static_cast<int32_t>(std::size(kAlertControls))},
     {kDlgTemplateProgress, 0, 200, 42, kFace, 8, "", kProgressControls,

@@ -62,6 +62,9 @@ enum : uint16_t {
   kDlgTemplateTranslate = 140,
   kDlgTemplateRotate = 141,
   kDlgTemplateDilate = 142,
+  kDlgTemplatePropObject = 167,  // the Properties sheet's Object page
+  kDlgTemplatePropLabel = 169,   // its Label page
+  kDlgTemplatePropValue = 170,   // its Value page
   kDlgTemplateTextStyle = 180,
   kDlgTemplateNewTool = 152,
   kDlgTemplateDocOptions = 201,

@@ -51,11 +51,22 @@ const ResourceString kProgramStrings[] = {
     {1388, "Εμπλουτισμένο μετα-αρχείο (*.emf)"},  // save filter
     {1389, "Μετα-αρχείο των Windows (*.wmf)"},  // save filter
     {1390, "Εργαλείο #%i"},  // proposed name of a new tool
-    {1391, "Νέο εργαλείο"},  // the script view's name of a tool being named
+    {1391, "Στυλ ετικέτας"},  // title of the Label page's Text Style dialog
+    {1392, "Κανένα γονικό"},  // the Object page's menu buttons
+    {1393, "Γονικά"},
+    {1394, "Κανένα θυγατρικό"},
+    {1395, "Θυγατρικά"},
+    {1398, "μονάδες"},  // the Value page's precisions
+    {1399, "δέκατου"},
+    {1400, "εκατοστού"},
+    {1401, "χιλιοστού"},
+    {1402, "δεκάκις χιλιοστού"},
+    {1403, "εκατοντάκις χιλιοστού"},
     {1412, "Αποτύ&πωση"},   // the Plot Points button for new points
     {1413, "Επεξεργ&ασία"},  // ... for the plotted point being edited
     {1418, "Δεν ήταν δυνατό το άνοιγμα του πρόχειρου."},  // the clipboard cannot be opened
     {1426, "·10"},  // before the raised exponent of an axis label
+    {1430, "Νέο εργαλείο"},  // the script view's name of a tool being named
     // Group 0: type names of the object classes, singular then plural, in
     // eleven case forms separated by "|".
     {StrId(0, 0), "Αντικείμενο|αντικείμενο|αντικειμένου|αντικείμενο|ένα αντικείμενο|ενός αντικειμένου|Το αντικείμενο|του αντικειμένου|το αντικείμενο|το αντικείμενο|στο αντικείμενο"},  // 1 object
@@ -1066,6 +1077,7 @@ const ResourceString kProgramStrings[] = {
     {StrId(13, 123), "Για εφαρμογή στις επιλογές, στη συνέχεια επιλέξτε ^A|e για αντιστοίχιση με ^B ^A ^C."},
     {StrId(13, 124), "το αντικείμενο-παράμετρος"},
     {StrId(13, 125), "το αντικείμενο παραδοχής"},
+    {StrId(13, 126), "^A|g είναι αντικείμενο-παράμετρος στην κατασκευή αυτού του εργαλείου."},
     {StrId(13, 127), "<SW2<%1x$>>"},
     {StrId(13, 128), "<H<T'\"'><SR80G1L1W2<%1x$>><T'\"'>>"},
     // Group 14: calculator texts.

@@ -3,7 +3,9 @@
 #include "dialogs/dlg_hooks.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
@@ -64,5 +66,11 @@ void SavePngOnRequest(QWidget* widget, const char* variable) {
 void ClickControl(CTRVDialog* dialog, unsigned id) {
   auto* b = qobject_cast<QAbstractButton*>(dialog->GetDlgItemWidget(id));
   ASSERT_NE(b, nullptr) << id;
+  // A check box or radio takes clicks on its box and text only, which
+  // need not reach the middle of a wide control.
+  if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) {
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+    return;
+  }
   QTest::mouseClick(b, Qt::LeftButton);
 }

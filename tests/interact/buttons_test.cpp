@@ -106,6 +106,8 @@ TEST_F(ButtonsTest, HideAndShowButtonsToggleAndUndo) {
 // page link that is not the last one selected.
 TEST_F(ButtonsTest, MadeButtonsAreUndoneAndPresentationsChecked) {
   SketchObject* p = Point(100, 100);
+  // The user closes each new button's Properties with OK.
+  for (int i = 0; i < 3; ++i) host.dialogAnswers.push_back({1, nullptr});
   Select({p});
   ASSERT_EQ(Cmd_CreateActionButton(kButtonScroll), 1);
   SketchObject* scroll = sketch->lastObject;
@@ -179,7 +181,8 @@ TEST_F(ButtonsTest, AnimateAndMoveButtonsRunWhileTheirMotionsLive) {
 
   // Made from the menu over the selection, it is named after what it moves.
   Select({on});
-  CmdState_ComputeSelectionStats();  // as the menu's evaluation does
+  CmdState_ComputeSelectionStats();            // as the menu's evaluation does
+  host.dialogAnswers.push_back({1, nullptr});  // its Properties closed with OK
   ASSERT_EQ(Cmd_CreateActionButton(kButtonAnimate), 1);
   EXPECT_EQ(LabelOf(sketch->lastObject).rfind("Προσθήκη κίνησης σε ", 0), 0u)
       << LabelOf(sketch->lastObject);
