@@ -1,11 +1,15 @@
 // The web page for the applet: its text, written from the page's layout,
 // statement by statement; objects the applet cannot show are left out with
 // what is built on them, and selected.
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "docio/files/html_export.h"
+#include "docio/safe_save.h"
 #include "engine/sketch/selection.h"
+#include "tests/docio/docio_fixture.h"
 #include "tests/docio/files/doc_file_fixture.h"
 #include "text/labels.h"
 
@@ -130,6 +134,54 @@ TEST_F(HtmlExportTest, ObjectsTheAppletCannotShowAreLeftOutAndSelected) {
   // Shown, the circle's colour is written as it is.
   circle->hiddenState = kHiddenShown;
   EXPECT_NE(Exported(&result).find("{4} Circle(3,1)[color(153,102,51)];"), std::string::npos);
+}
+
+// As the document saves it: through a temporary file that replaces the
+// target only when complete. A disk that fills up leaves no page behind.
+// Where Chromium is installed, the page loads in it headless without a
+// message in its console, the construction where the applet finds it.
+TEST_F(HtmlExportTest, ThePageIsWrittenThroughTheSafeSaveAndLoadsInABrowser) {
+  SketchObject* a = Point(100, 50);
+  SketchObject* b = Point(210, 120);
+  ASSERT_NE(Make(kTypeSegment, {a, b}), nullptr);
+  Label_SetUserText(a, "<A&\"'>", 0);
+  a->label.shown = 1;
+  int32_t inMemory = 0;
+  const std::string expected = Exported(&inMemory, "page.html");
+  TempFolder folder;
+  const auto save = [&](const std::string& path) {
+    char temp[kStreamPathSize];
+    StreamHandle h = 0;
+    ErrorCode status = Stream_OpenTempForWrite(path.c_str(), temp, &h);
+    if (status != kErrNone) return status;
+    Rec_KeepWorstStatus(&status, static_cast<ErrorCode>(Html_ExportSketch(h, doc, "page.html")));
+    return Stream_FinishSafeSave(h, path.c_str(), temp, status);
+  };
+  const std::string path = folder.File("page.html");
+  ASSERT_EQ(save(path), kErrHtmlExported);
+  const std::vector<uint8_t> bytes = ReadWholeFile(path);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
+  Stream_TestFailFileOps(kFileOpWrite | kFileOpFlush, 1, -1, ENOSPC);
+  EXPECT_TRUE(Rec_IsFatalStatus(save(folder.File("full.html"))));
+  Stream_TestFailFileOpsReset();
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"page.html"});
+
+  if (std::system("command -v chromium >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "chromium is not installed";
+  }
+  const std::string dom = folder.File("dom.txt"), log = folder.File("log.txt");
+  const std::string command =
+      "timeout 120 chromium --headless=new --no-sandbox --disable-gpu "
+      "--enable-logging=stderr --v=0 --dump-dom 'file://" +
+      path + "' >'" + dom + "' 2>'" + log + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::vector<uint8_t> d = ReadWholeFile(dom), l = ReadWholeFile(log);
+  const std::string page(d.begin(), d.end()), messages(l.begin(), l.end());
+  EXPECT_NE(page.find("<applet code=\"TRV.class\""), std::string::npos) << page;
+  EXPECT_NE(page.find("{3} Segment(2,1)"), std::string::npos) << page;
+  EXPECT_NE(page.find("<title>page</title>"), std::string::npos) << page;
+  EXPECT_EQ(messages.find("CONSOLE"), std::string::npos) << messages;
+  EXPECT_EQ(messages.find("Uncaught"), std::string::npos) << messages;
 }
 
 }  // namespace
