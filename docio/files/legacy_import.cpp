@@ -20,6 +20,10 @@
 #include "platform/host.h"
 #include "text/charset.h"
 #include "text/labels.h"
+#include "text/markup.h"
+#include "text/markup_para.h"
+#include "text/text_editor.h"
+#include "text/text_objects.h"
 
 namespace {
 
@@ -133,6 +137,24 @@ constexpr uint8_t kSwapCircle[] = {5, 4, 0};
 constexpr uint8_t kSwapInterior[] = {1, 2, 2, 4, 0};
 constexpr uint8_t kSwapWords[] = {2, 2, 0};
 constexpr uint8_t kSwapWord[] = {1, 2, 0};
+constexpr uint8_t kSwapTextBoxHead[] = {1, 4, 5, 2, 0};
+
+// A text's style from the record's font fields: all fields plain, font 1
+// (the fonts of the old documents are not mapped), the size in this
+// program's points, bold, italic and underline from the style bits.
+TextStyle StyleFromFont(int32_t bits, int32_t size) {
+  TextStyle style;
+  TextStyle_Fill(&style, 1);
+  style.font = 1;
+  style.scriptLevel = 0;
+  int32_t points = g_state.bigEndian ? size : (96 * size + 36) / 72;
+  if (points < 8 || points > 127) points = 12;
+  style.pointSize = static_cast<int16_t>(points);
+  if (bits & 1) style.bold = 2;
+  if (bits & 2) style.italic = 2;
+  if (bits & 4) style.underline = 2;
+  return style;
+}
 
 float GetF32(const uint8_t* p) {
   const uint32_t bits = Codec_GetU32(p);
@@ -158,6 +180,7 @@ struct OldRecord {
   uint32_t totalSize() const { return Codec_GetU32(bytes + 2); }
   int16_t left() const { return GetS16(bytes + 8); }
   int16_t top() const { return GetS16(bytes + 10); }
+  int16_t right() const { return GetS16(bytes + 12); }
   int32_t parentCount() const { return Codec_GetU16(bytes + 16); }
   float valueA() const { return GetF32(bytes + 18); }
   float valueB() const { return GetF32(bytes + 36); }
@@ -181,7 +204,14 @@ struct KindResult {
   bool hasLabelPlace;
   int16_t labelX, labelY;
   double labelAnchor;
+  bool hasCaption;  // the caption record is the text box's init context
+  CaptionRecord caption;
 };
+
+void FreeCaption(KindResult* k) {
+  if (k->hasCaption) TextBox_Init(nullptr, &k->caption);
+  k->hasCaption = false;
+}
 
 ErrorCode ReadSwapped(StreamHandle h, uint8_t* buffer, uint32_t n, const uint8_t* descriptor) {
   const ErrorCode status = Stream_Read(h, buffer, n);
@@ -229,6 +259,57 @@ void LabelFromVector(KindResult* k, double x, double y) {
   k->labelAnchor = angle;
   k->labelX = ToS16(x * 16);
   k->labelY = ToS16(y * 10);
+}
+
+// A text box: a short header with the text's length, the text in the
+// source encoding, and on the other platform what follows it to its size.
+ErrorCode ReadTextBox(StreamHandle h, const OldRecord& r, KindResult* k) {
+  uint32_t length = 0;
+  uint32_t rest = 0;
+  if (!g_state.bigEndian) {
+    uint8_t b[6];
+    const ErrorCode status = Stream_Read(h, b, 6);
+    if (status != kErrNone) return status;
+    length = Codec_GetU16(b + 4);
+  } else {
+    uint8_t b[14];
+    ErrorCode status = ReadSwapped(h, b, 14, kSwapTextBoxHead);
+    if (status != kErrNone) return status;
+    const uint32_t size = Codec_GetU32(b);
+    const uint32_t words = Codec_GetU16(b + 10) + 1u;
+    for (uint32_t i = 0; i < words; ++i) {
+      uint8_t w[2];
+      status = ReadSwapped(h, w, 2, kSwapWord);
+      if (status != kErrNone) return status;
+      length = Codec_GetU16(w);
+    }
+    const uint64_t used = 10u + 2ull * words + length;
+    if (size < used) return kErrDamaged;
+    rest = static_cast<uint32_t>(size - used);
+  }
+  char* text = nullptr;
+  ErrorCode status = Stream_ReadNew(h, reinterpret_cast<void**>(&text), length, 0);
+  if (status != kErrNone) return status;
+  status = Skip(h, rest);
+  const int32_t target = Host_GetTextScriptCode();
+  size_t converted = length;
+  if (status == kErrNone && length > 0 && g_state.encoding != target &&
+      Charset_CanConvert(g_state.encoding, target)) {
+    Charset_ConvertString(&text, length, 0, &converted, g_state.encoding, target, 0);
+  }
+  MarkupNode* tree =
+      status == kErrNone ? TextEd_PlainTextToTree(text ? text : "", converted, 1) : nullptr;
+  Mem_Free(text);
+  if (status != kErrNone) return status;
+  if (!tree) return kErrOutOfMemory;
+  const int32_t width = r.right() - r.left();
+  if (width > 10) Markup_SetWrapWidth(&tree, width, 0);
+  k->hasCaption = true;
+  k->caption.tree = tree;
+  k->caption.style = StyleFromFont(Codec_GetU16(r.bytes + 22), Codec_GetU16(r.bytes + 26));
+  k->caption.x = r.left();
+  k->caption.y = r.top();
+  return kErrNone;
 }
 
 ErrorCode ReadKindData(StreamHandle h, const OldRecord& r, KindResult* k) {
@@ -295,12 +376,19 @@ ErrorCode ReadKindData(StreamHandle h, const OldRecord& r, KindResult* k) {
       }
       break;
     }
+    case kKindTextBox: {
+      const ErrorCode status = ReadTextBox(h, r, k);
+      if (status != kErrNone) return status;
+      break;
+    }
     default:
       return SkipUnreadKind(h, r);
   }
   // The shade the old program drew such objects with: the darkest of the
   // index's group; interiors keep theirs.
-  if (k->kind != kKindPolygon && k->kind != kKindCircleInterior) {
+  if (k->kind == kKindTextBox) {
+    k->colourIndex = 0;
+  } else if (k->kind != kKindPolygon && k->kind != kKindCircleInterior) {
     k->colourIndex = k->colourIndex & ~3;
   }
   return kErrNone;
@@ -419,41 +507,11 @@ ErrorCode ReadRecord(StreamHandle h, OldRecord* r) {
   return kErrNone;
 }
 
-// One object: its record, kind data and parents. *end when the objects end
-// here (an end record, or codes that leave the rest unreadable).
-ErrorCode ReadObject(StreamHandle h, int32_t number, bool* end) {
-  *end = false;
-  g_state.objects[number] = nullptr;
-  OldRecord r{};
-  ErrorCode status = ReadRecord(h, &r);
-  if (status != kErrNone) return status;
-  if (r.kindCode() == 255) {
-    *end = true;
-    return kErrNone;
-  }
-  if (r.kindCode() > 15 || r.constructionCode() > 67 || r.typeCode() > 40 || r.tracedCode() > 3) {
-    *end = true;
-    return kErrDroppedObject;
-  }
-  const OldConstruction construction = kConstructionMap[r.constructionCode()];
-  KindResult k{};
-  k.fileCode = construction.fileCode;
-  k.arrangement = construction.arrangement;
-  k.kind = kKindMap[r.kindCode()];
-  k.colourIndex = r.colourIndex();
-  int32_t objClass = kClassMap[r.typeCode()];
-  if (objClass != kClassCount && (Obj_ClassIsA(objClass, kClassMeasurement) ||
-                                  Obj_ClassIsA(objClass, kClassAnalyticMeasurement))) {
-    k.kind = kKindMeasurement;
-  }
-  status = ReadKindData(h, r, &k);
-  if (status != kErrNone) {
-    if (status == kErrDroppedObject) {
-      const ErrorCode skip = SkipParentNumbers(h, r);
-      if (skip != kErrNone) return skip;
-    }
-    return status;
-  }
+// The object of a record whose kind data has been read: its parents, its
+// data list and the object itself. k.caption is released unless taken.
+ErrorCode CreateObject(StreamHandle h, const OldRecord& r, KindResult& k, int32_t objClass,
+                       int32_t number) {
+  ErrorCode status = kErrNone;
   ObjList parents = 0;
   ObjList data = 0;
   if (r.parentCount() == 0) {
@@ -496,7 +554,13 @@ ErrorCode ReadObject(StreamHandle h, int32_t number, bool* end) {
   const CreationDescriptor d{
       type, kTraced[r.tracedCode()], r.hidden() ? 1 : 0, k.kind, weight, objClass, 0};
   ObjCreationStatus created = -1;
-  SketchObject* object = Obj_CreateFromDescriptor(&d, nullptr, parents, data, nullptr, &created, 0);
+  // The creator takes the caption in every case.
+  CaptionRecord* caption = nullptr;
+  if (k.hasCaption && kindOfType == kKindTextBox) {
+    caption = &k.caption;
+    k.hasCaption = false;
+  }
+  SketchObject* object = Obj_CreateFromDescriptor(&d, caption, parents, data, nullptr, &created, 0);
   if (!object) return kErrDroppedObject;
   ApplyLabel(object, r, k);
   if (k.colourIndex == 0 && r.kindCode() == 1 && !object->traced) k.colourIndex = kPaletteWhite;
@@ -505,6 +569,46 @@ ErrorCode ReadObject(StreamHandle h, int32_t number, bool* end) {
   Obj_Recompute(object, nullptr, 1);
   g_state.objects[number] = object;
   return kErrNone;
+}
+
+// One object: its record, kind data and parents. *end when the objects end
+// here (an end record, or codes that leave the rest unreadable).
+ErrorCode ReadObject(StreamHandle h, int32_t number, bool* end) {
+  *end = false;
+  g_state.objects[number] = nullptr;
+  OldRecord r{};
+  ErrorCode status = ReadRecord(h, &r);
+  if (status != kErrNone) return status;
+  if (r.kindCode() == 255) {
+    *end = true;
+    return kErrNone;
+  }
+  if (r.kindCode() > 15 || r.constructionCode() > 67 || r.typeCode() > 40 || r.tracedCode() > 3) {
+    *end = true;
+    return kErrDroppedObject;
+  }
+  const OldConstruction construction = kConstructionMap[r.constructionCode()];
+  KindResult k{};
+  k.fileCode = construction.fileCode;
+  k.arrangement = construction.arrangement;
+  k.kind = kKindMap[r.kindCode()];
+  k.colourIndex = r.colourIndex();
+  int32_t objClass = kClassMap[r.typeCode()];
+  if (objClass != kClassCount && (Obj_ClassIsA(objClass, kClassMeasurement) ||
+                                  Obj_ClassIsA(objClass, kClassAnalyticMeasurement))) {
+    k.kind = kKindMeasurement;
+  }
+  status = ReadKindData(h, r, &k);
+  if (status != kErrNone) {
+    if (status == kErrDroppedObject) {
+      const ErrorCode skip = SkipParentNumbers(h, r);
+      if (skip != kErrNone) return skip;
+    }
+    return status;
+  }
+  status = CreateObject(h, r, k, objClass, number);
+  FreeCaption(&k);
+  return status;
 }
 
 ErrorCode ReadHeader(StreamHandle h, Sketch* sketch, DocContainer* container, int32_t* count) {

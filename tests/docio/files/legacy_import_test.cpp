@@ -12,6 +12,7 @@
 #include "tests/docio/files/doc_file_fixture.h"
 #include "tests/docio/files/legacy_writer.h"
 #include "text/labels.h"
+#include "text/text_objects.h"
 
 using namespace legacy_test;
 
@@ -344,6 +345,47 @@ TEST_F(LegacyImportTest, RunningOutOfMemoryLeaksNothing) {
   }
 }
 
+// Text boxes keep their text, place and style: the old point sizes were
+// of a 72-pixel inch on the other platform only; black whatever their
+// colour. A size that does not hold the text is damage.
+TEST_F(LegacyImportTest, TextBoxesKeepTheirTextPlaceAndStyle) {
+  for (bool big : {false, true}) {
+    SCOPED_TRACE(big ? "big-endian" : "Windows");
+    OldObject box;
+    SetTextBox(&box, big, "Hi\rthere", 6);
+    box.bounds[0] = 30;
+    box.bounds[1] = 40;
+    box.bounds[2] = 200;
+    box.bounds[3] = 60;
+    box.fontStyle = 1 | 4;
+    box.fontSize = 12;
+    box.colour = 5;
+    const Opened o = Open(OldWriter(big).Document(OldHeader{}, {box, FreePoint(1, 2)}));
+    ASSERT_EQ(o.status, kErrOlderFormat);
+    Sketch* s = Doc_GetPage(o.doc, 0);
+    Doc_SetCurrentSketch(s, nullptr);
+    const std::vector<SketchObject*> all = Objects(s);
+    ASSERT_EQ(all.size(), 2u);
+    SketchObject* t = all[0];
+    EXPECT_EQ(t->type, kTypeFree);
+    EXPECT_EQ(t->kind, kKindTextBox);
+    EXPECT_EQ(t->colour, 0u);
+    EXPECT_EQ(t->bounds.left, 30);
+    EXPECT_EQ(t->bounds.top, 40);
+    const TextPart* text = TextBox_Part(t);
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(text->caption, nullptr);
+    EXPECT_EQ(text->captionStyle.bold, 2);
+    EXPECT_EQ(text->captionStyle.italic, 1);
+    EXPECT_EQ(text->captionStyle.underline, 2);
+    EXPECT_EQ(text->captionStyle.font, 1);
+    EXPECT_EQ(text->captionStyle.pointSize, big ? 12 : 16);
+  }
+  OldObject box;
+  SetTextBox(&box, true, "Hi", 0, -1);
+  EXPECT_EQ(Open(OldWriter(true).Document(OldHeader{}, {box})).status, kErrDamaged);
+}
+
 TEST(LegacyParents, ArrangementsOrderTheCollectedParents) {
   SketchObject* A = reinterpret_cast<SketchObject*>(0x10);
   SketchObject* B = reinterpret_cast<SketchObject*>(0x20);
@@ -402,10 +444,15 @@ TEST(LegacySeeds, TheFuzzSeedsAreTheWritersDocuments) {
   OldObject e;
   e.kindCode = 255;
   for (bool big : {false, true}) {
+    OldObject box;
+    SetTextBox(&box, big, "a\r\nb;c", 3);
+    box.bounds[2] = 80;
+    box.fontSize = 10;
     const std::string folder = big ? "fuzz/seeds/legacy_other" : "fuzz/seeds/legacy_windows";
     const std::pair<const char*, Bytes> seeds[] = {
         {"every_kind", OldWriter(big).Document(OldHeader{}, EveryKind())},
         {"end_record", OldWriter(big).Document(three, {FreePoint(1, 1), e, FreePoint(2, 2)})},
+        {"text_box", OldWriter(big).Document(OldHeader{}, {box, FreePoint(1, 1)})},
     };
     for (const auto& [name, bytes] : seeds) {
       SCOPED_TRACE(folder + "/" + name);

@@ -52,6 +52,7 @@ struct OldObject {
   int traced = 0;
   int hidden = 0;
   int weight = 0;
+  int fontStyle = 0, fontSize = 0;
   std::string label;
   int16_t bounds[4] = {0, 0, 0, 0};  // left, top, right, bottom
   float valueA = 0, valueB = 0;
@@ -171,6 +172,8 @@ class OldWriter {
     for (int i = 0; i < 4; ++i) Put(b, 8 + 2 * i, 2, static_cast<uint16_t>(o.bounds[i]));
     Put(b, 16, 2, o.parents.size());
     Put(b, 18, 4, Bits(o.valueA));
+    Put(b, 22, 2, o.fontStyle);
+    Put(b, 26, 2, o.fontSize);
     b[28] = static_cast<uint8_t>(o.kindCode);
     b[29] = static_cast<uint8_t>(o.colour);
     b[30] = static_cast<uint8_t>(o.constructionCode);
@@ -192,6 +195,8 @@ class OldWriter {
     Put(b, 8, 2, o.parents.size());
     Put(b, 10, 4, Bits(o.valueA));
     Put(b, 14, 2, o.typeCode);
+    b[16] = static_cast<uint8_t>(o.fontStyle);
+    Put(b, 20, 2, o.fontSize);
     b[39] = static_cast<uint8_t>(o.colour);
     b[40] = static_cast<uint8_t>(o.constructionCode);
     b[43] = static_cast<uint8_t>(o.kindCode);
@@ -229,6 +234,25 @@ inline std::vector<Field> InteriorData(int vertices, float a, float b) {
     f.push_back(F32(0));
   }
   return f;
+}
+
+// A text box's data: on Windows {0, 0, length} and the text; on the other
+// platform the size of what follows it, five words whose fourth is a count
+// n (1 here), n + 1 words whose last is the length, the text and `rest`
+// bytes more; `slack` is added to the stored size.
+inline void SetTextBox(OldObject* o, bool big, const std::string& text, uint32_t rest = 0,
+                       int32_t slack = 0) {
+  const uint32_t n = static_cast<uint32_t>(text.size());
+  o->kindCode = 0;
+  o->typeCode = 13;  // a text
+  if (big) {
+    o->data = {
+        {4, 10 + 4 + n + rest + slack}, U16(0), U16(0), U16(0), U16(1), U16(0), U16(0), U16(n)};
+  } else {
+    o->data = {U16(0), U16(0), U16(n)};
+  }
+  o->raw.assign(text.begin(), text.end());
+  o->raw.resize(o->raw.size() + (big ? rest : 0), 0);
 }
 
 inline OldObject FreePoint(float x, float y, const std::string& label = "", int colour = 12) {
