@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/base/codes.h"
+#include "engine/base/mem.h"
 #include "engine/base/objlist.h"
 #include "engine/doc/doc.h"
 #include "engine/model/kind_records.h"
@@ -15,6 +16,9 @@
 #include "engine/model/sketch_record.h"
 #include "engine/sketch/selection.h"
 #include "text/labels.h"
+#include "text/markup.h"
+#include "text/markup_format.h"
+#include "text/text_objects.h"
 
 namespace {
 
@@ -179,6 +183,7 @@ bool ArgumentWritten(int32_t code) {
     case kArgRealOfThree:
     case kArgAngleOfFour:
     case kArgLabel:
+    case kArgWholeText:
     case kArgPolarOfSeven:
       return true;
     default:
@@ -284,11 +289,32 @@ void WriteArgument(Export* e, int32_t code) {
   const uint16_t n = ParentCount(o);
   switch (code) {
     case kArgPosition: {
-      const auto* p = reinterpret_cast<const PointObject*>(o);
+      double x = o->bounds.left, y = o->bounds.top;
+      if (o->kind == kKindPoint) {
+        const auto* p = reinterpret_cast<const PointObject*>(o);
+        x = p->x;
+        y = p->y;
+      } else if (const TextPart* text = TextBox_Part(o)) {
+        // The applet places a text by its first baseline.
+        if (text->caption) y += text->caption->box.ascent;
+      }
       Separator(e);
-      AppendReal(&e->out, p->x - e->sketch->visibleRect.left);
+      AppendReal(&e->out, x - e->sketch->visibleRect.left);
       Separator(e);
-      AppendReal(&e->out, p->y - e->sketch->visibleRect.top);
+      AppendReal(&e->out, y - e->sketch->visibleRect.top);
+      break;
+    }
+    case kArgWholeText: {
+      Separator(e);
+      const TextPart* text = TextBox_Part(o);
+      MarkupWriteOptions options{};
+      options.flags = kMarkupWritePlain;
+      size_t length = 0;
+      char* plain = e->shown && text && text->caption
+                        ? Markup_SerialiseToHeap(text->caption, &options, &length)
+                        : nullptr;
+      AppendQuoted(&e->out, plain ? plain : "", plain ? length : 0);
+      Mem_Free(plain);
       break;
     }
     case kArgParents:

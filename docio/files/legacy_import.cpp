@@ -222,7 +222,7 @@ ErrorCode ReadSwapped(StreamHandle h, uint8_t* buffer, uint32_t n, const uint8_t
 
 ErrorCode Skip(StreamHandle h, uint32_t n) {
   if (n == 0) return kErrNone;
-  const ErrorCode status = Stream_Seek(h, n, 1);
+  const ErrorCode status = Stream_Seek(h, n, kStreamSeekRelative);
   return status != kErrNone ? status : Stream_Status(h);
 }
 
@@ -613,7 +613,7 @@ ErrorCode ReadObject(StreamHandle h, int32_t number, bool* end) {
 
 ErrorCode ReadHeader(StreamHandle h, Sketch* sketch, DocContainer* container, int32_t* count) {
   *count = 0;
-  ErrorCode status = Stream_Seek(h, 0, 0);
+  ErrorCode status = Stream_Seek(h, 0, kStreamSeekSet);
   if (status != kErrNone) return status;
   uint8_t magic[4];
   status = Stream_Read(h, magic, 4);

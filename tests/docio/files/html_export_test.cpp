@@ -11,7 +11,11 @@
 #include "engine/sketch/selection.h"
 #include "tests/docio/docio_fixture.h"
 #include "tests/docio/files/doc_file_fixture.h"
+#include "text/captions.h"
 #include "text/labels.h"
+#include "text/markup.h"
+#include "text/text_editor.h"
+#include "text/text_objects.h"
 
 namespace {
 
@@ -134,6 +138,28 @@ TEST_F(HtmlExportTest, ObjectsTheAppletCannotShowAreLeftOutAndSelected) {
   // Shown, the circle's colour is written as it is.
   circle->hiddenState = kHiddenShown;
   EXPECT_NE(Exported(&result).find("{4} Circle(3,1)[color(153,102,51)];"), std::string::npos);
+}
+
+// A text is placed by its first baseline and written whole, quoted in the
+// applet's way and escaped for the page.
+TEST_F(HtmlExportTest, ATextIsWrittenWholeAtItsBaseline) {
+  const char* typed = "x<y;'z'";
+  CaptionRecord record{TextEd_PlainTextToTree(typed, std::strlen(typed), 1), {}, 60, 70};
+  TextStyle_Fill(&record.style, 1);
+  record.style.font = 1;
+  record.style.pointSize = 12;
+  const CreationDescriptor d{kTypeFree, 0, 0, kKindTextBox, 1, kClassText, 0};
+  ObjCreationStatus status = -1;
+  SketchObject* text = Obj_CreateFromDescriptor(&d, &record, 0, 0, nullptr, &status, 0);
+  ASSERT_NE(text, nullptr);
+  Obj_RelayoutText(text, 0);
+  const int32_t ascent = TextBox_Part(text)->caption->box.ascent;
+  int32_t result = 0;
+  const std::string page = Exported(&result);
+  EXPECT_EQ(result, kErrHtmlExported);
+  const std::string statement =
+      "{1} FixedText(50," + std::to_string(50 + ascent) + ",'x&lt;y:''z''')[black];\r\n";
+  EXPECT_NE(page.find(statement), std::string::npos) << page;
 }
 
 // As the document saves it: through a temporary file that replaces the
