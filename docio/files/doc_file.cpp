@@ -455,6 +455,27 @@ ErrorCode ReadToolItem(StreamHandle h, DocContainer* c, HostDoc* host, const Rec
   return status;
 }
 
+// An older-format document: one page, imported, opened as a copy. What the
+// import dropped or met cut short is a warning; the page stays.
+ErrorCode ReadOlderPage(StreamHandle h, DocContainer* c, HostDoc* host, int32_t* openAsCopy) {
+  const RecContext context{kDocItemPage, 0, 0};
+  int32_t encoding = 0;
+  Sketch* page = nullptr;
+  ErrorCode status = SketchFile_Read(h, &page, c, host, 1, &context, nullptr, &encoding);
+  if (!page) return status;
+  if (Doc_InsertItem(c, page, kDocCollectionPages, host) != 0) {
+    page->owner = nullptr;
+    Sketch_Free(page);
+    return kErrOutOfMemory;
+  }
+  page->pageId = Doc_NewPageId(c);
+  if (!c->currentPage) c->currentPage = page;
+  page->owner = c;
+  *openAsCopy = 1;
+  Rec_KeepWorstStatus(&status, kErrOlderFormat);
+  return status;
+}
+
 ErrorCode ReadBody(StreamHandle h, DocContainer* c, HostDoc* host, int32_t toolsOnly,
                    int32_t* openAsCopy, char** message) {
   HeaderInfo info{};
@@ -462,8 +483,9 @@ ErrorCode ReadBody(StreamHandle h, DocContainer* c, HostDoc* host, int32_t tools
   ErrorCode status = ReadHeader(h, c, &info);
   SketchFile_Report(h, 0, kTagDocHeader, status);
   if (status == kErrOlderFormat) {
-    // Older formats are imported by their own reader; not read here.
-    return toolsOnly ? status : kErrOtherVersion;
+    // An older tool file holds nothing this program can apply.
+    if (toolsOnly || info.form != kDocFormOlder) return toolsOnly ? status : kErrOtherVersion;
+    return ReadOlderPage(h, c, host, openAsCopy);
   }
   // A header cut short leaves nothing to open: the file is damaged.
   if (status == kErrEndOfStream) return kErrDamaged;

@@ -6,6 +6,8 @@
 #include "docio/files/doc_styles.h"
 #include "docio/files/prefs_records.h"
 #include "docio/files/sketch_file.h"
+
+#include "docio/files/legacy_import.h"
 #include "docio/record.h"
 #include "docio/record_drivers.h"
 #include "engine/base/mem.h"
@@ -795,7 +797,8 @@ ErrorCode SketchFile_Read(StreamHandle h, Sketch** out, DocContainer* container,
                           ProgressState* progress, int32_t* sourceEncoding) {
   *out = nullptr;
   const bool recompute = olderFormat || context->itemKind == kSketchItemPage;
-  Sketch* sketch = Sketch_Create(olderFormat ? 0 : PoolWordsFor(h), container);
+  Sketch* sketch =
+      Sketch_Create(olderFormat ? kSketchDefaultPoolWords : PoolWordsFor(h), container);
   if (!sketch) return kErrOutOfMemory;
   sketch->hostDocument = hostDocument;
   Sketch* previous = nullptr;
@@ -816,9 +819,13 @@ ErrorCode SketchFile_Read(StreamHandle h, Sketch** out, DocContainer* container,
   r.sourceEncoding = sourceEncoding;
   int32_t count = 0;
   g_reportedCut = false;
-  // Older formats are imported elsewhere; here they cannot be read.
-  ErrorCode status = olderFormat ? kErrOtherVersion : ReadHeaderRecord(r, &count);
-  if (!Rec_IsFatalStatus(status)) Rec_KeepWorstStatus(&status, ReadBody(r, count));
+  ErrorCode status = kErrNone;
+  if (olderFormat) {
+    status = Legacy_ImportSketch(h, sketch, container);
+  } else {
+    status = ReadHeaderRecord(r, &count);
+    if (!Rec_IsFatalStatus(status)) Rec_KeepWorstStatus(&status, ReadBody(r, count));
+  }
   // A body cut short keeps what was read before the cut, even when that is
   // no object at all: the file was cut, not written by a newer version.
   if (status == kErrEndOfStream) {

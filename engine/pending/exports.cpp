@@ -3,10 +3,6 @@
 #include "engine/base/codes.h"
 #include "engine/pending/stand_in.h"
 
-int32_t Html_ExportSketch(int16_t, DocContainer* container, const char*) {
-  return StandIn_Note("Html_ExportSketch", container, 0, kErrAccessDenied);
-}
-
 int32_t Win_WritePlaceableWmf(const ShortRect*, const char* path) {
   return StandIn_Note("Win_WritePlaceableWmf", path, 0, kErrAccessDenied);
 }

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "docio/files/doc_file.h"
+#include "docio/files/html_export.h"
 #include "docio/safe_save.h"
 #include "docio/status.h"
 #include "docio/stream.h"

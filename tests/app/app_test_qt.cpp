@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "docio/files/doc_file.h"
@@ -555,10 +556,18 @@ TEST_F(AppTest, ExportsNeverChangeTheDocumentsPathAndWriteNothingUntilTheyExist)
     AnswerAlert();
     m_modal->fileAnswers.push_back({IDOK, {Path(c.file)}, c.filter});
     Command(ID_FILE_SAVE_AS);
-    // The exports are not written yet: their alert, no file, no new name.
     ASSERT_EQ(m_alerts.size(), 1u);
-    EXPECT_EQ(m_alerts[0].text, AlertText(kErrAccessDenied));
-    EXPECT_FALSE(QFile::exists(Path(c.file)));
+    const bool page = std::strcmp(c.file, "page.htm") == 0;
+    if (page) {
+      // The web page is written; without the applet beside it, that is told
+      // (15).
+      EXPECT_EQ(m_alerts[0].text, AlertText(15));
+      EXPECT_TRUE(QFile::exists(Path(c.file)));
+    } else {
+      // The picture exports are not written yet: their alert, no file.
+      EXPECT_EQ(m_alerts[0].text, AlertText(kErrAccessDenied));
+      EXPECT_FALSE(QFile::exists(Path(c.file)));
+    }
     EXPECT_EQ(doc->GetTitle(), title);
     EXPECT_EQ(doc->m_saveKind, trv::kSaveNative);
   }

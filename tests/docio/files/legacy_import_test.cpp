@@ -1,0 +1,474 @@
+// Documents of the previous format, written byte by byte in both byte
+// orders, open as copies to the objects they describe; damaged ones give
+// the warning or refusal their damage calls for.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "docio/files/legacy_import.h"
+#include "engine/kinds/point.h"
+#include "engine/model/sketch_record.h"
+#include "tests/docio/files/doc_file_fixture.h"
+#include "tests/docio/files/legacy_writer.h"
+#include "text/labels.h"
+#include "text/text_objects.h"
+
+using namespace legacy_test;
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+// A page of every kind the import reads: three free points, the three
+// straights through two of them, a circle, the segment's midpoint, a polygon and a
+// circle interior, and a point on the circle.
+std::vector<OldObject> EveryKind() {
+  std::vector<OldObject> o;
+  o.push_back(FreePoint(100, 80, "A", 0));  // white: black untraced points were drawn white
+  OldObject b = FreePoint(200, 80, "", 0);
+  b.traced = 1;  // a traced one stays black
+  b.hidden = 1;
+  o.push_back(b);
+  o.push_back(FreePoint(150, 160, "C\xE9", 6));  // a light red: drawn in its group's darkest
+  o.push_back(Straight(2, 1, 2));
+  o.push_back(Straight(1, 1, 3));
+  OldObject line = Straight(0, 2, 3);
+  line.weight = 1;
+  o.push_back(line);
+  OldObject circle;
+  circle.typeCode = 0;
+  circle.kindCode = 3;
+  circle.constructionCode = kOldCircleByCentreAndPoint;
+  circle.data = CircleData(-1, 0);
+  circle.parents = {1, 2};
+  o.push_back(circle);
+  OldObject mid;
+  mid.typeCode = 7;
+  mid.constructionCode = kOldMidpoint;
+  mid.data = PointData(0, 0);
+  mid.parents = {4};  // of the segment
+  o.push_back(mid);
+  OldObject poly;
+  poly.typeCode = 10;
+  poly.kindCode = 5;
+  poly.colour = 6;  // interiors keep their shade
+  poly.constructionCode = kOldPolygon;
+  poly.data = InteriorData(3, 1.5f, 0);
+  poly.parents = {1, 2, 3};
+  o.push_back(poly);
+  OldObject on;
+  on.typeCode = 3;
+  on.constructionCode = kOldPointOnObject;
+  on.data = PointData(100, 200);
+  on.parents = {7};
+  o.push_back(on);
+  return o;
+}
+
+class LegacyImportTest : public DocFileTest {};
+
+TEST_F(LegacyImportTest, APageOfEveryKindOpensAsACopyInBothByteOrders) {
+  for (bool big : {false, true}) {
+    SCOPED_TRACE(big ? "big-endian" : "Windows");
+    OldHeader header;
+    header.snap = 1;
+    const Opened o = Open(OldWriter(big).Document(header, EveryKind()));
+    ASSERT_EQ(o.status, kErrOlderFormat);
+    ASSERT_NE(o.doc, nullptr);
+    EXPECT_EQ(o.copy, 1);
+    EXPECT_EQ(DocFile_IsModified(o.doc), 1);
+    ASSERT_EQ(Doc_PageCount(o.doc), 1);
+    Sketch* s = Doc_GetPage(o.doc, 0);
+    Doc_SetCurrentSketch(s, nullptr);  // its lists live in its pool
+    const std::vector<SketchObject*> all = Objects(s);
+    ASSERT_EQ(all.size(), 10u);
+    const int32_t types[] = {kTypeFree,
+                             kTypeFree,
+                             kTypeFree,
+                             kTypeSegment,
+                             kTypeRay,
+                             kTypeLine,
+                             kTypeCircleByCentreAndPoint,
+                             kTypeMidpoint,
+                             kTypePolygon,
+                             kTypePointOnPath};
+    for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i]->type, types[i]) << i;
+    SketchObject *a = all[0], *b = all[1], *c = all[2];
+    // The old program listed a straight's points the other way round.
+    EXPECT_EQ(ObjList_At(all[3]->parents, 0), b);
+    EXPECT_EQ(ObjList_At(all[3]->parents, 1), a);
+    EXPECT_EQ(ObjList_At(all[4]->parents, 0), c);
+    const auto* pa = reinterpret_cast<PointObject*>(a);
+    EXPECT_EQ(pa->x, 100);
+    EXPECT_EQ(pa->y, 80);
+    const auto* mid = reinterpret_cast<PointObject*>(all[7]);
+    EXPECT_DOUBLE_EQ(mid->x, 150);
+    EXPECT_DOUBLE_EQ(mid->y, 80);
+    // On the circle about A through B, wherever the old position put it.
+    const auto* on = reinterpret_cast<PointObject*>(all[9]);
+    EXPECT_EQ(all[9]->exists, 1);
+    EXPECT_NEAR(std::hypot(on->x - 100, on->y - 80), 100, 1e-6);
+    // Labels, in the program's encoding; a shown label keeps its place.
+    int32_t length = 0;
+    EXPECT_STREQ(Label_GetText(a, 0, &length), "A");
+    EXPECT_EQ(a->label.shown, 1);
+    EXPECT_EQ(a->label.offsetX, 5);
+    EXPECT_EQ(a->label.offsetY, -7);
+    EXPECT_EQ(b->label.shown, 0);
+    // The looks: colours from the old palette, hidden, traced, thick.
+    EXPECT_EQ(a->colour, kWhite);
+    EXPECT_EQ(b->colour, 0u);
+    EXPECT_EQ(b->traced, 1);
+    EXPECT_NE(b->hiddenState, 0);
+    EXPECT_EQ(a->hiddenState, 0);
+    EXPECT_EQ(c->colour, 0x0000C0u);
+    EXPECT_EQ(all[8]->colour, 0x6060FFu);
+    EXPECT_EQ(all[5]->lineWeight, 2);
+    EXPECT_EQ(all[3]->lineWeight, 1);
+    // The page's settings from the header.
+    EXPECT_EQ(s->prefs.angleUnit, 1);
+    EXPECT_EQ(s->prefs.distanceUnit, 1);
+    EXPECT_EQ(s->prefs.precision[0], 2);
+    EXPECT_EQ(s->prefs.precision[1], 1);
+    EXPECT_EQ(s->prefs.precision[2], 3);
+    EXPECT_EQ(s->prefs.colors[7], kWhite);
+    if (big) {
+      // The frame's rectangle less its border, at the window's position.
+      EXPECT_EQ(s->visibleRect.left, 10);
+      EXPECT_EQ(s->visibleRect.top, 30);
+      EXPECT_EQ(s->visibleRect.right, 10 + 584);
+      EXPECT_EQ(s->visibleRect.bottom, 30 + 384);
+      EXPECT_EQ(o.doc->windowWidth, 584);
+      EXPECT_EQ(o.doc->windowHeight, 384);
+    } else {
+      EXPECT_EQ(s->visibleRect.left, 10);
+      EXPECT_EQ(s->visibleRect.top, 20);
+      EXPECT_EQ(s->visibleRect.right, 410);
+      EXPECT_EQ(s->visibleRect.bottom, 320);
+      EXPECT_EQ(o.doc->windowWidth, 400);
+    }
+  }
+}
+
+// The other platform's window loses the scroll bar's 32 pixels when its
+// header says so; the Windows one keeps its stored size.
+TEST_F(LegacyImportTest, TheOtherPlatformsNarrowBarTakesItsWidth) {
+  OldHeader header;
+  header.narrowBar = 1;
+  const Opened o = Open(OldWriter(true).Document(header, {FreePoint(1, 2)}));
+  ASSERT_EQ(o.status, kErrOlderFormat);
+  EXPECT_EQ(o.doc->windowWidth, 552);
+  EXPECT_EQ(o.doc->windowHeight, 384);
+}
+
+// Damage and what cannot be mapped: the warning, the objects that stay, or
+// a refusal; every case in both byte orders.
+TEST_F(LegacyImportTest, DamagedDocumentsWarnOrAreRefused) {
+  struct Case {
+    const char* what;
+    std::vector<OldObject> (*objects)(bool big);
+    OldHeader header;
+    ErrorCode status;
+    size_t kept;
+    size_t cutBy = 0;  // bytes cut off the end
+  };
+  OldHeader plain;
+  OldHeader three;
+  three.count = 3;
+  OldHeader many;
+  many.count = 16384;
+  OldHeader v9;
+  v9.version = 9;
+  OldHeader v13;
+  v13.version = 13;
+  const Case cases[] = {
+      {"an end record ends the objects early",
+       [](bool) {
+         OldObject e;
+         e.kindCode = 255;
+         return std::vector<OldObject>{FreePoint(1, 1), e, FreePoint(2, 2)};
+       },
+       three, kErrOlderFormat, 1},
+      {"a kind code out of range stops after it",
+       [](bool) {
+         OldObject bad = FreePoint(5, 5);
+         bad.kindCode = 16;
+         return std::vector<OldObject>{FreePoint(1, 1), bad, FreePoint(2, 2)};
+       },
+       plain, kErrDroppedObject, 1},
+      {"a construction code out of range stops after it",
+       [](bool) {
+         OldObject bad = FreePoint(5, 5);
+         bad.constructionCode = 68;
+         return std::vector<OldObject>{FreePoint(1, 1), bad, FreePoint(2, 2)};
+       },
+       plain, kErrDroppedObject, 1},
+      {"a type code or traced code out of range stops after it",
+       [](bool) {
+         OldObject type = FreePoint(5, 5);
+         type.typeCode = 41;
+         OldObject traced = FreePoint(6, 6);
+         traced.traced = 4;
+         return std::vector<OldObject>{FreePoint(1, 1), type, traced};
+       },
+       plain, kErrDroppedObject, 1},
+      {"a dropped object drops what is built on it",
+       [](bool) {
+         OldObject freeStraight = Straight(2, 1, 2);
+         freeStraight.parents.clear();  // a straight cannot be free
+         OldObject on;
+         on.constructionCode = kOldPointOnObject;
+         on.data = PointData(0, 0);
+         on.parents = {3};
+         OldObject onOn = on;
+         onOn.parents = {4};
+         return std::vector<OldObject>{FreePoint(1, 1),  FreePoint(2, 2), freeStraight, on, onOn,
+                                       Straight(2, 1, 2)};
+       },
+       plain, kErrDroppedObject, 3},
+      {"a kind without a counterpart is passed over by its size",
+       [](bool big) {
+         OldObject unknown;
+         unknown.kindCode = 6;
+         unknown.parents = {1};
+         const Bytes body = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+         if (big) {
+           unknown.raw = {0, 10, 0, 0};
+         } else {
+           unknown.totalSize = 116 + 10 + 2;
+         }
+         unknown.raw.insert(unknown.raw.end(), body.begin(), body.end());
+         return std::vector<OldObject>{FreePoint(1, 1), unknown, FreePoint(2, 2)};
+       },
+       plain, kErrDroppedObject, 2},
+      {"a size that cannot hold its record",
+       [](bool big) {
+         OldObject unknown;
+         unknown.kindCode = 6;
+         if (big) {
+           unknown.raw = {0, 10, 0, 1};  // the second skip word must be 0
+         } else {
+           unknown.totalSize = 116;
+         }
+         return std::vector<OldObject>{FreePoint(1, 1), unknown};
+       },
+       plain, kErrDamaged, 0},
+      {"a parent beyond the objects read so far",
+       [](bool) {
+         return std::vector<OldObject>{FreePoint(1, 1), Straight(2, 1, 3), FreePoint(2, 2)};
+       },
+       plain, kErrDamaged, 0},
+      {"a parent of its own number",
+       [](bool) {
+         return std::vector<OldObject>{FreePoint(1, 1), Straight(2, 1, 2)};
+       },
+       plain, kErrDamaged, 0},
+      {"no-parent numbers leave a straight too few parents",
+       [](bool) {
+         OldObject vector;
+         vector.constructionCode = 46;  // arrangement p0 p1 p1
+         vector.data = PointData(0, 0);
+         vector.parents = {1, 0xFFFF};
+         return std::vector<OldObject>{FreePoint(1, 1), Straight(2, 1, 0xFFFF), vector,
+                                       FreePoint(2, 2)};
+       },
+       plain, kErrDroppedObject, 2},
+      {"cut inside the third object",
+       [](bool) {
+         return std::vector<OldObject>{FreePoint(1, 1), FreePoint(2, 2), FreePoint(3, 3)};
+       },
+       plain, kErrDroppedObject, 2, 20},
+      {"version 13", [](bool) { return std::vector<OldObject>{FreePoint(1, 1)}; }, v13,
+       kErrOtherVersion, 0},
+      {"cut inside the header", [](bool) { return std::vector<OldObject>{}; }, plain,
+       kErrOtherVersion, 0, 100},
+  };
+  for (bool big : {false, true}) {
+    for (const Case& k : cases) {
+      SCOPED_TRACE(std::string(k.what) + (big ? ", big-endian" : ", Windows"));
+      Bytes file = OldWriter(big).Document(k.header, k.objects(big), k.cutBy == 0);
+      file.resize(file.size() - k.cutBy);
+      const Opened o = Open(file);
+      EXPECT_EQ(o.status, k.status);
+      if (Rec_IsFatalStatus(k.status)) {
+        EXPECT_EQ(o.doc, nullptr);
+        continue;
+      }
+      ASSERT_NE(o.doc, nullptr);
+      EXPECT_EQ(o.copy, 1);
+      ASSERT_EQ(Doc_PageCount(o.doc), 1);
+      EXPECT_EQ(Objects(Doc_GetPage(o.doc, 0)).size(), k.kept);
+    }
+  }
+  // Version 9 of the Windows form; the other platform's is refused by its
+  // first bytes already.
+  EXPECT_EQ(Open(OldWriter(false).Document(v9, {FreePoint(1, 1)})).status, kErrOtherVersion);
+  EXPECT_EQ(Open(OldWriter(false).Document(many, {FreePoint(1, 1)})).status, kErrOtherVersion);
+  OldHeader size;
+  size.headerSize = 300;
+  EXPECT_EQ(Open(OldWriter(false).Document(size, {FreePoint(1, 1)})).status, kErrOtherVersion);
+}
+
+// Memory running out anywhere in an import gives up with 100 or keeps what
+// was made, and leaks nothing.
+TEST_F(LegacyImportTest, RunningOutOfMemoryLeaksNothing) {
+  for (bool big : {false, true}) {
+    SCOPED_TRACE(big ? "big-endian" : "Windows");
+    const Bytes file = OldWriter(big).Document(OldHeader{}, EveryKind());
+    size_t objects = 0;
+    StreamHandle h = 0;
+    const int64_t failed = ForEachFailingAllocation(
+        [&] {
+          void* block = Mem_Alloc(file.size(), 0);
+          std::memcpy(block, file.data(), file.size());
+          ASSERT_EQ(Stream_OpenOnBuffer(block, static_cast<uint32_t>(file.size()), &h), kErrNone);
+        },
+        [&] {
+          DocContainer* back = nullptr;
+          int32_t copy = 0;
+          char* message = nullptr;
+          const ErrorCode status = DocFile_Read(h, &back, &copy, nullptr, &message, 0);
+          Mem_Free(message);
+          Stream_FreeMemory(h);
+          objects = back ? Objects(Doc_GetPage(back, 0)).size() : 0;
+          Doc_FreeContainer(back);
+          return status == kErrOlderFormat ? 0 : static_cast<int32_t>(status);
+        },
+        [&](int32_t status) {
+          EXPECT_TRUE(status == kErrOutOfMemory || status == kErrDroppedObject) << status;
+          EXPECT_LT(objects, 10u);
+        },
+        false);
+    EXPECT_GT(failed, 0);
+    EXPECT_EQ(objects, 10u);
+  }
+}
+
+// Text boxes keep their text, place and style: the old point sizes were
+// of a 72-pixel inch on the other platform only; black whatever their
+// colour. A size that does not hold the text is damage.
+TEST_F(LegacyImportTest, TextBoxesKeepTheirTextPlaceAndStyle) {
+  for (bool big : {false, true}) {
+    SCOPED_TRACE(big ? "big-endian" : "Windows");
+    OldObject box;
+    SetTextBox(&box, big, "Hi\rthere", 6);
+    box.bounds[0] = 30;
+    box.bounds[1] = 40;
+    box.bounds[2] = 200;
+    box.bounds[3] = 60;
+    box.fontStyle = 1 | 4;
+    box.fontSize = 12;
+    box.colour = 5;
+    const Opened o = Open(OldWriter(big).Document(OldHeader{}, {box, FreePoint(1, 2)}));
+    ASSERT_EQ(o.status, kErrOlderFormat);
+    Sketch* s = Doc_GetPage(o.doc, 0);
+    Doc_SetCurrentSketch(s, nullptr);
+    const std::vector<SketchObject*> all = Objects(s);
+    ASSERT_EQ(all.size(), 2u);
+    SketchObject* t = all[0];
+    EXPECT_EQ(t->type, kTypeFree);
+    EXPECT_EQ(t->kind, kKindTextBox);
+    EXPECT_EQ(t->colour, 0u);
+    EXPECT_EQ(t->bounds.left, 30);
+    EXPECT_EQ(t->bounds.top, 40);
+    const TextPart* text = TextBox_Part(t);
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(text->caption, nullptr);
+    EXPECT_EQ(text->captionStyle.bold, 2);
+    EXPECT_EQ(text->captionStyle.italic, 1);
+    EXPECT_EQ(text->captionStyle.underline, 2);
+    EXPECT_EQ(text->captionStyle.font, 1);
+    EXPECT_EQ(text->captionStyle.pointSize, big ? 12 : 16);
+  }
+  OldObject box;
+  SetTextBox(&box, true, "Hi", 0, -1);
+  EXPECT_EQ(Open(OldWriter(true).Document(OldHeader{}, {box})).status, kErrDamaged);
+}
+
+TEST(LegacyParents, ArrangementsOrderTheCollectedParents) {
+  SketchObject* A = reinterpret_cast<SketchObject*>(0x10);
+  SketchObject* B = reinterpret_cast<SketchObject*>(0x20);
+  SketchObject* C = reinterpret_cast<SketchObject*>(0x30);
+  SketchObject* D = reinterpret_cast<SketchObject*>(0x40);
+  struct Case {
+    int32_t arrangement;
+    std::vector<SketchObject*> in, out;
+  } cases[] = {
+      {0, {A, B, C}, {A, B, C}},
+      {1, {A, B, C}, {C, B, A}},
+      {2, {A, B}, {A, B, B}},
+      {3, {A, B, C, D}, {A, C, D, B}},
+      {4, {A, B, C}, {B, A, C}},
+      {5, {A, B, C}, {C, A, B, C}},
+      {6, {A, B, C, D}, {C, A, B, D}},
+      // Too few for the arrangement: none of them may be read past the list.
+      {2, {A}, {}},
+      {3, {A}, {}},
+      {6, {A, B}, {}},
+      {0, {}, {}},
+      {7, {A, B}, {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.arrangement);
+    SketchObject* list[8] = {};
+    const int32_t n = Legacy_ArrangeParents(k.in.data(), static_cast<int32_t>(k.in.size()),
+                                            k.arrangement, list, 8);
+    if (k.out.empty()) {
+      EXPECT_EQ(n, -1);
+      continue;
+    }
+    ASSERT_EQ(n, static_cast<int32_t>(k.out.size()));
+    EXPECT_EQ(std::vector<SketchObject*>(list, list + n), k.out);
+  }
+  SketchObject* small[2];
+  SketchObject* in[2] = {A, B};
+  EXPECT_EQ(Legacy_ArrangeParents(in, 2, 2, small, 2), -1);  // no room for three
+}
+
+TEST(LegacyPalette, SevenGroupsOfFourShadesAndWhite) {
+  EXPECT_EQ(Legacy_PaletteColor(0), 0u);
+  EXPECT_EQ(Legacy_PaletteColor(5), 0x0000FFu);
+  EXPECT_EQ(Legacy_PaletteColor(14), 0xFF6060u);
+  EXPECT_EQ(Legacy_PaletteColor(24), 0x00C0C0u);
+  EXPECT_EQ(Legacy_PaletteColor(28), kWhite);
+  EXPECT_EQ(Legacy_PaletteColor(29), 0u);
+  EXPECT_EQ(Legacy_PaletteColor(255), 0u);
+}
+
+// The fuzz targets' seeds are what the writer above makes; with
+// TRV_WRITE_LEGACY_SEEDS set they are written again.
+TEST(LegacySeeds, TheFuzzSeedsAreTheWritersDocuments) {
+  OldHeader three;
+  three.count = 3;
+  OldObject e;
+  e.kindCode = 255;
+  for (bool big : {false, true}) {
+    OldObject box;
+    SetTextBox(&box, big, "a\r\nb;c", 3);
+    box.bounds[2] = 80;
+    box.fontSize = 10;
+    const std::string folder = big ? "fuzz/seeds/legacy_other" : "fuzz/seeds/legacy_windows";
+    const std::pair<const char*, Bytes> seeds[] = {
+        {"every_kind", OldWriter(big).Document(OldHeader{}, EveryKind())},
+        {"end_record", OldWriter(big).Document(three, {FreePoint(1, 1), e, FreePoint(2, 2)})},
+        {"text_box", OldWriter(big).Document(OldHeader{}, {box, FreePoint(1, 1)})},
+    };
+    for (const auto& [name, bytes] : seeds) {
+      SCOPED_TRACE(folder + "/" + name);
+      const std::string path = folder + "/" + name;
+      if (std::getenv("TRV_WRITE_LEGACY_SEEDS")) {
+        std::filesystem::create_directories(folder);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+      }
+      std::ifstream in(path, std::ios::binary);
+      ASSERT_TRUE(in.good());
+      const Bytes stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_EQ(stored, bytes);
+    }
+  }
+}
+
+}  // namespace
