@@ -1,11 +1,7 @@
 #include "engine/pending/printing.h"
 
 void Render_PrintPicture(ViewContext*, SketchObject*) {}
-void Point_DrawForPrint(ViewContext*, SketchObject*) {}
-void Straight_DrawForPrint(ViewContext*, SketchObject*) {}
-void Circle_DrawForPrint(ViewContext*, SketchObject*) {}
 void Poly_DrawForPrint(ViewContext*, SketchObject*) {}
-void CircleInterior_DrawForPrint(ViewContext*, SketchObject*) {}
 void Arc_DrawForPrint(ViewContext*, SketchObject*) {}
 void Axis_DrawForPrint(ViewContext*, SketchObject*) {}
 void TextBox_DrawForPrint(ViewContext*, SketchObject*) {}

@@ -8,11 +8,7 @@ struct SketchObject;
 struct ViewContext;
 
 void Render_PrintPicture(ViewContext* context, SketchObject* object);
-void Point_DrawForPrint(ViewContext* context, SketchObject* object);
-void Straight_DrawForPrint(ViewContext* context, SketchObject* object);
-void Circle_DrawForPrint(ViewContext* context, SketchObject* object);
 void Poly_DrawForPrint(ViewContext* context, SketchObject* object);
-void CircleInterior_DrawForPrint(ViewContext* context, SketchObject* object);
 void Arc_DrawForPrint(ViewContext* context, SketchObject* object);
 void Axis_DrawForPrint(ViewContext* context, SketchObject* object);
 // Kinds 0, 7 and 11: the box scaled for the printer, then the draw slot.
