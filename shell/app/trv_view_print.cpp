@@ -14,6 +14,7 @@
 #include "platform/gdi/metrics.h"
 #include "platform/print/print_layout.h"
 #include "shell/app/app_classes.h"
+#include "shell/app/trv_preview.h"
 
 namespace trv {
 
@@ -22,13 +23,15 @@ using namespace fw;
 namespace {
 
 // Tiles are drawn at the printer's resolution up to this, so that a sheet's
-// pixels stay within memory (a Letter page at 300 dpi is 33 MB).
+// pixels stay within memory (a Letter page at 300 dpi is 33 MB). A preview
+// keeps every sheet: its tiles are drawn at the screen's resolution.
 constexpr int kPrintTileDpi = 300;
+constexpr int kPreviewTileDpi = 96;
 
 // The tile's resolution and its printable size in tile pixels.
-void FillDevice(CDC* dc, PrintLayout* layout) {
+void FillDevice(CDC* dc, const CPrintInfo* info, PrintLayout* layout) {
   const int dpi = std::max(1, dc->GetDeviceCaps(LOGPIXELSX));
-  const int tileDpi = std::min(dpi, kPrintTileDpi);
+  const int tileDpi = std::min(dpi, info && info->m_bPreview ? kPreviewTileDpi : kPrintTileDpi);
   layout->resolution = tileDpi;
   layout->printableWidth =
       static_cast<int16_t>(std::clamp(dc->GetDeviceCaps(HORZRES) * tileDpi / dpi, 0, 30000));
@@ -55,6 +58,17 @@ void CTRVView::OnFilePrint() {
   CView::OnFilePrint();
 }
 
+void CTRVView::OnFilePrintPreview() {
+  if (!HasPrintableContent()) {
+    Alert_Show(415, 0);
+    return;
+  }
+  m_layout.scalePercent = 0;
+  QWidget* top = m_hWnd ? m_hWnd->window() : nullptr;
+  auto* preview = new CTrvPreview(this, top);
+  preview->show();
+}
+
 bool CTRVView::OnPreparePrinting(CPrintInfo* info) {
   const bool ok = DoPreparePrinting(info);
   info->m_nNumPreviewPages = 2;
@@ -66,7 +80,7 @@ void CTRVView::OnBeginPrinting(CDC* dc, CPrintInfo* info) {
   if (!page) return;
   DocSketchScope scope(page);
   Print_InitLayout(&m_layout);
-  FillDevice(dc, &m_layout);
+  FillDevice(dc, info, &m_layout);
   m_layout.scalePercent = page->printLayout.scalePercent;
   m_layout.fitToPage = page->printLayout.fitToPage;
   m_layout.clipLargePlots = page->printLayout.clipLargePlots;
@@ -82,7 +96,7 @@ void CTRVView::OnPrepareDC(CDC* dc, CPrintInfo* info) {
   Sketch* page = GetCurrentPage();
   if (!page) return;
   if (m_layout.scalePercent == 0) {
-    FillDevice(dc, &m_layout);
+    FillDevice(dc, info, &m_layout);
     m_layout.scalePercent = 100.0;
     m_layout.fitToPage = 0;
     m_layout.noMargin = 0;

@@ -3,12 +3,17 @@
 // what the screen shows at the same scale.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTest>
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,6 +21,7 @@
 #include "engine/base/codes.h"
 #include "engine/model/sketch_record.h"
 #include "platform/print/print_layout.h"
+#include "shell/app/trv_preview.h"
 #include "shell/framework/print.h"
 #include "tests/app/app_fixture_qt.h"
 
@@ -163,6 +169,88 @@ TEST_F(PrintAppTest, ThePrintedSheetShowsWhatTheScreenShowsAtTheSameScale) {
   EXPECT_GT(sheetInk, 500);
   EXPECT_LE(missingOnSheet, screenInk / 50) << "screen ink not on the sheet";
   EXPECT_LE(missingOnScreen, sheetInk / 50) << "sheet ink not on the screen";
+}
+
+}  // namespace
+
+namespace {
+
+trv::CTrvPreview* OpenPreview() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (auto* p = dynamic_cast<trv::CTrvPreview*>(w); p && p->isVisible()) return p;
+  }
+  return nullptr;
+}
+
+TEST_F(PrintAppTest, ThePreviewsScaleFitAndZoomSetThePagesPrintSettingsAndItsSheets) {
+  SketchObject* a = FreePoint(100, 100);
+  SketchObject* b = FreePoint(300, 160);
+  Make(kTypeSegment, {a, b});
+  View()->OnFilePrintPreview();
+  trv::CTrvPreview* preview = OpenPreview();
+  ASSERT_NE(preview, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(preview));
+  auto* scale = static_cast<QLineEdit*>(preview->Control(trv::CTrvPreview::kScaleField));
+  auto* large = static_cast<QCheckBox*>(preview->Control(trv::CTrvPreview::kLargeGraphs));
+  ASSERT_NE(scale, nullptr);
+  ASSERT_NE(large, nullptr);
+  EXPECT_EQ(scale->text(), QStringLiteral("100"));
+  EXPECT_EQ(preview->PageCount(), 1);
+  EXPECT_EQ(preview->Pages()->pageCount(), 1);
+  // No graph is larger than the clipping limit: the choice cannot matter.
+  EXPECT_FALSE(large->isEnabled());
+  EXPECT_FALSE(large->isChecked());
+
+  struct Typed {
+    const char* text;
+    const char* shown;
+    double percent;
+  };
+  const Typed typed[] = {{"250", "250", 250}, {"0", "100", 100},      {"-3", "100", 100},
+                         {"abc", "100", 100}, {"9000", "5000", 5000}, {"1000", "1000", 1000}};
+  for (const Typed& t : typed) {
+    SCOPED_TRACE(t.text);
+    Page()->printLayout.fitToPage = 1;
+    scale->setText(QString::fromUtf8(t.text));
+    EXPECT_EQ(scale->text(), QString::fromUtf8(t.shown));
+    EXPECT_DOUBLE_EQ(Page()->printLayout.scalePercent, t.percent);
+    EXPECT_EQ(Page()->printLayout.fitToPage, 0);
+    EXPECT_EQ(preview->Pages()->pageCount(), preview->PageCount());
+  }
+  // At ten times the size the page (some 250 x 110 units with its margin)
+  // is wider than a sheet of some 750 x 1070 units.
+  EXPECT_GE(preview->PageCount(), 3);
+  EXPECT_EQ(Print_PageCount(Page(), &View()->Layout()), preview->PageCount());
+
+  QTest::mouseClick(preview->Control(trv::CTrvPreview::kFitToPage), Qt::LeftButton);
+  EXPECT_EQ(Page()->printLayout.fitToPage, 1);
+  EXPECT_EQ(preview->PageCount(), 1);
+  const int fitted = static_cast<int>(View()->Layout().scalePercent);
+  EXPECT_GT(fitted, 250);
+  EXPECT_LT(fitted, 400);
+  EXPECT_EQ(scale->text(), QString::number(fitted));
+  EXPECT_DOUBLE_EQ(Page()->printLayout.scalePercent, fitted);
+
+  // Zoom In stops at zoomed in, Zoom Out at zoomed out.
+  QWidget* in = preview->Control(trv::CTrvPreview::kZoomIn);
+  QWidget* out = preview->Control(trv::CTrvPreview::kZoomOut);
+  const double zoomedOut = preview->Pages()->zoomFactor();
+  for (int i = 0; i < 3; ++i) QTest::mouseClick(in, Qt::LeftButton);
+  EXPECT_EQ(preview->Zoom(), 2);
+  EXPECT_GT(preview->Pages()->zoomFactor(), zoomedOut);
+  for (int i = 0; i < 3; ++i) QTest::mouseClick(out, Qt::LeftButton);
+  EXPECT_EQ(preview->Zoom(), 0);
+  EXPECT_NEAR(preview->Pages()->zoomFactor(), zoomedOut, 1e-9);
+
+  // The preview leaves the program drawing for the screen.
+  EXPECT_EQ(Print_IsPrinting(), 0);
+  if (const char* dir = std::getenv("TRV_PRINT_SHOT_DIR")) {
+    scale->setText(QStringLiteral("800"));
+    QApplication::processEvents();
+    preview->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("preview.png")));
+  }
+  QTest::mouseClick(preview->Control(trv::CTrvPreview::kClose), Qt::LeftButton);
+  QTRY_VERIFY(OpenPreview() == nullptr);
 }
 
 }  // namespace
