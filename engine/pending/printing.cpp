@@ -1,6 +1,5 @@
 #include "engine/pending/printing.h"
 
-void Render_PrintPicture(ViewContext*, SketchObject*) {}
 void Poly_DrawForPrint(ViewContext*, SketchObject*) {}
 void Arc_DrawForPrint(ViewContext*, SketchObject*) {}
 void Axis_DrawForPrint(ViewContext*, SketchObject*) {}

@@ -7,7 +7,6 @@
 struct SketchObject;
 struct ViewContext;
 
-void Render_PrintPicture(ViewContext* context, SketchObject* object);
 void Poly_DrawForPrint(ViewContext* context, SketchObject* object);
 void Arc_DrawForPrint(ViewContext* context, SketchObject* object);
 void Axis_DrawForPrint(ViewContext* context, SketchObject* object);

@@ -7,6 +7,7 @@
 #include "engine/model/kind_records.h"
 #include "engine/model/object.h"
 #include "engine/sketch/sketch_internal.h"
+#include "platform/print/print_layout.h"
 
 namespace {
 
@@ -65,4 +66,8 @@ void Circle_DrawForPrint(ViewContext* context, SketchObject* circle) {
 
 void CircleInterior_DrawForPrint(ViewContext* context, SketchObject* interior) {
   CircleForPrint(context, interior);
+}
+
+void Render_PrintPicture(ViewContext* context, SketchObject* picture) {
+  Print_DrawObjectScaled(context, picture);
 }

@@ -11,3 +11,5 @@ void Point_DrawForPrint(ViewContext* context, SketchObject* point);
 void Straight_DrawForPrint(ViewContext* context, SketchObject* straight);
 void Circle_DrawForPrint(ViewContext* context, SketchObject* circle);
 void CircleInterior_DrawForPrint(ViewContext* context, SketchObject* interior);
+// Pictures are drawn from their bounds (Print_DrawObjectScaled).
+void Render_PrintPicture(ViewContext* context, SketchObject* picture);

@@ -8,9 +8,11 @@
 
 #include "engine/base/print_transform.h"
 #include "engine/kinds/circle.h"
+#include "engine/kinds/picture_data.h"
 #include "engine/kinds/point.h"
 #include "engine/kinds/straight.h"
 #include "engine/sketch/sketch_internal.h"
+#include "platform/render/picture_render.h"
 #include "tests/platform/render/render_fixture.h"
 
 namespace {
@@ -89,6 +91,25 @@ TEST_F(PrintSlotsTest, EachKindDrawsAtThePrintTransformAndIsPutBack) {
     EXPECT_EQ(a, b);
     EXPECT_EQ(printed->circle.radius, 15);
     EXPECT_EQ(printed->circle.pixelRadius, 15);
+  }
+  {
+    // A metafile without a preview is drawn as its frame, from its bounds.
+    SCOPED_TRACE("picture");
+    auto make = [&](ShortRect bounds) {
+      PictureObject* p = New<PictureObject>(kKindPicture, kClassPicture, kWhite);
+      p->header.bounds = bounds;
+      p->header.type = kTypeFree;
+      p->metafile = PictureBlock_New(nullptr, 100);
+      return p;
+    };
+    PictureObject* printed = make({110, 60, 118, 68});
+    PictureObject* screen = make({20, 20, 36, 36});
+    auto [a, b] = Both(&screen->header, &printed->header, Render_PrintPicture);
+    EXPECT_FALSE(a.empty());
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(printed->header.bounds.right, 118);
+    Render_FreePictureData(printed);
+    Render_FreePictureData(screen);
   }
 }
 
