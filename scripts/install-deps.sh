@@ -9,8 +9,8 @@ packages=(cmake ninja-build g++ ccache libgtest-dev libgmock-dev libbenchmark-de
           fontconfig fonts-dejavu-core fonts-noto-core)
 if [ "${1:-}" = "test" ]; then
   # The sanitizer and fuzzer runtimes, the format check, and an X server
-  # for the tests that start the real window.
-  packages+=(clang libclang-rt-14-dev clang-format xvfb xauth)
+  # for the tests that start the real window; poppler renders printed PDFs.
+  packages+=(clang libclang-rt-14-dev clang-format xvfb xauth poppler-utils)
 fi
 
 missing=()

@@ -14,7 +14,7 @@ void Text_ResetForTests() {
   TextPort_Install(nullptr);
   TextPort_ResetFixedForTests();
   Markup_EnableWrapping(1);
-  EngineStub_PrintResetTextScale();
+  Print_ResetTransform();
   Win_SetDrawingMetrics();  // the screen values
   Desc_ResetForTests();
   Fmt_ResetForTests();

@@ -158,7 +158,7 @@ constexpr EngineStep kSteps[] = {
     {"drawing port", Always<InstallDrawingPort>, ReleaseDrawingPort},
     {"status hints", Always<Status_Init>, Status_Free},
     {"exit request", Always<Engine_ClearExitRequest>, nullptr},
-    {"print layout", Always<EngineStub_PrintResetLayout>, nullptr},
+    {"print layout", Always<Print_ResetTransform>, nullptr},
     {"type-name forms", Desc_InitTypeNameForms, nullptr},
     {"tool-folder scan", Always<TakeToolFolder>, ReleaseToolFolder},
 };

@@ -20,6 +20,7 @@
 #include "measure/table.h"
 #include "measure/values/measure.h"
 #include "measure/values/value_caption.h"
+#include "platform/print/print_slots.h"
 #include "platform/render/button_render.h"
 #include "platform/render/grid_render.h"
 #include "platform/render/renderers.h"

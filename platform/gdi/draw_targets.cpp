@@ -2,35 +2,34 @@
 
 #include <cstring>
 
+#include "engine/base/print_transform.h"
+
 namespace {
 
-int32_t g_printing = 0;
-int32_t g_toDevice = 0;
-double g_printScale = 1.0;
 GdiDc* g_measuringDc = nullptr;
 int32_t g_wmf = 0;
 
 }  // namespace
 
 void DrawTarget_SetPrinting(int32_t printing, int32_t toDevice) {
-  g_printing = printing ? 1 : 0;
-  g_toDevice = printing && toDevice ? 1 : 0;
+  g_Printing = printing ? 1 : 0;
+  g_PrintToDevice = printing && toDevice ? 1 : 0;
 }
 
 int32_t DrawTarget_Printing() {
-  return g_printing;
+  return g_Printing;
 }
 
 int32_t DrawTarget_ToDevice() {
-  return g_toDevice;
+  return g_PrintToDevice;
 }
 
 void DrawTarget_SetPrintScale(double scale) {
-  g_printScale = scale;
+  g_PrintScale = scale;
 }
 
 double DrawTarget_PrintScale() {
-  return g_printScale;
+  return g_PrintScale;
 }
 
 void DrawTarget_SetTextMeasuringDc(GdiDc* dc) {

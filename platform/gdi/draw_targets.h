@@ -1,7 +1,7 @@
 // Where drawing goes while the program prints or makes a metafile: flags
 // and the measuring DC that the print layout and the metafile export set
-// while they draw, and that text measuring and the renderers read. They
-// live here until those parts arrive.
+// while they draw, and that text measuring and the renderers read. The
+// flags and the scale are the print transform's (engine/base/print_transform.h).
 #pragma once
 
 #include <cstdint>

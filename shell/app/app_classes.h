@@ -13,6 +13,7 @@
 
 #include "engine/base/geom.h"
 #include "engine/base/idle.h"
+#include "engine/base/print_transform.h"
 #include "platform/render/view_context.h"
 #include "shell/framework/fw.h"
 #include "shell/palettes/motion_controller.h"
@@ -143,6 +144,18 @@ class CTRVView : public fw::CView {
   void OnEditClear();
   void OnBackspaceKey();
 
+  // --- printing (trv_view_print.cpp)
+  bool HasPrintableContent();
+  void OnFilePrint();
+  void OnFilePrintPreview();  // opens the preview window over the page's sheets
+  bool OnPreparePrinting(fw::CPrintInfo* info) override;
+  void OnBeginPrinting(fw::CDC* dc, fw::CPrintInfo* info) override;
+  void OnPrepareDC(fw::CDC* dc, fw::CPrintInfo* info = nullptr) override;
+  void OnPrint(fw::CDC* dc, fw::CPrintInfo* info) override;
+  void OnEndPrinting(fw::CDC* dc, fw::CPrintInfo* info) override;
+  void PrintPage(fw::CDC* dc);
+  PrintLayout& Layout() { return m_layout; }
+
   bool m_altClick = false;
 
  protected:
@@ -168,6 +181,7 @@ class CTRVView : public fw::CView {
   double m_scaleX = 0;
   double m_scaleY = 0;
   ShortRect m_pending;
+  PrintLayout m_layout{};
 };
 
 // --------------------------------------------------------- the child frame

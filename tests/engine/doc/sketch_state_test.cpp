@@ -210,8 +210,9 @@ TEST_F(SketchStateTest, ExtentsCollectShownObjectsLabelsAndClipLargeLoci) {
 
   // While printing the traces count too.
   s->traceBounds = {450, 450, 600, 600};
-  rec.Answer("Print_IsPrinting", 1);
+  g_Printing = 1;
   EXPECT_EQ(Sketch_UpdateExtents(0), 1);
+  g_Printing = 0;
   EXPECT_TRUE(Same(s->extents, {-1000, 0, 1000, 500}));
 }
 
