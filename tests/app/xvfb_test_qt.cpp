@@ -109,6 +109,22 @@ std::string RunUnderXvfb(const QString& xvfb, const QString& shot, const QString
   return output;
 }
 
+// A probe scene run on the real window system: its shot and report named
+// after `files` (none left from an earlier run), and what the probe printed.
+struct SceneRun {
+  QString shot;
+  QString report;
+  std::string output;
+};
+SceneRun RunScene(const QString& xvfb, const QString& scene, const QString& files) {
+  SceneRun run{
+      ProbeFile(files + QStringLiteral(".png")), ProbeFile(files + QStringLiteral(".txt")), {}};
+  QFile::remove(run.shot);
+  QFile::remove(run.report);
+  run.output = RunUnderXvfb(xvfb, run.shot, run.report, {{QStringLiteral("TRV_PROBE"), scene}}, {});
+  return run;
+}
+
 // The scene of the probe (tests/app/probe) written by the program into a
 // real file: points A (80, 60), B (280, 60) and their segment, a circle
 // about C (160, 200) through D (220, 200), the segment AC and its midpoint
@@ -307,12 +323,8 @@ TEST(XvfbTest, TheProgramDrawsALocusAndAPlot) {
   const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
   if (xvfb.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps.sh test)";
   const QString dir = QCoreApplication::applicationDirPath();
-  const QString shot = ProbeFile(QStringLiteral("program_loci.png"));
-  const QString report = ProbeFile(QStringLiteral("program_loci.txt"));
-  QFile::remove(shot);
-  QFile::remove(report);
-  const std::string output =
-      RunUnderXvfb(xvfb, shot, report, {{QStringLiteral("TRV_PROBE"), QStringLiteral("loci")}}, {});
+  const auto [shot, report, output] =
+      RunScene(xvfb, QStringLiteral("loci"), QStringLiteral("program_loci"));
   SCOPED_TRACE(output);
   const auto r = ReadReport(report);
   ASSERT_TRUE(r.count(QStringLiteral("view"))) << "no report";
@@ -367,12 +379,8 @@ TEST(XvfbTest, IteratedTreeAndFamilyOfSegmentsAreDrawn) {
   const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
   if (xvfb.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps.sh test)";
   const QString dir = QCoreApplication::applicationDirPath();
-  const QString shot = ProbeFile(QStringLiteral("program_iterations.png"));
-  const QString report = ProbeFile(QStringLiteral("program_iterations.txt"));
-  QFile::remove(shot);
-  QFile::remove(report);
-  const std::string output = RunUnderXvfb(
-      xvfb, shot, report, {{QStringLiteral("TRV_PROBE"), QStringLiteral("iterations")}}, {});
+  const auto [shot, report, output] =
+      RunScene(xvfb, QStringLiteral("iterations"), QStringLiteral("program_iterations"));
   SCOPED_TRACE(output);
   const auto r = ReadReport(report);
   ASSERT_TRUE(r.count(QStringLiteral("view"))) << "no report";
@@ -493,12 +501,8 @@ TEST(XvfbTest, TheAnglesOfATriangleAreMeasuredOnScreen) {
   const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
   if (xvfb.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps.sh test)";
   const QString dir = QCoreApplication::applicationDirPath();
-  const QString shot = ProbeFile(QStringLiteral("triangle_angles.png"));
-  const QString report = ProbeFile(QStringLiteral("triangle_angles.txt"));
-  QFile::remove(shot);
-  QFile::remove(report);
-  const std::string output = RunUnderXvfb(
-      xvfb, shot, report, {{QStringLiteral("TRV_PROBE"), QStringLiteral("angles")}}, {});
+  const auto [shot, report, output] =
+      RunScene(xvfb, QStringLiteral("angles"), QStringLiteral("triangle_angles"));
   SCOPED_TRACE(output);
   QFile file(report);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text)) << "no report";
@@ -549,12 +553,8 @@ TEST(XvfbTest, AFunctionAndItsDerivativeArePlottedWithTheirCaptions) {
   const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
   if (xvfb.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps.sh test)";
   const QString dir = QCoreApplication::applicationDirPath();
-  const QString shot = ProbeFile(QStringLiteral("function_derivative.png"));
-  const QString report = ProbeFile(QStringLiteral("function_derivative.txt"));
-  QFile::remove(shot);
-  QFile::remove(report);
-  const std::string output = RunUnderXvfb(
-      xvfb, shot, report, {{QStringLiteral("TRV_PROBE"), QStringLiteral("derivative")}}, {});
+  const auto [shot, report, output] =
+      RunScene(xvfb, QStringLiteral("derivative"), QStringLiteral("function_derivative"));
   SCOPED_TRACE(output);
   double ox = 0, oy = 0, unit = 0;
   std::vector<QRect> captions;
@@ -696,12 +696,8 @@ TEST(XvfbTest, AnEditedCaptionShowsItsCaretAndSelectionOnScreen) {
 TEST(XvfbTest, ATableShowsItsRowsOnScreen) {
   const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
   if (xvfb.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps.sh test)";
-  const QString shot = ProbeFile(QStringLiteral("program_tables.png"));
-  const QString report = ProbeFile(QStringLiteral("program_tables.txt"));
-  QFile::remove(shot);
-  QFile::remove(report);
-  const std::string output = RunUnderXvfb(
-      xvfb, shot, report, {{QStringLiteral("TRV_PROBE"), QStringLiteral("tables")}}, {});
+  const auto [shot, report, output] =
+      RunScene(xvfb, QStringLiteral("tables"), QStringLiteral("program_tables"));
   SCOPED_TRACE(output);
   int l = 0, t = 0, r = 0, b = 0, rows = 0;
   const size_t at = output.find("table ");
