@@ -327,7 +327,7 @@ TEST_F(ParamAppTest, AColouredPolygonFollowsADrag) {
     MoveTo(from + QPoint(30 * i, 0));
     // The drag moves the point at its next frame.
     const int x = from.x() + 30 * i;
-    for (int k = 0; k < 2000 && At(B).x() != x; ++k) QTest::qWait(1);
+    QTRY_VERIFY_WITH_TIMEOUT(At(B).x() == x, 10000);
     RunUntilIdle();
     EXPECT_EQ(At(B).x(), x);
     EXPECT_EQ(copy->colour, expected()) << i;
