@@ -8,7 +8,6 @@
 #include "engine/model/kind_table.h"
 #include "engine/model/object.h"
 #include "engine/pending/menus.h"
-#include "engine/pending/preferences_sheet.h"
 #include "platform/smooth/smooth.h"
 
 namespace {
@@ -40,5 +39,4 @@ void EngineStub_ResetForTests() {
 void PlatformStandIn_Reset() {
   Smooth_ResetForTests();
   PlatformStandIn_MenuShutdown();
-  PlatformStandIn_PrefSheetReopenLater(-1);
 }
