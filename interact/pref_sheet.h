@@ -20,7 +20,7 @@
 
 struct ColorPalette;
 
-enum PrefPage : int32_t {
+enum PrefPageType : int32_t {
   kPrefPageUnits = 0,
   kPrefPageColor = 1,
   kPrefPageText = 2,
