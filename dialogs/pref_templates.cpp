@@ -7,14 +7,14 @@ namespace {
 constexpr uint32_t G = kDlgStyleGroup;
 constexpr uint32_t T = kDlgStyleTabStop;
 constexpr const char* kFace = "Sans Serif";
-constexpr int16_t kPageWidth = 272;
+constexpr int16_t kPageWidth = 330;
 constexpr int16_t kPageHeight = 152;
 
 // clang-format off
 // Units: a unit and a precision per kind of value; the scope boxes.
 const DlgControl kUnitControls[] = {
     // id     kind               style  x    y    cx   cy   text
-    {0xFFFF, kDlgGroupBox,     0,     7,   4,   258, 84,  "Μονάδες και ακρίβεια"},
+    {0xFFFF, kDlgGroupBox,     0,     7,   4,   316, 84,  "Μονάδες και ακρίβεια"},
     {0xFFFF, kDlgStatic,       0,     74,  16,  80,  10,  "Μονάδα"},
     {0xFFFF, kDlgStatic,       0,     158, 16,  100, 10,  "Ακρίβεια"},
     {0xFFFF, kDlgStatic,       0,     14,  30,  58,  10,  "&Απόσταση:"},
@@ -32,28 +32,28 @@ const DlgControl kUnitControls[] = {
 
 // Colour: a swatch per colour class, automatic colour updates, trace fading.
 const DlgControl kColorControls[] = {
-    {0xFFFF, kDlgGroupBox,     0,     7,   4,   258, 76,  "Χρώματα αντικειμένων"},
+    {0xFFFF, kDlgGroupBox,     0,     7,   4,   316, 76,  "Χρώματα αντικειμένων"},
     {0xFFFF, kDlgStatic,       0,     14,  17,  66,  10,  "Σημεία"},
-    {1008,  kDlgOwnerDraw,     G | T, 84,  15,  40,  12,  ""},
+    {1008,  kDlgOwnerDraw,     G | T, 84,  15,  56,  12,  ""},
     {0xFFFF, kDlgStatic,       0,     14,  33,  66,  10,  "Ευθείες"},
-    {1009,  kDlgOwnerDraw,     G | T, 84,  31,  40,  12,  ""},
+    {1009,  kDlgOwnerDraw,     G | T, 84,  31,  56,  12,  ""},
     {0xFFFF, kDlgStatic,       0,     14,  49,  66,  10,  "Κύκλοι"},
-    {1010,  kDlgOwnerDraw,     G | T, 84,  47,  40,  12,  ""},
+    {1010,  kDlgOwnerDraw,     G | T, 84,  47,  56,  12,  ""},
     {0xFFFF, kDlgStatic,       0,     14,  65,  66,  10,  "Εσωτερικά"},
-    {1011,  kDlgOwnerDraw,     G | T, 84,  63,  40,  12,  ""},
-    {0xFFFF, kDlgStatic,       0,     140, 17,  66,  10,  "Γραφ. παραστ."},
-    {1012,  kDlgOwnerDraw,     G | T, 210, 15,  40,  12,  ""},
-    {0xFFFF, kDlgStatic,       0,     140, 33,  66,  10,  "Γεωμ. τόποι"},
-    {1013,  kDlgOwnerDraw,     G | T, 210, 31,  40,  12,  ""},
-    {0xFFFF, kDlgStatic,       0,     140, 49,  66,  10,  "Επιλογή"},
-    {1014,  kDlgOwnerDraw,     G | T, 210, 47,  40,  12,  ""},
-    {0xFFFF, kDlgStatic,       0,     140, 65,  66,  10,  "Φόντο"},
-    {1015,  kDlgOwnerDraw,     G | T, 210, 63,  40,  12,  ""},
+    {1011,  kDlgOwnerDraw,     G | T, 84,  63,  56,  12,  ""},
+    {0xFFFF, kDlgStatic,       0,     170, 17,  66,  10,  "Γραφ. παραστ."},
+    {1012,  kDlgOwnerDraw,     G | T, 254, 15,  56,  12,  ""},
+    {0xFFFF, kDlgStatic,       0,     170, 33,  66,  10,  "Γεωμ. τόποι"},
+    {1013,  kDlgOwnerDraw,     G | T, 254, 31,  56,  12,  ""},
+    {0xFFFF, kDlgStatic,       0,     170, 49,  66,  10,  "Επιλογή"},
+    {1014,  kDlgOwnerDraw,     G | T, 254, 47,  56,  12,  ""},
+    {0xFFFF, kDlgStatic,       0,     170, 65,  66,  10,  "Φόντο"},
+    {1015,  kDlgOwnerDraw,     G | T, 254, 63,  56,  12,  ""},
     {1261,  kDlgCheckBox,      G | T, 7,   86,  258, 10,  "&Αυτόματη ενημέρωση χρωμάτων"},
     {1159,  kDlgCheckBox,      G | T, 7,   104, 100, 10,  "&Σβήσιμο ιχνών"},
-    {0xFFFF, kDlgStatic,       0,     110, 104, 30,  10,  "αργά"},
-    {1166,  kDlgStatic,        G | T, 140, 102, 90,  14,  ""},
-    {0xFFFF, kDlgStatic,       0,     232, 104, 36,  10,  "γρήγορα"},
+    {0xFFFF, kDlgStatic,       0,     116, 104, 30,  10,  "αργά"},
+    {1166,  kDlgStatic,        G | T, 146, 102, 130, 14,  ""},
+    {0xFFFF, kDlgStatic,       0,     280, 104, 40,  10,  "γρήγορα"},
     {0xFFFF, kDlgStatic,       0,     7,   130, 60,  10,  "Εφαρμογή σε:"},
     {1263,  kDlgCheckBox,      G | T, 70,  129, 90,  10,  "Τρέχον σχέδιο"},
     {1264,  kDlgCheckBox,      G | T, 165, 129, 90,  10,  "Νέα σχέδια"},
