@@ -255,15 +255,21 @@ void PrefColorPage::DrawSwatch(unsigned id, QWidget* widget) {
 
 void PrefColorPage::OnColorSwatch(unsigned id) {
   BoundField& field = m_fields[id - kSwatchFieldOffset];
-  // The chooser's custom colours are the colour menu's, as many as it has.
-  ColorPalette* palette = Win_GetColorPalette();
+  // The chooser's custom colours are the colour menu's, as many as it has:
+  // the System page's copy when the sheet has one (which OK installs, so
+  // the edits must be there too), and the installed menu, which keeps them
+  // even when the sheet is cancelled.
+  ColorPalette* installed = Win_GetColorPalette();
+  BoundField* system = Record()->pages[kPrefPageSystem];
+  auto* copy = system ? static_cast<ColorPalette*>(system[kPrefSysPalette].value.p) : nullptr;
   COLORREF custom[16];
-  PrefSheet_CustomColorsFrom(palette, custom);
+  PrefSheet_CustomColorsFrom(copy ? copy : installed, custom);
   CColorDialog chooser(static_cast<COLORREF>(field.value.i), CC_RGBINIT | CC_FULLOPEN | CC_ANYCOLOR,
                        this);
   chooser.m_cc.lpCustColors = custom;
   const bool chosen = chooser.DoModal() == IDOK;
-  PrefSheet_CustomColorsTo(palette, custom);
+  PrefSheet_CustomColorsTo(installed, custom);
+  PrefSheet_CustomColorsTo(copy, custom);
   if (!chosen) return;
   field.value.i = static_cast<int32_t>(chooser.GetColor());
   if (m_hWnd) m_hWnd->update();

@@ -484,6 +484,7 @@ void Interact_Reset() {
   Locus_EndDomainDrag();
   ParamColor_ResetOptions();
   Script_ResetView();
+  PrefSheet_Reset();
   Prefs_SetDefaultLineWeight(1);
   for (int32_t& f : g_clipboard) f = 0;
 }

@@ -345,6 +345,14 @@ int32_t ReopenTask(IdleTask* task, int32_t finishing) {
 
 }  // namespace
 
+void PrefSheet_Reset() {
+  PrefSheet_FreePageRecords();
+  g_rememberedPage = kPrefPageUnits;
+  g_scope = kPrefScopeCurrent;
+  if (Idle_IsListed(&g_reopenTask)) Idle_RemoveTask(&g_reopenTask);
+  g_reopenTask = {};
+}
+
 int32_t PrefSheet_PageFieldCount(int32_t page) {
   return page >= 0 && page < kPrefPageCount ? kPrefPageTable[page].fieldCount : 0;
 }

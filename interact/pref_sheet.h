@@ -129,6 +129,9 @@ int32_t PrefSheet_BuildPageRecords(int32_t mode);
 void PrefSheet_FinishPageRecords(int32_t ok);
 void PrefSheet_FreePageRecords();
 int32_t PrefSheet_PageFieldCount(int32_t page);
+// Back to the state of a fresh start: the Units page remembered, no
+// reopening pending.
+void PrefSheet_Reset();
 
 // The working copy and the scope, as the pages see them.
 Preferences* PrefSheet_Working();

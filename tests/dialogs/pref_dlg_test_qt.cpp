@@ -21,6 +21,7 @@
 #include "tests/docio/files/doc_file_fixture.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -243,6 +244,58 @@ TEST_F(PrefDlgTest, EveryPageChangedReachesThePreferencesFileExactly) {
   ASSERT_FALSE(host.alerts.empty());
   EXPECT_EQ(host.alerts[0].code, 137);
   EXPECT_EQ(host.alerts.size(), std::strcmp(face, "Symbol") != 0 ? 2u : 1u);
+}
+
+// The choosers always show 16 custom colours; a colour menu of three gets
+// its three, the other boxes white, and only three come back: the System
+// page's into its copy (installed on OK), the swatch's into the installed
+// palette itself.
+TEST_F(PrefDlgTest, TheChoosersCustomColoursStayWithinThePalette) {
+  struct Case {
+    int pageIndex;
+    unsigned button;
+  };
+  const Case cases[] = {{kPrefPageSystem, kPrefCtlEditColorMenu},
+                        {kPrefPageColor, kPrefCtlSwatchFirst}};
+  const ColorRef mine[3] = {Win_Rgb(1, 2, 3), Win_Rgb(4, 5, 6), Win_Rgb(7, 8, 9)};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    ColorPalette* three = Win_NewPalette(3);
+    ASSERT_NE(three, nullptr);
+    std::memcpy(three->colors, mine, sizeof mine);
+    Win_SetColorPalette(three);
+    desktop.modal->passColorDialogs = true;
+    std::vector<QColor> seen;
+    int shown = 0;
+    Drive(&shown, [&](CPrefDlg* sheet) {
+      CTRVDialog* p = ShowTab(sheet, c.pageIndex);
+      DriveQtModal(
+          [&]() {
+            ClickControl(p, c.button);
+            return 0;
+          },
+          [&](QWidget* w) {
+            auto* chooser = qobject_cast<QColorDialog*>(w);
+            ASSERT_NE(chooser, nullptr);
+            for (int i = 0; i < 16; ++i) {
+              seen.push_back(QColorDialog::customColor(i));
+              QColorDialog::setCustomColor(i, QColor(200, 0, i));
+            }
+            chooser->accept();
+          });
+      ClickControl(sheet, IDOK);
+    });
+    ASSERT_EQ(PrefSheet_Run(kPrefModeAdvanced), 1);
+    desktop.modal->passColorDialogs = false;
+    ASSERT_EQ(seen.size(), 16u);
+    for (int i = 0; i < 16; ++i) {
+      EXPECT_EQ(seen[i], i < 3 ? ColorOfRef(mine[i]) : QColor(Qt::white)) << i;
+    }
+    const ColorPalette* installed = Win_GetColorPalette();
+    ASSERT_NE(installed, nullptr);
+    ASSERT_EQ(installed->count, 3u);
+    for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(installed->colors[i], Win_Rgb(200, 0, i)) << i;
+  }
 }
 
 TEST_F(PrefDlgTest, UncheckingTheOnlyScopeBoxChecksTheOther) {

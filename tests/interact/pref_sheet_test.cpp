@@ -134,6 +134,34 @@ TEST_F(PrefSheetTest, TraceFadingRoundTripsThroughTheBoxAndTheSlider) {
   EXPECT_EQ(Shown(kPrefModePlain, kPrefPageColor)[kPrefColorFadeSpeed].value.i, 0);
 }
 
+// Traces drawn before fading was turned on are redrawn so that they fade;
+// other open sketches with traces too, sketches without traces not.
+TEST_F(PrefSheetTest, TurningFadingOnRedrawsTheSketchesWithTraces) {
+  struct Case {
+    int32_t before;  // the sketch's fading
+    bool turnOn;
+    bool traces;
+    bool redrawn;
+  };
+  const Case cases[] = {
+      {0, true, true, true},   {-5, true, true, true},  // off, or off with a kept speed
+      {0, true, false, false}, {3, true, true, false},  // no traces; already on
+      {0, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.before << " " << c.turnOn << " " << c.traces);
+    Sketch_StopRedrawTask(page);
+    page->prefs.traceFading = c.before;
+    page->traceBounds = c.traces ? ShortRect{0, 0, 20, 20} : ShortRect{0, 0, 0, 0};
+    host.openDocuments = {{doc, page}};
+    Answer(1, [&](PrefSheetRecord* r) {
+      r->pages[kPrefPageColor][kPrefColorFade].value.i = c.turnOn || c.before > 0 ? 1 : 0;
+    });
+    ASSERT_EQ(PrefSheet_Run(kPrefModePlain), 1);
+    EXPECT_EQ(Idle_IsListed(&page->redraw.task) != 0, c.redrawn);
+  }
+}
+
 TEST_F(PrefSheetTest, ExportListsShowThePositionAndStoreTheEntry) {
   struct Case {
     int32_t quality, scale, qualityItem, scaleItem;
