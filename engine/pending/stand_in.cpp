@@ -7,7 +7,6 @@
 #include "docio/stream.h"
 #include "engine/model/kind_table.h"
 #include "engine/model/object.h"
-#include "engine/pending/preferences_sheet.h"
 #include "platform/smooth/smooth.h"
 
 namespace {
@@ -38,5 +37,4 @@ void EngineStub_ResetForTests() {
 
 void PlatformStandIn_Reset() {
   Smooth_ResetForTests();
-  PlatformStandIn_PrefSheetReopenLater(-1);
 }
