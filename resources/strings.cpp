@@ -62,6 +62,9 @@ const ResourceString kProgramStrings[] = {
     {1401, "χιλιοστού"},
     {1402, "δεκάκις χιλιοστού"},
     {1403, "εκατοντάκις χιλιοστού"},
+    {1411, "(Κανένα)"},       // the Link page: no target button
+    {1416, "(δεν υπάρχει)"},  // ... no target page
+    {1417, "Σελίδα %d"},      // ... a page without a name
     {1412, "Αποτύ&πωση"},   // the Plot Points button for new points
     {1413, "Επεξεργ&ασία"},  // ... for the plotted point being edited
     {1418, "Δεν ήταν δυνατό το άνοιγμα του πρόχειρου."},  // the clipboard cannot be opened
