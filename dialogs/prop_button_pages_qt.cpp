@@ -254,9 +254,6 @@ void PropLinkButtonPage::CaptionTarget() {
 }
 
 bool PropLinkButtonPage::OnInitDialog() {
-  m_page = m_fields[kPropLinkPage].value.i;
-  if (PageCount() > 1) CaptionPage();
-  ApplyOnePage();
   const bool result = TRVPropPage::OnInitDialog();
   ApplyOnePage();
   return result;
@@ -273,7 +270,7 @@ void PropLinkButtonPage::DoDataExchange(CDataExchange* dx) {
   m_ordinal = m_fields[kPropLinkTarget].value.i;
   m_loading = true;
   TRVPropPage::DoDataExchange(dx);
-  m_loading = false;
+  if (PageCount() > 1) CaptionPage();
   CaptionTarget();
   if (m_fields[kPropLinkToUrl].value.i == 1) {
     OnLinkToUrl();
@@ -281,9 +278,13 @@ void PropLinkButtonPage::DoDataExchange(CDataExchange* dx) {
     OnLinkToPage();
   }
   if (PageCount() <= 1) EnableControl(kPropCtlLinkToPage, false);
+  m_loading = false;
 }
 
 void PropLinkButtonPage::OnLinkToPage() {
+  // The address typed so far is kept: a disabled box is not read.
+  QWidget* url = GetDlgItemWidget(kPropCtlLinkUrl);
+  if (!m_loading && url && url->isEnabled()) UpdateData(true);
   EnableControl(kPropCtlLinkUrl, false);
   EnableControl(kPropCtlLinkPage, true);
   EnableControl(kPropCtlLinkTarget, true);

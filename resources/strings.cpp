@@ -62,11 +62,11 @@ const ResourceString kProgramStrings[] = {
     {1401, "χιλιοστού"},
     {1402, "δεκάκις χιλιοστού"},
     {1403, "εκατοντάκις χιλιοστού"},
-    {1411, "(Κανένα)"},       // the Link page: no target button
-    {1416, "(δεν υπάρχει)"},  // ... no target page
-    {1417, "Σελίδα %d"},      // ... a page without a name
+    {1411, "(Κανένα)"},  // the Link page: no target button
     {1412, "Αποτύ&πωση"},   // the Plot Points button for new points
     {1413, "Επεξεργ&ασία"},  // ... for the plotted point being edited
+    {1416, "(δεν υπάρχει)"},  // the Link page: no target page
+    {1417, "Σελίδα %d"},      // ... a page without a name
     {1418, "Δεν ήταν δυνατό το άνοιγμα του πρόχειρου."},  // the clipboard cannot be opened
     {1426, "·10"},  // before the raised exponent of an axis label
     {1430, "Νέο εργαλείο"},  // the script view's name of a tool being named
