@@ -19,6 +19,7 @@
 #include "interact/buttons.h"
 #include "interact/prop_sheet.h"
 #include "tests/docio/files/doc_file_fixture.h"
+#include "tests/engine/base/mem_fixture.h"
 #include "text/labels.h"
 
 namespace {
@@ -320,6 +321,39 @@ TEST_F(PropButtonPagesTest, TheAnimationPageEditsACopyOfTheSettings) {
   EXPECT_NE(button->data, 0);
   EXPECT_EQ(Anim_SpeedPresetIndex(ObjList_GetWord(button->data, 1)), 2);
   EXPECT_EQ(Anim_SpeedPresetIndex(before), 1);
+}
+
+// Running out of memory while the records are built (the Animation page's
+// copy of the settings, the Link page's address) opens no sheet, leaks
+// nothing and leaves the buttons as they were.
+TEST_F(PropButtonPagesTest, ABuildOutOfMemoryLeavesTheButtonsAlone) {
+  SketchObject* p = Point(30, 30);
+  Sel_Clear();
+  Sel_Add(p);
+  fake::DialogAnswer ok;
+  ok.result = 1;
+  host.dialogAnswers.push_back(ok);
+  ASSERT_EQ(Cmd_CreateActionButton(kButtonAnimate), 1);
+  SketchObject* animate = page->lastObject;
+  SketchObject* link = Button(kButtonLinkUrl, {}, 0, 0, "https://example.org/");
+  for (SketchObject* button : {animate, link}) {
+    SCOPED_TRACE(B(button)->actionKind);
+    const ObjList data = button->data;
+    const char* url = B(button)->url;
+    const int64_t failures = ForEachFailingAllocation(
+        [&] { host.dialogAnswers.clear(); },
+        [&] {
+          host.dialogAnswers.push_back(ok);
+          return PropSheet_Run(button, PropSheet_ButtonPageIndex(button)) == 1 ? 0 : 1;
+        },
+        [&](int32_t) {
+          EXPECT_EQ(host.dialogAnswers.size(), 1u);  // no sheet opened
+          EXPECT_EQ(button->data, data);
+          EXPECT_EQ(B(button)->url, url);
+          for (BoundField* f : g_PropSheet.pages) EXPECT_EQ(f, nullptr);
+        });
+    EXPECT_GE(failures, 1);
+  }
 }
 
 }  // namespace
