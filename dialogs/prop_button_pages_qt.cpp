@@ -288,6 +288,9 @@ void PropLinkButtonPage::OnLinkToPage() {
   EnableControl(kPropCtlLinkUrl, false);
   EnableControl(kPropCtlLinkPage, true);
   EnableControl(kPropCtlLinkTarget, true);
+  // The two radios stand apart in the tab order, so neither clears the
+  // other by itself.
+  CheckRadioButton(kPropCtlLinkToPage, kPropCtlLinkToUrl, kPropCtlLinkToPage);
 }
 
 void PropLinkButtonPage::OnLinkToUrl() {

@@ -334,6 +334,7 @@ TEST_F(PropButtonPagesTest, ANewLinkChoosesAButtonOnTheOtherPage) {
     url->end(false);
     QTest::keyClicks(url, QStringLiteral("example.org/"));
     ClickControl(tab, kPropCtlLinkToPage);
+    EXPECT_EQ(tab->IsDlgButtonChecked(kPropCtlLinkToUrl), 0);
     EXPECT_TRUE(Enabled(tab, kPropCtlLinkTarget));
     EXPECT_FALSE(Enabled(tab, kPropCtlLinkUrl));
     SavePngOnRequest(sheet->m_hWnd, "TRV_PROPS_LINK_PNG");
