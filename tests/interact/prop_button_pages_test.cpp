@@ -17,6 +17,7 @@
 #include "engine/graph/obj_destroy.h"
 #include "interact/anim_settings.h"
 #include "interact/buttons.h"
+#include "interact/motion.h"
 #include "interact/prop_sheet.h"
 #include "tests/docio/files/doc_file_fixture.h"
 #include "tests/engine/base/mem_fixture.h"
@@ -206,6 +207,21 @@ TEST_F(PropButtonPagesTest, PresentationOptionsAndTimes) {
   EXPECT_EQ(B(sequence)->second, 70);
 }
 
+// A running presentation whose sequence choice changes is stopped; one
+// whose choice stays runs on.
+TEST_F(PropButtonPagesTest, ChangingARunningPresentationsOrderStopsIt) {
+  SketchObject* hideA = Button(kButtonHide, {Point(100, 100)});
+  SketchObject* hideB = Button(kButtonHide, {Point(150, 100)});
+  SketchObject* sequence = Button(kButtonPresentation, {hideA, hideB}, kPresentInSequence, 10);
+  ASSERT_EQ(Button_Perform(sequence), kErrNone);
+  ASSERT_EQ(Button_IsRunning(sequence), 1);  // waits a second before the next
+  ASSERT_EQ(Run(sequence, 1, [](BoundField* f) { f[kPropPresentDeselect].value.i = 1; }), 1);
+  EXPECT_EQ(Button_IsRunning(sequence), 1);
+  ASSERT_EQ(Run(sequence, 1, [](BoundField* f) { f[kPropPresentSequence].value.i = 0; }), 1);
+  EXPECT_EQ(Button_IsRunning(sequence), 0);
+  EXPECT_EQ(B(sequence)->option & kPresentInSequence, 0);
+}
+
 // A one-page document offers no page; a URL starts from the default
 // address; leaving the default while linking to a page keeps no URL, and a
 // typed address makes a link to it.
@@ -284,7 +300,7 @@ TEST_F(PropButtonPagesTest, LinksToAButtonOnAnotherPage) {
 // The Animation page edits a copy of the settings: Cancel leaves the
 // button's list, OK puts the edited copy in its place; the live apply
 // stores the shown target's fields and answers whether the page must
-// reload.
+// reload (its target's choices changed).
 TEST_F(PropButtonPagesTest, TheAnimationPageEditsACopyOfTheSettings) {
   SketchObject* p = Point(30, 30);
   Sel_Clear();
@@ -311,6 +327,25 @@ TEST_F(PropButtonPagesTest, TheAnimationPageEditsACopyOfTheSettings) {
             0);
   EXPECT_EQ(button->data, kept);
   EXPECT_EQ(ObjList_GetWord(kept, 1), before);
+
+  // On a segment a point goes back and forth, once only unavailable:
+  // forwards offers it, so the page must reload.
+  SketchObject* ab = Make(kTypeSegment, {Point(100, 100), Point(200, 100)});
+  SketchObject* on = Make(kTypePointOnPath, {ab}, Doubles({0.5}));
+  Sel_Clear();
+  Sel_Add(on);
+  host.dialogAnswers.push_back(a);
+  ASSERT_EQ(Cmd_CreateActionButton(kButtonAnimate), 1);
+  SketchObject* bouncing = page->lastObject;
+  ASSERT_EQ(Run(bouncing, 0,
+                [](BoundField* f) {
+                  EXPECT_EQ(f[kAnimFieldDirection].value.i, kAnimBackAndForth);
+                  EXPECT_EQ(f[kAnimFieldOnce].flags, kFieldShown);
+                  f[kAnimFieldDirection].value.i = kAnimForward;
+                  EXPECT_EQ(PropSheet_LiveApply(&g_PropSheet), 1);
+                  EXPECT_EQ(f[kAnimFieldOnce].flags, kFieldEnabled | kFieldShown);
+                }),
+            0);
 
   ASSERT_EQ(Run(button, 1,
                 [](BoundField* f) {
