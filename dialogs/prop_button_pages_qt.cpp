@@ -4,17 +4,22 @@
 #include "dialogs/menu_button_qt.h"
 #include "engine/doc/doc.h"
 #include "engine/model/current_sketch.h"
+#include "engine/model/object.h"
+#include "engine/sketch/dirty_area.h"
 #include "interact/buttons.h"
 #include "interact/prop_sheet.h"
 #include "platform/qt_text_qt.h"
+#include "platform/render/view_buffers.h"
 #include "platform/resource.h"
 #include "platform/strings.h"
 #include "resources/dialog_templates.h"
 #include "shell/framework/menu.h"
 #include "text/labels.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QCursor>
+#include <QMenu>
 
 #include <cstdio>
 #include <cstring>
@@ -78,10 +83,18 @@ Sketch* PageOf(int32_t number) {
   return c && number >= 1 ? Doc_GetPage(c, number - 1) : nullptr;
 }
 
-// A popup under the button; the chosen command or 0.
-unsigned Track(CMenu& menu, CTRVDialog* dialog, unsigned id) {
+// The popup placed so that the item of the current choice (command
+// current) opens under the pointer; the chosen command or 0.
+unsigned Track(CMenu& menu, CTRVDialog* dialog, unsigned id, unsigned current) {
   QWidget* button = dialog->GetDlgItemWidget(id);
-  const QPoint at = button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos();
+  QPoint at = button ? button->mapToGlobal(QPoint(0, 0)) : QCursor::pos();
+  at.setX(QCursor::pos().x() - 10);
+  QMenu* popup = menu.GetSafeHmenu();
+  for (int row = 0; popup && row < menu.GetMenuItemCount(); ++row) {
+    if (menu.GetMenuItemID(row) != current) continue;
+    at.ry() -= popup->actionGeometry(popup->actions().value(row)).top();
+    break;
+  }
   return menu.TrackPopupMenu(TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN, at.x(), at.y(), dialog);
 }
 
@@ -310,7 +323,13 @@ void PropLinkButtonPage::OnPageMenu() {
   for (int32_t i = 0; i < Doc_PageCount(c); ++i) {
     if (i != front) menu.AppendMenu(MF_STRING, static_cast<uintptr_t>(i + 1), PageName(i + 1));
   }
-  const unsigned chosen = Track(menu, this, kPropCtlLinkPage);
+  // The target page shows while the menu runs; the front page comes back.
+  if (m_page > 0) Doc_GoToPage(c, m_page - 1);
+  m_trackingPages = true;
+  const unsigned chosen =
+      Track(menu, this, kPropCtlLinkPage, m_page > 0 ? static_cast<unsigned>(m_page) : 0);
+  m_trackingPages = false;
+  Doc_GoToPage(c, front);
   if (chosen == 0 || chosen == kPropLinkMenuNone || static_cast<int32_t>(chosen) == m_page) return;
   m_page = static_cast<int32_t>(chosen);
   m_ordinal = 0;
@@ -328,10 +347,49 @@ void PropLinkButtonPage::OnTargetMenu() {
     menu.AppendMenu(MF_STRING, static_cast<uintptr_t>(i),
                     ButtonLabel(PropSheet_LinkTargetAt(page, i)));
   }
-  const unsigned chosen = Track(menu, this, kPropCtlLinkTarget);
+  // The target page shows, as the current sketch, while the menu runs.
+  DocContainer* c = Container();
+  const int32_t front = Doc_CurrentPageIndex(c);
+  Doc_GoToPage(c, m_page - 1);
+  Sketch* previous = nullptr;
+  Doc_SetCurrentSketch(page, &previous);
+  m_trackingTargets = true;
+  const unsigned chosen =
+      Track(menu, this, kPropCtlLinkTarget,
+            m_ordinal > 0 ? static_cast<unsigned>(m_ordinal) : kPropLinkMenuNone);
+  m_trackingTargets = false;
+  SetHot(nullptr);
+  Doc_SetCurrentSketch(previous, nullptr);
+  Doc_GoToPage(c, front);
   if (chosen == 0) return;
   m_ordinal = chosen == kPropLinkMenuNone ? 0 : static_cast<int32_t>(chosen);
   CaptionTarget();
+}
+
+void PropLinkButtonPage::SetHot(SketchObject* target) {
+  if (target == m_hot) return;
+  if (m_hot) {
+    m_hot->colourState &= static_cast<uint8_t>(~kColourStateHighlighted);
+    Sketch_InvalidateObject(m_hot);
+  }
+  m_hot = nullptr;
+  if (target && target->exists && target->hiddenState == kHiddenShown) {
+    target->colourState |= kColourStateHighlighted;
+    Sketch_InvalidateObject(target);
+    m_hot = target;
+  }
+  ViewBuf_RedrawDirty(1);
+}
+
+void PropLinkButtonPage::OnMenuSelect(unsigned itemId, unsigned flags, CMenu* menu) {
+  TRVPropPage::OnMenuSelect(itemId, flags, menu);
+  const bool item = menu && (flags & MF_HILITE) && itemId != kPropLinkMenuNone && itemId > 0;
+  DocContainer* c = Container();
+  if (m_trackingPages && item && c && static_cast<int32_t>(itemId) <= Doc_PageCount(c)) {
+    Doc_GoToPage(c, static_cast<int32_t>(itemId) - 1);
+  } else if (m_trackingTargets) {
+    SetHot(item ? PropSheet_LinkTargetAt(PageOf(m_page), static_cast<int32_t>(itemId)) : nullptr);
+  }
 }
 
 bool PropLinkButtonPage::OnCommand(WPARAM wParam, LPARAM lParam) {

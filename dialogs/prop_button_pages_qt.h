@@ -90,6 +90,9 @@ class PropLinkButtonPage : public TRVPropPage {
   void OnLinkToUrl();
   void OnPageMenu();
   void OnTargetMenu();
+  // While a menu runs: the highlighted page shows at once, the highlighted
+  // target button looks hot.
+  void OnMenuSelect(unsigned itemId, unsigned flags, fw::CMenu* menu) override;
 
  protected:
   QWidget* CreateControl(const DlgControl& control, QWidget* parent) override;
@@ -98,9 +101,13 @@ class PropLinkButtonPage : public TRVPropPage {
   void ApplyOnePage();
   void CaptionPage();
   void CaptionTarget();
+  void SetHot(SketchObject* target);
   int32_t m_page = 0;     // 1-based, 0 none
   int32_t m_ordinal = 0;  // 1-based, 0 none
   bool m_loading = false;
+  bool m_trackingPages = false;
+  bool m_trackingTargets = false;
+  SketchObject* m_hot = nullptr;  // the target button shown hot
 };
 
 class PropPresentButtonPage : public TRVPropPage {

@@ -15,10 +15,12 @@
 #include "engine/base/geom_packed.h"
 #include "engine/base/mem.h"
 #include "engine/graph/obj_destroy.h"
+#include "engine/model/object.h"
 #include "engine/sketch/undo.h"
 #include "interact/anim_settings.h"
 #include "interact/buttons.h"
 #include "interact/motion.h"
+#include "shell/framework/menu.h"
 #include "tests/dialogs/dialog_fixture_qt.h"
 #include "tests/docio/files/doc_file_fixture.h"
 #include "text/labels.h"
@@ -302,7 +304,9 @@ TEST_F(PropButtonPagesTest, ANewScrollButtonStoresItsPlace) {
 }
 
 // A new link in a two-page document opens on the second page, no target
-// button; a target chosen from the menu gets the page's first id; the URL
+// button; while its menus run the pages they name show and the target
+// under the pointer looks hot; a target chosen from the menu gets the
+// page's first id; the URL
 // radio enables the address box, and going back to the page keeps the
 // typed address.
 TEST_F(PropButtonPagesTest, ANewLinkChoosesAButtonOnTheOtherPage) {
@@ -322,7 +326,38 @@ TEST_F(PropButtonPagesTest, ANewLinkChoosesAButtonOnTheOtherPage) {
     EXPECT_EQ(Caption(tab, kPropCtlLinkTarget), QStringLiteral("(Κανένα)"));
     EXPECT_FALSE(Enabled(tab, kPropCtlLinkUrl));
     EXPECT_EQ(tab->GetDlgItemText(kPropCtlLinkUrl), QString::fromUtf8(kPropLinkDefaultUrl));
+    // While the target menu runs the other page is current and the
+    // highlighted button looks hot; afterwards the front page is back.
+    bool hot = false;
+    Sketch* during = nullptr;
+    int items = 0;
+    desktop.modal->onPopup = [&](CMenu& menu) {
+      items = menu.GetMenuItemCount();
+      tab->OnMenuSelect(1, MF_HILITE, &menu);
+      hot = (target->colourState & kColourStateHighlighted) != 0;
+      during = g_CurrentSketch;
+    };
     Choose(tab, kPropCtlLinkTarget, 1);
+    EXPECT_EQ(items, 2);  // "(Κανένα)" and the one button
+    EXPECT_TRUE(hot);
+    EXPECT_EQ(during, second);
+    EXPECT_EQ(target->colourState & kColourStateHighlighted, 0);
+    EXPECT_EQ(g_CurrentSketch, page);
+    EXPECT_EQ(Caption(tab, kPropCtlLinkTarget), QString::fromUtf8(LabelOf(target).c_str()));
+    // The page menu shows the highlighted page at once; nothing chosen
+    // keeps the page and its target, and the front page comes back.
+    host.pageSwitches.clear();
+    desktop.modal->onPopup = [&](CMenu& menu) {
+      items = menu.GetMenuItemCount();
+      tab->OnMenuSelect(2, MF_HILITE, &menu);
+    };
+    Choose(tab, kPropCtlLinkPage, 0);
+    desktop.modal->onPopup = nullptr;
+    EXPECT_EQ(items, 1);  // every page but the front one
+    ASSERT_FALSE(host.pageSwitches.empty());
+    EXPECT_EQ(host.pageSwitches.front().newPage, 1);
+    EXPECT_EQ(host.pageSwitches.back().newPage, 0);
+    EXPECT_EQ(Doc_CurrentPageIndex(doc), 0);
     EXPECT_EQ(Caption(tab, kPropCtlLinkTarget), QString::fromUtf8(LabelOf(target).c_str()));
     ClickControl(tab, kPropCtlLinkToUrl);
     EXPECT_FALSE(Enabled(tab, kPropCtlLinkPage));
