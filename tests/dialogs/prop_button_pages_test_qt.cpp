@@ -510,8 +510,8 @@ TEST_F(PropButtonPagesTest, ANewPresentationStoresItsOptionsAndTimes) {
 }
 
 // A new animate button over a point on a segment opens on its Animation
-// tab, back and forth (once only disabled); backwards, once only and a
-// typed speed are stored in the target's record.
+// tab, the point hot in the sketch while the tab is active, back and forth (once only disabled);
+// backwards, once only and a typed speed are stored in the target's record.
 TEST_F(PropButtonPagesTest, ANewAnimateButtonStoresItsTargetsSettings) {
   SketchObject* ab = Make(kTypeSegment, {Point(100, 100), Point(200, 100)});
   SketchObject* on = Make(kTypePointOnPath, {ab}, Doubles({0.5}));
@@ -519,6 +519,12 @@ TEST_F(PropButtonPagesTest, ANewAnimateButtonStoresItsTargetsSettings) {
   int shown = -1;
   Drive(&shown, [&](CPropDlg* sheet) {
     CTRVDialog* tab = ActionTab(sheet, "Προσθήκη κίνησης");
+    // The selected target shows hot while the tab is active.
+    EXPECT_NE(on->colourState & kColourStateHighlighted, 0);
+    ShowTab(sheet, 1);
+    EXPECT_EQ(on->colourState & kColourStateHighlighted, 0);
+    ShowTab(sheet, 2);
+    EXPECT_NE(on->colourState & kColourStateHighlighted, 0);
     EXPECT_EQ(Caption(tab, kAnimCtlDirection), QStringLiteral("αμφίδρομα"));  // on a segment
     EXPECT_EQ(Caption(tab, kAnimCtlSpeedPreset), QStringLiteral("μέτρια"));
     EXPECT_FALSE(Enabled(tab, kAnimCtlOnce));
@@ -535,6 +541,7 @@ TEST_F(PropButtonPagesTest, ANewAnimateButtonStoresItsTargetsSettings) {
   Sel_Add(on);
   ASSERT_EQ(Cmd_CreateActionButton(kButtonAnimate), 1);
   EXPECT_EQ(shown, IDOK);
+  EXPECT_EQ(on->colourState & kColourStateHighlighted, 0);
   SketchObject* button = page->lastObject;
   ASSERT_EQ(button->kind, kKindButton);
   const uint32_t flags = kAnimOnceOnly | kAnimCustomSpeed |
