@@ -197,7 +197,6 @@ bool PropMoveButtonPage::OnInitDialog() {
                            static_cast<int32_t>(sizeof text));
       combo->addItem(Cp1253_ToQString(text));
     }
-    m_filled = true;
   }
   return TRVPropPage::OnInitDialog();
 }

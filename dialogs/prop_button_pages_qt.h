@@ -65,9 +65,6 @@ class PropMoveButtonPage : public TRVPropPage {
   void DoDataExchange(CDataExchange* dx) override;
   bool OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) override;
   void OnSelChangeSpeed();
-
- private:
-  bool m_filled = false;
 };
 
 // The Scroll page.
