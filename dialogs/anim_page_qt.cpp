@@ -1,6 +1,7 @@
 #include "dialogs/anim_page_qt.h"
 
 #include "dialogs/menu_button_qt.h"
+#include "engine/doc/picking.h"
 #include "interact/motion.h"
 #include "platform/qt_text_qt.h"
 #include "platform/strings.h"
@@ -75,6 +76,16 @@ PropAnimationPage::PropAnimationPage(AnimPage* page, int pageType)
       m_page(page) {
   SetNumericEntries(
       {kAnimCtlChangeBy, kAnimCtlSeconds, kAnimCtlRangeFrom, kAnimCtlRangeTo, kAnimCtlSpeedValue});
+}
+
+PropAnimationPage::~PropAnimationPage() {
+  Pick_SetHotObject(nullptr);
+}
+
+bool PropAnimationPage::OnKillActive() {
+  if (!TRVPropPage::OnKillActive()) return false;
+  Pick_SetHotObject(nullptr);
+  return true;
 }
 
 uint16_t PropAnimationPage::FieldControl(int32_t, int32_t field) {
@@ -153,7 +164,12 @@ void PropAnimationPage::DescribeTargets() {
     list->item(i)->setText(Cp1253_ToQString(text));
   }
   const QSignalBlocker quiet(list);
-  list->setCurrentRow(m_page->fields[kAnimFieldSelected].value.i - 1);
+  const int32_t selected = m_page->fields[kAnimFieldSelected].value.i;
+  list->setCurrentRow(selected - 1);
+  const auto targets = static_cast<ObjList>(m_page->fields[kAnimFieldTargets].value.i);
+  Pick_SetHotObject(selected > 0 ? static_cast<SketchObject*>(
+                                       ObjList_At(targets, static_cast<uint32_t>(selected - 1)))
+                                 : nullptr);
 }
 
 bool PropAnimationPage::ExchangeBoundFields(CDataExchange* dx) {

@@ -3,7 +3,8 @@
 // once only, how a parameter's value changes and its range), bound to the
 // page model of interact/anim_settings.h. Which controls show follows the
 // capability flags of the target; a choice that changes them reloads the
-// page at once.
+// page at once. The selected target shows hot in the sketch while the page
+// is active.
 #pragma once
 
 #include "dialogs/prop_sheet_qt.h"
@@ -36,9 +37,12 @@ class PropAnimationPage : public TRVPropPage {
  public:
   // The page over the model (kept by the caller, set up by Anim_InitPage).
   PropAnimationPage(AnimPage* page, int pageType);
+  ~PropAnimationPage() override;
 
   bool OnInitDialog() override;
   bool OnSetActive() override;
+  // Leaving the page: its target no longer shows hot in the sketch.
+  bool OnKillActive() override;
   bool OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) override;
   // Loading: a newly selected target's fields first; saving: the fields
   // into its record, and the page again when the record's flags changed.

@@ -1,6 +1,7 @@
 #include "dialogs/prop_dlg_qt.h"
 
 #include "dialogs/menu_button_qt.h"
+#include "dialogs/prop_button_pages_qt.h"
 #include "dialogs/text_style_dialog_qt.h"
 #include "engine/base/geom_angle.h"
 #include "engine/base/mem.h"
@@ -116,6 +117,8 @@ void CPropDlg::CreatePages(int32_t page) {
       m_owned.push_back(std::make_unique<PropLabelPage>(record, fields));
     } else if (index == kPropPageValue) {
       m_owned.push_back(std::make_unique<PropMeasurePage>(record, fields));
+    } else if (TRVPropPage* buttonPage = PropButtonPages_Create(index, record, fields)) {
+      m_owned.emplace_back(buttonPage);
     } else {
       continue;  // pages not built get no records
     }
@@ -131,6 +134,9 @@ void CPropDlg::CreatePages(int32_t page) {
 }
 
 uint16_t CPropDlg::FieldToControl(int32_t page, int32_t field) {
+  if (page >= kPropPageAnimation && page <= kPropPagePresentation) {
+    return PropButtonPages_FieldToControl(page, field);
+  }
   if (page == kPropPageObject) {
     switch (field) {
       case kPropObjHidden:

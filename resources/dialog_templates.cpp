@@ -200,6 +200,63 @@ const DlgControl kAnimationControls[] = {
     {1318,  kDlgStatic,        0,     112, 130, 20,  10,  "έως"},
     {1319,  kDlgEdit,          G | T, 134, 128, 60,  13,  ""},
 };
+// The action-button pages of the Properties sheet. On the Link page the
+// one-page note stands in the page button's place; on the Presentation page
+// the end and the pause groups stand in the same place.
+const DlgControl kPropHideShowControls[] = {
+    // id     kind               style  x    y    cx   cy   text
+    {0xFFFF, kDlgGroupBox,     0,     7,   4,   258, 58,  "Ενέργεια:"},
+    {1266,  kDlgAutoRadio,     G | T, 14,  17,  244, 10,  "Εμφάνι&ση αντικειμένων πάντα"},
+    {1267,  kDlgAutoRadio,     0,     14,  31,  244, 10,  "Απόκρυ&ψη αντικειμένων πάντα"},
+    {1268,  kDlgAutoRadio,     0,     14,  45,  244, 10,  "&Εναλλαγή απόκρυψης και εμφάνισης"},
+    {1129,  kDlgCheckBox,      G | T, 7,   72,  258, 10,  "Επιλογή των &αντικειμένων μετά την εμφάνισή τους"},
+    {1159,  kDlgCheckBox,      G | T, 7,   88,  258, 10,  "&Σταδιακή εμφάνιση ή απόκρυψη των αντικειμένων"},
+};
+const DlgControl kPropMoveControls[] = {
+    // id     kind               style  x    y    cx   cy   text
+    {0xFFFF, kDlgGroupBox,     0,     7,   4,   120, 34,  "Ταχύτητα"},
+    {1130,  kDlgComboList,     G | T, 14,  17,  106, 80,  ""},
+    {0xFFFF, kDlgStatic,       0,     7,   48,  258, 18,  "Αν το σημείο προορισμού κινηθεί μετά την έναρξη της μετακίνησης:"},
+    {1266,  kDlgAutoRadio,     G | T, 14,  70,  244, 10,  "&Παρακολούθηση του κινούμενου προορισμού"},
+    {1267,  kDlgAutoRadio,     0,     14,  84,  244, 10,  "&Κίνηση προς τον αρχικό προορισμό"},
+};
+const DlgControl kPropScrollControls[] = {
+    // id     kind               style  x    y    cx   cy   text
+    {0xFFFF, kDlgGroupBox,     0,     7,   4,   258, 44,  "Κύλιση σημείου προς το: "},
+    {1145,  kDlgAutoRadio,     G | T, 14,  17,  244, 10,  "&Πάνω αριστερό τμήμα του παραθύρου"},
+    {1146,  kDlgAutoRadio,     0,     14,  31,  244, 10,  "&Κέντρο του παραθύρου"},
+};
+const DlgControl kPropLinkControls[] = {
+    // id     kind               style  x    y    cx   cy   text
+    {0xFFFF, kDlgGroupBox,     0,     7,   4,   258, 92,  "Σύνδεση με:"},
+    {1203,  kDlgAutoRadio,     G | T, 14,  19,  50,  10,  "&Σελίδα:"},
+    {1212,  kDlgStatic,        0,     66,  19,  192, 10,  "Το έγγραφο αυτό έχει μόνο μία σελίδα."},
+    {1213,  kDlgOwnerDraw,     G | T, 66,  17,  140, 14,  "Σελίδα"},
+    {1364,  kDlgStatic,        0,     26,  39,  90,  10,  "το &Κουμπί ενεργειών:"},
+    {1214,  kDlgOwnerDraw,     G | T, 118, 37,  140, 14,  "(Κανένα)"},
+    {1204,  kDlgAutoRadio,     G | T, 14,  60,  50,  10,  "&URL"},
+    {1153,  kDlgEdit,          G | T, 26,  74,  232, 13,  ""},
+};
+const DlgControl kPropPresentControls[] = {
+    // id     kind               style  x    y    cx   cy   text
+    {0xFFFF, kDlgGroupBox,     0,     7,   4,   120, 44,  "Παρουσίαση ενεργειών"},
+    {1305,  kDlgAutoRadio,     G | T, 14,  17,  106, 10,  "Ταυτόχρονα"},
+    {1306,  kDlgAutoRadio,     0,     14,  31,  106, 10,  "Διαδοχικά"},
+    {0xFFFF, kDlgGroupBox,     0,     134, 4,   131, 58,  "Πριν την έναρξη"},
+    {1160,  kDlgCheckBox,      G | T, 141, 17,  118, 10,  "Αναίρεση επιλεγμένων"},
+    {1159,  kDlgCheckBox,      G | T, 141, 31,  118, 10,  "Διακοπή κινήσεων"},
+    {1161,  kDlgCheckBox,      G | T, 141, 45,  118, 10,  "Διαγραφή ιχνών"},
+    {1335,  kDlgGroupBox,      0,     7,   68,  258, 62,  "Τέλος μετά από"},
+    {1266,  kDlgAutoRadio,     G | T, 14,  81,  160, 10,  "Τέλος τελευταίας ενέργειας"},
+    {1267,  kDlgAutoRadio,     0,     14,  95,  160, 10,  "Τέλος πρώτης ενέργειας"},
+    {1268,  kDlgAutoRadio,     0,     14,  109, 70,  10,  "Πάροδο χρόνου"},
+    {1252,  kDlgEdit,          G | T, 88,  107, 50,  13,  ""},
+    {1336,  kDlgStatic,        0,     142, 109, 30,  10,  "δευτ."},
+    {1333,  kDlgGroupBox,      0,     7,   68,  258, 34,  "Παύση μεταξύ ενεργειών"},
+    {1253,  kDlgEdit,          G | T, 14,  81,  50,  13,  ""},
+    {1334,  kDlgStatic,        0,     68,  83,  30,  10,  "δευτ."},
+    {1337,  kDlgStatic,        0,     7,   136, 258, 10,  "Αυτό το κουμπί παρουσιάζει μία μόνο ενέργεια"},
+};
 // The Properties sheet's Object page: what the object is, its parents and
 // children as menus, and whether it is hidden or selectable.
 const DlgControl kPropObjectControls[] = {
@@ -449,6 +506,16 @@ const DlgTemplate kTemplates[] = {
      static_cast<int32_t>(std::size(kPlotPointsControls))},
     {kDlgTemplateAnimation, 0, 272, 152, kFace, 8, "Προσθήκη κίνησης", kAnimationControls,
      static_cast<int32_t>(std::size(kAnimationControls))},
+    {kDlgTemplatePropHideShow, 0, 272, 152, kFace, 8, "Απόκρυψη/Εμφάνιση", kPropHideShowControls,
+     static_cast<int32_t>(std::size(kPropHideShowControls))},
+    {kDlgTemplatePropMove, 0, 272, 152, kFace, 8, "Μετακίνηση", kPropMoveControls,
+     static_cast<int32_t>(std::size(kPropMoveControls))},
+    {kDlgTemplatePropScroll, 0, 272, 152, kFace, 8, "Κύλιση", kPropScrollControls,
+     static_cast<int32_t>(std::size(kPropScrollControls))},
+    {kDlgTemplatePropLink, 0, 272, 152, kFace, 8, "Σύνδεσμος", kPropLinkControls,
+     static_cast<int32_t>(std::size(kPropLinkControls))},
+    {kDlgTemplatePropPresent, 0, 272, 152, kFace, 8, "Παρουσίαση", kPropPresentControls,
+     static_cast<int32_t>(std::size(kPropPresentControls))},
     {kDlgTemplatePropObject, 0, 272, 152, kFace, 8, "Αντικείμενο", kPropObjectControls,
      static_cast<int32_t>(std::size(kPropObjectControls))},
     {kDlgTemplatePropLabel, 0, 272, 152, kFace, 8, "Ετικέτα", kPropLabelControls,

@@ -70,8 +70,11 @@ const ResourceString kProgramStrings[] = {
     {1408, "200%"},
     {1409, "400%"},
     {1410, "800%"},
+    {1411, "(Κανένα)"},  // the Link page: no target button
     {1412, "Αποτύ&πωση"},   // the Plot Points button for new points
     {1413, "Επεξεργ&ασία"},  // ... for the plotted point being edited
+    {1416, "(δεν υπάρχει)"},  // the Link page: no target page
+    {1417, "Σελίδα %d"},      // ... a page without a name
     {1418, "Δεν ήταν δυνατό το άνοιγμα του πρόχειρου."},  // the clipboard cannot be opened
     {1426, "·10"},  // before the raised exponent of an axis label
     {1427, "Ποτέ"},  // smooth graphics: never, when speed allows, always
