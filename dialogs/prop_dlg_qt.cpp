@@ -1,6 +1,7 @@
 #include "dialogs/prop_dlg_qt.h"
 
 #include "dialogs/menu_button_qt.h"
+#include "dialogs/prop_plot_page_qt.h"
 #include "dialogs/text_style_dialog_qt.h"
 #include "engine/base/geom_angle.h"
 #include "engine/base/mem.h"
@@ -114,6 +115,8 @@ void CPropDlg::CreatePages(int32_t page) {
     if (!fields) continue;
     if (index == kPropPageLabel) {
       m_owned.push_back(std::make_unique<PropLabelPage>(record, fields));
+    } else if (index == kPropPagePlot) {
+      m_owned.push_back(std::make_unique<PropLocusPage>(record, fields));
     } else if (index == kPropPageValue) {
       m_owned.push_back(std::make_unique<PropMeasurePage>(record, fields));
     } else {
@@ -161,6 +164,7 @@ uint16_t CPropDlg::FieldToControl(int32_t page, int32_t field) {
         return 0;
     }
   }
+  if (page == kPropPagePlot) return PropLocusPage::FieldControl(page, field);
   if (page == kPropPageValue) {
     switch (field) {
       case kPropValuePrecision:

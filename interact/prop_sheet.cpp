@@ -23,6 +23,7 @@
 #include "interact/buttons.h"
 #include "interact/cmd_state.h"
 #include "interact/param_commands.h"
+#include "interact/prop_plot_page.h"
 #include "interact/ui_items.h"
 #include "measure/parameters.h"
 #include "measure/values/measure.h"
@@ -337,7 +338,7 @@ struct PageRow {
 const PageRow PropPageTable[kPropPageCount] = {
     {kPropObjFieldCount, ExchangeObjectPage, ObjectPageDefaults},
     {kPropLabelFieldCount, ExchangeLabelPage, LabelPageDefaults},
-    {6, nullptr, nullptr},
+    {kPropPlotFieldCount, PropSheet_ExchangePlotPage, PropSheet_PlotPageDefaults},
     {kPropValueFieldCount, ExchangeValuePage, ValuePageDefaults},
     {14, nullptr, nullptr},
     {3, nullptr, nullptr},

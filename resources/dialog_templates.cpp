@@ -236,6 +236,29 @@ const DlgControl kPropValueControls[] = {
     {1252,  kDlgEdit,          G | T, 46,  81,  100, 13,  ""},
     {1289,  kDlgStatic,        0,     152, 83,  100, 10,  ""},
 };
+// The Plot page of a function plot: the domain, its variable between the
+// two ends, then the samples and the look.
+const DlgControl kPropFunctionPlotControls[] = {
+    // id     kind               style  x    y    cx   cy   text
+    {1284,  kDlgGroupBox,      0,     7,   4,   258, 36,  ""},
+    {1126,  kDlgEdit,          G | T, 14,  18,  80,  13,  ""},
+    {1285,  kDlgOwnerDraw,     0,     98,  16,  76,  17,  "<= x <="},
+    {1127,  kDlgEdit,          G | T, 178, 18,  80,  13,  ""},
+    {0xFFFF, kDlgGroupBox,     0,     7,   48,  258, 50,  "Γραφική παράσταση"},
+    {0xFFFF, kDlgStatic,       0,     14,  63,  44,  10,  "&Δείγματα"},
+    {1075,  kDlgEdit,          G | T, 60,  61,  60,  13,  ""},
+    {1073,  kDlgAutoRadio,     G | T, 14,  81,  100, 10,  "&Συνεχής"},
+    {1074,  kDlgAutoRadio,     0,     120, 81,  100, 10,  "&Ασυνεχής"},
+};
+// The Plot page of a locus: the samples and the look.
+const DlgControl kPropLocusControls[] = {
+    // id     kind               style  x    y    cx   cy   text
+    {0xFFFF, kDlgStatic,       0,     7,   9,   90,  10,  "&Αριθμός δειγμάτων:"},
+    {1075,  kDlgEdit,          G | T, 100, 7,   60,  13,  ""},
+    {1144,  kDlgGroupBox,      0,     7,   28,  258, 44,  "Τύπος προβολής"},
+    {1073,  kDlgAutoRadio,     G | T, 14,  41,  120, 10,  "&Συνεχής"},
+    {1074,  kDlgAutoRadio,     0,     14,  55,  120, 10,  "&Ασυνεχής"},
+};
 // The Iterate dialog: the map table on top, the prompt, the two menu
 // buttons, then Help, Cancel and Iterate.
 const DlgControl kIterateControls[] = {
@@ -455,6 +478,10 @@ const DlgTemplate kTemplates[] = {
      static_cast<int32_t>(std::size(kPropLabelControls))},
     {kDlgTemplatePropValue, 0, 272, 152, kFace, 8, "Τιμή", kPropValueControls,
      static_cast<int32_t>(std::size(kPropValueControls))},
+    {kDlgTemplatePropFunctionPlot, 0, 272, 152, kFace, 8, "Γραφική παράσταση",
+     kPropFunctionPlotControls, static_cast<int32_t>(std::size(kPropFunctionPlotControls))},
+    {kDlgTemplatePropLocus, 0, 272, 152, kFace, 8, "Γραφική παράσταση", kPropLocusControls,
+     static_cast<int32_t>(std::size(kPropLocusControls))},
     {kDlgTemplateAlert, 0, 220, 72, kFace, 8, "", kAlertControls,
      static_cast<int32_t>(std::size(kAlertControls))},
     {kDlgTemplateProgress, 0, 200, 42, kFace, 8, "", kProgressControls,
