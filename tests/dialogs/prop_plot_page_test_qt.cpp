@@ -16,7 +16,11 @@
 #include "engine/kinds/coord_system.h"
 #include "engine/kinds/locus.h"
 #include "engine/sketch/undo.h"
+#include "platform/gdi/draw_port.h"
+#include "platform/gdi/font_catalog_qt.h"
+#include "platform/gdi/font_table.h"
 #include "tests/measure/calc_fixture.h"
+#include "text/text_port.h"
 
 #include <QGroupBox>
 
@@ -30,8 +34,18 @@ class PropPlotPageTest : public PropDlgTest {
     PropDlgTest::SetUp();
     savedPrefs_ = g_Prefs;
     g_Prefs.maxSamples = 10000;
+    // The domain's variable is drawn through the text port, its signs in
+    // the symbol font of the desktop's font table.
+    previousPort_ = TextPort_Install(Port_Ops());
+    Font_SetCatalog(Font_DesktopCatalog());
+    ASSERT_EQ(Font_BuildTable(), 1);
+    ASSERT_EQ(Font_PickSymbolFont("Symbol"), 1);
   }
   void TearDown() override {
+    Font_SetCatalog(nullptr);
+    Font_FreeTable();
+    TextPort_Install(previousPort_);
+    Port_ResetForTests();
     PropDlgTest::TearDown();
     g_Prefs = savedPrefs_;
   }
@@ -70,7 +84,16 @@ class PropPlotPageTest : public PropDlgTest {
     return dynamic_cast<SmartEdit*>(page->GetDlgItemWidget(id));
   }
 
+  // Whether anything is drawn on the picture's background.
+  static bool HasInk(const QImage& picture) {
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x)
+        if (picture.pixel(x, y) != picture.pixel(0, 0)) return true;
+    return false;
+  }
+
   Preferences savedPrefs_;
+  const TextPortOps* previousPort_ = nullptr;
 };
 
 TEST_F(PropPlotPageTest, AFunctionPlotsFieldsApplyOnOKAsOneUndoableDomain) {
@@ -88,7 +111,7 @@ TEST_F(PropPlotPageTest, AFunctionPlotsFieldsApplyOnOKAsOneUndoableDomain) {
     EXPECT_EQ(domain->title(), QStringLiteral("Πεδίο:"));
     auto* variable = dynamic_cast<CMarkupDisplay*>(tab->GetDlgItemWidget(kPropCtlDomainVariable));
     ASSERT_NE(variable, nullptr);
-    EXPECT_NE(variable->Markup(), nullptr);
+    EXPECT_TRUE(HasInk(variable->Render()));
     SmartEdit* start = Numeric(tab, kPropCtlDomainStart);
     SmartEdit* end = Numeric(tab, kPropCtlDomainEnd);
     ASSERT_TRUE(start && end);
