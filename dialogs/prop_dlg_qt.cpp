@@ -7,6 +7,7 @@
 #include "engine/base/mem.h"
 #include "engine/base/objlist.h"
 #include "engine/base/text_style.h"
+#include "engine/doc/picking.h"
 #include "engine/model/current_sketch.h"
 #include "engine/model/object.h"
 #include "measure/values/measure.h"
@@ -238,6 +239,7 @@ bool PropObjectPage::ExchangeBoundFields(CDataExchange* dx) {
 void PropObjectPage::SwitchTo(SketchObject* object) {
   auto* sheet = dynamic_cast<CPropDlg*>(GetSheet());
   if (!sheet || !object) return;
+  Pick_SetHotObject(nullptr);
   sheet->BuildPages(true);
   m_fields[kPropObjSwitchTo].value.p = object;
   if (!PropSheet_SwitchObject(sheet->Record()) || !sheet->Record()->pages[kPropPageObject]) {
@@ -248,16 +250,27 @@ void PropObjectPage::SwitchTo(SketchObject* object) {
   sheet->CreatePages(kPropPageObject);
 }
 
-bool PropObjectPage::OnCommand(WPARAM wParam, LPARAM lParam) {
-  const unsigned id = LowWord(wParam);
+SketchObject* PropObjectPage::MenuObject(unsigned id) const {
   for (int32_t field : {kPropObjParents, kPropObjChildren}) {
     const unsigned first =
         field == kPropObjParents ? kPropParentsMenuFirst : kPropChildrenMenuFirst;
     uint16_t count = 0;
     auto* const* items =
         reinterpret_cast<SketchObject* const*>(ObjList_Items(ListOf(m_fields[field]), &count));
-    if (lParam != 0 && id >= first && id < first + count && items) {
-      SwitchTo(items[id - first]);
+    if (items && id >= first && id < first + count) return items[id - first];
+  }
+  return nullptr;
+}
+
+void PropObjectPage::OnMenuSelect(unsigned itemId, unsigned, CMenu* menu) {
+  if (PropSheet_InToolSketch()) return;
+  Pick_SetHotObject(menu && itemId != 0xFFFF ? MenuObject(itemId) : nullptr);
+}
+
+bool PropObjectPage::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (lParam != 0) {
+    if (SketchObject* chosen = MenuObject(LowWord(wParam))) {
+      SwitchTo(chosen);
       return true;
     }
   }
