@@ -22,6 +22,7 @@ enum : unsigned {
   kAnimCtlSeconds = 1315,
   kAnimCtlRangeFrom = 1317,
   kAnimCtlRangeTo = 1319,
+  kAnimCtlValueBox = 1324,
 };
 
 // The commands of the two menu buttons' rows (the first is the caption).
@@ -38,7 +39,10 @@ class PropAnimationPage : public TRVPropPage {
   PropAnimationPage(AnimPage* page, int pageType);
 
   bool OnInitDialog() override;
+  // Shown, the page makes the sheet large enough for its value box;
+  // left, it gives back whatever it added, in width as in height.
   bool OnSetActive() override;
+  bool OnKillActive() override;
   bool OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) override;
   // Loading: a newly selected target's fields first; saving: the fields
   // into its record, and the page again when the record's flags changed.
@@ -58,6 +62,9 @@ class PropAnimationPage : public TRVPropPage {
   void DescribeTargets();
   // The user changed a choice: store it and reshape the page.
   void ChoiceChanged();
+  void GrowSheet();
 
   AnimPage* m_page;
+  int m_grownX = 0;
+  int m_grownY = 0;
 };

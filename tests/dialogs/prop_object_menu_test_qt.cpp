@@ -1,10 +1,13 @@
 // The Object tab's Parents menu while it is open: the object under the
 // pointer is highlighted in the sketch (shown for the moment when hidden),
 // the caption row highlights nothing, and closing the menu takes the
-// highlight back.
+// highlight back. The sheet built again for a chosen parent keeps its
+// buttons in place.
 #include "dialogs/menu_button_qt.h"
 #include "engine/doc/picking.h"
 #include "tests/dialogs/prop_dlg_fixture_qt.h"
+
+#include <vector>
 
 namespace {
 
@@ -62,6 +65,34 @@ TEST_F(PropObjectMenuTest, TheHoveredParentIsHighlightedUntilTheMenuCloses) {
   EXPECT_EQ(hovered, std::size(steps));
   EXPECT_FALSE(Hot(a) || Hot(b));
   EXPECT_EQ(b->hiddenState, kHiddenByUser);
+}
+
+// Choosing a parent builds the tabs again; the buttons stay Help, Cancel,
+// OK from left to right.
+TEST_F(PropObjectMenuTest, AChosenParentKeepsTheButtonsOrder) {
+  SketchObject* a = Point(10, 10);
+  SketchObject* ab = Make(kTypeSegment, {a, Point(60, 10)});
+  ASSERT_NE(ab, nullptr);
+  int shown = -1;
+  std::vector<int> before;
+  std::vector<int> after;
+  Drive(&shown, [&](CPropDlg* sheet) {
+    auto lefts = [&]() {
+      std::vector<int> x;
+      for (unsigned id : {IDHELP, IDCANCEL, IDOK}) x.push_back(sheet->GetDlgItemWidget(id)->x());
+      return x;
+    };
+    before = lefts();
+    desktop.modal->popupAnswers.push_back(kPropParentsMenuFirst);
+    QTest::mouseClick(sheet->GetPage(0)->GetDlgItemWidget(kPropCtlParents), Qt::LeftButton);
+    ASSERT_EQ(sheet->Record()->pages[kPropPageObject][kPropObjObject].value.p, a);
+    after = lefts();
+    ClickControl(sheet, IDCANCEL);
+  });
+  PropSheet_Run(ab, kPropPageObject);
+  ASSERT_EQ(before.size(), 3u);
+  EXPECT_TRUE(before[0] < before[1] && before[1] < before[2]);
+  EXPECT_EQ(after, before);
 }
 
 }  // namespace
