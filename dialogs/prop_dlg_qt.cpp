@@ -1,6 +1,7 @@
 #include "dialogs/prop_dlg_qt.h"
 
 #include "dialogs/menu_button_qt.h"
+#include "dialogs/prop_iter_pages_qt.h"
 #include "dialogs/prop_plot_page_qt.h"
 #include "dialogs/text_style_dialog_qt.h"
 #include "engine/base/geom_angle.h"
@@ -120,6 +121,12 @@ void CPropDlg::CreatePages(int32_t page) {
       m_owned.push_back(std::make_unique<PropLocusPage>(record, fields));
     } else if (index == kPropPageValue) {
       m_owned.push_back(std::make_unique<PropMeasurePage>(record, fields));
+    } else if (index == kPropPageIteration) {
+      m_owned.push_back(std::make_unique<PropIterationPage>(record, fields));
+    } else if (index == kPropPageParameter) {
+      m_owned.push_back(std::make_unique<PropParameterPage>(record, fields));
+    } else if (index == kPropPageTable) {
+      m_owned.push_back(std::make_unique<PropTablePage>(record, fields));
     } else {
       continue;  // pages not built get no records
     }
@@ -166,6 +173,9 @@ uint16_t CPropDlg::FieldToControl(int32_t page, int32_t field) {
     }
   }
   if (page == kPropPagePlot) return PropLocusPage::FieldControl(page, field);
+  if (page == kPropPageIteration) return PropIterationPage::FieldControl(page, field);
+  if (page == kPropPageParameter) return PropParameterPage::FieldControl(page, field);
+  if (page == kPropPageTable) return PropTablePage::FieldControl(page, field);
   if (page == kPropPageValue) {
     switch (field) {
       case kPropValuePrecision:

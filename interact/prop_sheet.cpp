@@ -23,6 +23,7 @@
 #include "interact/buttons.h"
 #include "interact/cmd_state.h"
 #include "interact/param_commands.h"
+#include "interact/prop_iter_pages.h"
 #include "interact/prop_plot_page.h"
 #include "interact/ui_items.h"
 #include "measure/parameters.h"
@@ -346,9 +347,9 @@ const PageRow PropPageTable[kPropPageCount] = {
     {1, nullptr, nullptr},
     {4, nullptr, nullptr},
     {7, nullptr, nullptr},
-    {4, nullptr, nullptr},
-    {6, nullptr, nullptr},
-    {1, nullptr, nullptr},
+    {kPropIterFieldCount, PropSheet_ExchangeIterationPage, PropSheet_IterationPageDefaults},
+    {kPropParamFieldCount, PropSheet_ExchangeParameterPage, PropSheet_ParameterPageDefaults},
+    {kPropTableFieldCount, PropSheet_ExchangeTablePage, PropSheet_TablePageDefaults},
 };
 
 // Rows by object kind: which pages every object of the kind has.
@@ -554,6 +555,9 @@ int32_t PropSheet_LiveApply(void*) {
       // The Value tab shows the new mode when it is shown again.
       std::memcpy(g_SavedLabel, typed, sizeof g_SavedLabel);
     }
+  }
+  if (BoundField* iteration = g_PropSheet.pages[kPropPageIteration]) {
+    PropSheet_PreviewIteration(SheetObject(), iteration);
   }
   return 0;
 }

@@ -64,6 +64,8 @@ const ResourceString kProgramStrings[] = {
     {1403, "εκατοντάκις χιλιοστού"},
     {1412, "Αποτύ&πωση"},   // the Plot Points button for new points
     {1413, "Επεξεργ&ασία"},  // ... for the plotted point being edited
+    {1414, "μονάδες ανά"},   // the Parameter page's rate, continuous
+    {1415, "μονάδες κάθε"},  // ... discrete
     {1418, "Δεν ήταν δυνατό το άνοιγμα του πρόχειρου."},  // the clipboard cannot be opened
     {1426, "·10"},  // before the raised exponent of an axis label
     {1430, "Νέο εργαλείο"},  // the script view's name of a tool being named
