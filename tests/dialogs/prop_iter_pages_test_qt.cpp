@@ -5,8 +5,8 @@
 // previews in the sketch while the sheet is open, Cancel puts the loaded
 // settings back, a typed depth outside its range is bounded before it
 // reaches the iteration, and the deepest depth follows the maps and the
-// maximum-images preference. TRV_PROPS_ITER_PNG saves a picture of the
-// Iteration tab.
+// maximum-images preference. TRV_PROPS_ITER_PNG and TRV_PROPS_PARAM_PNG
+// save pictures of the Iteration and Parameter tabs.
 #include "tests/dialogs/prop_dlg_fixture_qt.h"
 
 #include "dialogs/prop_iter_pages_qt.h"
@@ -197,6 +197,7 @@ TEST_F(PropIterPagesTest, TheParameterTabStoresTheAnimationSettingsOnOK) {
     Type(tab, kPropCtlParamIncrement, QStringLiteral("0.25"));
     ClickControl(tab, kPropCtlParamContinuous + 1);
     EXPECT_EQ(tab->GetDlgItemText(kPropCtlParamRate), QStringLiteral("μονάδες κάθε"));
+    SavePngOnRequest(sheet->m_hWnd, "TRV_PROPS_PARAM_PNG");
     ClickControl(sheet, IDOK);
   });
   host.dialogAnswers.front().result = 1;
