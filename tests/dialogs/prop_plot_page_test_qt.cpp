@@ -3,7 +3,8 @@
 // look; every field changed (the domain typed backwards) and OK stores them
 // in increasing order, the saved document equals the same plot built in
 // code and one undo gives the old domain back. On a locus the other
-// template: the count and the look, no domain. Numbers typed out of an
+// template: the count and the look, no domain (a locus of circles: the
+// count alone). Numbers typed out of an
 // integer field's range are bounded before they are stored.
 // TRV_PROPS_PLOT_PNG saves a picture of a plot's tab.
 #include "tests/dialogs/prop_dlg_fixture_qt.h"
@@ -211,6 +212,26 @@ TEST_F(PropPlotPageTest, ALocussCountAndLookApplyOnOK) {
     Sel_Add(other);
   });
   EXPECT_EQ(Saved(doc), expected);
+}
+
+// A locus of circles is drawn as its family whatever the look: its tab has
+// the count alone.
+TEST_F(PropPlotPageTest, ALocusOfCirclesHasNoChoiceOfLook) {
+  SketchObject* segment = Make(kTypeSegment, {Point(0, 0), Point(90, 0)});
+  SketchObject* driver = Make(kTypePointOnPath, {segment}, Doubles({0.5}));
+  SketchObject* c = Make(kTypeCircleByCentreAndPoint, {driver, Point(0, 40)});
+  SketchObject* locus = Make(kTypeLocus, {c, segment, driver, c});
+  ASSERT_NE(locus, nullptr);
+  int shown = -1;
+  Drive(&shown, [&](CPropDlg* sheet) {
+    CTRVDialog* tab = sheet->GetActivePage();
+    EXPECT_TRUE(tab->GetDlgItemWidget(kPropCtlSamples)->isVisibleTo(tab->m_hWnd));
+    for (unsigned id : {1073u, 1074u, 1144u})
+      EXPECT_FALSE(tab->GetDlgItemWidget(id)->isVisibleTo(tab->m_hWnd)) << id;
+    ClickControl(sheet, IDCANCEL);
+  });
+  EXPECT_EQ(PropSheet_Run(locus, kPropPagePlot), 0);
+  EXPECT_EQ(shown, IDCANCEL);
 }
 
 // A number typed outside the count's range shows the range, puts the bound
