@@ -4,8 +4,8 @@
 // in increasing order, the saved document equals the same plot built in
 // code and one undo gives the old domain back. On a locus the other
 // template: the count and the look, no domain (a locus of circles: the
-// count alone). Numbers typed out of an
-// integer field's range are bounded before they are stored.
+// count alone). Numbers typed out of an integer field's range are bounded
+// before they are stored.
 // TRV_PROPS_PLOT_PNG saves a picture of a plot's tab.
 #include "tests/dialogs/prop_dlg_fixture_qt.h"
 
