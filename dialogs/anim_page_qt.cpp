@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QListWidget>
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -18,6 +19,7 @@ using namespace fw;
 namespace {
 
 constexpr int32_t kAnimStrings = 17;
+constexpr int kGrowMargin = 14;
 
 int32_t Bit(int32_t n) {
   return static_cast<int32_t>(1u << n);
@@ -82,12 +84,6 @@ PropAnimationPage::~PropAnimationPage() {
   Pick_SetHotObject(nullptr);
 }
 
-bool PropAnimationPage::OnKillActive() {
-  if (!TRVPropPage::OnKillActive()) return false;
-  Pick_SetHotObject(nullptr);
-  return true;
-}
-
 uint16_t PropAnimationPage::FieldControl(int32_t, int32_t field) {
   switch (field) {
     case kAnimFieldDirection:
@@ -139,12 +135,39 @@ bool PropAnimationPage::OnInitDialog() {
       l->setBuddy(GetDlgItemWidget(control));
   }
   FillTargets();
-  return TRVPropPage::OnInitDialog();
+  const bool ok = TRVPropPage::OnInitDialog();
+  GrowSheet();
+  return ok;
 }
 
 bool PropAnimationPage::OnSetActive() {
   DescribeTargets();
-  return TRVPropPage::OnSetActive();
+  if (!TRVPropPage::OnSetActive()) return false;
+  GrowSheet();
+  return true;
+}
+
+bool PropAnimationPage::OnKillActive() {
+  if (!TRVPropPage::OnKillActive()) return false;
+  auto* sheet = dynamic_cast<CPropertySheet*>(GetSheet());
+  // Width alone counts as growth too.
+  if (sheet && (m_grownX > 0 || m_grownY > 0)) sheet->GrowBy(-m_grownX, -m_grownY);
+  m_grownX = 0;
+  m_grownY = 0;
+  Pick_SetHotObject(nullptr);
+  return true;
+}
+
+void PropAnimationPage::GrowSheet() {
+  auto* sheet = dynamic_cast<CPropertySheet*>(GetSheet());
+  QWidget* box = GetDlgItemWidget(kAnimCtlValueBox);
+  if (!sheet || !box || m_grownX > 0 || m_grownY > 0) return;
+  // The value box with a margin of 14 pixels inside the page area.
+  const QSize area = sheet->PageAreaSize();
+  const QRect r = box->geometry();
+  m_grownX = std::max(0, r.x() + r.width() - area.width() + kGrowMargin);
+  m_grownY = std::max(0, r.y() + r.height() - area.height() + kGrowMargin);
+  if (m_grownX > 0 || m_grownY > 0) sheet->GrowBy(m_grownX, m_grownY);
 }
 
 void PropAnimationPage::FillTargets() {

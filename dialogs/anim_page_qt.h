@@ -23,6 +23,7 @@ enum : unsigned {
   kAnimCtlSeconds = 1315,
   kAnimCtlRangeFrom = 1317,
   kAnimCtlRangeTo = 1319,
+  kAnimCtlValueBox = 1324,
 };
 
 // The commands of the two menu buttons' rows (the first is the caption).
@@ -40,6 +41,8 @@ class PropAnimationPage : public TRVPropPage {
   ~PropAnimationPage() override;
 
   bool OnInitDialog() override;
+  // Shown, the page makes the sheet large enough for its value box;
+  // left, it gives back whatever it added, in width as in height.
   bool OnSetActive() override;
   // Leaving the page: its target no longer shows hot in the sketch.
   bool OnKillActive() override;
@@ -62,6 +65,9 @@ class PropAnimationPage : public TRVPropPage {
   void DescribeTargets();
   // The user changed a choice: store it and reshape the page.
   void ChoiceChanged();
+  void GrowSheet();
 
   AnimPage* m_page;
+  int m_grownX = 0;
+  int m_grownY = 0;
 };

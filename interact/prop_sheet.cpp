@@ -25,6 +25,8 @@
 #include "interact/cmd_state.h"
 #include "interact/param_commands.h"
 #include "interact/prop_button_pages.h"
+#include "interact/prop_iter_pages.h"
+#include "interact/prop_plot_page.h"
 #include "interact/ui_items.h"
 #include "measure/parameters.h"
 #include "measure/values/measure.h"
@@ -339,7 +341,7 @@ struct PageRow {
 const PageRow PropPageTable[kPropPageCount] = {
     {kPropObjFieldCount, ExchangeObjectPage, ObjectPageDefaults},
     {kPropLabelFieldCount, ExchangeLabelPage, LabelPageDefaults},
-    {6, nullptr, nullptr},
+    {kPropPlotFieldCount, PropSheet_ExchangePlotPage, PropSheet_PlotPageDefaults},
     {kPropValueFieldCount, ExchangeValuePage, ValuePageDefaults},
     {kAnimFieldCount, PropSheet_ExchangeAnimationPage, PropSheet_AnimationPageDefaults},
     {kPropHideShowFieldCount, PropSheet_ExchangeHideShowButtonPage,
@@ -349,9 +351,9 @@ const PageRow PropPageTable[kPropPageCount] = {
     {kPropLinkFieldCount, PropSheet_ExchangeLinkButtonPage, PropSheet_LinkButtonPageDefaults},
     {kPropPresentFieldCount, PropSheet_ExchangePresentButtonPage,
      PropSheet_PresentButtonPageDefaults},
-    {4, nullptr, nullptr},
-    {6, nullptr, nullptr},
-    {1, nullptr, nullptr},
+    {kPropIterFieldCount, PropSheet_ExchangeIterationPage, PropSheet_IterationPageDefaults},
+    {kPropParamFieldCount, PropSheet_ExchangeParameterPage, PropSheet_ParameterPageDefaults},
+    {kPropTableFieldCount, PropSheet_ExchangeTablePage, PropSheet_TablePageDefaults},
 };
 
 // Rows by object kind: which pages every object of the kind has.
@@ -557,6 +559,9 @@ int32_t PropSheet_LiveApply(void*) {
       // The Value tab shows the new mode when it is shown again.
       std::memcpy(g_SavedLabel, typed, sizeof g_SavedLabel);
     }
+  }
+  if (BoundField* iteration = g_PropSheet.pages[kPropPageIteration]) {
+    PropSheet_PreviewIteration(SheetObject(), iteration);
   }
   if (BoundField* animation = g_PropSheet.pages[kPropPageAnimation]) {
     return Anim_ExchangeFields(reinterpret_cast<AnimPage*>(animation));

@@ -86,6 +86,14 @@ enum : uint16_t {
   kDlgTemplateAddTableData = 269,
   kDlgTemplateRemoveTableData = 270,
   kDlgTemplatePlotTableData = 273,
+
+  // The Properties sheet's Plot pages (loci, function plots), Iteration,
+  // Parameter and Table pages.
+  kDlgTemplatePropLocus = 168,
+  kDlgTemplatePropFunctionPlot = 181,
+  kDlgTemplatePropIteration = 240,
+  kDlgTemplatePropParameter = 245,
+  kDlgTemplatePropTable = 261,
 };
 
 // The template of that number, or null.

@@ -73,6 +73,8 @@ const ResourceString kProgramStrings[] = {
     {1411, "(Κανένα)"},  // the Link page: no target button
     {1412, "Αποτύ&πωση"},   // the Plot Points button for new points
     {1413, "Επεξεργ&ασία"},  // ... for the plotted point being edited
+    {1414, "μονάδες ανά"},   // the Parameter page's rate, continuous
+    {1415, "μονάδες κάθε"},  // ... discrete
     {1416, "(δεν υπάρχει)"},  // the Link page: no target page
     {1417, "Σελίδα %d"},      // ... a page without a name
     {1418, "Δεν ήταν δυνατό το άνοιγμα του πρόχειρου."},  // the clipboard cannot be opened
