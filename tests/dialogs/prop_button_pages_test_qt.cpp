@@ -11,7 +11,6 @@
 #include "dialogs/anim_page_qt.h"
 #include "dialogs/engine_dialogs_qt.h"
 #include "dialogs/menu_button_qt.h"
-#include "dialogs/prop_dlg_qt.h"
 #include "engine/base/geom_packed.h"
 #include "engine/base/mem.h"
 #include "engine/graph/obj_destroy.h"
@@ -21,8 +20,7 @@
 #include "interact/buttons.h"
 #include "interact/motion.h"
 #include "shell/framework/menu.h"
-#include "tests/dialogs/dialog_fixture_qt.h"
-#include "tests/docio/files/doc_file_fixture.h"
+#include "tests/dialogs/prop_dlg_fixture_qt.h"
 #include "text/labels.h"
 
 #include <QComboBox>
@@ -37,20 +35,10 @@ namespace {
 
 using namespace fw;
 
-class PropButtonPagesTest : public DocFileTest {
+class PropButtonPagesTest : public PropDlgTest {
  protected:
-  void SetUp() override {
-    DocFileTest::SetUp();
-    page->visibleRect = {0, 0, 640, 480};
-    Doc_ActivateSketch();
-    desktop.Start();
-  }
-  void TearDown() override {
-    desktop.Stop();
-    DocFileTest::TearDown();
-  }
-  // The next Properties sheet is the real one, which act works in; the
-  // engine sees it answer result.
+  // The next Properties sheet is the real one, run as the engine's dialog,
+  // which act works in; the engine sees it answer result.
   void Drive(int* shown, const std::function<void(CPropDlg*)>& act, int32_t result = 1) {
     fake::DialogAnswer answer;
     answer.result = result;
@@ -76,11 +64,6 @@ class PropButtonPagesTest : public DocFileTest {
     EXPECT_EQ(tabs->tabText(2), QString::fromUtf8(title));
     EXPECT_EQ(sheet->GetActiveIndex(), 2);
     return sheet->GetPage(2);
-  }
-  static void ShowTab(CPropDlg* sheet, int index) {
-    QTabBar* tabs = sheet->GetTabControl();
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
-    ASSERT_EQ(sheet->GetActiveIndex(), index);
   }
   static void Type(CTRVDialog* page, unsigned id, const QString& text) {
     auto* edit = qobject_cast<QLineEdit*>(page->GetDlgItemWidget(id));
@@ -112,11 +95,6 @@ class PropButtonPagesTest : public DocFileTest {
   void Choose(CTRVDialog* page, unsigned id, unsigned command) {
     desktop.modal->popupAnswers.push_back(command);
     QTest::mouseClick(page->GetDlgItemWidget(id), Qt::LeftButton);
-  }
-  static std::string LabelOf(SketchObject* o) {
-    int32_t n = 0;
-    const char* text = Label_GetText(o, 0, &n);
-    return fake::Utf8(text ? std::string(text, static_cast<size_t>(n)) : "");
   }
   static ButtonObject* B(SketchObject* o) { return reinterpret_cast<ButtonObject*>(o); }
   SketchObject* Button(int32_t action, std::initializer_list<SketchObject*> targets = {}) {
@@ -172,8 +150,6 @@ class PropButtonPagesTest : public DocFileTest {
     Doc_SetCurrentSketch(previous, nullptr);
     return bytes;
   }
-
-  TestDesktop desktop;
 };
 
 // An existing hide button: its toggle and both options shown; "always
