@@ -42,6 +42,10 @@ RecStoreChunk** g_chunks = nullptr;
 size_t g_chunkCount = 0;
 size_t g_chunkCapacity = 0;
 
+// Released chunks of the last size, linked through `older`.
+RecStoreChunk* g_spares = nullptr;
+size_t g_spareBytes = 0;
+
 size_t Rounded(size_t size) {
   return (size + kRecStoreGrain - 1) / kRecStoreGrain * kRecStoreGrain;
 }
@@ -112,8 +116,15 @@ RecStoreChunk* NewChunk(RecStore* store, size_t atLeast) {
     if (bytes >= atLeast) break;
     total *= 2;
   }
-  auto* c = static_cast<RecStoreChunk*>(Mem_Alloc(total, 0));
-  if (!c) return nullptr;
+  RecStoreChunk* c = nullptr;
+  if (total == kRecStoreLastChunk && g_spares) {
+    c = g_spares;
+    g_spares = c->older;
+    g_spareBytes -= total;
+  } else {
+    c = static_cast<RecStoreChunk*>(Mem_Alloc(total, 0));
+    if (!c) return nullptr;
+  }
   std::memset(c, 0, head);
   c->store = store;
   c->older = store->newest;
@@ -213,8 +224,26 @@ void RecStore_Release(RecStore* store) {
     RecStoreChunk* older = c->older;
     Unlist(c);
     UNPOISON(c->slots, c->bytes);
-    Mem_Free(c);
+    if (c->total == kRecStoreLastChunk && g_spareBytes + c->total <= kRecStoreSpareBytes) {
+      c->older = g_spares;
+      g_spares = c;
+      g_spareBytes += c->total;
+    } else {
+      Mem_Free(c);
+    }
     c = older;
   }
   *store = RecStore{};
+}
+
+size_t RecStore_SpareBytes() {
+  return g_spareBytes;
+}
+
+void RecStore_FreeSpares() {
+  while (RecStoreChunk* c = g_spares) {
+    g_spares = c->older;
+    Mem_Free(c);
+  }
+  g_spareBytes = 0;
 }

@@ -5,7 +5,8 @@
 // start in its chunk), so a slot is freed by the size it was cut at, whatever
 // the record in it has become since; freed slots are kept by size and cut
 // again first. Chunks stay with the store until RecStore_Release, which
-// returns them whole: a store holds its peak for its life. Slots larger than
+// returns them whole: a store holds its peak for its life, and the largest
+// chunks wait, a bounded few, for the next store. Slots larger than
 // kRecStoreLargestSlot come from the heap one by one; RecStore_Free also
 // frees any block of Mem_Alloc that no store cut. Chunks come from
 // Mem_Alloc, so a refused chunk is a refused record. One thread only.
@@ -19,6 +20,10 @@ constexpr size_t kRecStoreLargestSlot = 2048;
 constexpr size_t kRecStoreSizeClasses = kRecStoreLargestSlot / kRecStoreGrain + 1;
 constexpr size_t kRecStoreFirstChunk = 8192;  // chunk sizes double up to the last
 constexpr size_t kRecStoreLastChunk = 512 * 1024;
+// Released chunks of the last size kept for the next store, up to this
+// much, so that opening a document after closing one does not fault its
+// pages in afresh.
+constexpr size_t kRecStoreSpareBytes = 32 * 1024 * 1024;
 
 struct RecStoreChunk;
 
@@ -43,5 +48,9 @@ void RecStore_Free(void* slot);
 size_t RecStore_SlotSize(const void* slot);
 // The store that cut the slot, or null.
 RecStore* RecStore_Of(const void* slot);
-// Returns every chunk whole; the store is empty and reusable after.
+// Returns every chunk whole (to the spares, up to kRecStoreSpareBytes, or
+// the heap); the store is empty and reusable after.
 void RecStore_Release(RecStore* store);
+// Bytes of the spare chunks, and handing them back to the heap.
+size_t RecStore_SpareBytes();
+void RecStore_FreeSpares();

@@ -92,6 +92,33 @@ TEST_F(RecStoreTest, HoldsItsPeakAndReleasesWhole) {
   EXPECT_EQ(RecStore_Of(slots[1]), nullptr);
 }
 
+// The largest chunks of a released store wait for the next store, a
+// bounded few, and go back to the heap on request.
+TEST_F(RecStoreTest, ReleasedLargestChunksServeTheNextStore) {
+  RecStore_FreeSpares();
+  const auto fill = [](RecStore* s, size_t bytes) {
+    while (s->heldBytes < bytes) ASSERT_NE(RecStore_Alloc(s, 1024), nullptr);
+  };
+  fill(&store, 4 * kRecStoreLastChunk);
+  const size_t largest = store.heldBytes - (kRecStoreLastChunk - kRecStoreFirstChunk);
+  RecStore_Release(&store);
+  EXPECT_EQ(RecStore_SpareBytes(), largest);
+  const int64_t calls = Mem_TestCallCount();
+  fill(&store, 4 * kRecStoreLastChunk);
+  EXPECT_EQ(RecStore_SpareBytes(), 0u);
+  // Only the chunks below the largest size came from the heap (and the
+  // index of chunks, when it went with the last chunk).
+  const int64_t growth = static_cast<int64_t>(store.chunkCount - largest / kRecStoreLastChunk);
+  EXPECT_GE(Mem_TestCallCount() - calls, growth);
+  EXPECT_LE(Mem_TestCallCount() - calls, growth + 1);
+  RecStore big{};
+  fill(&big, kRecStoreSpareBytes + 4 * kRecStoreLastChunk);
+  RecStore_Release(&big);
+  EXPECT_EQ(RecStore_SpareBytes(), kRecStoreSpareBytes);
+  RecStore_FreeSpares();
+  EXPECT_EQ(RecStore_SpareBytes(), 0u);
+}
+
 // What no store cut goes to the heap: slots past the largest, and blocks
 // of Mem_Alloc handed to RecStore_Free (the leak check sees them freed).
 TEST_F(RecStoreTest, LargeSlotsAndHeapBlocksGoToTheHeap) {
