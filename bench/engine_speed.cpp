@@ -128,6 +128,23 @@ void BM_RecomputeChain(benchmark::State& state) {
   FreeSketch(c.sketch);
 }
 
+// The same change with the records taken from the heap one by one, as
+// before the sketch's record store: the store's own share, in the same run.
+void BM_RecomputeChainHeapRecords(benchmark::State& state) {
+  Obj_TestRecordsFromHeap(1);
+  Chain c = NewChain();
+  Extend(&c, state.range(0));
+  Obj_TestRecordsFromHeap(0);
+  int64_t count = 0;
+  RunFrames(state, c, [&] {
+    SketchObject* chain = c.first;
+    count = Obj_CollectAffected(&chain, 1);
+    Obj_RecomputeChain(chain, 1, nullptr);
+  });
+  state.counters["objects"] = static_cast<double>(count);
+  FreeSketch(c.sketch);
+}
+
 // The chain collected once and recomputed again and again.
 void BM_RecomputeCollected(benchmark::State& state) {
   Chain c = NewChain();
@@ -379,6 +396,7 @@ void BM_MergeOntoPath(benchmark::State& state) {
 
 BENCHMARK(BM_BaselineChain)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
 BENCHMARK(BM_RecomputeChain)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
+BENCHMARK(BM_RecomputeChainHeapRecords)->Arg(100000)->Arg(1000000);
 BENCHMARK(BM_RecomputeCollected)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
 BENCHMARK(BM_RecomputeDragFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
 BENCHMARK(BM_PointerDragStep)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
@@ -453,6 +471,19 @@ void PrintSummary(const SummaryReporter& r) {
         "  %8d  %8.1f  %7.1f (%5.2f)    %7.1f (%5.2f)       %7.1f (%5.2f)       %7.1f (%5.2f)\n", n,
         base, change, change / base, collected, collected / base, frame, frame / base, step,
         step / base);
+  }
+  for (int n : {100000, 1000000}) {
+    const std::string arg = std::to_string(n);
+    const auto perObject = [&](const char* name) {
+      return r.Median(std::string(name) + "/" + arg) /
+             r.Median(std::string(name) + "/" + arg, "objects");
+    };
+    std::printf(
+        "  %8d  collect+recompute with records from the heap (before the store): %.1f ns"
+        " (%.2f), from the store %.1f ns\n",
+        n, perObject("BM_RecomputeChainHeapRecords"),
+        perObject("BM_RecomputeChainHeapRecords") / perObject("BM_BaselineChain"),
+        perObject("BM_RecomputeChain"));
   }
   std::printf(
       "memory per object, 1M chain: %.0f bytes (point record %.0f, segment %.0f, "

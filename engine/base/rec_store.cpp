@@ -64,13 +64,19 @@ size_t UpperBound(const void* p) {
   return lo;
 }
 
+// The chunk found last: records are mostly freed near each other.
+RecStoreChunk* g_lastFound = nullptr;
+
 RecStoreChunk* ChunkOf(const void* p) {
   if (!p || g_chunkCount == 0) return nullptr;
+  const char* q = static_cast<const char*>(p);
+  if (RecStoreChunk* c = g_lastFound; c && q >= c->slots && q < c->slots + c->used) return c;
   const size_t at = UpperBound(p);
   if (at == 0) return nullptr;
   RecStoreChunk* c = g_chunks[at - 1];
-  const char* q = static_cast<const char*>(p);
-  return q >= c->slots && q < c->slots + c->used ? c : nullptr;
+  if (q < c->slots || q >= c->slots + c->used) return nullptr;
+  g_lastFound = c;
+  return c;
 }
 
 void SetStart(RecStoreChunk* c, size_t offset) {
@@ -144,6 +150,7 @@ RecStoreChunk* NewChunk(RecStore* store, size_t atLeast) {
 }
 
 void Unlist(RecStoreChunk* c) {
+  if (g_lastFound == c) g_lastFound = nullptr;
   const size_t at = UpperBound(c) - 1;
   std::memmove(g_chunks + at, g_chunks + at + 1, (g_chunkCount - at - 1) * sizeof *g_chunks);
   --g_chunkCount;
