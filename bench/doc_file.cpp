@@ -1,17 +1,23 @@
 // Saving and opening a document of 100,000 objects (free points, the
 // segments between them and the segments' midpoints), through file streams,
 // beside a plain write and read of the same bytes in the same run. The rates
-// are bytes per second of the document file and objects per second.
+// are bytes per second of the document file and objects per second. At the
+// end a summary gives opening's rate and its ratio to the plain read, per
+// repetition and as medians (run with --benchmark_repetitions=5
+// --benchmark_enable_random_interleaving=true), beside the targets: at
+// least 200 MB/s, within 3 times the plain read.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bench/bench_objects.h"
+#include "bench/bench_summary.h"
 #include "docio/files/doc_file.h"
 #include "docio/files/prefs_file.h"
 #include "docio/stream.h"
@@ -19,6 +25,7 @@
 #include "engine/doc/doc.h"
 #include "engine/doc/sketch.h"
 #include "engine/model/kind_records.h"
+#include "engine/model/object.h"
 #include "engine/start/engine.h"
 
 namespace {
@@ -112,6 +119,9 @@ void BM_SaveDocument(benchmark::State& state) {
 
 void BM_OpenDocument(benchmark::State& state) {
   Fixture& f = Document();
+  // With an argument of 1 the records come from the heap one by one, as
+  // before the sketch's record store (its share, in the same run).
+  Obj_TestRecordsFromHeap(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     DocContainer* doc = nullptr;
     int32_t copy = 0;
@@ -129,6 +139,7 @@ void BM_OpenDocument(benchmark::State& state) {
     }
     state.ResumeTiming();
   }
+  Obj_TestRecordsFromHeap(0);
   Report(state, f);
 }
 
@@ -189,5 +200,55 @@ void BM_PlainRead(benchmark::State& state) {
 BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenDocument)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MakeObjectsOnly)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+void PrintSummary(const SummaryReporter& r) {
+  const auto samples = [&](const char* name, const char* arg = "") {
+    std::vector<double> ns;
+    if (auto it = r.runs.find(std::string(name) + "/" + arg); it != r.runs.end())
+      for (const SummaryReporter::Sample& s : it->second) ns.push_back(s.ns);
+    return ns;
+  };
+  const std::vector<double> open = samples("BM_OpenDocument", "0");
+  const std::vector<double> read = samples("BM_PlainRead");
+  const double bytes = r.Median("BM_OpenDocument/0", "file_bytes");
+  std::printf("\nSummary: opening a document of %lld objects, %.2f MB\n",
+              static_cast<long long>(kObjects), bytes / 1e6);
+  std::printf("  repetition  open ms  MB/s  plain read ms  ratio\n");
+  int met = 0;
+  const size_t n = std::min(open.size(), read.size());
+  for (size_t i = 0; i < n; ++i) {
+    const double rate = bytes / (open[i] / 1e9) / 1e6;
+    const double ratio = open[i] / read[i];
+    met += rate >= 200 && ratio <= 3;
+    std::printf("  %10zu  %7.2f  %4.0f  %13.3f  %5.1f\n", i + 1, open[i] / 1e6, rate, read[i] / 1e6,
+                ratio);
+  }
+  const double openMs = r.Median("BM_OpenDocument/0") / 1e6;
+  std::printf(
+      "  medians: open %.2f ms (%.0f MB/s), plain read %.3f ms, ratio %.1f; making the objects "
+      "without a file %.2f ms\n",
+      openMs, bytes / (openMs / 1e3) / 1e6, r.Median("BM_PlainRead/") / 1e6,
+      r.Median("BM_OpenDocument/0") / r.Median("BM_PlainRead/"),
+      r.Median("BM_MakeObjectsOnly/") / 1e6);
+  std::printf("  with the records from the heap (before the store): open %.2f ms\n",
+              r.Median("BM_OpenDocument/1") / 1e6);
+  std::printf(
+      "  %d of %zu repetitions met the targets (at least 200 MB/s, within 3x the plain read)\n",
+      met, n);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  PrintSummary(reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -9,7 +9,8 @@
 //   them, recomputed with their areas per frame);
 // - a step of a pointer drag of the chain's first point through the motion
 //   engine, as the program runs it;
-// - memory per object of a 1,000,000-object chain;
+// - memory per object of a 1,000,000-object chain, and what its sketch
+//   holds before and after deleting half of it;
 // - moving a free point with 2 dependants, first in a large sketch, and
 //   listing its dependants as a drag does;
 // - creating one object with undo in sketches of 10k to 1M objects;
@@ -37,6 +38,7 @@
 #include "engine/doc/sketch.h"
 #include "engine/graph/depgraph.h"
 #include "engine/graph/obj_create.h"
+#include "engine/graph/obj_destroy.h"
 #include "engine/graph/obj_recompute.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/sketch_record.h"
@@ -126,6 +128,23 @@ void BM_RecomputeChain(benchmark::State& state) {
   FreeSketch(c.sketch);
 }
 
+// The same change with the records taken from the heap one by one, as
+// before the sketch's record store: the store's own share, in the same run.
+void BM_RecomputeChainHeapRecords(benchmark::State& state) {
+  Obj_TestRecordsFromHeap(1);
+  Chain c = NewChain();
+  Extend(&c, state.range(0));
+  Obj_TestRecordsFromHeap(0);
+  int64_t count = 0;
+  RunFrames(state, c, [&] {
+    SketchObject* chain = c.first;
+    count = Obj_CollectAffected(&chain, 1);
+    Obj_RecomputeChain(chain, 1, nullptr);
+  });
+  state.counters["objects"] = static_cast<double>(count);
+  FreeSketch(c.sketch);
+}
+
 // The chain collected once and recomputed again and again.
 void BM_RecomputeCollected(benchmark::State& state) {
   Chain c = NewChain();
@@ -185,8 +204,10 @@ void BM_PointerDragStep(benchmark::State& state) {
 
 // ------------------------------------------------------------ memory
 
+// Blocks in use, the large ones the C library maps on their own included.
 size_t HeapInUse() {
-  return mallinfo2().uordblks;
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
 }
 
 void BM_MemoryPerObject(benchmark::State& state) {
@@ -204,6 +225,36 @@ void BM_MemoryPerObject(benchmark::State& state) {
   state.counters["point_record"] = sizeof(PointObject);
   state.counters["segment_record"] = sizeof(StraightObject);
   state.counters["baseline_record"] = sizeof(baseline::Object);
+}
+
+// What a sketch of a 1,000,000-object chain holds, and what it still holds
+// once the second half of the chain is deleted: the store keeps its chunks
+// (its peak) for the sketch's life. With a second argument of 1 the records
+// come from the heap one by one, as before the store (the yardstick).
+void BM_MemoryAfterDeletingHalf(benchmark::State& state) {
+  const int64_t objects = state.range(0);
+  Obj_TestRecordsFromHeap(static_cast<int>(state.range(1)));
+  for (auto _ : state) {
+    const size_t before = HeapInUse();
+    Chain c = NewChain();
+    Extend(&c, objects / 2);
+    SketchObject* half = c.q1;
+    Extend(&c, objects - objects / 2);
+    const size_t full = HeapInUse();
+    state.counters["held_full"] = static_cast<double>(c.sketch->records.heldBytes);
+    state.counters["records_full"] = static_cast<double>(c.sketch->records.inUseBytes);
+    state.counters["heap_full"] = static_cast<double>(full - before);
+    std::vector<SketchObject*> after;
+    for (SketchObject* o = half->next; o; o = o->next) after.push_back(o);
+    for (size_t i = after.size(); i-- > 0;) Obj_Destroy(after[i], 1, 1);
+    state.counters["held_half"] = static_cast<double>(c.sketch->records.heldBytes);
+    state.counters["records_half"] = static_cast<double>(c.sketch->records.inUseBytes);
+    state.counters["heap_half"] = static_cast<double>(HeapInUse() - before);
+    state.counters["records_peak"] = static_cast<double>(c.sketch->records.peakInUseBytes);
+    FreeSketch(c.sketch);
+    state.counters["heap_freed"] = static_cast<double>(HeapInUse() - before);
+  }
+  Obj_TestRecordsFromHeap(0);
 }
 
 // ------------------------------------------------------------ a small move
@@ -345,10 +396,16 @@ void BM_MergeOntoPath(benchmark::State& state) {
 
 BENCHMARK(BM_BaselineChain)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
 BENCHMARK(BM_RecomputeChain)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
+BENCHMARK(BM_RecomputeChainHeapRecords)->Arg(100000)->Arg(1000000);
 BENCHMARK(BM_RecomputeCollected)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
 BENCHMARK(BM_RecomputeDragFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
 BENCHMARK(BM_PointerDragStep)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
 BENCHMARK(BM_MemoryPerObject)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoryAfterDeletingHalf)
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveFreePoint)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_DragFreePoint)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_CreateWithUndo)->Arg(10000)->Arg(100000)->Arg(400000)->Arg(1000000)->Iterations(2500);
@@ -415,6 +472,19 @@ void PrintSummary(const SummaryReporter& r) {
         base, change, change / base, collected, collected / base, frame, frame / base, step,
         step / base);
   }
+  for (int n : {100000, 1000000}) {
+    const std::string arg = std::to_string(n);
+    const auto perObject = [&](const char* name) {
+      return r.Median(std::string(name) + "/" + arg) /
+             r.Median(std::string(name) + "/" + arg, "objects");
+    };
+    std::printf(
+        "  %8d  collect+recompute with records from the heap (before the store): %.1f ns"
+        " (%.2f), from the store %.1f ns\n",
+        n, perObject("BM_RecomputeChainHeapRecords"),
+        perObject("BM_RecomputeChainHeapRecords") / perObject("BM_BaselineChain"),
+        perObject("BM_RecomputeChain"));
+  }
   std::printf(
       "memory per object, 1M chain: %.0f bytes (point record %.0f, segment %.0f, "
       "baseline %.0f)\n",
@@ -422,6 +492,17 @@ void PrintSummary(const SummaryReporter& r) {
       r.Median("BM_MemoryPerObject/1000000", "point_record"),
       r.Median("BM_MemoryPerObject/1000000", "segment_record"),
       r.Median("BM_MemoryPerObject/1000000", "baseline_record"));
+  for (const char* args : {"1000000/0", "1000000/1"}) {
+    const std::string key = std::string("BM_MemoryAfterDeletingHalf/") + args;
+    const auto mb = [&](const char* counter) { return r.Median(key, counter) / 1e6; };
+    std::printf(
+        "a 1M-object sketch, records %s: chunks %.1f MB (records %.1f MB), heap %.1f MB;\n"
+        "  after deleting half: chunks %.1f MB (records %.1f MB, peak %.1f MB), heap %.1f MB;"
+        " after freeing it: heap %.1f MB\n",
+        args[8] == '0' ? "from the store" : "from the heap (before the store)", mb("held_full"),
+        mb("records_full"), mb("heap_full"), mb("held_half"), mb("records_half"),
+        mb("records_peak"), mb("heap_half"), mb("heap_freed"));
+  }
   std::printf("moving a free point with 2 dependants (target: 100k under 20 us):\n");
   for (int n : {10000, 100000}) {
     const std::string arg = std::to_string(n);

@@ -1300,7 +1300,14 @@ void Button_SyncTogglesOfObject(SketchObject* object) {
 void Button_MapPageLinks(DocContainer* container, Sketch* sketch, int32_t toIndex) {
   if (!sketch) return;
   const int32_t pages = container ? Doc_PageCount(container) : 0;
-  for (SketchObject* o = sketch->firstObject; o; o = o->next) {
+  // Every button of the sketch is in its kind's layer ring: a walk of that
+  // ring, not of the whole sketch, as a large document opens and saves.
+  const int32_t layer = ObjectKindTable[kKindButton].layer;
+  SketchObject* head =
+      layer >= 0 && layer < kSketchLayerCount ? sketch->layerHeads[layer] : nullptr;
+  SketchObject* next = head;
+  while (SketchObject* o = next) {
+    next = o->layerNext == head || o->layerNext == kObjUnlinked ? nullptr : o->layerNext;
     if (!IsButton(o) || B(o)->actionKind != kButtonLinkPage) continue;
     ButtonObject* k = B(o);
     if (toIndex) {

@@ -53,12 +53,15 @@ void Sketch_Free(Sketch* sketch) {
   Doc_SetCurrentSketch(sketch, &previous);
   Sketch_StopRedrawTask(sketch);
   Undo_FreeAll(sketch);
-  // Every object goes; the lists go with the pool, so nothing is unlinked.
+  // Every object goes; the lists go with the pool, so nothing is unlinked,
+  // and the records with their chunks, so no slot is given back one by one.
+  sketch->records.releasing = 1;
   for (SketchObject* object = sketch->lastObject; object && object != kObjUnlinked;) {
     SketchObject* before = object->prev;
     Obj_Destroy(object, 0, 1);
     object = before;
   }
+  RecStore_Release(&sketch->records);
   sketch->firstObject = sketch->lastObject = nullptr;
   sketch->listedObjects = 0;
   ObjListPool_Destroy();

@@ -267,13 +267,13 @@ SketchObject* CreateObject(const CreationDescriptor* descriptor, void* initConte
   }
 
   if (!object) {
-    object = Obj_AllocHeader(kind, descriptor);
+    object = Obj_NewRecord(kind, descriptor);
     if (!object) {
       ReleaseContext(kind, initContext);
       ReleaseInputs(parents, data, labelBlock);
       return nullptr;
     }
-    // The kind's fields start cleared (Obj_AllocHeader), so that nothing
+    // The kind's fields start cleared (Obj_NewRecord), so that nothing
     // reads leftover bytes before the first compute or the kind's init fills
     // them.
     // An object left out of the sketch keeps its parents without being
@@ -285,7 +285,7 @@ SketchObject* CreateObject(const CreationDescriptor* descriptor, void* initConte
       if (count == 0) ObjList_Free(&parents);
       object->parents = parents;
     } else if (!Obj_AttachParents(object, parents)) {
-      Mem_Free(object);
+      Obj_FreeRecord(object);
       ReleaseContext(kind, initContext);
       ReleaseInputs(0, data, labelBlock);
       return nullptr;

@@ -74,7 +74,7 @@ void Obj_Destroy(SketchObject* object, int removeFromSketch, int freeLists) {
     ObjList_Free(&object->children);
     ObjList_Free(&object->data);
   }
-  Mem_Free(object);
+  Obj_FreeRecord(object);
 }
 
 void Obj_DestroyWithDependants(SketchObject* object) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/base/mem.h"
+#include "engine/base/rec_store.h"
 #include "engine/model/current_sketch.h"
 #include "engine/model/kind_table.h"
 #include "engine/model/sketch_record.h"
@@ -42,6 +43,29 @@ SketchObject* Obj_AllocHeader(int32_t kind, const CreationDescriptor* descriptor
   Obj_InitHeader(object, kind, descriptor);
   std::memset(reinterpret_cast<char*>(object) + sizeof *object, 0, size - sizeof *object);
   return object;
+}
+
+namespace {
+int g_recordsFromHeap = 0;
+}  // namespace
+
+SketchObject* Obj_NewRecord(int32_t kind, const CreationDescriptor* descriptor) {
+  if (!g_CurrentSketch || g_recordsFromHeap) return Obj_AllocHeader(kind, descriptor);
+  if (!Obj_KindValid(kind)) return nullptr;
+  const size_t size = ObjectKindTable[kind].size;
+  auto* object = static_cast<SketchObject*>(RecStore_Alloc(&g_CurrentSketch->records, size));
+  if (!object) return nullptr;
+  Obj_InitHeader(object, kind, descriptor);
+  std::memset(reinterpret_cast<char*>(object) + sizeof *object, 0, size - sizeof *object);
+  return object;
+}
+
+void Obj_FreeRecord(SketchObject* object) {
+  RecStore_Free(object);
+}
+
+void Obj_TestRecordsFromHeap(int fromHeap) {
+  g_recordsFromHeap = fromHeap;
 }
 
 void Obj_ReverseChain(SketchObject** first) {

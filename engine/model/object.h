@@ -112,7 +112,16 @@ void Obj_InitHeader(SketchObject* object, int32_t kind, const CreationDescriptor
 
 // Allocates an object of the kind's size and initialises its header; the
 // kind's own fields are zero. Null when out of memory or the kind is unknown.
+// Obj_AllocHeader takes the record from the heap (Mem_Alloc; Mem_Free or
+// Obj_FreeRecord frees it); Obj_NewRecord from the current sketch's record
+// store (the heap when there is none), freed by Obj_FreeRecord only.
 SketchObject* Obj_AllocHeader(int32_t kind, const CreationDescriptor* descriptor);
+SketchObject* Obj_NewRecord(int32_t kind, const CreationDescriptor* descriptor);
+// Frees a record of either: a store's slot back to its store, else the heap.
+void Obj_FreeRecord(SketchObject* object);
+// Test hook: with 1, Obj_NewRecord takes every record from the heap, as
+// Obj_AllocHeader does (the store's yardstick in tests).
+void Obj_TestRecordsFromHeap(int fromHeap);
 
 // Reverses a chain linked through the scratch link.
 void Obj_ReverseChain(SketchObject** first);

@@ -1,7 +1,8 @@
 // A sketch: one page of a document with everything it owns - its objects in
 // construction order, the selection, the drawing-layer rings, the dirty
 // rectangle and extents, traces, marks, undo positions, label counters, its
-// own display preferences, the motion state and its own object-list pool.
+// own display preferences, the motion state, its own object-list pool and
+// its own record store.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "engine/base/idle.h"
 #include "engine/base/objlist.h"
 #include "engine/base/prefs.h"
+#include "engine/base/rec_store.h"
 #include "engine/model/label_block.h"
 #include "engine/model/motion_block.h"
 #include "engine/model/xform_defaults.h"
@@ -115,4 +117,5 @@ struct Sketch {
   char* toolComment;
   int32_t pasteCounter;  // pastes since the last copy; negative on the page copied from
   int32_t pasteKey;      // window position key of the last paste or copy
+  RecStore records;      // its objects' records, returned whole when it is freed
 };

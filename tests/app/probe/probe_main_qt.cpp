@@ -13,7 +13,8 @@
 //   iterations a tree iterated from its trunk by two maps, and a family of
 //              segments (the locus of a segment)
 //   chain:N    a chain of N objects: free point, segment from the last
-//              midpoint, its midpoint, repeated
+//              midpoint, its midpoint, repeated; the free points on a
+//              golden-angle spiral, so that every object exists and shows
 //   coords:F   a coordinate system of form F (square or polar) with a
 //              plotted point, its coordinates, a line and its equation
 //   derivative f(x) = x^3 - 2x in a coordinate system; once the window is
@@ -69,6 +70,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -484,15 +486,26 @@ void BuildIterations() {
 }
 
 void BuildChain(int32_t objects) {
-  SketchObject* last = FreePoint(20, 20);
+  // Free points on a golden-angle spiral about the page's middle, so that
+  // no two meet and every segment and midpoint exists and is drawn.
+  const double golden = 3.14159265358979323846 * (3 - std::sqrt(5.0));
+  const int32_t points = std::max(1, (objects + 2) / 3);
+  const auto at = [&](int32_t i) {
+    const double r = 280 * std::sqrt((i + 0.5) / points);
+    return FreePoint(400 + r * std::cos(i * golden), 300 + r * std::sin(i * golden));
+  };
+  SketchObject* last = at(0);
   int32_t made = 1;
-  for (int32_t i = 0; made < objects; ++i) {
-    SketchObject* p = FreePoint(20 + (i * 37) % 700, 20 + (i * 53) % 500);
+  int32_t existing = last && last->exists ? 1 : 0;
+  for (int32_t i = 1; made < objects && last; ++i) {
+    SketchObject* p = at(i);
     SketchObject* s = Made(kTypeSegment, last, p);
     last = Made(kTypeMidpoint, s, nullptr);
     made += 3;
-    if (!last) break;
+    for (SketchObject* o : {p, s, last}) existing += o && o->exists ? 1 : 0;
   }
+  std::printf("chain %d existing %d\n", made, existing);
+  std::fflush(stdout);
 }
 
 // The window system's own pointer, through its test extension (loaded when

@@ -1,7 +1,13 @@
 // Long random sequences of creations, reuses, hidings, moves and deletions.
 // After every step each object comes after all of its parents and the
-// graph's links agree; the sketch then frees cleanly (the leak check).
+// graph's links agree; the sketch then frees cleanly (the leak check). The
+// same sequence with records from the sketch's store and from the heap
+// gives the same sketch.
 #include <random>
+#include <sstream>
+#include <string>
+
+#include "engine/base/rec_store.h"
 
 #include "tests/engine/graph/obj_fixture.h"
 
@@ -66,6 +72,26 @@ class RandomObjTest : public ObjTest, public ::testing::WithParamInterface<uint3
     }
   }
 
+  // What the sketch computed, in construction order: each object's type,
+  // kind, state, bounds, its parents by place, and a point's place.
+  std::string Digest() const {
+    std::ostringstream out;
+    const std::vector<SketchObject*> all = Objects();
+    for (SketchObject* o : all) {
+      out << o->type << ' ' << o->kind << ' ' << o->exists << ' ' << o->hiddenState << ' '
+          << o->bounds.left << ',' << o->bounds.top << ',' << o->bounds.right << ','
+          << o->bounds.bottom << " (";
+      uint16_t count = 0;
+      SketchObject** parents = Obj_Parents(o, &count);
+      for (uint16_t i = 0; i < count; ++i)
+        out << std::find(all.begin(), all.end(), parents[i]) - all.begin() << ' ';
+      out << ')';
+      if (o->kind == kKindPoint) out << ' ' << X(o) << ' ' << Y(o);
+      out << '\n';
+    }
+    return out.str();
+  }
+
   std::mt19937 random{GetParam()};
 };
 
@@ -76,6 +102,28 @@ TEST_P(RandomObjTest, GraphStaysInConstructionOrder) {
     CheckGraph();
     if (HasFatalFailure()) return;
   }
+}
+
+TEST_P(RandomObjTest, StoreGivesWhatHeapRecordsGive) {
+  std::vector<std::string> fromHeap;
+  Obj_TestRecordsFromHeap(1);
+  for (int step = 0; step < 600; ++step) {
+    Step();
+    fromHeap.push_back(Digest());
+  }
+  Obj_TestRecordsFromHeap(0);
+  for (SketchObject* o : Objects()) ASSERT_EQ(RecStore_Of(o), nullptr);
+  Sketch_Free(sketch);
+  sketch = Sketch_Create(0, nullptr);
+  ASSERT_NE(sketch, nullptr);
+  Doc_SetCurrentSketch(sketch, nullptr);
+  random.seed(GetParam());
+  for (int step = 0; step < 600; ++step) {
+    SCOPED_TRACE(step);
+    Step();
+    ASSERT_EQ(Digest(), fromHeap[step]);
+  }
+  for (SketchObject* o : Objects()) ASSERT_EQ(RecStore_Of(o), &sketch->records);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomObjTest, ::testing::Values(1u, 2u, 3u, 17u, 4242u));
