@@ -5,12 +5,16 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ ccache libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev libgl-dev
+          # EMF and WMF records.
+          libuemf-dev
           # Greek text and mathematical symbols on a machine with no fonts yet.
           fontconfig fonts-dejavu-core fonts-noto-core)
 if [ "${1:-}" = "test" ]; then
   # The sanitizer and fuzzer runtimes, the format check, and an X server
   # for the tests that start the real window; poppler renders printed PDFs.
   packages+=(clang libclang-rt-14-dev clang-format xvfb xauth poppler-utils)
+  # Independent readers of the exported metafiles.
+  packages+=(emf2svg libwmf-bin)
 fi
 
 missing=()

@@ -4,7 +4,7 @@
 
 #include "engine/kinds/picture.h"
 #include "engine/kinds/picture_data.h"
-#include "engine/pending/metafile_export.h"
+#include "platform/gdi/emf.h"
 #include "platform/gdi/gdi_dib.h"
 #include "platform/render/render_state.h"
 #include "platform/render/renderers.h"
