@@ -52,6 +52,115 @@ constexpr IndexField kIndexFields[] = {
     {U_EMR_FRAMERGN, 24, true},
 };
 
+// The smallest size of the records the player and the converter read.
+struct MinimumSize {
+  uint32_t type;
+  uint32_t size;
+};
+constexpr MinimumSize kMinimumSizes[] = {
+    {U_EMR_HEADER, 88},
+    {U_EMR_POLYLINE, 28},
+    {U_EMR_POLYGON, 28},
+    {U_EMR_POLYLINETO, 28},
+    {U_EMR_POLYLINE16, 28},
+    {U_EMR_POLYGON16, 28},
+    {U_EMR_POLYLINETO16, 28},
+    {U_EMR_POLYPOLYLINE, 32},
+    {U_EMR_POLYPOLYGON, 32},
+    {U_EMR_POLYPOLYLINE16, 32},
+    {U_EMR_POLYPOLYGON16, 32},
+    {U_EMR_SETBKMODE, 12},
+    {U_EMR_SETPOLYFILLMODE, 12},
+    {U_EMR_SETROP2, 12},
+    {U_EMR_SETSTRETCHBLTMODE, 12},
+    {U_EMR_SETTEXTALIGN, 12},
+    {U_EMR_SETTEXTCOLOR, 12},
+    {U_EMR_SETBKCOLOR, 12},
+    {U_EMR_MOVETOEX, 16},
+    {U_EMR_LINETO, 16},
+    {U_EMR_INTERSECTCLIPRECT, 24},
+    {U_EMR_RESTOREDC, 12},
+    {U_EMR_SELECTOBJECT, 12},
+    {U_EMR_DELETEOBJECT, 12},
+    {U_EMR_CREATEPEN, 28},
+    {U_EMR_CREATEBRUSHINDIRECT, 24},
+    {U_EMR_ELLIPSE, 24},
+    {U_EMR_RECTANGLE, 24},
+    {U_EMR_ROUNDRECT, 32},
+    {U_EMR_ARC, 40},
+    {U_EMR_CHORD, 40},
+    {U_EMR_PIE, 40},
+    {U_EMR_COMMENT, 12},
+    {U_EMR_EXTSELECTCLIPRGN, 16},
+    {U_EMR_BITBLT, 100},
+    {U_EMR_STRETCHBLT, 108},
+    {U_EMR_STRETCHDIBITS, 80},
+    {U_EMR_EXTCREATEFONTINDIRECTW, 104},
+    {U_EMR_EXTTEXTOUTA, 76},
+    {U_EMR_EXTTEXTOUTW, 76},
+    {U_EMR_CREATEMONOBRUSH, 32},
+    {U_EMR_CREATEDIBPATTERNBRUSHPT, 32},
+};
+
+// A part of n items of a size at an offset lies inside the record.
+bool Inside(uint64_t offset, uint64_t count, uint64_t item, uint32_t size) {
+  return offset <= size && count * item <= size - offset;
+}
+
+// The counts and offsets of a record (its minimum size already checked)
+// stay inside it.
+bool FieldsInside(const uint8_t* r, uint32_t type, uint32_t size) {
+  switch (type) {
+    case U_EMR_POLYLINE:
+    case U_EMR_POLYGON:
+    case U_EMR_POLYLINETO:
+      return Inside(28, U32(r, 24), 8, size);
+    case U_EMR_POLYLINE16:
+    case U_EMR_POLYGON16:
+    case U_EMR_POLYLINETO16:
+      return Inside(28, U32(r, 24), 4, size);
+    case U_EMR_POLYPOLYLINE:
+    case U_EMR_POLYPOLYGON:
+    case U_EMR_POLYPOLYLINE16:
+    case U_EMR_POLYPOLYGON16: {
+      const uint64_t polys = U32(r, 24), total = U32(r, 28);
+      const bool small = type == U_EMR_POLYPOLYLINE16 || type == U_EMR_POLYPOLYGON16;
+      if (!Inside(32, polys, 4, size) || !Inside(32 + 4 * polys, total, small ? 4 : 8, size)) {
+        return false;
+      }
+      uint64_t sum = 0;
+      for (uint64_t i = 0; i < polys; ++i) sum += U32(r, size_t(32 + 4 * i));
+      return sum <= total;
+    }
+    case U_EMR_COMMENT:
+      return Inside(12, U32(r, 8), 1, size);
+    case U_EMR_EXTSELECTCLIPRGN: {
+      const uint32_t cb = U32(r, 8);
+      if (!Inside(16, cb, 1, size)) return false;
+      if (cb == 0) return true;
+      return cb >= 32 && Inside(48, U32(r, 24), 16, 16 + cb);
+    }
+    case U_EMR_EXTTEXTOUTA:
+    case U_EMR_EXTTEXTOUTW: {
+      const uint64_t n = U32(r, 44);
+      const bool noRect = U32(r, 52) & U_ETO_NO_RECT;
+      const uint32_t offDx = U32(r, noRect ? 56 : 72);
+      return Inside(U32(r, 48), n, type == U_EMR_EXTTEXTOUTW ? 2 : 1, size) &&
+             (offDx == 0 || Inside(offDx, n, 4, size));
+    }
+    case U_EMR_STRETCHDIBITS:
+      return Inside(U32(r, 48), U32(r, 52), 1, size) && Inside(U32(r, 56), U32(r, 60), 1, size);
+    case U_EMR_BITBLT:
+    case U_EMR_STRETCHBLT:
+      return Inside(U32(r, 84), U32(r, 88), 1, size) && Inside(U32(r, 92), U32(r, 96), 1, size);
+    case U_EMR_CREATEMONOBRUSH:
+    case U_EMR_CREATEDIBPATTERNBRUSHPT:
+      return Inside(U32(r, 16), U32(r, 20), 1, size) && Inside(U32(r, 24), U32(r, 28), 1, size);
+    default:
+      return true;
+  }
+}
+
 bool IndexOk(uint32_t index, bool stock, uint32_t handles) {
   if (index & kStockFlag) return stock && index <= U_STOCK_LAST;
   return index > 0 && index < handles;
@@ -418,7 +527,12 @@ int32_t Emf_CheckBytes(const uint8_t* bytes, size_t size, EmfHeaderInfo* info) {
     last = Codec_GetU32(r);
     if (at > 0 && last == U_EMR_HEADER) return 0;
     if (last == U_EMR_EOF && at + recordSize != size) return 0;
-    // Counts and offsets inside the record.
+    // Counts and offsets inside the record: the library's check of every
+    // record type, and ours of the fields this program reads.
+    for (const MinimumSize& m : kMinimumSizes) {
+      if (m.type == last && recordSize < m.size) return 0;
+    }
+    if (!FieldsInside(r, last, recordSize)) return 0;
     if (last >= U_EMR_MIN && last <= U_EMR_MAX &&
         !U_emf_record_safe(reinterpret_cast<const char*>(r))) {
       return 0;

@@ -61,6 +61,10 @@ EmfWriter* W(GdiDc* dc) {
   return static_cast<EmfWriter*>(dc->backendData);
 }
 
+void PutU32(char* at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) at[i] = char(v >> (8 * i));
+}
+
 void Append(EmfWriter* w, char* record) {
   if (!record) {
     w->failed = 1;
@@ -242,15 +246,16 @@ void SyncClip(GdiDc* dc, EmfWriter* w) {
   w->clipWritten = true;
   w->clipSerial = dc->clipSerial;
   if (!dc->state.hasClip) {
-    // No region: the whole device.
-    U_RECTL none{0, 0, -1, -1};
-    PU_RGNDATA data = rgndata_set(rgndataheader_set(0, none), nullptr);
-    if (!data) {
-      w->failed = 1;
-      return;
+    // No region: the default clip. libUEMF makes no record without region
+    // data, so this one is built here: type, size, no data, the mode.
+    auto* reset = static_cast<char*>(std::malloc(16));
+    if (reset) {
+      for (int i = 0; i < 4; ++i) {
+        const uint32_t v[4] = {U_EMR_EXTSELECTCLIPRGN, 16, 0, U_RGN_COPY};
+        PutU32(reset + 4 * i, v[i]);
+      }
     }
-    Append(w, U_EMREXTSELECTCLIPRGN_set(U_RGN_COPY, data));
-    std::free(data);
+    Append(w, reset);
     return;
   }
   std::vector<U_RECTL> rects;
@@ -575,10 +580,6 @@ const GdiBackend kEmfBackend = {
     Rectangle,  Ellipse,          Arc,      FillRect,    FrameRect,     PatBlt,    StretchBlt,
     StretchDib, TextOut,          DrawText, SmoothLines, SmoothEllipse, SmoothArc, SmoothFill,
 };
-
-void PutU32(char* at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) at[i] = char(v >> (8 * i));
-}
 
 }  // namespace
 
