@@ -260,7 +260,13 @@ ErrorCode Wmf_FromEmf(const uint8_t* emf, size_t size, int32_t originX, int32_t 
   c.objects.assign(Codec_GetU16(emf + 56), 0);
   c.charSets.assign(c.objects.size(), 0xFF);
   if (wmf_htable_create(128, 128, &c.handles) != 0) return kErrOutOfMemory;
-  Append(&c, U_WMRHEADER_set(nullptr, 0));
+  // The header is no ordinary record: its 18 bytes are taken as they are.
+  if (char* header = U_WMRHEADER_set(nullptr, 0)) {
+    c.bytes.insert(c.bytes.end(), header, header + 18);
+    std::free(header);
+  } else {
+    c.failed = true;
+  }
   Append(&c, U_WMRSETMAPMODE_set(kMmAnisotropic));
   Append(&c, U_WMRSETWINDOWORG_set(point16_set(0, 0)));
   Append(&c, U_WMRSETWINDOWEXT_set(point16_set(S16(width), S16(height))));
