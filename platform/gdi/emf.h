@@ -29,7 +29,8 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_font_engine.h"
 
-// What the header of an enhanced metafile says: its frame in 0.01 mm.
+// What the header of an enhanced metafile says: its frame in 0.01 mm (each
+// edge held to 27 bits).
 struct EmfHeaderInfo {
   int32_t frameLeft;
   int32_t frameTop;

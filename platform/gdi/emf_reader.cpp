@@ -25,8 +25,12 @@ constexpr uint32_t kStockFlag = 0x80000000u;
 uint32_t U32(const uint8_t* r, size_t at) {
   return Codec_GetU32(r + at);
 }
+// Signed fields are coordinates, sizes and modes: held to 27 bits (what
+// the classic interface allows for coordinates), so that sums of two never
+// overflow.
+constexpr int32_t kCoordLimit = 1 << 27;
 int32_t I32(const uint8_t* r, size_t at) {
-  return Codec_GetI32(r + at);
+  return std::clamp(Codec_GetI32(r + at), -kCoordLimit, kCoordLimit);
 }
 
 // The object index a record names and whether it may be a stock object.
@@ -548,10 +552,11 @@ int32_t Emf_CheckBytes(const uint8_t* bytes, size_t size, EmfHeaderInfo* info) {
   }
   if (last != U_EMR_EOF) return 0;
   if (info) {
-    info->frameLeft = Codec_GetI32(bytes + 24);
-    info->frameTop = Codec_GetI32(bytes + 28);
-    info->frameRight = Codec_GetI32(bytes + 32);
-    info->frameBottom = Codec_GetI32(bytes + 36);
+    // Held like every coordinate, so that a frame's width never overflows.
+    info->frameLeft = I32(bytes, 24);
+    info->frameTop = I32(bytes, 28);
+    info->frameRight = I32(bytes, 32);
+    info->frameBottom = I32(bytes, 36);
     info->records = records;
   }
   return 1;

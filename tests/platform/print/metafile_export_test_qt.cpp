@@ -223,6 +223,9 @@ TEST_F(MetafileExportTest, Emf2SvgConvertsTheEnhancedMetafileToThePageShapes) {
   EmfHeaderInfo info{};
   ASSERT_EQ(Emf_CheckBytes(emf.data(), emf.size(), &info), 1);
   EXPECT_EQ(QFile(Path("page.emf")).size(), qint64(size));
+  if (const char* seeds = std::getenv("TRV_METAFILE_SEED_DIR")) {
+    QFile::copy(Path("page.emf"), QDir(QString::fromLocal8Bit(seeds)).filePath("page.emf"));
+  }
 
   ASSERT_TRUE(Run(QStringLiteral("emf2svg-conv"), {QStringLiteral("-i"), Path("page.emf"),
                                                    QStringLiteral("-o"), Path("page.svg")}));
