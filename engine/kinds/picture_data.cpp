@@ -11,6 +11,7 @@
 namespace {
 
 constexpr int kBackgroundColorClass = 7;
+constexpr int64_t kPictureSizeLimit = 30000;
 
 int16_t Short(int64_t v) {
   return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX));
@@ -65,6 +66,10 @@ void Render_SetPictureData(PictureObject* picture, PictureImage* image) {
     width = dib.width;
     height = dib.height;
   }
+  // An image that converts to no size, or to one past any page, still gives
+  // a picture that can be seen and grabbed.
+  width = std::clamp<int64_t>(width, 1, kPictureSizeLimit);
+  height = std::clamp<int64_t>(height, 1, kPictureSizeLimit);
   ShortRect& b = picture->header.bounds;
   // A picture not placed yet is sized from the origin.
   if (Geom_RectIsEmpty(&b)) b.left = b.top = 0;

@@ -67,8 +67,8 @@ int32_t Render_HimetricToPixels(int32_t length);
 void Render_SetPictureSize(PictureObject* picture);
 // Gives the picture the image (it owns it from then on; the image's fields
 // are cleared) and sizes it: right and bottom of its bounds from the
-// metafile's frame or the bitmap's size (else the image's own size), then
-// both size pairs.
+// metafile's frame or the bitmap's size (else the image's own size), each
+// held to 1 .. 30000, then both size pairs.
 void Render_SetPictureData(PictureObject* picture, PictureImage* image);
 // Frees the picture's metafile and DIB and clears both fields.
 void Render_FreePictureData(PictureObject* picture);
