@@ -16,6 +16,13 @@ namespace {
 
 RecordingDraw* g_recorder = nullptr;
 
+// The public group comments of metafiles: a comment record whose data
+// starts "GDIC" and then says begin or end.
+constexpr uint32_t kEmrComment = 70;
+constexpr uint32_t kGdiCommentId = 0x43494447;
+constexpr uint32_t kBeginGroup = 2;
+constexpr uint32_t kEndGroup = 3;
+
 }  // namespace
 
 RecordingDraw::RecordingDraw() {
@@ -118,10 +125,11 @@ std::vector<std::string> RecordingDraw::Drawing() const {
       const uint32_t type = Codec_GetU32(records + next);
       const uint32_t length = Codec_GetU32(records + next + 4);
       if (length < 8) break;
-      if (type == 70 && length >= 20 && Codec_GetU32(records + next + 12) == 0x43494447) {
+      if (type == kEmrComment && length >= 20 &&
+          Codec_GetU32(records + next + 12) == kGdiCommentId) {
         const uint32_t kind = Codec_GetU32(records + next + 16);
-        if (kind == 2) events.push_back({"Win_BeginMetafileGroup", nullptr, 0});
-        if (kind == 3) events.push_back({"Win_EndMetafileGroup", nullptr, 0});
+        if (kind == kBeginGroup) events.push_back({"Win_BeginMetafileGroup", nullptr, 0});
+        if (kind == kEndGroup) events.push_back({"Win_EndMetafileGroup", nullptr, 0});
       }
       next += length;
       ++recordCount;
