@@ -28,6 +28,8 @@
 #include "engine/graph/obj_create.h"
 #include "engine/graph/obj_recompute.h"
 #include "engine/graph/obj_sketch.h"
+#include "engine/kinds/picture.h"
+#include "engine/kinds/picture_data.h"
 #include "engine/kinds/point.h"
 #include "engine/model/current_sketch.h"
 #include "engine/model/kind_records.h"
@@ -350,6 +352,50 @@ TEST_F(MetafileExportTest, ThePlayedMetafileShowsWhatThePagePrints) {
   };
   EXPECT_LE(unmatched(printed, played), 5);
   EXPECT_LE(unmatched(played, printed), 5);
+}
+
+// A picture object holding the page's metafile is drawn on the screen from
+// the metafile's records (it has no preview bitmap): placed over the
+// rectangle it came from, it shows what the page prints there.
+TEST_F(MetafileExportTest, AMetafilePictureIsDrawnFromItsRecords) {
+  uint8_t* bytes = nullptr;
+  size_t size = 0;
+  ASSERT_EQ(Win_MakeEnhMetafile(&rect, nullptr, &bytes, &size), kErrNone);
+  const std::vector<uint8_t> emf(bytes, bytes + size);
+  Mem_Free(bytes);
+  const QImage printed = Printed(rect);
+  Sel_Clear();
+  for (SketchObject* o : shapes) o->hiddenState = kHiddenByUser;
+  const CreationDescriptor pd{kTypeFree, 0, 0, kKindPicture, 1, kClassPicture, 0};
+  int16_t sizes[4] = {1, 1, 1, 1};
+  ObjCreationStatus status;
+  SketchObject* picture = Obj_CreateFromDescriptor(&pd, sizes, 0, 0, nullptr, &status, 0);
+  ASSERT_NE(picture, nullptr);
+  picture->bounds = rect;
+  Picture_UpdateSize(picture);
+  Picture_Of(picture)->metafile = PictureBlock_New(emf.data(), emf.size());
+  ASSERT_EQ(Picture_Metafile(Picture_Of(picture))->preview, nullptr);
+
+  ViewBuf_EnsureBuffers(&context);
+  ASSERT_NE(context.backDc, nullptr);
+  const ShortRect all = {0, 0, kWidth, kHeight};
+  ViewBuf_BeginPaint(&context, &all, nullptr);
+  Sketch_Draw(&context, &all);
+  ViewBuf_EndPaint(&context, &all);
+  const QImage view = GdiRaster_Image(Gdi_GetCurrentObject(context.backDc, kGdiObjBitmap)).copy();
+  ViewBuf_DestroyBuffers(&context, nullptr, nullptr);
+  const QImage shown =
+      view.copy(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+  if (const char* out = std::getenv("TRV_METAFILE_PICTURE_PNG"))
+    view.save(QString::fromLocal8Bit(out));
+  ASSERT_EQ(shown.size(), printed.size());
+  // The segment's colour where the segment prints, and the circle's.
+  EXPECT_EQ(shown.pixel(100 - rect.left, 30 - rect.top) & 0xFFFFFF,
+            printed.pixel(80, 20) & 0xFFFFFF);
+  EXPECT_EQ(QColor(shown.pixel(100 - rect.left, 30 - rect.top)), QColor(200, 0, 0));
+  EXPECT_EQ(QColor(shown.pixel(60 - rect.left, 130 - rect.top)), QColor(0, 0, 200));
+  // Inside the circle nothing is drawn.
+  EXPECT_EQ(QColor(shown.pixel(100 - rect.left, 130 - rect.top)), QColor(255, 255, 255));
 }
 
 TEST(MetafileHeaderTest, PlaceableHeaderAndTheSixteenBitLimit) {
