@@ -74,6 +74,11 @@ constexpr MinimumSize kMinimumSizes[] = {
     {U_EMR_POLYPOLYLINE16, 32},
     {U_EMR_POLYPOLYGON16, 32},
     {U_EMR_SETBKMODE, 12},
+    {U_EMR_SETMAPMODE, 12},
+    {U_EMR_SETWINDOWEXTEX, 16},
+    {U_EMR_SETWINDOWORGEX, 16},
+    {U_EMR_SETVIEWPORTEXTEX, 16},
+    {U_EMR_SETVIEWPORTORGEX, 16},
     {U_EMR_SETPOLYFILLMODE, 12},
     {U_EMR_SETROP2, 12},
     {U_EMR_SETSTRETCHBLTMODE, 12},
@@ -178,7 +183,41 @@ struct Player {
   GdiObject* baseClip;              // the clip the picture started with, device pixels
   int32_t baseDepth;                // saved states below the picture's own
   uint8_t charSet = kDefaultCharset;
+  // Where the frame (reference pixels) lands on the DC (device pixels).
+  GdiRect frame{};
+  GdiPoint deviceOrg{};
+  GdiSize deviceExt{};
+  // The picture's own mapping from its logical units to reference pixels,
+  // as its mapping records set it.
+  int32_t mapMode = kMmText;
+  GdiPoint windowOrg{0, 0}, viewportOrg{0, 0};
+  GdiSize windowExt{1, 1}, viewportExt{1, 1};
 };
+
+// The DC's mapping for the picture's: its logical units through its own
+// window and viewport to reference pixels, and the frame onto the DC.
+void Remap(Player* p) {
+  const double sx = double(p->deviceExt.cx) / (p->frame.right - p->frame.left);
+  const double sy = double(p->deviceExt.cy) / (p->frame.bottom - p->frame.top);
+  auto whole = [](double v) {
+    return int32_t(std::clamp(std::round(v), double(-kCoordLimit), double(kCoordLimit)));
+  };
+  auto nonzero = [](int32_t v, double sign) { return v != 0 ? v : (sign < 0 ? -1 : 1); };
+  GdiDc* dc = p->dc;
+  if (p->mapMode == kMmText) {
+    Gdi_SetWindowOrgEx(dc, p->frame.left, p->frame.top, nullptr);
+    Gdi_SetWindowExtEx(dc, p->frame.right - p->frame.left, p->frame.bottom - p->frame.top, nullptr);
+    Gdi_SetViewportOrgEx(dc, p->deviceOrg.x, p->deviceOrg.y, nullptr);
+    Gdi_SetViewportExtEx(dc, p->deviceExt.cx, p->deviceExt.cy, nullptr);
+    return;
+  }
+  const double ex = p->viewportExt.cx * sx, ey = p->viewportExt.cy * sy;
+  Gdi_SetWindowOrgEx(dc, p->windowOrg.x, p->windowOrg.y, nullptr);
+  Gdi_SetWindowExtEx(dc, p->windowExt.cx, p->windowExt.cy, nullptr);
+  Gdi_SetViewportOrgEx(dc, whole(p->deviceOrg.x + (p->viewportOrg.x - p->frame.left) * sx),
+                       whole(p->deviceOrg.y + (p->viewportOrg.y - p->frame.top) * sy), nullptr);
+  Gdi_SetViewportExtEx(dc, nonzero(whole(ex), ex), nonzero(whole(ey), ey), nullptr);
+}
 
 void Forget(Player* p, uint32_t index) {
   if (index >= p->objects.size() || !p->objects[index]) return;
@@ -504,8 +543,29 @@ void PlayRecord(Player* p, const uint8_t* r) {
       Image(p, dest, source, PackedDib(r, U32(r, 84), cbBmi, U32(r, 92), U32(r, 96)), rop);
       break;
     }
+    case U_EMR_SETMAPMODE:
+      p->mapMode =
+          I32(r, 8) == kMmAnisotropic || I32(r, 8) == kMmIsotropic ? kMmAnisotropic : kMmText;
+      Remap(p);
+      break;
+    case U_EMR_SETWINDOWORGEX:
+      p->windowOrg = Point(r, 8);
+      Remap(p);
+      break;
+    case U_EMR_SETVIEWPORTORGEX:
+      p->viewportOrg = Point(r, 8);
+      Remap(p);
+      break;
+    case U_EMR_SETWINDOWEXTEX:
+    case U_EMR_SETVIEWPORTEXTEX: {
+      const GdiSize ext = {I32(r, 8), I32(r, 12)};
+      if (ext.cx == 0 || ext.cy == 0) break;  // refused, as the classic interface does
+      (type == U_EMR_SETWINDOWEXTEX ? p->windowExt : p->viewportExt) = ext;
+      Remap(p);
+      break;
+    }
     default:
-      // Mapping, paths, palettes, comments and the rest: not drawn.
+      // Paths, palettes, comments and the rest: not drawn.
       break;
   }
 }
@@ -595,10 +655,10 @@ int32_t Emf_Play(GdiDc* dc, const uint8_t* bytes, size_t size, const GdiRect* re
     if (p.baseClip) p.baseClip->rects = rects;
   }
   Gdi_SetMapMode(dc, kMmAnisotropic);
-  Gdi_SetWindowOrgEx(dc, frame.left, frame.top, nullptr);
-  Gdi_SetWindowExtEx(dc, frame.right - frame.left, frame.bottom - frame.top, nullptr);
-  Gdi_SetViewportOrgEx(dc, corners[0].x, corners[0].y, nullptr);
-  Gdi_SetViewportExtEx(dc, corners[1].x - corners[0].x, corners[1].y - corners[0].y, nullptr);
+  p.frame = frame;
+  p.deviceOrg = corners[0];
+  p.deviceExt = {corners[1].x - corners[0].x, corners[1].y - corners[0].y};
+  Remap(&p);
   Gdi_SetTextAlign(dc, kTaLeft | kTaTop);
   Gdi_SetBkMode(dc, kBkOpaque);
   Gdi_SetROP2(dc, kR2CopyPen);

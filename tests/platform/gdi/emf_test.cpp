@@ -140,6 +140,51 @@ TEST(EmfPlayerTest, PlaysTheRecordsIntoTheRectangle) {
   EXPECT_EQ(Gdi_LiveObjectCount(), objects);
 }
 
+// A metafile of another program that sets its own mapping: a window of
+// 1000 x 1000 units onto the 200 x 150 pixels of its frame. A pattern fill
+// of 500 x 500 units covers the top-left quarter of the played rectangle.
+TEST(EmfPlayerTest, FollowsThePicturesOwnMapping) {
+  std::vector<uint8_t> emf = EmfBytes(5292, 3969);  // 200 x 150 pixels at 96 dpi
+  emf.resize(emf.size() - 20);                      // without its end record
+  auto record = [&](uint32_t type, std::vector<uint32_t> words) {
+    const size_t at = emf.size();
+    emf.resize(at + 8 + 4 * words.size(), 0);
+    Codec_PutU32(&emf[at], type);
+    Codec_PutU32(&emf[at + 4], uint32_t(8 + 4 * words.size()));
+    for (size_t i = 0; i < words.size(); ++i) Codec_PutU32(&emf[at + 8 + 4 * i], words[i]);
+  };
+  record(17, {kMmAnisotropic});
+  record(9, {1000, 1000});  // window extent
+  record(11, {200, 150});   // viewport extent, reference pixels
+  record(37, {0x80000000u | kStockBlackBrush});
+  // Words from offset 8: bounds, destination x, y, width, height, the
+  // operation, source x, y, its transform, background, usage, no bitmap.
+  std::vector<uint32_t> blt(23, 0);
+  blt[6] = 500;
+  blt[7] = 500;
+  blt[8] = kRopPatCopy;
+  blt[11] = 0x3F800000;  // the source transform's identity (unused)
+  blt[14] = 0x3F800000;
+  record(76, blt);
+  record(14, {0, 16, 20});
+  Codec_PutU32(&emf[48], uint32_t(emf.size()));
+  Codec_PutU16(&emf[56], 1);
+  ASSERT_EQ(Emf_CheckBytes(emf.data(), emf.size(), nullptr), 1);
+
+  GdiRecOptions o = GdiRec_DefaultOptions("view");
+  o.width = 400;
+  o.height = 300;
+  o.pixels = 1;
+  GdiDc* view = GdiRec_CreateDc(&o);
+  const GdiRect rect = {0, 0, 400, 300};
+  ASSERT_EQ(Emf_Play(view, emf.data(), emf.size(), &rect), 1);
+  EXPECT_EQ(GdiRec_Pixel(view, 0, 0), 0u);
+  EXPECT_EQ(GdiRec_Pixel(view, 199, 149), 0u);
+  EXPECT_EQ(GdiRec_Pixel(view, 201, 100), 0xFFFFFFu);
+  EXPECT_EQ(GdiRec_Pixel(view, 100, 151), 0xFFFFFFu);
+  Gdi_DeleteDC(view);
+}
+
 TEST(EmfCheckTest, RefusesRecordsWhoseFieldsLeaveThem) {
   const std::vector<uint8_t> good = Picture();
   ASSERT_EQ(Emf_CheckBytes(good.data(), good.size(), nullptr), 1);
