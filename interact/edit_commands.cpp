@@ -163,9 +163,11 @@ int32_t EditCmd_CopyOrCut(int32_t cut) {
   ShortRect rect;
   EditCmd_PictureRect(&rect);
   if (SingleSelected(sketch, kKindPicture)) {
-    const PictureBlock* dib = Picture_Dib(Picture_Of(sketch->selection));
-    if (!dib) return 0;
-    Win_CopyToClipboard(0, &rect, PictureBlock_Bytes(dib), static_cast<uint32_t>(dib->size),
+    // The picture's own image: its metafile, else its bitmap.
+    const PictureObject* p = Picture_Of(sketch->selection);
+    const PictureBlock* image = Picture_Metafile(p) ? Picture_Metafile(p) : Picture_Dib(p);
+    if (!image || image->size > UINT32_MAX) return 0;
+    Win_CopyToClipboard(0, &rect, PictureBlock_Bytes(image), static_cast<uint32_t>(image->size),
                         nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0);
   } else {
     void* body = nullptr;

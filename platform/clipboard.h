@@ -28,7 +28,8 @@ void Win_ClipboardError(uint32_t stringId);
 
 // Replaces the clipboard's content with the formats given: the page's
 // picture of the rectangle (current sketch) when makePictures is set, a
-// picture object's packed DIB when given (not freed), the text, the
+// picture object's image when given (its enhanced metafile or packed DIB,
+// not freed), the text, the
 // formatted text and the construction's script block (body with its
 // header). text, markup and body are Mem_Alloc blocks that this function
 // frees in every case. Refreshes the clipboard state afterwards.

@@ -202,13 +202,15 @@ void Host_RefreshClipboardState();
 
 // The formats the program exchanges with the system clipboard. The desktop
 // carries the private ones under MIME types of the program's own, the text
-// as UTF-8 (the bytes here are 1253) and pictures as images; a picture comes
-// back as a packed DIB, which the engine validates before any use.
+// as UTF-8 (the bytes here are 1253) and pictures as images and enhanced
+// metafiles; a picture comes back as an enhanced metafile when the
+// clipboard has one, else as a packed DIB, which the engine validates before
+// any use.
 enum HostClipFormat : int32_t {
   kHostClipScript = 0,   // a copied construction (the script block)
   kHostClipText = 1,     // plain text, 1253 bytes, NUL-terminated
   kHostClipMarkup = 2,   // formatted text: markup bytes, NUL-terminated
-  kHostClipPicture = 3,  // a picture: a packed DIB
+  kHostClipPicture = 3,  // a picture: an enhanced metafile or a packed DIB
   kHostClipFormatCount = 4,
 };
 struct HostClipItem {

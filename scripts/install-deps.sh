@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ ccache libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev libgl-dev
+          # EMF and WMF records.
+          libuemf-dev
           # Greek text and mathematical symbols on a machine with no fonts yet.
           fontconfig fonts-dejavu-core fonts-noto-core)
 if [ "${1:-}" = "test" ]; then
@@ -12,6 +14,8 @@ if [ "${1:-}" = "test" ]; then
   # for the tests that start the real window; poppler renders printed PDFs;
   # the web-page export is loaded in a headless Chromium.
   packages+=(clang libclang-rt-14-dev clang-format xvfb xauth poppler-utils chromium)
+  # Independent readers of the exported metafiles.
+  packages+=(emf2svg libwmf-bin)
 fi
 
 missing=()

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "docio/codec.h"
 #include "engine/base/mem.h"
 #include "engine/base/prefs.h"
 #include "engine/model/current_sketch.h"
@@ -11,12 +10,8 @@
 
 namespace {
 
-constexpr uint32_t kEmrHeader = 1;
-constexpr uint32_t kEmrEof = 14;
-constexpr uint32_t kEmfSignature = 0x464D4520;  // " EMF"
-constexpr size_t kEmfHeaderMin = 88;
-constexpr size_t kEmfRecordMin = 8;
 constexpr int kBackgroundColorClass = 7;
+constexpr int64_t kPictureSizeLimit = 30000;
 
 int16_t Short(int64_t v) {
   return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX));
@@ -42,36 +37,6 @@ void PictureBlock_Free(PictureBlock* block) {
   if (!block) return;
   PictureBlock_Free(block->preview);
   Mem_Free(block);
-}
-
-int32_t Emf_CheckBytes(const uint8_t* bytes, size_t size, EmfHeaderInfo* info) {
-  if (!bytes || size < kEmfHeaderMin || size > UINT32_MAX) return 0;
-  if (Codec_GetU32(bytes) != kEmrHeader) return 0;
-  if (Codec_GetU32(bytes + 40) != kEmfSignature) return 0;
-  if (Codec_GetU32(bytes + 48) != size) return 0;
-  const uint32_t headerSize = Codec_GetU32(bytes + 4);
-  if (headerSize < kEmfHeaderMin || headerSize % 4 != 0 || headerSize > size) return 0;
-  size_t at = 0;
-  uint32_t records = 0;
-  uint32_t last = 0;
-  while (at < size) {
-    if (size - at < kEmfRecordMin) return 0;
-    const uint32_t recordSize = Codec_GetU32(bytes + at + 4);
-    if (recordSize < kEmfRecordMin || recordSize % 4 != 0 || recordSize > size - at) return 0;
-    last = Codec_GetU32(bytes + at);
-    if (last == kEmrEof && at + recordSize != size) return 0;
-    at += recordSize;
-    ++records;
-  }
-  if (last != kEmrEof) return 0;
-  if (info) {
-    info->frameLeft = Codec_GetI32(bytes + 24);
-    info->frameTop = Codec_GetI32(bytes + 28);
-    info->frameRight = Codec_GetI32(bytes + 32);
-    info->frameBottom = Codec_GetI32(bytes + 36);
-    info->records = records;
-  }
-  return 1;
 }
 
 int32_t Render_HimetricToPixels(int32_t length) {
@@ -101,6 +66,10 @@ void Render_SetPictureData(PictureObject* picture, PictureImage* image) {
     width = dib.width;
     height = dib.height;
   }
+  // An image that converts to no size, or to one past any page, still gives
+  // a picture that can be seen and grabbed.
+  width = std::clamp<int64_t>(width, 1, kPictureSizeLimit);
+  height = std::clamp<int64_t>(height, 1, kPictureSizeLimit);
   ShortRect& b = picture->header.bounds;
   // A picture not placed yet is sized from the origin.
   if (Geom_RectIsEmpty(&b)) b.left = b.top = 0;

@@ -7,8 +7,7 @@
 //
 // A metafile is kept byte for byte as it came (the document's record, the
 // clipboard), with the preview bitmap a document stores after it, so that
-// both are written back unchanged; the metafile is drawn once the metafile
-// reader exists, until then its preview stands in for it.
+// both are written back unchanged; the metafile itself is what is drawn.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +16,7 @@
 #include "engine/base/codes.h"
 #include "engine/base/geom.h"
 #include "engine/model/kind_records.h"
+#include "platform/gdi/emf.h"
 
 // An image block: this header, then `size` bytes.
 struct PictureBlock {
@@ -55,19 +55,8 @@ struct PictureImage {
 
 // ------------------------------------------------------------- metafiles
 
-// What the header of an enhanced metafile says: its frame in 0.01 mm.
-struct EmfHeaderInfo {
-  int32_t frameLeft;
-  int32_t frameTop;
-  int32_t frameRight;
-  int32_t frameBottom;
-  uint32_t records;
-};
-// 1 when the bytes are an enhanced metafile the program keeps: a header
-// record of type 1 with the signature " EMF", whose stated size is the
-// byte count, followed by records of at least 8 bytes (multiples of 4)
-// that fill the bytes exactly and end with the end-of-file record.
-int32_t Emf_CheckBytes(const uint8_t* bytes, size_t size, EmfHeaderInfo* info);
+// The check of metafiles from outside (Emf_CheckBytes) is the drawing
+// layer's, beside the player.
 
 // --------------------------------------------------------------- sizing
 
@@ -78,8 +67,8 @@ int32_t Render_HimetricToPixels(int32_t length);
 void Render_SetPictureSize(PictureObject* picture);
 // Gives the picture the image (it owns it from then on; the image's fields
 // are cleared) and sizes it: right and bottom of its bounds from the
-// metafile's frame or the bitmap's size (else the image's own size), then
-// both size pairs.
+// metafile's frame or the bitmap's size (else the image's own size), each
+// held to 1 .. 30000, then both size pairs.
 void Render_SetPictureData(PictureObject* picture, PictureImage* image);
 // Frees the picture's metafile and DIB and clears both fields.
 void Render_FreePictureData(PictureObject* picture);

@@ -5,7 +5,7 @@
 #include "docio/record.h"
 #include "engine/base/mem.h"
 #include "engine/kinds/dib_record.h"
-#include "engine/pending/metafile_export.h"
+#include "platform/gdi/emf.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_dib.h"
 

@@ -2,6 +2,7 @@
 
 #include "engine/base/mem.h"
 #include "engine/kinds/picture_data.h"
+#include "platform/gdi/emf.h"
 #include "platform/gdi/gdi_dib.h"
 #include "platform/host.h"
 
@@ -24,7 +25,15 @@ int32_t Render_ReadClipboardPicture(PictureImage* image) {
   void* bytes = nullptr;
   uint32_t size = 0;
   if (Host_ReadClipboard(kHostClipPicture, &bytes, &size) != 0) return 0;
-  const int32_t result = Render_PictureFromDib(static_cast<const uint8_t*>(bytes), size, image);
+  const auto* b = static_cast<const uint8_t*>(bytes);
+  int32_t result = 0;
+  if (Emf_CheckBytes(b, size, nullptr)) {
+    // A metafile is kept as it came and drawn from its records.
+    image->metafile = PictureBlock_New(b, size);
+    result = image->metafile != nullptr;
+  } else {
+    result = Render_PictureFromDib(b, size, image);
+  }
   Mem_Free(bytes);
   return result;
 }

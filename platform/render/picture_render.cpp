@@ -4,7 +4,7 @@
 
 #include "engine/kinds/picture.h"
 #include "engine/kinds/picture_data.h"
-#include "engine/pending/metafile_export.h"
+#include "platform/gdi/emf.h"
 #include "platform/gdi/gdi_dib.h"
 #include "platform/render/render_state.h"
 #include "platform/render/renderers.h"
@@ -45,7 +45,7 @@ int32_t StretchDib(GdiDc* dc, const GdiRect* rect, const PictureBlock* dib) {
                            PictureBlock_Bytes(dib), dib->size, kRopSrcCopy) != 0;
 }
 
-// The image into the rectangle: the metafile (or, until it can be played,
+// The image into the rectangle: the metafile (or, when it cannot be played,
 // its preview) or the bitmap. 0 when nothing could be drawn.
 int32_t DrawImage(GdiDc* dc, const GdiRect* rect, const PictureBlock* metafile,
                   const PictureBlock* dib) {

@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -10,12 +11,15 @@
 #include "engine/base/geom.h"
 #include "engine/base/mem.h"
 #include "engine/doc/sketch.h"
+#include "engine/kinds/picture_data.h"
 #include "engine/model/current_sketch.h"
 #include "engine/model/sketch_record.h"
 #include "interact/cmd_exec.h"
+#include "platform/gdi/emf.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_dib.h"
 #include "platform/gdi/gdi_raster_qt.h"
+#include "platform/print/metafile_export.h"
 #include "platform/qt_text_qt.h"
 #include "platform/render/view_buffers.h"
 #include "platform/render/view_context.h"
@@ -26,6 +30,9 @@ namespace trv {
 namespace {
 
 constexpr int kDibHeaderSize = 40;
+// A picture's image for programs that paste bitmaps is at most this large a
+// side.
+constexpr int kPlayedLimit = 4096;
 
 QClipboard* Clipboard() {
   return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard()
@@ -82,6 +89,25 @@ QImage PagePicture(const ShortRect& rect) {
   return image.copy(area.intersected(image.rect()));
 }
 
+// The enhanced metafile on the clipboard that passes the metafile check,
+// under either name programs give it; empty without one.
+QByteArray ClipboardMetafile(const QMimeData* data) {
+  for (const char* type : {kMimeEmf, kMimeEmfOld}) {
+    if (!data->hasFormat(QLatin1String(type))) continue;
+    const QByteArray emf = data->data(QLatin1String(type));
+    if (Emf_CheckBytes(reinterpret_cast<const uint8_t*>(emf.constData()), size_t(emf.size()),
+                       nullptr)) {
+      return emf;
+    }
+  }
+  return {};
+}
+
+void PutMetafile(QMimeData* data, const QByteArray& emf) {
+  data->setData(QLatin1String(kMimeEmf), emf);
+  data->setData(QLatin1String(kMimeEmfOld), emf);
+}
+
 int32_t Hand(const QByteArray& data, void** bytes, uint32_t* size) {
   void* copy = Mem_Alloc(data.isEmpty() ? 1 : static_cast<size_t>(data.size()), 0);
   if (!copy) return kErrOutOfMemory;
@@ -112,6 +138,30 @@ QByteArray Clip_ImageToDib(const QImage& source) {
     for (int x = 0; x < w; ++x) row[4 * x + 3] = 0;
   }
   return dib;
+}
+
+QImage Clip_EmfToImage(const uint8_t* emf, size_t size) {
+  EmfHeaderInfo info{};
+  if (!Emf_CheckBytes(emf, size, &info)) return {};
+  const int w =
+      std::clamp(Render_HimetricToPixels(info.frameRight - info.frameLeft), 1, kPlayedLimit);
+  const int h =
+      std::clamp(Render_HimetricToPixels(info.frameBottom - info.frameTop), 1, kPlayedLimit);
+  GdiObject* bitmap = Gdi_CreateBitmap(w, h, 1, 32, nullptr);
+  if (!bitmap) return {};
+  GdiRasterOptions options = GdiRaster_DefaultOptions("clipboard picture");
+  GdiDc* dc = GdiRaster_CreateDc(bitmap, &options);
+  QImage image;
+  if (dc) {
+    const GdiRect all = {0, 0, w, h};
+    Gdi_FillRect(dc, &all, Gdi_GetStockObject(kStockWhiteBrush));
+    Emf_Play(dc, emf, size, &all);
+    Gdi_Flush();
+    image = GdiRaster_Image(bitmap).copy();
+    Gdi_DeleteDC(dc);
+  }
+  Gdi_DeleteObject(bitmap);
+  return image;
 }
 
 QImage Clip_DibToImage(const uint8_t* dib, size_t size) {
@@ -146,7 +196,11 @@ int32_t MainFrame_WriteClipboard(const HostClipItem* items, int32_t count,
         break;
       }
       case kHostClipPicture: {
-        const QImage image = Clip_DibToImage(static_cast<const uint8_t*>(items[i].bytes), n);
+        const auto* picture = static_cast<const uint8_t*>(items[i].bytes);
+        const bool metafile = Emf_CheckBytes(picture, size_t(n), nullptr) != 0;
+        if (metafile) PutMetafile(data, QByteArray(bytes, n));
+        const QImage image =
+            metafile ? Clip_EmfToImage(picture, size_t(n)) : Clip_DibToImage(picture, size_t(n));
         if (!image.isNull()) {
           data->setImageData(image);
           hasPicture = true;
@@ -160,6 +214,13 @@ int32_t MainFrame_WriteClipboard(const HostClipItem* items, int32_t count,
   if (!hasPicture && pictureRect && !Geom_RectIsEmpty(pictureRect)) {
     const QImage image = PagePicture(*pictureRect);
     if (!image.isNull()) data->setImageData(image);
+    // The same rectangle as an enhanced metafile, for programs that read it.
+    uint8_t* emf = nullptr;
+    size_t emfSize = 0;
+    if (Win_MakeEnhMetafile(pictureRect, nullptr, &emf, &emfSize) == kErrNone && emf) {
+      PutMetafile(data, QByteArray(reinterpret_cast<const char*>(emf), qsizetype(emfSize)));
+    }
+    Mem_Free(emf);
   }
   clipboard->setMimeData(data);
   return 0;
@@ -187,6 +248,8 @@ int32_t MainFrame_ReadClipboard(int32_t format, void** bytes, uint32_t* size) {
       return Hand(QByteArray(text.c_str(), static_cast<qsizetype>(text.size() + 1)), bytes, size);
     }
     case kHostClipPicture: {
+      const QByteArray emf = ClipboardMetafile(data);
+      if (!emf.isEmpty()) return Hand(emf, bytes, size);
       if (!data->hasImage()) return kErrNotPossible;
       const QByteArray dib = Clip_ImageToDib(qvariant_cast<QImage>(data->imageData()));
       if (dib.isEmpty()) return kErrNotPossible;
@@ -205,7 +268,7 @@ void MainFrame_GetClipboardFormats(int32_t flags[kHostClipFormatCount]) {
   flags[kHostClipScript] = data->hasFormat(kMimeScriptFormat) ? 1 : 0;
   flags[kHostClipText] = data->hasText() ? 1 : 0;
   flags[kHostClipMarkup] = data->hasFormat(kMimeMfsFormat) ? 1 : 0;
-  flags[kHostClipPicture] = data->hasImage() ? 1 : 0;
+  flags[kHostClipPicture] = data->hasImage() || !ClipboardMetafile(data).isEmpty() ? 1 : 0;
 }
 
 void MainFrame_ReportClipboardFormats() {

@@ -2,8 +2,9 @@
 // program's formats as MIME data (the construction and the formatted text
 // under MIME types of the program's own, so that another running copy
 // pastes them; text as UTF-8; pictures as images, which Linux programs
-// paste as PNG), and the report of what the clipboard holds to the engine
-// whenever it changes.
+// paste as PNG, and as enhanced metafiles under "image/emf", the registered
+// type, and "image/x-emf", the older name), and the report of what the clipboard holds to the
+// engine whenever it changes.
 #pragma once
 
 #include <QByteArray>
@@ -16,6 +17,8 @@ namespace trv {
 
 inline constexpr char kMimeScriptFormat[] = "application/x-trv400scriptformat";
 inline constexpr char kMimeMfsFormat[] = "application/x-trv400mfsformat";
+inline constexpr char kMimeEmf[] = "image/emf";
+inline constexpr char kMimeEmfOld[] = "image/x-emf";
 
 // Puts the items (and the current page's picture of the rectangle) on the
 // clipboard in place of what it held; 0, else kErrNotPossible.
@@ -31,6 +34,9 @@ void MainFrame_WatchClipboard();
 
 // An image as a packed 32-bit DIB (bottom-up, uncompressed).
 QByteArray Clip_ImageToDib(const QImage& image);
+// An enhanced metafile played at its frame's size on white, or a null image
+// when it fails the metafile check.
+QImage Clip_EmfToImage(const uint8_t* emf, size_t size);
 // A packed DIB's picture, or a null image when the DIB is invalid.
 QImage Clip_DibToImage(const uint8_t* dib, size_t size);
 

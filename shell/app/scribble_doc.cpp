@@ -25,13 +25,13 @@
 #include "engine/doc/sketch.h"
 #include "engine/model/current_sketch.h"
 #include "engine/model/object.h"
-#include "engine/pending/exports.h"
 #include "engine/sketch/selection.h"
 #include "interact/buttons.h"
 #include "interact/cmd_exec.h"
 #include "interact/ui_items.h"
 #include "platform/host.h"
 #include "platform/menus/menu_build.h"
+#include "platform/print/metafile_export.h"
 #include "platform/qt_text_qt.h"
 #include "platform/render/view_buffers.h"
 #include "platform/status_hint.h"
@@ -296,8 +296,8 @@ ErrorCode ExportPicture(int32_t kind, const QByteArray& temp) {
   Geom_RectIntersect(&g_CurrentSketch->visibleRect, &rect);
   if (kind == kSaveWindowsMetafile) {
     Rec_KeepWorstStatus(&status, Win_WritePlaceableWmf(&rect, temp.constData()));
-  } else if (!Win_MakeEnhMetafile(&rect, temp.constData())) {
-    Rec_KeepWorstStatus(&status, kErrAccessDenied);
+  } else {
+    Rec_KeepWorstStatus(&status, Win_MakeEnhMetafile(&rect, temp.constData(), nullptr, nullptr));
   }
   Sel_Clear();
   for (uint16_t i = 0; i < count; ++i) Sel_Add(static_cast<SketchObject*>(ObjList_At(saved, i)));

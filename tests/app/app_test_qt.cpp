@@ -23,6 +23,7 @@
 #include <cstring>
 #include <memory>
 
+#include "docio/codec.h"
 #include "docio/files/doc_file.h"
 #include "docio/stream.h"
 #include "engine/base/alert.h"
@@ -543,33 +544,54 @@ TEST_F(AppTest, TheAboutWindowScrollsItsPagesUntilAKeyCloses) {
   trv::Splash_SetTimesForTests(15000, 6000, 30);
 }
 
-TEST_F(AppTest, ExportsNeverChangeTheDocumentsPathAndWriteNothingUntilTheyExist) {
+// The web page and the picture exports write their files and leave the
+// document's path and kind as they were; a page with nothing to draw gives
+// no picture file but an alert.
+TEST_F(AppTest, ExportsWriteTheirFilesAndNeverChangeTheDocumentsPath) {
   CScribbleDoc* doc = Front();
   const QString title = doc->GetTitle();
   struct Case {
     const char* file;
     unsigned filter;  // of the save dialog
+    uint32_t magic;   // of a picture file
   };
-  for (const Case& c : {Case{"page.htm", 3}, Case{"picture.emf", 4}, Case{"picture.wmf", 5}}) {
-    SCOPED_TRACE(c.file);
+  const Case cases[] = {{"page.htm", 3, 0}, {"picture.emf", 4, 1}, {"picture.wmf", 5, 0x9AC6CDD7u}};
+  auto save = [&](const Case& c) {
     m_alerts.clear();
     AnswerAlert();
     m_modal->fileAnswers.push_back({IDOK, {Path(c.file)}, c.filter});
     Command(ID_FILE_SAVE_AS);
+    EXPECT_EQ(doc->GetTitle(), title);
+    EXPECT_EQ(doc->m_saveKind, trv::kSaveNative);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    save(c);
     ASSERT_EQ(m_alerts.size(), 1u);
-    const bool page = std::strcmp(c.file, "page.htm") == 0;
-    if (page) {
+    if (c.magic == 0) {
       // The web page is written; without the applet beside it, that is told
       // (15).
       EXPECT_EQ(m_alerts[0].text, AlertText(15));
       EXPECT_TRUE(QFile::exists(Path(c.file)));
     } else {
-      // The picture exports are not written yet: their alert, no file.
-      EXPECT_EQ(m_alerts[0].text, AlertText(kErrAccessDenied));
+      // An empty page has no picture: its alert, no file.
+      EXPECT_EQ(m_alerts[0].text, AlertText(kErrNotPossible));
       EXPECT_FALSE(QFile::exists(Path(c.file)));
     }
-    EXPECT_EQ(doc->GetTitle(), title);
-    EXPECT_EQ(doc->m_saveKind, trv::kSaveNative);
+  }
+  // With something on the page the pictures are written.
+  SketchObject* s = Make(kTypeSegment, {FreePoint(100, 100), FreePoint(200, 160)});
+  ASSERT_NE(s, nullptr);
+  for (const Case& c : cases) {
+    if (c.magic == 0) continue;
+    SCOPED_TRACE(c.file);
+    save(c);
+    EXPECT_TRUE(m_alerts.empty()) << (m_alerts.empty() ? "" : m_alerts[0].text.toStdString());
+    QFile f(Path(c.file));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.read(4);
+    ASSERT_EQ(bytes.size(), 4);
+    EXPECT_EQ(Codec_GetU32(reinterpret_cast<const uint8_t*>(bytes.constData())), c.magic);
   }
   // The save dialog offers the program's five kinds of file.
   ASSERT_FALSE(m_modal->fileDialogs.empty());

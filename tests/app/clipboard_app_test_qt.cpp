@@ -15,6 +15,8 @@
 
 #include "engine/base/codes.h"
 #include "engine/doc/doc_modified.h"
+#include "engine/kinds/picture.h"
+#include "engine/kinds/picture_data.h"
 #include "engine/model/current_sketch.h"
 #include "engine/sketch/selection.h"
 #include "interact/edit_commands.h"
@@ -22,6 +24,7 @@
 #include "platform/menus/menu_build.h"
 #include "shell/app/main_frame_clipboard.h"
 #include "tests/app/app_fixture_qt.h"
+#include "tests/engine/kinds/emf_builder.h"
 
 namespace {
 
@@ -55,6 +58,15 @@ TEST_F(ClipboardAppTest, ACopiedConstructionPastesIntoAnotherDocument) {
   ASSERT_NE(Data(), nullptr);
   EXPECT_TRUE(Data()->hasFormat(trv::kMimeScriptFormat));
   EXPECT_TRUE(Data()->hasImage());
+  // Beside the image, the same rectangle as an enhanced metafile, under the
+  // registered type and the older name.
+  const QByteArray emf = Data()->data(trv::kMimeEmf);
+  EXPECT_EQ(Data()->data(trv::kMimeEmfOld), emf);
+  EmfHeaderInfo info{};
+  EXPECT_EQ(Emf_CheckBytes(reinterpret_cast<const uint8_t*>(emf.constData()),
+                           static_cast<size_t>(emf.size()), &info),
+            1);
+  EXPECT_GT(info.records, 3u);
 
   // The picture is the page as the program draws it, around the selection,
   // without the selected look.
@@ -107,6 +119,33 @@ TEST_F(ClipboardAppTest, BytesFromAnotherProgramAreReadWithCare) {
   Choose("Επικόλληση");
   ASSERT_EQ(Kinds().size(), kinds.size() + 1);
   EXPECT_EQ(Kinds().back(), kKindPicture);
+
+  // A metafile another program copied pastes as a metafile picture, drawn
+  // from its records; one that fails the check leaves only its image.
+  const std::vector<uint8_t> metafile = EmfBytes(2540, 2540, {16});
+  auto* posted = new QMimeData;
+  posted->setData(trv::kMimeEmfOld, QByteArray(reinterpret_cast<const char*>(metafile.data()),
+                                               static_cast<qsizetype>(metafile.size())));
+  QGuiApplication::clipboard()->setMimeData(posted);
+  RunUntilIdle();
+  ASSERT_TRUE(Enabled("Επικόλληση"));
+  Choose("Επικόλληση");
+  ASSERT_EQ(Kinds().size(), kinds.size() + 2);
+  {
+    DocSketchScope scope(Page());
+    SketchObject* last = Objects().back();
+    ASSERT_EQ(last->kind, kKindPicture);
+    ASSERT_NE(Picture_Metafile(Picture_Of(last)), nullptr);
+    EXPECT_EQ(Picture_Metafile(Picture_Of(last))->size, metafile.size());
+  }
+  std::vector<uint8_t> broken = metafile;
+  broken[40] = 'X';  // no signature
+  auto* junk = new QMimeData;
+  junk->setData(trv::kMimeEmf, QByteArray(reinterpret_cast<const char*>(broken.data()),
+                                          static_cast<qsizetype>(broken.size())));
+  QGuiApplication::clipboard()->setMimeData(junk);
+  RunUntilIdle();
+  EXPECT_FALSE(Enabled("Επικόλληση"));
 
   // The bitmap the program reads is the image's, pixel for pixel.
   const QByteArray dib = trv::Clip_ImageToDib(image);

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "docio/codec.h"
 #include "docio/stream.h"
 #include "engine/base/mem.h"
+#include "engine/base/prefs.h"
 #include "engine/commands/picture_paste.h"
 #include "engine/doc/doc.h"
 #include "engine/kinds/picture.h"
@@ -17,6 +19,7 @@
 #include "measure/table.h"
 #include "platform/clipboard.h"
 #include "platform/colors.h"
+#include "tests/engine/kinds/emf_builder.h"
 #include "tests/interact/cmd_fixture.h"
 #include "tests/platform/gdi/dib_builder.h"
 #include "tests/support/test_editor.h"
@@ -221,6 +224,48 @@ TEST_F(EditCommandTest, APictureTravelsAsItsBitmap) {
   Refresh();
   EXPECT_EQ(Run(kRowPaste), 0);
   EXPECT_EQ(Objects().size(), count);
+}
+
+// A metafile picture travels as its metafile, not as a bitmap, and comes
+// back as a metafile picture sized from its frame; a metafile whose record
+// runs past its end pastes nothing.
+TEST_F(EditCommandTest, AMetafilePictureTravelsAsItsMetafile) {
+  const std::vector<uint8_t> emf = EmfBytes(2540, 1270, {16});  // 1 x 0.5 inch
+  PictureImage image = {PictureBlock_New(emf.data(), emf.size()), nullptr, 0, 0};
+  Sel_Clear();
+  SketchObject* picture = Picture_PasteImage(&image);
+  ASSERT_NE(picture, nullptr);
+  Select({picture});
+  Refresh();
+  ASSERT_EQ(Run(kRowCopy), 1);
+  ASSERT_EQ(host.clipboard.count(kHostClipPicture), 1u);
+  EXPECT_EQ(host.clipboard[kHostClipPicture], emf);
+
+  Host_RefreshClipboardState();
+  const size_t count = Objects().size();
+  Refresh();
+  ASSERT_EQ(Run(kRowPaste), 1);
+  ASSERT_EQ(Objects().size(), count + 1);
+  SketchObject* pasted = nullptr;
+  for (SketchObject* o : Objects()) {
+    if (o != picture && o->kind == kKindPicture) pasted = o;
+  }
+  ASSERT_NE(pasted, nullptr);
+  const PictureBlock* m = Picture_Metafile(Picture_Of(pasted));
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(std::vector<uint8_t>(PictureBlock_Bytes(m), PictureBlock_Bytes(m) + m->size), emf);
+  EXPECT_EQ(Picture_Dib(Picture_Of(pasted)), nullptr);
+  EXPECT_EQ(pasted->bounds.right - pasted->bounds.left, g_Prefs.resolution);
+  EXPECT_EQ(pasted->bounds.bottom - pasted->bounds.top, g_Prefs.resolution / 2);
+
+  std::vector<uint8_t> broken = emf;
+  Codec_PutU32(&broken[88 + 4], 4000);
+  host.clipboard.clear();
+  host.clipboard[kHostClipPicture] = broken;
+  Host_RefreshClipboardState();
+  Refresh();
+  EXPECT_EQ(Run(kRowPaste), 0);
+  EXPECT_EQ(Objects().size(), count + 1);
 }
 
 // A clipboard that cannot be opened says so and writes nothing.

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "docio/codec.h"
+#include "engine/base/mem.h"
 #include "engine/doc/sketch.h"
 #include "engine/model/object.h"
-#include "engine/pending/metafile_export.h"
 #include "engine/pending/stand_in.h"
+#include "platform/gdi/emf.h"
 #include "platform/gdi/gdi_recording.h"
 #include "platform/render/render_state.h"
 #include "text/labels.h"
@@ -13,6 +15,13 @@
 namespace {
 
 RecordingDraw* g_recorder = nullptr;
+
+// The public group comments of metafiles: a comment record whose data
+// starts "GDIC" and then says begin or end.
+constexpr uint32_t kEmrComment = 70;
+constexpr uint32_t kGdiCommentId = 0x43494447;
+constexpr uint32_t kBeginGroup = 2;
+constexpr uint32_t kEndGroup = 3;
 
 }  // namespace
 
@@ -39,6 +48,13 @@ RecordingDraw::~RecordingDraw() {
   Sketch_SetKindTable(nullptr);
   Sketch_SetLabelDrawer(nullptr);
   g_recorder = nullptr;
+  if (metafile_) {
+    uint8_t* bytes = nullptr;
+    size_t size = 0;
+    GdiEmf_Close(metafile_->currentDc, &bytes, &size);
+    Mem_Free(bytes);
+    delete metafile_;
+  }
   if (context_) {
     Gdi_DeleteDC(context_->traceDc);
     Gdi_DeleteDC(context_->windowDc);
@@ -60,6 +76,24 @@ ViewContext* RecordingDraw::Context() {
   return context_;
 }
 
+ViewContext* RecordingDraw::MetafileContext() {
+  if (metafile_) return metafile_;
+  ViewContext* view = Context();
+  metafile_ = new ViewContext(*view);
+  EmfWriterSetup setup{};
+  setup.reference = {kDtRasDisplay, 169, 127, 640, 480, 32, 96, 96, kLcStyled, kRcBitBlt};
+  setup.frame = {0, 0, 16933, 12700};
+  setup.bounds = {0, 0, 639, 479};
+  metafile_->currentDc = GdiEmf_CreateDc(&setup);
+  return metafile_;
+}
+
+void RecordingDraw::Note(const Event& event) {
+  g_recorder->events_.push_back(event);
+  GdiDc* dc = g_recorder->metafile_ ? g_recorder->metafile_->currentDc : nullptr;
+  g_recorder->marks_.push_back(dc ? GdiEmf_RecordCount(dc) : 0);
+}
+
 void RecordingDraw::Name(const void* subject, const std::string& name) {
   names_[subject] = name;
 }
@@ -79,9 +113,36 @@ std::vector<std::string> RecordingDraw::Drawing() const {
                                                                   {"print", "print"},
                                                                   {"trace", "trace"},
                                                                   {"label", "label"}};
+  // The metafile's group comments become events at their places.
+  std::vector<Event> events;
+  size_t next = 0;
+  size_t recordCount = 0;
+  const uint8_t* records = nullptr;
+  size_t size = 0;
+  if (metafile_) records = GdiEmf_Records(metafile_->currentDc, &size);
+  auto groupsUpTo = [&](size_t mark) {
+    while (records && next + 8 <= size && recordCount < mark) {
+      const uint32_t type = Codec_GetU32(records + next);
+      const uint32_t length = Codec_GetU32(records + next + 4);
+      if (length < 8) break;
+      if (type == kEmrComment && length >= 20 &&
+          Codec_GetU32(records + next + 12) == kGdiCommentId) {
+        const uint32_t kind = Codec_GetU32(records + next + 16);
+        if (kind == kBeginGroup) events.push_back({"Win_BeginMetafileGroup", nullptr, 0});
+        if (kind == kEndGroup) events.push_back({"Win_EndMetafileGroup", nullptr, 0});
+      }
+      next += length;
+      ++recordCount;
+    }
+  };
+  for (size_t i = 0; i < events_.size(); ++i) {
+    groupsUpTo(marks_[i]);
+    events.push_back(events_[i]);
+  }
+  groupsUpTo(SIZE_MAX);
   std::vector<std::string> out;
   int32_t penLayer = 0;
-  for (const Event& e : events_) {
+  for (const Event& e : events) {
     const bool group = e.what == "Win_BeginMetafileGroup" || e.what == "Win_EndMetafileGroup";
     if (!group && !kObjectCalls.count(e.what)) continue;
     // A run of looks under one layer's highlight pen.
@@ -110,24 +171,24 @@ int RecordingDraw::Count(const std::string& what) const {
 
 void RecordingDraw::Draw(ViewContext* context, SketchObject* object) {
   const bool trace = context && context->traceDc && context->currentDc == context->traceDc;
-  g_recorder->events_.push_back({trace ? "trace" : "draw", object, 0});
+  Note({trace ? "trace" : "draw", object, 0});
 }
 
 void RecordingDraw::DrawLabel(ViewContext* context, SketchObject* object) {
-  g_recorder->events_.push_back({"label", object, 0});
+  Note({"label", object, 0});
   Label_Draw(context, object);
 }
 
 void RecordingDraw::Look(ViewContext*, SketchObject* object) {
-  g_recorder->events_.push_back({"look", object, g_RenderState.highlightLayer});
+  Note({"look", object, g_RenderState.highlightLayer});
 }
 
 void RecordingDraw::Print(ViewContext*, SketchObject* object) {
-  g_recorder->events_.push_back({"print", object, 0});
+  Note({"print", object, 0});
 }
 
 void RecordingDraw::Destroy(SketchObject* object) {
-  g_recorder->events_.push_back({"destroy", object, 0});
+  Note({"destroy", object, 0});
   if (g_recorder->onDestroy) g_recorder->onDestroy(object);
   // What the kind itself frees goes too.
   if (KindObjectFn destroy = ObjectKindTable[object->kind].destroy) destroy(object);
@@ -135,7 +196,7 @@ void RecordingDraw::Destroy(SketchObject* object) {
 
 int32_t RecordingDraw::Observe(const char* name, const void* subject, int32_t value,
                                int32_t defaultAnswer) {
-  g_recorder->events_.push_back({name, subject, value});
+  Note({name, subject, value});
   const auto found = g_recorder->answers_.find(name);
   return found == g_recorder->answers_.end() ? defaultAnswer : found->second;
 }

@@ -55,11 +55,18 @@ class RecordingDraw {
   // layer's highlight pen between "pen+ 3" and "pen- 3".
   std::vector<std::string> Drawing() const;
   int Count(const std::string& what) const;
-  void Clear() { events_.clear(); }
+  void Clear() {
+    events_.clear();
+    marks_.clear();
+  }
 
   // A view context over recording DCs ("view", and its trace layer
   // "trace"), 640 x 480, made on first use.
   ViewContext* Context();
+  // A view context whose current DC records a metafile (the recording view's
+  // window DC stays its window), made on first use; Drawing() then shows its
+  // group comments among the calls.
+  ViewContext* MetafileContext();
 
   // The table copy in use.
   ObjectKind kinds[18];
@@ -75,7 +82,12 @@ class RecordingDraw {
                          int32_t defaultAnswer);
   std::string NameOf(const void* subject) const;
 
+  // Adds an event, with the metafile's record count at the time.
+  static void Note(const Event& event);
+
   std::vector<Event> events_;
+  std::vector<size_t> marks_;  // per event
+  ViewContext* metafile_ = nullptr;
   std::map<const void*, std::string> names_;
   std::map<std::string, int32_t> answers_;
   ViewContext* context_ = nullptr;

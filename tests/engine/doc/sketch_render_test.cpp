@@ -112,7 +112,7 @@ TEST_F(RenderTest, EmptyAreaDrawsNothingExceptForAMetafile) {
   EXPECT_EQ(s->extents.right, 3);
 
   // Grown by 7 pixels the empty area still meets objects near it.
-  Sketch_Render(nullptr, &empty, kRenderMetafile, 1.0);
+  Sketch_Render(rec.MetafileContext(), &empty, kRenderMetafile, 1.0);
   EXPECT_EQ(rec.Drawing(), (Drawing{"group+", "print A", "group-"}));
 }
 
@@ -130,7 +130,7 @@ TEST_F(RenderTest, PrintDrawsEveryShownObjectThroughItsPrintSlot) {
 
   // The metafile of the selection groups each object.
   rec.Clear();
-  Sketch_Render(nullptr, &everywhere, kRenderMetafile, 1.0);
+  Sketch_Render(rec.MetafileContext(), &everywhere, kRenderMetafile, 1.0);
   EXPECT_EQ(rec.Drawing(),
             (Drawing{"group+", "print P", "group-", "group+", "print A", "group-", "label A"}));
 
@@ -144,7 +144,7 @@ TEST_F(RenderTest, ExportMetafileRendersTheExtentsWithinTheVisibleRect) {
   s->extents = {10, 10, 610, 610};
   HostDoc doc;
   s->hostDocument = &doc;
-  Sketch_ExportMetafile(nullptr);
+  Sketch_ExportMetafile(rec.MetafileContext());
   EXPECT_EQ(rec.Drawing(), (Drawing{"group+", "print in", "group-"}));
   EXPECT_EQ(fake::CallCount("Host_UpdateVisibleRect"), 1);
   s->hostDocument = nullptr;

@@ -1,6 +1,6 @@
 // The smallest enhanced metafiles, made to order for tests (and the fuzz
-// seeds): a header record with its frame in 0.01 mm, optional records of
-// given sizes, and the end-of-file record.
+// seeds): a header record with its frame in 0.01 mm, optional comment
+// records of given sizes, and the end-of-file record.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +21,10 @@ inline std::vector<uint8_t> EmfBytes(int32_t frameRight, int32_t frameBottom,
   for (uint32_t size : recordSizes) {
     const size_t at = b.size();
     b.resize(at + size, 0);
-    Codec_PutU32(&b[at], 10);  // EMR_SETWINDOWORGEX, say
+    // A comment record: its data fills the rest (at least 12 bytes).
+    Codec_PutU32(&b[at], 70);
     Codec_PutU32(&b[at + 4], size);
+    if (size >= 12) Codec_PutU32(&b[at + 8], size - 12);
   }
   const size_t eof = b.size();
   b.resize(eof + 20, 0);

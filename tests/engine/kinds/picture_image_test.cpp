@@ -95,6 +95,22 @@ TEST_F(PictureImageTest, SizesFromTheImage) {
   PictureImage broken = {nullptr, PictureBlock_New(nullptr, 10), 30, 20};
   Render_SetPictureData(P(pic), &broken);
   EXPECT_EQ(pic->bounds, (ShortRect{10, 20, 40, 40}));
+
+  // A frame of no size, a reversed one and one past any page: the picture
+  // keeps at least a pixel and at most 30000 a side.
+  struct Clamped {
+    int32_t frameRight, frameBottom;
+    ShortRect bounds;
+  } clamped[] = {
+      {0, 0, {10, 20, 11, 21}},
+      {-5000, 100, {10, 20, 11, 24}},
+      {100000000, 2000000, {10, 20, 30010, 30020}},
+  };
+  for (const Clamped& c : clamped) {
+    PictureImage image = {Block(EmfBytes(c.frameRight, c.frameBottom)), nullptr, 0, 0};
+    Render_SetPictureData(P(pic), &image);
+    EXPECT_EQ(pic->bounds, c.bounds) << c.frameRight << " x " << c.frameBottom;
+  }
 }
 
 TEST_F(PictureImageTest, MetafileChecks) {
@@ -268,7 +284,8 @@ TEST_F(PictureImageTest, PreviewSizes) {
       {{0, 0, 150, 100}, 100, 60, 200, 120},
       {{0, 0, 1000, 1000}, 100, 60, 800, 480},
       {{0, 0, 50, 50}, 100, 60, 100, 60},
-      {{0, 0, 50, 50}, 0, 0, 64, 64},  // no size: doubling from one pixel
+      {{0, 0, 50, 50}, 0, 0, 64, 64},       // no size: doubling from one pixel
+      {{0, 0, 50, 50}, -100, -60, 64, 64},  // reversed: the same, and the doubling ends
   };
   for (const Case& k : cases) {
     Stream_FreeMemory(stream);
