@@ -256,7 +256,7 @@ TEST_F(PrintAppTest, ThePreviewsScaleFitAndZoomSetThePagesPrintSettingsAndItsShe
 }
 
 // While a preview is open the program's idle time gives the engine no work
-// (nested previews keep it so until the last closes); a click on the sheets
+// (until it closes; asking again brings it forward); a click on the sheets
 // steps the zoom out, middle, in and out again; more than one sheet shows
 // them side by side.
 TEST_F(PrintAppTest, APreviewHoldsBackIdleWorkAndClicksStepTheZoom) {
@@ -289,17 +289,14 @@ TEST_F(PrintAppTest, APreviewHoldsBackIdleWorkAndClicksStepTheZoom) {
     preview->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("facing.png")));
   }
 
-  // A second preview over the first: the flag stays set until both close.
+  // Print Preview again brings the open preview forward: a second one would
+  // take the first one's sheets from the printer they share.
   View()->OnFilePrintPreview();
-  trv::CTrvPreview* second = nullptr;
+  int previews = 0;
   for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (auto* p = dynamic_cast<trv::CTrvPreview*>(w); p && p != preview && p->isVisible())
-      second = p;
+    if (auto* p = dynamic_cast<trv::CTrvPreview*>(w); p && p->isVisible()) ++previews;
   }
-  ASSERT_NE(second, nullptr);
-  QPointer<QWidget> gone(second);
-  QTest::mouseClick(second->Control(trv::CTrvPreview::kClose), Qt::LeftButton);
-  QTRY_VERIFY(gone.isNull());
+  EXPECT_EQ(previews, 1);
   EXPECT_EQ(trv::App()->m_previewActive, 1);
   QTest::mouseClick(preview->Control(trv::CTrvPreview::kClose), Qt::LeftButton);
   QTRY_VERIFY(OpenPreview() == nullptr);
