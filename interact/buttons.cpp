@@ -9,6 +9,7 @@
 #include "engine/base/alert.h"
 #include "engine/base/geom_packed.h"
 #include "engine/base/mem.h"
+#include "engine/base/print_transform.h"
 #include "engine/doc/doc.h"
 #include "engine/doc/sketch.h"
 #include "engine/graph/obj_create.h"
@@ -867,17 +868,14 @@ void Button_LayoutText(SketchObject* button) {
 
 void Button_DrawForPrint(ViewContext* context, SketchObject* button) {
   const ShortRect saved = button->bounds;
-  const double scale = Render_PrintScale();
-  auto scaled = [scale](int16_t c) {
-    const double v = std::floor(c * scale + 0.5);
-    return static_cast<int16_t>(v > 30000 ? 30000 : v < -30000 ? -30000 : v);
-  };
-  button->bounds.left = scaled(saved.left);
-  button->bounds.top = scaled(saved.top);
+  const ShortRect press = B(button)->pressRect;
+  // The face is laid out at print scale from the corner's place on the tile.
+  button->bounds.left = Print_MapRoundX(saved.left);
+  button->bounds.top = Print_MapRoundY(saved.top);
   Button_LayoutText(button);
   if (KindDrawFn draw = ObjectKindTable[kKindButton].draw) draw(context, button);
   button->bounds = saved;
-  Button_LayoutText(button);
+  B(button)->pressRect = press;
 }
 
 // -------------------------------------------------------------- creating

@@ -1,9 +1,11 @@
 #include "interact/edit_commands.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
 
+#include "docio/codec.h"
 #include "engine/base/alert.h"
 #include "engine/base/geom.h"
 #include "engine/base/mem.h"
@@ -326,4 +328,51 @@ void EditCmd_FlashObjects(SketchObject* chain, int32_t mode, int32_t inPresentat
   for (SketchObject* o : members) Sketch_InvalidateObject(o);
   for (SketchObject* o : members) o->colourState &= static_cast<uint8_t>(~kColourStateFaded);
   Render_SetFadeLevel(0);
+}
+
+// ------------------------------------------------------ after preferences
+
+namespace {
+
+void EditCmd_RestartTraceRedraw(DocContainer*, Sketch* sketch, void*) {
+  if (sketch && !Geom_RectIsEmpty(&sketch->traceBounds)) Sketch_StartRedrawTask(sketch);
+}
+
+}  // namespace
+
+void EditCmd_RefreshAllSketches() {
+  Host_ForEachOpenDocument(EditCmd_RestartTraceRedraw, nullptr);
+}
+
+// ------------------------------------------------------- colour palettes
+
+ColorPalette* EditCmd_CopyColorList(const ColorPalette* palette) {
+  if (!palette) return nullptr;
+  ColorPalette* copy = Win_NewPalette(palette->count);
+  if (!copy) return nullptr;
+  for (uint32_t i = 0; i < palette->count; ++i) copy->colors[i] = palette->colors[i];
+  return copy;
+}
+
+ColorPalette* EditCmd_ReadColorList(const uint8_t* stored, size_t size) {
+  if (!stored || size < 4) return nullptr;
+  const int32_t count = static_cast<int32_t>(Codec_GetU32(stored));
+  if (count <= 0) return nullptr;
+  // The stored count is outside input: never more than the block holds.
+  const uint32_t n = std::min<uint32_t>(
+      {static_cast<uint32_t>(count), kMenuColorCount, static_cast<uint32_t>((size - 4) / 4)});
+  if (n == 0) return nullptr;
+  ColorPalette* palette = Win_NewPalette(n);
+  if (!palette) return nullptr;
+  for (uint32_t i = 0; i < n; ++i) Win_ReadColor(&palette->colors[i], stored + 4 + 4 * i);
+  return palette;
+}
+
+uint32_t EditCmd_WriteColorList(const ColorPalette* palette, uint8_t* buffer) {
+  const uint32_t count = palette ? palette->count : 0;
+  if (buffer) {
+    Codec_PutU32(buffer, count);
+    for (uint32_t i = 0; i < count; ++i) Win_WriteColor(buffer + 4 + 4 * i, palette->colors[i]);
+  }
+  return 4 + 4 * count;
 }

@@ -8,8 +8,10 @@
 // originals. Also the fade with which objects are hidden and shown.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+struct ColorPalette;
 struct SketchObject;
 struct ShortRect;
 
@@ -44,3 +46,17 @@ enum : int32_t {
 // at least 25 ms (12 ms in a presentation); a late frame makes the next
 // step larger, so a slow redraw shortens the animation.
 void EditCmd_FlashObjects(SketchObject* chain, int32_t mode, int32_t inPresentation);
+
+// After new preferences: every open document whose current page shows
+// traces redraws them (its redraw task is started).
+void EditCmd_RefreshAllSketches();
+// A copy of the palette (null for none or when memory runs out).
+ColorPalette* EditCmd_CopyColorList(const ColorPalette* palette);
+// A palette from its stored form (a 32-bit count, then red, green, blue and
+// a reserved byte per colour): at most 16 colours, and no more than the
+// `size` bytes hold; null for a count of 0 (or less), a short block or no
+// memory.
+ColorPalette* EditCmd_ReadColorList(const uint8_t* stored, size_t size);
+// The stored form's size, 4 + 4 x count; with a buffer, writes the count
+// and each colour's three bytes (the reserved byte is left as it is).
+uint32_t EditCmd_WriteColorList(const ColorPalette* palette, uint8_t* buffer);

@@ -679,7 +679,21 @@ void Table_Draw(void* holder, SketchObject* object, int32_t limit) {
 }
 
 void Table_DrawForPrint(ViewContext* context, SketchObject* table) {
+  TableObject* t = Table_Of(table);
+  const ShortRect saved = table->bounds;
+  const int32_t width = t ? t->boxWidth : 0;
+  const int32_t height = t ? t->boxHeight : 0;
+  // The cells are measured at print scale from the corner's place on the
+  // tile; the screen's sizes come back with the relayout after print.
+  table->bounds.left = Print_MapRoundX(saved.left);
+  table->bounds.top = Print_MapRoundY(saved.top);
+  Table_Relayout(table);
   Table_Draw(context, table, kCoordinateLimit);
+  table->bounds = saved;
+  if (t) {
+    t->boxWidth = width;
+    t->boxHeight = height;
+  }
 }
 
 void Table_RelayoutAfterPrint(SketchObject* table) {

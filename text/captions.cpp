@@ -188,6 +188,10 @@ void TextBox_RelayoutAfterPrint(SketchObject* object) {
   Obj_RelayoutText(object, 0);
 }
 
+void Obj_RelayoutAfterPrint(SketchObject* object) {
+  Obj_RelayoutText(object, 0);
+}
+
 void Caption_CommonStyle(MarkupNode* tree, const TextStyle* base, TextStyle* out) {
   StyleWalk walk{*base, false};
   if (tree) CommonStyleOf(tree, base, &walk);

@@ -74,6 +74,9 @@ void Obj_ApplyTextStyleChange(SketchObject* object, const TextStyle* change, int
 void TextBox_Measure(SketchObject* object);
 // Kind slot 6 of kinds 0, 7 and 11: the text laid out for the screen again.
 void TextBox_RelayoutAfterPrint(SketchObject* object);
+// Kind slot 6 of the geometric kinds and of buttons: what printing laid out
+// at print scale (labels, the button's face) laid out for the screen again.
+void Obj_RelayoutAfterPrint(SketchObject* object);
 // The style every text run and symbol of the tree is drawn in, starting
 // from `base` (the style the tree is laid out in): fields in which they
 // differ are 0 (the colour as a unit), and a colour with any channel 0 is

@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "engine/base/prefs.h"
+#include "engine/base/print_transform.h"
 #include "engine/model/ctype.h"
 #include "engine/model/current_sketch.h"
 #include "engine/model/kind_table.h"
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
 #include "engine/model/path_class.h"
-#include "engine/pending/printing.h"
 #include "engine/sketch/dirty_area.h"
 #include "platform/gdi/text_run.h"
 #include "platform/host.h"
@@ -88,14 +88,14 @@ void BoundsCentre(const SketchObject* o, double* x, double* y) {
   *y = (o->bounds.top + o->bounds.bottom) / 2;
 }
 
-// Draws one run, scaled while printing at a scale.
+// Draws one run; while printing at a scale, at its place on the tile.
 void DrawRun(ViewContext* context, const char* text, int32_t length, const TextStyle* style,
              int32_t x, int32_t y, uint8_t colourState) {
   double px = x;
   double py = y;
   if (g_PrintScalesText) {
-    px *= g_PrintScale;
-    py *= g_PrintScale;
+    px = Print_MapX(px);
+    py = Print_MapY(py);
   }
   Win_DrawTextRun(context, text, length, style, Clamp16(px), Clamp16(py), colourState);
 }

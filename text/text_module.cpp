@@ -1,6 +1,6 @@
 #include "text/text_module.h"
 
-#include "engine/pending/printing.h"
+#include "engine/base/print_transform.h"
 #include "platform/gdi/draw_port.h"
 #include "platform/gdi/metrics.h"
 #include "text/desc.h"

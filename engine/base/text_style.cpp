@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/pending/printing.h"
+#include "engine/base/print_transform.h"
 
 namespace {
 

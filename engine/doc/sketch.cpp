@@ -7,6 +7,7 @@
 
 #include "engine/base/codes.h"
 #include "engine/base/mem.h"
+#include "engine/base/print_transform.h"
 #include "engine/doc/doc.h"
 #include "engine/graph/obj_destroy.h"
 #include "engine/graph/obj_recompute.h"
@@ -14,7 +15,6 @@
 #include "engine/model/kind_records.h"
 #include "engine/model/motion_block.h"
 #include "engine/model/object.h"
-#include "engine/pending/printing.h"
 #include "engine/sketch/sketch_internal.h"
 #include "engine/sketch/undo.h"
 #include "platform/host.h"

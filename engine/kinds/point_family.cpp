@@ -4,10 +4,10 @@
 
 #include <cstring>
 
+#include "engine/base/print_transform.h"
 #include "engine/kinds/point.h"
 #include "engine/kinds/straight.h"
 #include "engine/model/kind_records.h"
-#include "engine/pending/printing.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include "engine/base/idle.h"
 #include "engine/base/objlist.h"
 #include "engine/base/prefs.h"
+#include "engine/base/print_transform.h"
 #include "engine/base/rec_store.h"
 #include "engine/model/label_block.h"
 #include "engine/model/motion_block.h"
 #include "engine/model/xform_defaults.h"
-#include "engine/pending/printing.h"
 #include "platform/services.h"
 
 struct DocContainer;

@@ -13,8 +13,6 @@
 #include "engine/kinds/straight.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/object_record.h"
-#include "engine/pending/coordinates.h"
-#include "engine/pending/printing.h"
 #include "interact/buttons.h"
 #include "measure/calc_object.h"
 #include "measure/table.h"

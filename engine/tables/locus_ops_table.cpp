@@ -6,6 +6,7 @@
 #include "engine/kinds/polygon_family.h"
 #include "engine/kinds/straight.h"
 #include "engine/model/locus_ops.h"
+#include "platform/print/print_families.h"
 #include "platform/render/point_family_render.h"
 #include "platform/render/shape_family_render.h"
 
@@ -14,22 +15,22 @@
 const LocusOps LocusOpsTable[kLocusOpsRowCount] = {
     // kLocusOpsPoint
     {PointFamily_SampleSize, PointFamily_GetSampler, nullptr, Render_DrawPointFamily,
-     Render_DrawPointFamilySelected, Render_DrawPointFamily, PointFamily_HitPoint,
+     Render_DrawPointFamilySelected, PointFamily_DrawForPrint, PointFamily_HitPoint,
      PointFamily_HitRect, 16, kClassApproxDerivative},
     // kLocusOpsStraight
     {StraightFamily_SampleSize, StraightFamily_GetSampler, nullptr, Render_DrawStraightFamily,
-     Render_DrawStraightFamilySelected, Render_DrawStraightFamily, StraightFamily_HitPoint,
+     Render_DrawStraightFamilySelected, StraightFamily_DrawForPrint, StraightFamily_HitPoint,
      StraightFamily_HitRect, 8, kClassApproxDerivative},
     // kLocusOpsCircle
     {CircleFamily_SampleSize, CircleFamily_GetSampler, nullptr, Render_DrawCircleFamily,
-     Render_DrawCircleFamilySelected, Render_DrawCircleFamily, CircleFamily_HitPoint, nullptr, 8,
+     Render_DrawCircleFamilySelected, CircleFamily_DrawForPrint, CircleFamily_HitPoint, nullptr, 8,
      kClassCircleInterior},
     // kLocusOpsPolygon
     {PolyFamily_SampleSize, PolyFamily_GetSampler, nullptr, Render_DrawPolygonFamily,
-     Render_DrawPolygonFamilySelected, Render_DrawPolygonFamily, PolyFamily_HitPoint, nullptr, 4,
+     Render_DrawPolygonFamilySelected, PolyFamily_DrawForPrint, PolyFamily_HitPoint, nullptr, 4,
      kClassApproxDerivative},
     // kLocusOpsArc
     {Arc_FamilySampleSize, Arc_FamilySampler, nullptr, Render_DrawArcFamily,
-     Render_DrawArcFamilySelected, Render_DrawArcFamily, Arc_HitTestFamily, nullptr, 8,
+     Render_DrawArcFamilySelected, Arc_PrintFamily, Arc_HitTestFamily, nullptr, 8,
      kClassArcInterior},
 };

@@ -13,6 +13,7 @@
 #include "interact/mode_bits.h"
 #include "platform/gdi/draw_targets.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_dib.h"
 #include "platform/gdi/metrics.h"
 #include "platform/render/view_buffers.h"
 #include "platform/render/view_context.h"
@@ -29,6 +30,26 @@ int16_t Clamp16(int32_t v) {
 
 void SetTransform(int32_t printing, int32_t toDevice) {
   DrawTarget_SetPrinting(printing, toDevice);
+}
+
+// The page's traces: the trace layer's part under the window, stretched
+// onto the tile where the print transform puts that part of the page.
+void DrawTraces(ViewContext* context) {
+  Sketch* page = g_CurrentSketch;
+  if (!page || Geom_RectIsEmpty(&page->traceBounds) || !context->traceDc) return;
+  GdiObject* layer = Gdi_GetCurrentObject(context->traceDc, kGdiObjBitmap);
+  if (!layer) return;
+  const GdiRect& client = context->clientRect;
+  if (client.right <= client.left || client.bottom <= client.top) return;
+  GdiPoint corners[2] = {{client.left, client.top}, {client.right, client.bottom}};
+  Gdi_DPtoLP(context->traceDc, corners, 2);
+  const int32_t left = Print_MapRoundX(corners[0].x);
+  const int32_t top = Print_MapRoundY(corners[0].y);
+  const int32_t right = Print_MapRoundX(corners[1].x);
+  const int32_t bottom = Print_MapRoundY(corners[1].y);
+  Dib_StretchToDevice(context->currentDc, left, top, right - left, bottom - top, client.left,
+                      client.top, client.right - client.left, client.bottom - client.top, layer,
+                      kRopSrcCopy);
 }
 
 }  // namespace
@@ -214,6 +235,7 @@ void Win_BeginPrintPage(ViewContext* context, const PrintLayout* layout) {
     ViewBuf_DrawInteriorUnderlay(context, &paint, dark, layout);
   }
   context->interiorRop = dark ? kR2MergePen : kR2MaskPen;
+  DrawTraces(context);
 }
 
 void Win_EndPrintPage(ViewContext*) {

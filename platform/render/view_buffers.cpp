@@ -7,10 +7,10 @@
 
 #include "engine/base/idle.h"
 #include "engine/base/prefs.h"
+#include "engine/base/print_transform.h"
 #include "engine/model/current_sketch.h"
 #include "engine/model/kind_table.h"
 #include "engine/model/object.h"
-#include "engine/pending/printing.h"
 #include "engine/sketch/dirty_area.h"
 #include "engine/sketch/sketch_internal.h"
 #include "platform/gdi/draw_targets.h"

@@ -482,6 +482,8 @@ class CTrvApp : public fw::CWinApp {
   bool InitInstance() override;
   bool OnIdle(long count) override;
   int ExitInstance() override;
+  // Set while a print preview is open: idle time gives the engine no work.
+  int m_previewActive = 0;
   bool PreTranslateMessage(fw::MSG* msg) override;
   fw::CDocument* OpenDocumentFile(const QString& path) override;
   QString LoadFrameworkString(unsigned id) const override;

@@ -204,6 +204,7 @@ bool CTrvApp::OnIdle(long count) {
     return false;
   }
   TrackHover();
+  if (m_previewActive) return false;
   const uint32_t now = GetTickCount();
   const bool allow = now >= m_nextExtentRefresh;
   int32_t r = Host_IdleUpdate(allow ? 1 : 0);

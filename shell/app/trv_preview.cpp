@@ -1,9 +1,11 @@
 #include "shell/app/trv_preview.h"
 
 #include <QCheckBox>
+#include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -93,13 +95,39 @@ CTrvPreview::CTrvPreview(CTRVView* view, QWidget* parent)
       m_largePlotsMatter = Print_CompareExtents(page, &full, &clipped) == 0;
     }
   }
+  // Clicks on the sheets step the zoom.
+  if (auto* sheets = m_pages->findChild<QGraphicsView*>())
+    sheets->viewport()->installEventFilter(this);
+  if (CTrvApp* app = App()) {
+    m_savedPreviewFlag = app->m_previewActive;
+    app->m_previewActive = 1;
+  }
   resize(900, 700);
   m_pages->updatePreview();
   ShowScale();
   UpdateControls();
 }
 
-CTrvPreview::~CTrvPreview() = default;
+CTrvPreview::~CTrvPreview() {
+  if (CTrvApp* app = App()) app->m_previewActive = m_savedPreviewFlag;
+}
+
+bool CTrvPreview::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    CycleZoom();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void CTrvPreview::CycleZoom() {
+  if (m_zoom < 2) {
+    ZoomBy(1);
+  } else {
+    ZoomBy(-2);
+  }
+}
 
 QWidget* CTrvPreview::Control(unsigned id) const {
   for (const auto& [controlId, widget] : m_controls) {
@@ -124,7 +152,8 @@ void CTrvPreview::Render(QPrinter* printer) {
     m_view->OnPrint(&dc, &info);
   }
   m_view->OnEndPrinting(&dc, &info);
-  // One sheet alone, more side by side.
+  // One sheet alone, more side by side from the first on (Qt's facing view
+  // would set the first sheet alone on the right, as a book's cover).
   m_pages->setViewMode(m_pageCount > 1 ? QPrintPreviewWidget::AllPagesView
                                        : QPrintPreviewWidget::SinglePageView);
 }
@@ -190,13 +219,8 @@ void CTrvPreview::LargeGraphsClicked() {
 
 void CTrvPreview::ZoomBy(int step) {
   const int zoom = std::clamp(m_zoom + step, 0, 2);
-  if (zoom == m_zoom) return;
-  if (zoom > m_zoom) {
-    m_pages->zoomIn(1.5);
-  } else {
-    m_pages->zoomOut(1.5);
-  }
-  m_zoom = zoom;
+  for (; m_zoom < zoom; ++m_zoom) m_pages->zoomIn(1.5);
+  for (; m_zoom > zoom; --m_zoom) m_pages->zoomOut(1.5);
 }
 
 }  // namespace trv

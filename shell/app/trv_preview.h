@@ -3,6 +3,8 @@
 // the sheet and chooses whether large graphs are printed in full. Every
 // change goes into the view's layout and the page's own print settings, from
 // which the next print starts, and the sheets are counted and drawn again.
+// More than one sheet shows them side by side. While a preview is open the
+// program's idle time gives the engine no work.
 #pragma once
 
 #include <QPointer>
@@ -48,6 +50,11 @@ class CTrvPreview : public QWidget {
   void FitToPage();
   void LargeGraphsClicked();
   void ZoomBy(int step);
+  // A click on the sheets steps the zoom: out, middle, in, and out again.
+  void CycleZoom();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Render(QPrinter* printer);
@@ -65,6 +72,7 @@ class CTrvPreview : public QWidget {
   int m_zoom = 0;
   bool m_largePlotsMatter = false;
   bool m_showingScale = false;
+  int m_savedPreviewFlag = 0;  // the application's, restored on closing
 };
 
 }  // namespace trv

@@ -1,6 +1,7 @@
 // The sketch view's printing: the page laid out on the printer's sheets, one
 // tile per sheet, each drawn by the renderers on a raster tile at the tile
 // resolution and placed on the sheet.
+#include <QApplication>
 #include <QPainter>
 
 #include <algorithm>
@@ -62,6 +63,15 @@ void CTRVView::OnFilePrintPreview() {
   if (!HasPrintableContent()) {
     Alert_Show(415, 0);
     return;
+  }
+  // One preview at a time: every preview draws through the application's
+  // printer, and a second one would take the first one's sheets from it.
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (auto* open = dynamic_cast<CTrvPreview*>(w); open && !open->isHidden()) {
+      open->raise();
+      open->activateWindow();
+      return;
+    }
   }
   m_layout.scalePercent = 0;
   QWidget* top = m_hWnd ? m_hWnd->window() : nullptr;

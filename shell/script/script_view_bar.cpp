@@ -19,6 +19,7 @@
 #include "platform/host.h"
 #include "platform/qt_text_qt.h"
 #include "platform/strings.h"
+#include "shell/script/script_print.h"
 #include "text/labels.h"
 
 namespace {
@@ -527,12 +528,26 @@ void CScriptViewBar::RunRowCommand(SketchObject* object, unsigned command) {
     Script_ShowObjectProperties(object);
   } else if (command == kCmdPageSetup) {
     if (fw::CWnd* main = fw::AfxGetMainWnd()) main->SendCommand(fw::ID_FILE_PRINT_SETUP);
+  } else if (command == kCmdPrint) {
+    PrintScript();
   }
-  // Printing the script waits for its print view.
   if (changed) {
     Script_SaveToolDocument();
     m_list->viewport()->update();
   }
+}
+
+void CScriptViewBar::PrintScript() {
+  if (!m_print) {
+    auto* view = new ScriptPrint(m_rowSketch);
+    if (!view->Create(QString(), QStringLiteral("ScriptPrint"), 0, fw::CRect(0, 0, 1, 1), this, 0,
+                      nullptr)) {
+      return;
+    }
+    m_print = view;
+  }
+  m_print->PrintScript(m_list ? m_list->Count() : 0, Comment(),
+                       Cp1253_FromQString(GetWindowText()));
 }
 
 std::string CScriptViewBar::Comment() const {

@@ -15,6 +15,7 @@
 #include "shell/framework/fw.h"
 
 class CScriptViewBar;
+class ScriptPrint;
 struct Sketch;
 struct SketchObject;
 
@@ -94,6 +95,10 @@ class CScriptViewBar : public fw::CDialogBar {
   unsigned RowMenu(int row, QPoint screen);
   // What a command of the row menu does to the object.
   void RunRowCommand(SketchObject* object, unsigned command);
+  // Prints the shown script through the bar's hidden print view (made on
+  // first use), with the rows, the comment and the bar's title.
+  void PrintScript();
+  ScriptPrint* PrintView() const { return m_print; }
   enum : unsigned {
     kCmdWeightFirst = 1000,  // dashed, thin, thick
     kCmdTrace = 1003,
@@ -144,6 +149,7 @@ class CScriptViewBar : public fw::CDialogBar {
   bool m_splitting = false;
   int m_splitY = 0;
   bool m_filling = false;
+  ScriptPrint* m_print = nullptr;  // a child window: goes with the bar
 };
 
 // The main window's script view bar (null before it exists).

@@ -7,7 +7,9 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsView>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
@@ -251,6 +253,54 @@ TEST_F(PrintAppTest, ThePreviewsScaleFitAndZoomSetThePagesPrintSettingsAndItsShe
   }
   QTest::mouseClick(preview->Control(trv::CTrvPreview::kClose), Qt::LeftButton);
   QTRY_VERIFY(OpenPreview() == nullptr);
+}
+
+// While a preview is open the program's idle time gives the engine no work
+// (until it closes; asking again brings it forward); a click on the sheets
+// steps the zoom out, middle, in and out again; more than one sheet shows
+// them side by side.
+TEST_F(PrintAppTest, APreviewHoldsBackIdleWorkAndClicksStepTheZoom) {
+  Make(kTypeSegment, {FreePoint(100, 100), FreePoint(300, 160)});
+  ASSERT_EQ(trv::App()->m_previewActive, 0);
+  View()->OnFilePrintPreview();
+  trv::CTrvPreview* preview = OpenPreview();
+  ASSERT_NE(preview, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(preview));
+  EXPECT_EQ(trv::App()->m_previewActive, 1);
+  EXPECT_FALSE(trv::App()->OnIdle(1));
+  EXPECT_EQ(preview->Pages()->viewMode(), QPrintPreviewWidget::SinglePageView);
+
+  auto* sheets = preview->Pages()->findChild<QGraphicsView*>();
+  ASSERT_NE(sheets, nullptr);
+  const double zoomedOut = preview->Pages()->zoomFactor();
+  const QPoint middle = sheets->viewport()->rect().center();
+  for (int expected : {1, 2, 0}) {
+    QTest::mouseClick(sheets->viewport(), Qt::LeftButton, {}, middle);
+    EXPECT_EQ(preview->Zoom(), expected);
+  }
+  EXPECT_NEAR(preview->Pages()->zoomFactor(), zoomedOut, 1e-9);
+
+  static_cast<QLineEdit*>(preview->Control(trv::CTrvPreview::kScaleField))
+      ->setText(QStringLiteral("1000"));
+  EXPECT_GE(preview->PageCount(), 3);
+  EXPECT_EQ(preview->Pages()->viewMode(), QPrintPreviewWidget::AllPagesView);
+  if (const char* dir = std::getenv("TRV_PRINT_SHOT_DIR")) {
+    QApplication::processEvents();
+    preview->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("facing.png")));
+  }
+
+  // Print Preview again brings the open preview forward: a second one would
+  // take the first one's sheets from the printer they share.
+  View()->OnFilePrintPreview();
+  int previews = 0;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (auto* p = dynamic_cast<trv::CTrvPreview*>(w); p && p->isVisible()) ++previews;
+  }
+  EXPECT_EQ(previews, 1);
+  EXPECT_EQ(trv::App()->m_previewActive, 1);
+  QTest::mouseClick(preview->Control(trv::CTrvPreview::kClose), Qt::LeftButton);
+  QTRY_VERIFY(OpenPreview() == nullptr);
+  QTRY_COMPARE(trv::App()->m_previewActive, 0);
 }
 
 }  // namespace

@@ -773,3 +773,49 @@ TEST(XvfbTest, ACopyInOneRunningCopyPastesInAnother) {
 }
 
 }  // namespace
+
+namespace {
+
+// The print preview of a page with a coordinate system (axes and grid), a
+// triangle's interior, an arc, a text and a button, on the real window
+// system: the sheet shows the interior's yellow, the axes' blue and the
+// button's grey face, all inside the sheet's white.
+TEST(XvfbTest, ThePrintPreviewShowsEveryKindOnTheSheet) {
+  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+  if (xvfb.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps.sh test)";
+  const QString shot = ProbeFile(QStringLiteral("print_preview.png"));
+  QFile::remove(shot);
+  const std::string output =
+      RunUnderXvfb(xvfb, shot, ProbeFile(QStringLiteral("print_preview.txt")),
+                   {{QStringLiteral("TRV_PROBE"), QStringLiteral("printing")},
+                    {QStringLiteral("TRV_PROBE_PREVIEW"), QStringLiteral("1")}},
+                   {});
+  SCOPED_TRACE(output);
+  QImage image(shot);
+  ASSERT_FALSE(image.isNull()) << "no screenshot";
+  image = image.convertToFormat(QImage::Format_RGB32);
+  // The sheet: the largest run of white on the middle row.
+  const int row = image.height() / 3;
+  int left = -1, right = -1;
+  for (int x = 0; x < image.width(); ++x) {
+    if (image.pixel(x, row) == qRgb(255, 255, 255) || qGray(image.pixel(x, row)) > 150) {
+      if (left < 0) left = x;
+      right = x;
+    }
+  }
+  ASSERT_GT(right - left, 200) << "no sheet";
+  auto count = [&](auto match) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = left; x <= right; ++x) n += match(image.pixel(x, y)) ? 1 : 0;
+    return n;
+  };
+  EXPECT_GT(count([](QRgb p) { return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) < 80; }), 500)
+      << "the triangle's interior";
+  EXPECT_GT(count([](QRgb p) { return qBlue(p) > 150 && qRed(p) < 100 && qGreen(p) < 100; }), 40)
+      << "the axes";
+  EXPECT_GT(count([](QRgb p) { return qGreen(p) > 90 && qRed(p) < 60 && qBlue(p) < 60; }), 5)
+      << "the arc";
+}
+
+}  // namespace

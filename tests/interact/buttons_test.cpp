@@ -11,16 +11,22 @@
 #include <vector>
 
 #include "engine/base/mem.h"
+#include "engine/base/print_transform.h"
 #include "engine/doc/doc.h"
 #include "engine/doc/sketch.h"
 #include "engine/graph/obj_destroy.h"
 #include "engine/model/kind_records.h"
 #include "engine/sketch/selection.h"
+#include "engine/sketch/sketch_internal.h"
 #include "engine/sketch/undo.h"
 #include "interact/buttons.h"
 #include "interact/links.h"
+#include "platform/gdi/gdi_recording.h"
+#include "platform/gdi/metrics.h"
 #include "platform/render/render_state.h"
+#include "platform/render/view_context.h"
 #include "tests/interact/motion_fixture.h"
+#include "text/captions.h"
 #include "text/labels.h"
 
 namespace {
@@ -406,6 +412,51 @@ TEST(Links, ResolveTheProgramsOwnSchemes) {
   EXPECT_STREQ(link, "help://trv_eisagogi.htm");
   EXPECT_EQ(Help_TopicLink(0, link), 0);
   EXPECT_EQ(Help_TopicLink(50, link), 0);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> Drawing(SketchObject* button, KindDrawFn draw) {
+  GdiRecOptions options = GdiRec_DefaultOptions("button");
+  GdiDc* dc = GdiRec_CreateDc(&options);
+  ViewContext context;
+  ViewContext_Init(&context);
+  context.currentDc = context.windowDc = dc;
+  draw(&context, button);
+  std::vector<std::string> drawn = GdiRec_Drawing(dc);
+  Gdi_DeleteDC(dc);
+  return drawn;
+}
+
+// On paper a button stands where the print transform puts its corner (not
+// at its screen corner times the scale); afterwards its box and press area
+// are as they were.
+TEST_F(ButtonsTest, PrintsAtItsPlaceOnTheTileAndIsPutBack) {
+  Win_SetDrawingMetrics();
+  SketchObject* p = Point(100, 100);
+  SketchObject* button = Button(kButtonHide, {p});
+  Obj_RelayoutText(button, 0);
+  const KindDrawFn draw = ObjectKindTable[kKindButton].draw;
+  const ShortRect bounds = button->bounds;
+  const ShortRect press = B(button)->pressRect;
+  const std::vector<std::string> before = Drawing(button, draw);
+  button->bounds = {int16_t(bounds.left + 40), int16_t(bounds.top + 30), int16_t(bounds.right + 40),
+                    int16_t(bounds.bottom + 30)};
+  const std::vector<std::string> moved = Drawing(button, draw);
+  button->bounds = bounds;
+  ASSERT_NE(moved, before);
+  g_Printing = 1;
+  g_PrintToDevice = 1;
+  g_PrintOriginX = 40;
+  g_PrintOriginY = 30;
+  EXPECT_EQ(Drawing(button, Button_DrawForPrint), moved);
+  Print_ResetTransform();
+  EXPECT_TRUE(Rect_Equal(button->bounds, bounds));
+  EXPECT_TRUE(Rect_Equal(B(button)->pressRect, press));
+  Obj_RelayoutAfterPrint(button);
+  EXPECT_EQ(Drawing(button, draw), before);
 }
 
 }  // namespace

@@ -471,4 +471,75 @@ TEST_F(EditCommandTest, ACopiedTableIsAlsoText) {
   EXPECT_EQ(host.clipboard.count(kHostClipText), 0u);
 }
 
+// After new preferences only the open pages that show traces start redrawing
+// them.
+TEST_F(EditCommandTest, RefreshingAllSketchesRestartsTheirTraceRedraws) {
+  Sketch* traced = Sketch_Create(0, nullptr);
+  Sketch* plain = Sketch_Create(0, nullptr);
+  ASSERT_TRUE(traced && plain);
+  traced->traceBounds = {10, 10, 60, 60};
+  host.openDocuments = {{container, traced}, {container, plain}};
+  EditCmd_RefreshAllSketches();
+  EXPECT_TRUE(traced->redraw.task.active);
+  EXPECT_FALSE(plain->redraw.task.active);
+  host.openDocuments.clear();
+  Sketch_StopRedrawTask(traced);
+  Sketch_Free(traced);
+  Sketch_Free(plain);
+}
+
+// The stored palette: a count, then three colour bytes and a reserved one
+// per colour. Reading keeps at most 16 colours and never more than the block
+// holds; a count of 0 or less is no palette.
+TEST_F(EditCommandTest, ColourListsCopyReadAndWrite) {
+  ColorPalette* palette = Win_NewPalette(2);
+  ASSERT_NE(palette, nullptr);
+  palette->colors[0] = 0x332211;
+  palette->colors[1] = 0x0000FF;
+  std::vector<uint8_t> stored(EditCmd_WriteColorList(palette, nullptr), 0xEE);
+  ASSERT_EQ(stored.size(), 12u);
+  EXPECT_EQ(EditCmd_WriteColorList(palette, stored.data()), 12u);
+  EXPECT_EQ(stored, (std::vector<uint8_t>{2, 0, 0, 0, 0x11, 0x22, 0x33, 0xEE, 0xFF, 0, 0, 0xEE}));
+  ColorPalette* copy = EditCmd_CopyColorList(palette);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy->colors, palette->colors);
+  EXPECT_EQ(std::vector<ColorRef>(copy->colors, copy->colors + copy->count),
+            (std::vector<ColorRef>{0x332211, 0x0000FF}));
+  Win_FreePalette(copy);
+  EXPECT_EQ(EditCmd_CopyColorList(nullptr), nullptr);
+
+  auto block = [](int32_t count, size_t colours) {
+    std::vector<uint8_t> b(4 + 4 * colours, 0x40);
+    b[0] = uint8_t(count);
+    b[1] = b[2] = b[3] = count < 0 ? 0xFF : 0;
+    return b;
+  };
+  struct Case {
+    std::vector<uint8_t> bytes;
+    int32_t colours;  // -1: no palette
+  };
+  const Case cases[] = {
+      {stored, 2},       {block(40, 40), 16}, {block(5, 2), 2},
+      {block(0, 4), -1}, {block(-3, 4), -1},  {std::vector<uint8_t>{1, 0}, -1},
+      {block(1, 0), -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes.size());
+    ColorPalette* read = EditCmd_ReadColorList(c.bytes.data(), c.bytes.size());
+    if (c.colours < 0) {
+      EXPECT_EQ(read, nullptr);
+      continue;
+    }
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->count, uint32_t(c.colours));
+    Win_FreePalette(read);
+  }
+  ColorPalette* back = EditCmd_ReadColorList(stored.data(), stored.size());
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->colors[0], 0x332211u);
+  EXPECT_EQ(back->colors[1], 0x0000FFu);
+  Win_FreePalette(back);
+  Win_FreePalette(palette);
+}
+
 }  // namespace

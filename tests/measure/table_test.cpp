@@ -14,11 +14,14 @@
 
 #include "engine/base/geom_angle.h"
 #include "engine/base/mem.h"
+#include "engine/base/print_transform.h"
 #include "engine/commands/table_commands.h"
+#include "engine/sketch/sketch_internal.h"
 #include "interact/keys.h"
 #include "measure/table.h"
 #include "platform/gdi/draw_port.h"
 #include "platform/gdi/gdi_recording.h"
+#include "platform/render/view_context.h"
 #include "platform/services.h"
 #include "tests/interact/motion_fixture.h"
 #include "text/labels.h"
@@ -448,6 +451,50 @@ TEST_F(TableTest, DrawingStopsAtTheLimit) {
   ASSERT_FALSE(all.empty());
   EXPECT_LE(all.back(), 30000 - 50);
   EXPECT_GT(all.back(), 30000 - 50 - height);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> Drawing(SketchObject* table, void (*draw)(ViewContext*, SketchObject*)) {
+  GdiRecOptions options = GdiRec_DefaultOptions("table");
+  GdiDc* dc = GdiRec_CreateDc(&options);
+  ViewContext context;
+  ViewContext_Init(&context);
+  context.currentDc = context.windowDc = dc;
+  draw(&context, table);
+  std::vector<std::string> drawn = GdiRec_Drawing(dc);
+  Gdi_DeleteDC(dc);
+  return drawn;
+}
+
+void OnScreen(ViewContext* context, SketchObject* table) {
+  Table_Draw(context, table, 30000);
+}
+
+// On paper the table stands where the print transform puts its corner, its
+// cells as on the screen at scale 1; afterwards its box is as it was, and
+// the relayout after print gives the screen drawing back.
+TEST_F(TableTest, PrintsAtItsPlaceOnTheTileAndIsPutBack) {
+  Rig(0.5);
+  SketchObject* table = Table({fromA, fromB});
+  ASSERT_EQ(Table_AddRow(table), 1);
+  const ShortRect bounds = table->bounds;
+  const std::vector<std::string> before = Drawing(table, OnScreen);
+  table->bounds = {int16_t(bounds.left - 50), int16_t(bounds.top - 20), int16_t(bounds.right - 50),
+                   int16_t(bounds.bottom - 20)};
+  const std::vector<std::string> moved = Drawing(table, OnScreen);
+  table->bounds = bounds;
+  ASSERT_NE(moved, before);
+  g_Printing = 1;
+  g_PrintOriginX = -50;
+  g_PrintOriginY = -20;
+  EXPECT_EQ(Drawing(table, Table_DrawForPrint), moved);
+  Print_ResetTransform();
+  EXPECT_TRUE(Rect_Equal(table->bounds, bounds));
+  Table_RelayoutAfterPrint(table);
+  EXPECT_EQ(Drawing(table, OnScreen), before);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "docio/codec.h"
 #include "engine/base/codes.h"
 #include "engine/base/mem.h"
+#include "engine/base/print_transform.h"
 #include "engine/doc/sketch.h"
 #include "engine/start/engine.h"
 #include "platform/gdi/gdi_recording.h"
@@ -432,6 +433,42 @@ TEST_F(LabelTest, LabelsDrawAtTheirAnchors) {
                        "θ 83 55", "Α 108 55", "Β 208 55",
                        "2 " + std::to_string(208 + mainWidth) + " " + std::to_string(55 + h / 3)}));
   EXPECT_EQ(rec.Count("label"), 3);
+}
+
+// On paper a label stands where the print transform puts its anchor: the
+// tile's origin moves it with its object (a label drawn from the screen's
+// place would land beside it on every tile but the first).
+TEST_F(LabelTest, LabelsPrintAtTheirPlaceOnTheTile) {
+  RecordingDraw rec;
+  SketchObject* a = Point(100, 50);
+  Label_SetShown(a, 1, nullptr, 1);
+  rec.Name(a, "A");
+  const ShortRect all = {-1000, -1000, 1000, 1000};
+  struct Case {
+    int16_t originX, originY;
+    double scale;
+    std::string expected;
+  };
+  for (const Case& c :
+       {Case{0, 0, 1.0, "108,55"}, Case{-50, -20, 1.0, "58,35"}, Case{-50, -20, 2.0, "116,70"}}) {
+    SCOPED_TRACE(c.expected);
+    GdiRec_ClearLog(rec.Context()->currentDc);
+    g_Printing = 1;
+    g_PrintScalesText = 1;
+    g_PrintOriginX = c.originX;
+    g_PrintOriginY = c.originY;
+    g_PrintScale = c.scale;
+    Sketch_Print(rec.Context(), &all, c.scale);
+    Print_ResetTransform();
+    std::vector<std::string> at;
+    for (const std::string& call : GdiRec_Drawing(rec.Context()->currentDc)) {
+      if (call.rfind("DrawText(", 0) != 0) continue;
+      const size_t quote = call.find("\",");
+      at.push_back(
+          call.substr(quote + 2, call.find(',', call.find(',', quote + 2) + 1) - quote - 2));
+    }
+    EXPECT_EQ(at, std::vector<std::string>{c.expected});
+  }
 }
 
 // ------------------------------------------------------------ stored forms

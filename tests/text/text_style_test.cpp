@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/pending/printing.h"
+#include "engine/base/print_transform.h"
 #include "tests/text/markup_fixture.h"
 #include "text/markup.h"
 

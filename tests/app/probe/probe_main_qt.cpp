@@ -22,6 +22,9 @@
 //              (Graph > Derivative), then both functions are plotted; it
 //              prints "plots OX OY UNIT" (the system's origin and unit,
 //              sketch pixels) and "caption L T R B" for f and for f'
+//   printing   a coordinate system with axes and grid, a triangle's
+//              interior, an arc, a text and a button; with TRV_PROBE_PREVIEW
+//              the print preview opens once the window is idle
 //   bare       no program at all: a bare Qt main window (the baseline)
 //   angles     a triangle and its sides; once the window is idle the angle
 //              at each vertex is measured as the user measures it (its
@@ -96,6 +99,7 @@
 #include "engine/model/current_sketch.h"
 #include "engine/model/kind_records.h"
 #include "engine/sketch/selection.h"
+#include "interact/buttons.h"
 #include "interact/caption_editing.h"
 #include "interact/cmd_exec.h"
 #include "interact/edit_commands.h"
@@ -396,6 +400,38 @@ void BuildCoordScene(bool polar) {
   }
 }
 
+// The printing scene: a square coordinate system with its axes and grid, a
+// triangle's interior, an arc through three points, a text and a button
+// that hides the triangle; TRV_PROBE_PREVIEW opens the print preview of it.
+void BuildPrinting() {
+  g_CurrentContainer->windowWidth = 600;
+  g_CurrentContainer->windowHeight = 400;
+  g_CurrentSketch->visibleRect = {0, 0, 600, 400};
+  Coord_DefineCoordSystem(0, 0, 0, kGridSquare, nullptr, nullptr);
+  SketchObject* a = FreePoint(340, 80);
+  SketchObject* b = FreePoint(520, 120);
+  SketchObject* c = FreePoint(420, 230);
+  SketchObject* triangle = MadeFrom(kTypePolygon, {a, b, c});
+  MadeFrom(kTypeArcThroughPoints, {FreePoint(80, 300), FreePoint(160, 250), FreePoint(240, 300)});
+  SketchObject* note = Caption_CreateTextAt(ShortPoint{40, 40}, 0, 0);
+  MarkupNode* text = nullptr;
+  const std::string markup = Cp1253_FromQString(QString::fromUtf8("<T'Εκτύπωση σε χαρτί'>"));
+  if (note && Markup_ParseString(&text, markup.c_str(), nullptr) == kMarkupReadOk) {
+    if (TextEditor* editor = g_CurrentSketch->captionEditor) {
+      Markup_Destroy(editor->tree);
+      editor->tree = text;
+      TextEd_Destroy(g_CurrentSketch, 1);
+    } else {
+      Caption_CommitNewText(note, text, 0);
+    }
+  }
+  if (triangle) {
+    ObjList targets = 0;
+    ObjList_Append(&targets, triangle);
+    Button_Create(kButtonHide, targets, 0, 0, 1);
+  }
+}
+
 // The derivative scene: the function f(x) = x^3 - 2x, its caption at the
 // top left, in a square coordinate system about the page's centre whose
 // unit shows y from -8 to 8. Derive() differentiates and plots it later.
@@ -679,7 +715,7 @@ class Probe : public QObject {
       QTimer::singleShot(0, [this] { WaitIdle(); });
       return;
     }
-    if (MeasureAngles() || Derive() || Hover() || Marquee() || EditCaption()) return;
+    if (MeasureAngles() || Derive() || Hover() || Marquee() || EditCaption() || Preview()) return;
     std::printf("idle %.1f\n", SinceStart());
     std::fflush(stdout);
     if (m_app) {
@@ -692,6 +728,19 @@ class Probe : public QObject {
     // The button the drag holds goes up before the program ends.
     if (m_marqueeStep > 0) m_pointer.Button(false);
     if (std::getenv("TRV_PROBE_EXIT") || std::getenv("TRV_PROBE_SHOT")) std::_Exit(0);
+  }
+
+  // With TRV_PROBE_PREVIEW: the print preview of the front view, once; the
+  // shot is taken when it has drawn its sheets and the program is idle.
+  bool Preview() {
+    if (!std::getenv("TRV_PROBE_PREVIEW") || !m_app || m_previewed) return false;
+    m_previewed = true;
+    std::vector<trv::CScribbleDoc*> docs = m_app->Documents();
+    trv::CTRVView* view = docs.empty() ? nullptr : docs.front()->GetActiveView();
+    if (!view) return false;
+    view->OnFilePrintPreview();
+    QTimer::singleShot(500, [this] { WaitIdle(); });
+    return true;
   }
 
   // The angles scene's measurements, one a round: the vertex's neighbours
@@ -922,6 +971,7 @@ class Probe : public QObject {
   int m_marqueeRounds = 0;
   bool m_mapped = false;
   bool m_arranged = false;
+  bool m_previewed = false;
   int m_measured = 0;
   int m_derived = 0;
   int m_rounds = 0;
@@ -1026,6 +1076,8 @@ int main(int argc, char** argv) {
       BuildDerivative();
     } else if (what.startsWith(QStringLiteral("coords:"))) {
       BuildCoordScene(what.mid(7) == QStringLiteral("polar"));
+    } else if (what == QStringLiteral("printing")) {
+      BuildPrinting();
     } else if (what == QStringLiteral("iterations")) {
       BuildIterations();
     } else if (what.startsWith(QStringLiteral("chain:"))) {

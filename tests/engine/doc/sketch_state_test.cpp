@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/base/idle.h"
+#include "engine/base/print_transform.h"
 #include "engine/doc/doc.h"
 #include "engine/model/kind_records.h"
-#include "engine/pending/printing.h"
 #include "interact/ui_items.h"
 #include "platform/render/view_buffers.h"
 #include "tests/engine/doc/sketch_test_util.h"

@@ -225,4 +225,50 @@ TEST_F(PrintLayoutTest, BackgroundIsFilledUnlessWhiteAndUnderlaidUnlessWhiteOrBl
   }
 }
 
+// A page with traces gets its trace layer's window part stretched onto the
+// tile where the print transform puts that part of the page; a page without
+// traces, or a view without a trace layer, gets none.
+TEST_F(PrintLayoutTest, TracesAreStretchedOntoTheTileAtTheirPlace) {
+  sketch->extents = {0, 0, 100, 100};
+  GdiDc* trace = Gdi_CreateCompatibleDC(dc);
+  GdiObject* layer = Gdi_CreateCompatibleBitmap(dc, 200, 100);
+  GdiObject* slot = Gdi_SelectObject(trace, layer);
+  context.clientRect = {0, 0, 200, 100};
+  struct Case {
+    const char* name;
+    ShortRect traces;
+    GdiDc* traceDc;
+    std::string expected;  // the StretchDIBits call, or none
+  };
+  const Case cases[] = {
+      {"traces", {10, 10, 50, 50}, trace, "StretchDIBits(-40,-20,360,180,0,0,200,100"},
+      {"no traces", kShortRectEmpty, trace, ""},
+      {"no trace layer", {10, 10, 50, 50}, nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sketch->traceBounds = c.traces;
+    context.traceDc = c.traceDc;
+    PrintLayout layout = Layout(192, 400, 400);
+    layout.noMargin = 1;
+    Print_Begin(sketch, 1, &layout);
+    g_PrintOriginX = -20;
+    g_PrintOriginY = -10;
+    Clear();
+    Win_BeginPrintPage(&context, &layout);
+    std::string stretched;
+    for (const std::string& call : Calls()) {
+      if (call.rfind("StretchDIBits(", 0) == 0) stretched = call.substr(0, c.expected.size());
+    }
+    EXPECT_EQ(stretched, c.expected);
+    Win_EndPrintPage(&context);
+    Print_End(sketch);
+  }
+  context.traceDc = nullptr;
+  sketch->traceBounds = kShortRectEmpty;
+  Gdi_SelectObject(trace, slot);
+  Gdi_DeleteObject(layer);
+  Gdi_DeleteDC(trace);
+}
+
 }  // namespace

@@ -1,13 +1,18 @@
 // The script view bar driven offscreen over a tool made from a
 // construction: its rows and status, the step buttons, dragging a given,
 // the empty state and hiding, which ends stepping. TRV_SCRIPT_VIEW_PNG
-// names a file for a picture of the bar while it steps.
+// names a file for a picture of the bar while it steps, TRV_SCRIPT_PRINT_PDF
+// one for the printed script.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
 
@@ -19,6 +24,7 @@
 #include "interact/tools.h"
 #include "platform/colors.h"
 #include "platform/gdi/draw_port.h"
+#include "shell/script/script_print.h"
 #include "shell/script/script_view_bar.h"
 #include "tests/interact/cmd_fixture.h"
 #include "tests/support/modal_script_qt.h"
@@ -282,6 +288,38 @@ TEST_F(ScriptViewBarTest, TheRowMenuChangesAStepsLookAndMarksTheDocument) {
   EXPECT_EQ(bar.RowMenu(2, QPoint(300, 300)), 0u);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].size(), 6u);  // title, separator, properties, separator, setup, print
+}
+
+// Print in the row menu prints the script through the bar's print view: a
+// PDF of one page for a short script, whose ink lies in the top part of the
+// sheet inside the one-inch margins.
+TEST_F(ScriptViewBarTest, PrintInTheRowMenuPrintsTheScriptToPdf) {
+  SegmentTool();
+  frame->ShowControlBar(&bar, true, false);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString pdf = dir.filePath(QStringLiteral("script.pdf"));
+  QPrinter* printer = fw::AfxGetPrinter();
+  printer->setOutputFormat(QPrinter::PdfFormat);
+  printer->setPageSize(QPageSize(QPageSize::A4));
+  printer->setOutputFileName(pdf);
+  ScriptedModal modal;
+  modal.popupAnswers.push_back(CScriptViewBar::kCmdPrint);
+  modal.printAnswers.push_back({fw::IDOK, 0, 0});
+  EXPECT_EQ(bar.RowMenu(6, QPoint(300, 300)), CScriptViewBar::kCmdPrint);
+  printer->setOutputFileName(QString());
+  ASSERT_EQ(modal.printDialogs.size(), 1u);
+  ASSERT_NE(bar.PrintView(), nullptr);
+  EXPECT_FALSE(bar.PrintView()->m_job.moreRows);
+  EXPECT_FALSE(g_Printing);
+  QFile file(pdf);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString text = QString::fromLatin1(file.readAll());
+  EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))), 1);
+  if (const char* keep = std::getenv("TRV_SCRIPT_PRINT_PDF")) {
+    QFile::remove(QString::fromLocal8Bit(keep));
+    EXPECT_TRUE(QFile::copy(pdf, QString::fromLocal8Bit(keep)));
+  }
 }
 
 }  // namespace

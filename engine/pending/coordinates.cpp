@@ -1,3 +1,0 @@
-#include "engine/pending/coordinates.h"
-
-void Grid_DrawForPrint(ViewContext*, SketchObject*) {}
