@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "docio/codec.h"
+#include "docio/files/legacy_expr.h"
 #include "docio/legacy_swap.h"
 #include "engine/base/mem.h"
 #include "engine/base/objlist.h"
@@ -17,6 +18,8 @@
 #include "engine/model/object.h"
 #include "engine/model/path_class.h"
 #include "engine/model/sketch_record.h"
+#include "measure/calc_object.h"
+#include "measure/values/measure.h"
 #include "platform/host.h"
 #include "text/charset.h"
 #include "text/labels.h"
@@ -35,6 +38,8 @@ struct LegacyImportState {
   uint8_t windowPosition[4];
   SketchObject** objects;  // by old object number from 1; null for a dropped one
   int32_t objectCount;     // highest number the table holds
+  Sketch* sketch;
+  bool skippedData;  // data this program does not read was passed over (warning 4)
 };
 LegacyImportState g_state;
 
@@ -204,13 +209,30 @@ struct KindResult {
   bool hasLabelPlace;
   int16_t labelX, labelY;
   double labelAnchor;
-  bool hasCaption;  // the caption record is the text box's init context
-  CaptionRecord caption;
+  // The init context of a text box (its caption record), a measurement (its
+  // value part, which starts with a caption record) or a calculation (the
+  // whole): the fields a kind does not use stay zero.
+  bool hasCaption;
+  PendingExpression pending;
+  // A measurement's text that stands for its label.
+  bool hasLabelText;
+  char labelText[256];
+  // Parents a kind reader has collected already (their numbers are then
+  // only passed over).
+  bool hasParents;
+  ObjList parents;
 };
 
 void FreeCaption(KindResult* k) {
-  if (k->hasCaption) TextBox_Init(nullptr, &k->caption);
+  if (k->hasCaption) {
+    Mem_Free(k->pending.tokens);
+    k->pending.tokens = nullptr;
+    k->pending.tokenCount = 0;
+    Measure_ReleasePendingValue(&k->pending.value);
+  }
   k->hasCaption = false;
+  if (k->hasParents) ObjList_Free(&k->parents);
+  k->hasParents = false;
 }
 
 ErrorCode ReadSwapped(StreamHandle h, uint8_t* buffer, uint32_t n, const uint8_t* descriptor) {
@@ -305,10 +327,151 @@ ErrorCode ReadTextBox(StreamHandle h, const OldRecord& r, KindResult* k) {
   const int32_t width = r.right() - r.left();
   if (width > 10) Markup_SetWrapWidth(&tree, width, 0);
   k->hasCaption = true;
-  k->caption.tree = tree;
-  k->caption.style = StyleFromFont(Codec_GetU16(r.bytes + 22), Codec_GetU16(r.bytes + 26));
-  k->caption.x = r.left();
-  k->caption.y = r.top();
+  k->pending.value.caption.tree = tree;
+  k->pending.value.caption.style =
+      StyleFromFont(Codec_GetU16(r.bytes + 22), Codec_GetU16(r.bytes + 26));
+  k->pending.value.caption.x = r.left();
+  k->pending.value.caption.y = r.top();
+  return kErrNone;
+}
+
+ErrorCode ReadParents(StreamHandle h, int32_t count, int32_t arrangement, ObjList* out);
+
+// What an old measurement's sub-code measures: the stored type code and the
+// parent arrangement.
+struct OldMeasure {
+  int16_t fileCode;
+  int16_t arrangement;
+};
+constexpr OldMeasure kMeasureMap[20] = {
+    {36, 0}, {37, 1}, {39, 0}, {40, 0}, {41, 0}, {42, 0}, {43, 4}, {44, 4}, {45, 0}, {46, 0},
+    {38, 1}, {47, 0}, {48, 0}, {47, 0}, {43, 0}, {44, 0}, {49, 0}, {50, 0}, {51, 0}, {43, 0}};
+constexpr int32_t kOldCalculationSubCode = 12;
+
+// One length-prefixed text of a measurement into text (NUL-terminated):
+// `room` bytes follow the length byte on the other platform, the length
+// itself on Windows.
+ErrorCode ReadMeasureText(StreamHandle h, uint32_t room, char* text, uint32_t capacity) {
+  uint8_t length = 0;
+  ErrorCode status = Stream_Read(h, &length, 1);
+  if (status != kErrNone) return status;
+  const uint32_t stored = g_state.bigEndian ? room : length;
+  uint8_t bytes[256] = {};
+  status = Stream_Read(h, bytes, stored);
+  if (status != kErrNone) return status;
+  uint32_t n = length < stored ? length : stored;
+  if (n > capacity - 1) n = capacity - 1;
+  std::memcpy(text, bytes, n);
+  text[n] = 0;
+  return kErrNone;
+}
+
+// The calculation's old expression, its parents read ahead of their turn.
+ErrorCode ReadExpression(StreamHandle h, const OldRecord& r, KindResult* k) {
+  uint8_t head[6];
+  ErrorCode status = ReadSwapped(h, head, g_state.bigEndian ? 6 : 5, kSwapWords);
+  if (status != kErrNone) return status;
+  uint8_t b[2];
+  status = ReadSwapped(h, b, 2, kSwapWord);
+  if (status != kErrNone) return status;
+  const int32_t count = Codec_GetU16(b);
+  if (count > kLegacyExprMaxCodes) return kErrDamaged;
+  uint16_t codes[kLegacyExprMaxCodes];
+  for (int32_t i = 0; i < count; ++i) {
+    status = ReadSwapped(h, b, 2, kSwapWord);
+    if (status != kErrNone) return status;
+    codes[i] = Codec_GetU16(b);
+  }
+  int32_t parentCount = 0;
+  if (r.parentCount() > 0) {
+    const uint32_t at = Stream_Position(h);
+    k->hasParents = true;
+    status = ReadParents(h, r.parentCount(), 0, &k->parents);
+    const ErrorCode back = Stream_Seek(h, at, kStreamSeekSet);
+    if (status != kErrNone) return status;
+    if (back != kErrNone) return back;
+    uint16_t n = 0;
+    ObjList_GetCount(k->parents, &n);
+    parentCount = n;
+  }
+  // Coordinate readouts need the coordinate system, which this import does
+  // not make yet: a calculation using one is dropped.
+  LegacyExprContext context{g_state.sketch->prefs.angleUnit,
+                            g_state.sketch->prefs.distanceUnit,
+                            g_state.bigEndian ? 72.0 : 96.0,
+                            parentCount,
+                            nullptr,
+                            nullptr};
+  return Legacy_ConvertExpression(codes, count, &context, &k->pending.tokens,
+                                  &k->pending.tokenCount);
+}
+
+// A measurement or a calculation: its sub-code, its texts, a calculation's
+// expression; the value part its creation takes.
+ErrorCode ReadMeasurement(StreamHandle h, const OldRecord& r, KindResult* k) {
+  uint8_t b[8];
+  ErrorCode status = Stream_Read(h, b, g_state.bigEndian ? 8 : 7);
+  if (status != kErrNone) return status;
+  const int32_t sub = b[4];
+  bool known = true;
+  if (k->fileCode != 0) {
+    if (sub < 20) {
+      k->fileCode = kMeasureMap[sub].fileCode;
+      k->arrangement = kMeasureMap[sub].arrangement;
+    } else {
+      known = false;
+    }
+  } else if (sub != kOldCalculationSubCode) {
+    known = false;
+  }
+  char texts[3][256];
+  static constexpr uint32_t kRooms[3] = {255, 251, 251};
+  for (int i = 0; i < 3; ++i) {
+    status = ReadMeasureText(h, kRooms[i], texts[i], sizeof texts[i]);
+    if (status != kErrNone) return status;
+  }
+  if (!known) return kErrDroppedObject;
+  if (texts[2][0]) g_state.skippedData = true;
+  char* kept = texts[1];
+  size_t length = std::strlen(kept);
+  while (length > 0 && (kept[length - 1] == ' ' || kept[length - 1] == '=')) kept[--length] = 0;
+  const int32_t type = CType_FromFileCode(static_cast<uint32_t>(k->fileCode));
+  if (k->fileCode != 0) {
+    if (type >= kCTypeCount) return kErrDroppedObject;
+    k->kind = ConstructionTypeTable[type].kind;
+  } else {
+    k->kind = kKindCalculation;
+  }
+  bool notLabel = b[6] != 0;
+  if (k->kind == kKindCalculation) {
+    k->pending.expressionType = kCalcExprCalculation;
+    status = ReadExpression(h, r, k);
+    if (status != kErrNone) return status;
+    notLabel = notLabel || r.bytes[115] != 0;
+  }
+  const TextStyle style = StyleFromFont(Codec_GetU16(r.bytes + 22), Codec_GetU16(r.bytes + 26));
+  if (!TextBox_NewCaptionRecord(&k->pending.value.caption, &style, r.left(), r.top())) {
+    Mem_Free(k->pending.tokens);
+    k->pending.tokens = nullptr;
+    return kErrOutOfMemory;
+  }
+  k->hasCaption = true;
+  k->pending.value.captionMode = kCaptionModeGenerated;
+  if (length > 0 && !notLabel) {
+    k->hasLabelText = true;
+    std::memcpy(k->labelText, kept, length + 1);
+    k->pending.value.captionMode = kCaptionModeLabel;
+  }
+  // The precision (distances, angles, other values) of the measure's unit
+  // kind; a calculation's is known only once compiled: the other values'.
+  const int32_t row = type < kCTypeCount ? ConstructionTypeTable[type].measureRow : kMeasureNone;
+  const bool measured = k->kind == kKindMeasurement && row >= 0 && row < kMeasureCount;
+  const int32_t lengths = measured ? MeasureTable[row].lengthExponent : 0;
+  const int32_t angles = measured ? MeasureTable[row].angleExponent : 0;
+  const int32_t* precision = g_state.sketch->prefs.precision;
+  k->pending.value.precision = (lengths == 0) == (angles == 0) ? precision[2]
+                               : lengths != 0                  ? precision[0]
+                                                               : precision[1];
   return kErrNone;
 }
 
@@ -381,12 +544,17 @@ ErrorCode ReadKindData(StreamHandle h, const OldRecord& r, KindResult* k) {
       if (status != kErrNone) return status;
       break;
     }
+    case kKindMeasurement: {
+      const ErrorCode status = ReadMeasurement(h, r, k);
+      if (status != kErrNone) return status;
+      break;
+    }
     default:
       return SkipUnreadKind(h, r);
   }
   // The shade the old program drew such objects with: the darkest of the
   // index's group; interiors keep theirs.
-  if (k->kind == kKindTextBox) {
+  if (k->kind == kKindTextBox || k->kind == kKindMeasurement || k->kind == kKindCalculation) {
     k->colourIndex = 0;
   } else if (k->kind != kKindPolygon && k->kind != kKindCircleInterior) {
     k->colourIndex = k->colourIndex & ~3;
@@ -443,12 +611,17 @@ ErrorCode ReadParents(StreamHandle h, int32_t count, int32_t arrangement, ObjLis
 // The label text of the record (at most 32 characters), in the program's
 // encoding.
 void ApplyLabel(SketchObject* object, const OldRecord& r, const KindResult& k) {
-  char text[34] = {};
-  std::memcpy(text, r.bytes + 41, 32);
+  char text[256] = {};
+  if (k.hasLabelText) {
+    std::memcpy(text, k.labelText, sizeof text);
+    text[sizeof text - 1] = 0;
+  } else {
+    std::memcpy(text, r.bytes + 41, 32);
+  }
   const size_t length = std::strlen(text);
   if (length > 0) {
     const int32_t target = Host_GetTextScriptCode();
-    char converted[34 * 4] = {};
+    char converted[256 * 4] = {};
     if (g_state.encoding != target && Charset_CanConvert(g_state.encoding, target)) {
       int32_t changed = 0;
       const size_t need =
@@ -520,8 +693,17 @@ ErrorCode CreateObject(StreamHandle h, const OldRecord& r, KindResult& k, int32_
       return kErrDroppedObject;
     }
   } else {
-    status = ReadParents(h, r.parentCount(), k.arrangement, &parents);
-    if (status != kErrNone) return status;
+    if (k.hasParents) {
+      // Collected by the kind reader: the numbers are only passed over.
+      status = SkipParentNumbers(h, r);
+      if (status != kErrNone) return status;
+      parents = k.parents;
+      k.parents = 0;
+      k.hasParents = false;
+    } else {
+      status = ReadParents(h, r.parentCount(), k.arrangement, &parents);
+      if (status != kErrNone) return status;
+    }
     SketchObject* first = static_cast<SketchObject*>(ObjList_At(parents, 0));
     if (k.fileCode == kNone || NeedsTransformParams(k.fileCode) || k.arrangement > 6) {
       status = kErrDroppedObject;
@@ -546,6 +728,8 @@ ErrorCode CreateObject(StreamHandle h, const OldRecord& r, KindResult& k, int32_
     return kErrDroppedObject;
   }
   if (objClass == kClassCount) objClass = ConstructionTypeTable[type].defaultClass;
+  // A free calculation's class follows from its units once it is compiled.
+  if (type == kTypeFree && k.kind == kKindCalculation) objClass = kClassValue;
   static constexpr int32_t kWeights[3] = {1, 2, 0};
   int32_t weight = r.weightCode() < 3 ? kWeights[r.weightCode()] : 1;
   const int32_t kindOfType = type == kTypeFree ? k.kind : ConstructionTypeTable[type].kind;
@@ -554,13 +738,16 @@ ErrorCode CreateObject(StreamHandle h, const OldRecord& r, KindResult& k, int32_
   const CreationDescriptor d{
       type, kTraced[r.tracedCode()], r.hidden() ? 1 : 0, k.kind, weight, objClass, 0};
   ObjCreationStatus created = -1;
-  // The creator takes the caption in every case.
-  CaptionRecord* caption = nullptr;
-  if (k.hasCaption && kindOfType == kKindTextBox) {
-    caption = &k.caption;
-    k.hasCaption = false;
+  // The creator takes the init context in every case: the caption record of
+  // a text box, the value part of a measurement, the whole of a calculation.
+  void* context = nullptr;
+  if (k.hasCaption) {
+    if (kindOfType == kKindTextBox) context = &k.pending.value.caption;
+    if (kindOfType == kKindMeasurement) context = &k.pending.value;
+    if (kindOfType == kKindCalculation) context = &k.pending;
+    if (context) k.hasCaption = false;
   }
-  SketchObject* object = Obj_CreateFromDescriptor(&d, caption, parents, data, nullptr, &created, 0);
+  SketchObject* object = Obj_CreateFromDescriptor(&d, context, parents, data, nullptr, &created, 0);
   if (!object) return kErrDroppedObject;
   ApplyLabel(object, r, k);
   if (k.colourIndex == 0 && r.kindCode() == 1 && !object->traced) k.colourIndex = kPaletteWhite;
@@ -600,6 +787,7 @@ ErrorCode ReadObject(StreamHandle h, int32_t number, bool* end) {
   }
   status = ReadKindData(h, r, &k);
   if (status != kErrNone) {
+    FreeCaption(&k);
     if (status == kErrDroppedObject) {
       const ErrorCode skip = SkipParentNumbers(h, r);
       if (skip != kErrNone) return skip;
@@ -779,6 +967,7 @@ uint32_t Legacy_PaletteColor(int32_t index) {
 ErrorCode Legacy_ImportSketch(StreamHandle h, Sketch* sketch, DocContainer* container) {
   g_state = LegacyImportState{};
   Legacy_SetBigEndian(false);
+  g_state.sketch = sketch;
   int32_t count = 0;
   ErrorCode status = ReadHeader(h, sketch, container, &count);
   if (status != kErrNone) {
@@ -805,6 +994,7 @@ ErrorCode Legacy_ImportSketch(StreamHandle h, Sketch* sketch, DocContainer* cont
     }
   }
   if (!g_state.bigEndian && kept == kErrNone) ReadTrailingRecords(h);
+  if (kept == kErrNone && g_state.skippedData) kept = kErrLongRecord;
   Mem_Free(g_state.objects);
   g_state = LegacyImportState{};
   Legacy_SetBigEndian(false);

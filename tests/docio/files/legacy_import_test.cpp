@@ -9,6 +9,7 @@
 #include "docio/files/legacy_import.h"
 #include "engine/kinds/point.h"
 #include "engine/model/sketch_record.h"
+#include "measure/values/measure.h"
 #include "tests/docio/files/doc_file_fixture.h"
 #include "tests/docio/files/legacy_writer.h"
 #include "text/labels.h"
@@ -279,6 +280,53 @@ TEST_F(LegacyImportTest, DamagedDocumentsWarnOrAreRefused) {
          return std::vector<OldObject>{FreePoint(1, 1), FreePoint(2, 2), FreePoint(3, 3)};
        },
        plain, kErrDroppedObject, 2, 20},
+      {"a measurement's sub-code out of range",
+       [](bool big) {
+         return std::vector<OldObject>{FreePoint(1, 1), FreePoint(2, 2),
+                                       Measurement(big, 20, {1, 2}), FreePoint(3, 3)};
+       },
+       plain, kErrDroppedObject, 3},
+      {"a free measurement other than a calculation",
+       [](bool big) {
+         return std::vector<OldObject>{Measurement(big, 1, {}), FreePoint(3, 3)};
+       },
+       plain, kErrDroppedObject, 1},
+      {"a calculation referring past its parents",
+       [](bool big) {
+         return std::vector<OldObject>{FreePoint(1, 1), FreePoint(2, 2),
+                                       Measurement(big, 1, {1, 2}),
+                                       Calculation(big, {0xFF9B, 0xFFFF, 1}, {3}), FreePoint(3, 3)};
+       },
+       plain, kErrDroppedObject, 4},
+      {"a calculation on a dropped measurement",
+       [](bool big) {
+         return std::vector<OldObject>{FreePoint(1, 1), Measurement(big, 20, {1, 1}),
+                                       Calculation(big, {0xFF9C}, {2}), FreePoint(3, 3)};
+       },
+       plain, kErrDroppedObject, 2},
+      {"a calculation with a code the old program never wrote",
+       [](bool big) {
+         return std::vector<OldObject>{Calculation(big, {1, 0xFFF0, 2}, {}), FreePoint(3, 3)};
+       },
+       plain, kErrDroppedObject, 1},
+      {"a calculation of more than 40 codes",
+       [](bool big) {
+         return std::vector<OldObject>{FreePoint(3, 3),
+                                       Calculation(big, std::vector<uint16_t>(41, 1), {})};
+       },
+       plain, kErrDamaged, 0},
+      {"a measurement cut inside its texts",
+       [](bool big) {
+         return std::vector<OldObject>{FreePoint(1, 1), FreePoint(2, 2),
+                                       Measurement(big, 1, {1, 2}, "AB")};
+       },
+       plain, kErrDroppedObject, 2, 6},
+      {"a measurement's third text is passed over",
+       [](bool big) {
+         OldObject m = Measurement(big, 1, {1, 2}, "", "the old program's own");
+         return std::vector<OldObject>{FreePoint(1, 1), FreePoint(2, 2), m};
+       },
+       plain, kErrLongRecord, 3},
       {"version 13", [](bool) { return std::vector<OldObject>{FreePoint(1, 1)}; }, v13,
        kErrOtherVersion, 0},
       {"cut inside the header", [](bool) { return std::vector<OldObject>{}; }, plain,
@@ -310,12 +358,73 @@ TEST_F(LegacyImportTest, DamagedDocumentsWarnOrAreRefused) {
   EXPECT_EQ(Open(OldWriter(false).Document(size, {FreePoint(1, 1)})).status, kErrOtherVersion);
 }
 
+// Measurements take their measure from the sub-code and their texts as
+// labels; calculations convert their old expressions over their parents.
+std::vector<OldObject> Values(bool big) {
+  std::vector<OldObject> o;
+  o.push_back(FreePoint(100, 80, "A"));
+  o.push_back(FreePoint(200, 80, "B"));
+  OldObject distance = Measurement(big, 1, {1, 2}, "AB = ");
+  distance.colour = 6;  // values are black
+  o.push_back(distance);
+  o.push_back(Calculation(big, {0xFF9C, 0xFFFD, 2}, {3}));
+  // A free one: 1.5 + 1, its text not a label.
+  OldObject free = Calculation(big, {0xFFE8, 0x3FC0, 0, 0xFFFF, 1}, {}, "t");
+  free.data[6] = U8(1);
+  o.push_back(free);
+  o.push_back(Measurement(big, 0, {4}));  // the length of no segment: dropped
+  return o;
+}
+
+TEST_F(LegacyImportTest, MeasurementsAndCalculationsOpenInBothByteOrders) {
+  for (bool big : {false, true}) {
+    SCOPED_TRACE(big ? "big-endian" : "Windows");
+    const Opened o = Open(OldWriter(big).Document(OldHeader{}, Values(big)));
+    ASSERT_EQ(o.status, kErrDroppedObject);
+    ASSERT_NE(o.doc, nullptr);
+    Sketch* s = Doc_GetPage(o.doc, 0);
+    Doc_SetCurrentSketch(s, nullptr);
+    const std::vector<SketchObject*> all = Objects(s);
+    ASSERT_EQ(all.size(), 5u);
+    SketchObject *distance = all[2], *twice = all[3], *free = all[4];
+    EXPECT_EQ(distance->type, kTypeDistance);
+    EXPECT_EQ(distance->kind, kKindMeasurement);
+    EXPECT_EQ(distance->colour, 0u);
+    // The old program listed the two points the other way round.
+    EXPECT_EQ(ObjList_At(distance->parents, 0), all[1]);
+    const ValuePart* d = Measure_ValuePart(distance);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->defined, 1);
+    EXPECT_GT(d->value, 0);
+    EXPECT_EQ(d->captionMode, kCaptionModeLabel);
+    EXPECT_EQ(d->precision, s->prefs.precision[0]);  // a distance's
+    int32_t length = 0;
+    EXPECT_STREQ(Label_GetText(distance, 0, &length), "AB");
+    EXPECT_EQ(twice->kind, kKindCalculation);
+    EXPECT_EQ(ObjList_At(twice->parents, 0), distance);
+    const ValuePart* t = Measure_ValuePart(twice);
+    EXPECT_EQ(t->captionMode, kCaptionModeGenerated);
+    EXPECT_DOUBLE_EQ(t->value, 2 * d->value);
+    EXPECT_EQ(free->type, kTypeFree);
+    EXPECT_EQ(free->kind, kKindCalculation);
+    EXPECT_DOUBLE_EQ(Measure_ValuePart(free)->value, 2.5);
+    EXPECT_EQ(Measure_ValuePart(free)->captionMode, kCaptionModeGenerated);
+  }
+}
+
 // Memory running out anywhere in an import gives up with 100 or keeps what
 // was made, and leaks nothing.
 TEST_F(LegacyImportTest, RunningOutOfMemoryLeaksNothing) {
-  for (bool big : {false, true}) {
+  for (int page = 0; page < 4; ++page) {
+    const bool big = page % 2 == 1;
     SCOPED_TRACE(big ? "big-endian" : "Windows");
-    const Bytes file = OldWriter(big).Document(OldHeader{}, EveryKind());
+    std::vector<OldObject> objectsOnFile = EveryKind();
+    if (page >= 2) {
+      objectsOnFile = Values(big);
+      objectsOnFile.pop_back();  // every one imported
+    }
+    const size_t expected = objectsOnFile.size();
+    const Bytes file = OldWriter(big).Document(OldHeader{}, objectsOnFile);
     size_t objects = 0;
     StreamHandle h = 0;
     const int64_t failed = ForEachFailingAllocation(
@@ -337,11 +446,11 @@ TEST_F(LegacyImportTest, RunningOutOfMemoryLeaksNothing) {
         },
         [&](int32_t status) {
           EXPECT_TRUE(status == kErrOutOfMemory || status == kErrDroppedObject) << status;
-          EXPECT_LT(objects, 10u);
+          EXPECT_LT(objects, expected);
         },
         false);
     EXPECT_GT(failed, 0);
-    EXPECT_EQ(objects, 10u);
+    EXPECT_EQ(objects, expected);
   }
 }
 
@@ -453,6 +562,7 @@ TEST(LegacySeeds, TheFuzzSeedsAreTheWritersDocuments) {
         {"every_kind", OldWriter(big).Document(OldHeader{}, EveryKind())},
         {"end_record", OldWriter(big).Document(three, {FreePoint(1, 1), e, FreePoint(2, 2)})},
         {"text_box", OldWriter(big).Document(OldHeader{}, {box, FreePoint(1, 1)})},
+        {"values", OldWriter(big).Document(OldHeader{}, Values(big))},
     };
     for (const auto& [name, bytes] : seeds) {
       SCOPED_TRACE(folder + "/" + name);

@@ -255,6 +255,55 @@ inline void SetTextBox(OldObject* o, bool big, const std::string& text, uint32_t
   o->raw.resize(o->raw.size() + (big ? rest : 0), 0);
 }
 
+// A measurement's data: the 7-byte block with its sub-code and not-a-label
+// flag (a pad byte more on the other platform), then three length-prefixed
+// texts, of fixed room on the other platform.
+inline std::vector<Field> MeasureData(bool big, int subCode, const std::string& text,
+                                      const std::string& third = "", int notLabel = 0) {
+  std::vector<Field> f = {U8(0), U8(0), U8(0), U8(0), U8(subCode), U8(0), U8(notLabel)};
+  if (big) f.push_back(U8(0));
+  const std::string texts[3] = {"", text, third};
+  const size_t rooms[3] = {255, 251, 251};
+  for (int i = 0; i < 3; ++i) {
+    f.push_back(U8(static_cast<uint32_t>(texts[i].size())));
+    for (char c : texts[i]) f.push_back(U8(static_cast<uint8_t>(c)));
+    if (big) {
+      for (size_t j = texts[i].size(); j < rooms[i]; ++j) f.push_back(U8(0));
+    }
+  }
+  return f;
+}
+
+// A calculation: sub-code 12, its text, then the expression's 5-byte head
+// (a pad byte more on the other platform), the code count and the codes.
+inline OldObject Calculation(bool big, const std::vector<uint16_t>& codes,
+                             const std::vector<uint16_t>& parents, const std::string& text = "") {
+  OldObject o;
+  o.typeCode = 14;  // a measurement
+  o.kindCode = 6;
+  o.constructionCode = parents.empty() ? 0 : 3;
+  o.data = MeasureData(big, 12, text);
+  for (int i = 0; i < (big ? 6 : 5); ++i) o.data.push_back(U8(0));
+  o.data.push_back(U16(static_cast<uint32_t>(codes.size())));
+  for (uint16_t c : codes) o.data.push_back(U16(c));
+  o.parents = parents;
+  return o;
+}
+
+// A measurement of the sub-code's measure on the parents.
+inline OldObject Measurement(bool big, int subCode, const std::vector<uint16_t>& parents,
+                             const std::string& text = "", const std::string& third = "") {
+  OldObject o;
+  o.typeCode = 14;
+  o.kindCode = 6;
+  o.constructionCode = 3;
+  o.bounds[0] = 30;
+  o.bounds[1] = 40;
+  o.data = MeasureData(big, subCode, text, third);
+  o.parents = parents;
+  return o;
+}
+
 inline OldObject FreePoint(float x, float y, const std::string& label = "", int colour = 12) {
   OldObject o;
   o.typeCode = 3;
