@@ -6,12 +6,15 @@
 #include "docio/codec.h"
 #include "docio/files/legacy_expr.h"
 #include "docio/legacy_swap.h"
+#include "engine/base/geom_angle.h"
 #include "engine/base/mem.h"
 #include "engine/base/objlist.h"
+#include "engine/base/prefs.h"
 #include "engine/doc/doc.h"
 #include "engine/graph/obj_create.h"
 #include "engine/graph/obj_recompute.h"
 #include "engine/kinds/point.h"
+#include "engine/kinds/xform.h"
 #include "engine/model/ctype.h"
 #include "engine/model/kind_table.h"
 #include "engine/model/obj_class.h"
@@ -72,8 +75,7 @@ constexpr OldConstruction kConstructionMap[68] = {
     {35, 5}, {15, 0}, {15, 0}, {67, 0},    {68, 0}};
 
 // Stored type codes whose old objects carried transformation parameters in
-// the record's two values, and those of the scaled helpers (arrangements 7
-// and 8): not imported yet, so dropped rather than made with wrong values.
+// the record's two values.
 bool NeedsTransformParams(int32_t fileCode) {
   return (fileCode >= 17 && fileCode <= 19) || (fileCode >= 21 && fileCode <= 24) ||
          fileCode == 27 || fileCode == 30;
@@ -669,6 +671,68 @@ ErrorCode AppendDouble(ObjList* data, double v) {
   return kErrNone;
 }
 
+// The fixed parameters of an old transformation from the record's two
+// values: an angle (of the vector (A, B) for a polar translation, else A in
+// radians), a ratio A, a distance and a downward distance in the old
+// program's pixels, each from the next value not yet taken.
+ErrorCode TransformParams(int32_t type, const OldRecord& r, ObjList* data) {
+  const int32_t variant = ConstructionTypeTable[type].xformVariant;
+  if (variant < 0 || variant >= kXformVariantCount) return kErrNone;
+  const XformVariant& v = XformVariantTable[variant];
+  const uint32_t words = Xform_VariantMemoryWords(v);
+  uint32_t memory[32] = {};
+  if (words > 32) return kErrDroppedObject;
+  double values[2] = {r.valueA(), r.valueB()};
+  int32_t next = 0;
+  const double resolution = g_state.bigEndian ? 72.0 : 96.0;
+  uint8_t* m = reinterpret_cast<uint8_t*>(memory);
+  if (v.sources & kXformSrcAngleFixed) {
+    double sineCosine[2] = {0, 1};
+    if (ConstructionTypeTable[type].fileCode == 21) {
+      const double length = std::hypot(values[0], values[1]);
+      // A vector of no length turns by no angle.
+      if (length > 0) sineCosine[0] = -values[1] / length, sineCosine[1] = values[0] / length;
+      values[0] = length;
+    } else {
+      sineCosine[0] = -std::sin(values[0]);
+      sineCosine[1] = std::cos(values[0]);
+      next = 1;
+    }
+    uint8_t* record = reinterpret_cast<uint8_t*>(sineCosine);
+    Xform_ConvertAngleParam(&record, &m, 1);
+  }
+  if (v.sources & kXformSrcRatioFixed) {
+    std::memcpy(m, &values[0], 8);
+    m += 8;
+  }
+  if ((v.sources & kXformSrcDistanceFixed) && next < 2) {
+    double distance = values[next++];
+    uint8_t* record = reinterpret_cast<uint8_t*>(&distance);
+    Xform_ConvertDistanceParam(&record, &m, 1, 0, resolution);
+  }
+  if ((v.sources & kXformSrcVerticalFixed) && next < 2) {
+    double distance = -values[next++];
+    uint8_t* record = reinterpret_cast<uint8_t*>(&distance);
+    Xform_ConvertDistanceParam(&record, &m, 1, 1, resolution);
+  }
+  for (uint32_t i = 0; i < words; ++i) {
+    if (!ObjList_AppendWord(data, memory[i])) return kErrOutOfMemory;
+  }
+  return kErrNone;
+}
+
+// A unit point's one value: the pixels of the sketch's distance unit, ten
+// times over until at least 10.
+ErrorCode UnitPointData(ObjList* data) {
+  double perUnit[kGeomDistanceUnitCount];
+  Geom_PixelsPerUnit(g_Prefs.resolution, perUnit);
+  const int32_t unit = g_state.sketch->prefs.distanceUnit;
+  double value = unit >= 0 && unit < kGeomDistanceUnitCount ? perUnit[unit] : 1;
+  if (!(value > 0)) value = 1;
+  while (value < 10) value *= 10;
+  return AppendDouble(data, value);
+}
+
 ErrorCode ReadRecord(StreamHandle h, OldRecord* r) {
   if (!g_state.bigEndian) return Stream_Read(h, r->bytes, kLegacyRecordBytes);
   uint8_t* source = nullptr;
@@ -705,8 +769,12 @@ ErrorCode CreateObject(StreamHandle h, const OldRecord& r, KindResult& k, int32_
       if (status != kErrNone) return status;
     }
     SketchObject* first = static_cast<SketchObject*>(ObjList_At(parents, 0));
-    if (k.fileCode == kNone || NeedsTransformParams(k.fileCode) || k.arrangement > 6) {
+    if (k.fileCode == kNone || k.arrangement > 6) {
       status = kErrDroppedObject;
+    } else if (NeedsTransformParams(k.fileCode)) {
+      status = TransformParams(CType_FromFileCode(static_cast<uint32_t>(k.fileCode)), r, &data);
+    } else if (k.fileCode == 52) {
+      status = UnitPointData(&data);
     } else if (k.fileCode == 15) {
       status = PointOnPathData(first, &data);
     } else if (k.fileCode == 67 || k.fileCode == 68) {

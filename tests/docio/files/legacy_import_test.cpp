@@ -7,6 +7,8 @@
 #include <iterator>
 
 #include "docio/files/legacy_import.h"
+#include "engine/base/geom_angle.h"
+#include "engine/base/prefs.h"
 #include "engine/kinds/point.h"
 #include "engine/model/sketch_record.h"
 #include "measure/values/measure.h"
@@ -412,17 +414,80 @@ TEST_F(LegacyImportTest, MeasurementsAndCalculationsOpenInBothByteOrders) {
   }
 }
 
+// Transformations take their fixed parameters from the record's two values
+// in the old program's pixels (96 an inch on Windows, 72 on the other
+// platform); a unit point its unit's pixels.
+std::vector<OldObject> Transforms() {
+  std::vector<OldObject> o;
+  o.push_back(FreePoint(100, 80, "A"));
+  o.push_back(FreePoint(200, 80, "B"));
+  auto image = [](int code, std::vector<uint16_t> parents, float a, float b) {
+    OldObject i;
+    i.typeCode = 3;
+    i.constructionCode = code;
+    i.valueA = a;
+    i.valueB = b;
+    i.data = PointData(0, 0);
+    i.parents = parents;
+    return i;
+  };
+  o.push_back(image(13, {1}, 30, -20));                    // by a fixed vector
+  o.push_back(image(14, {2, 1}, 1.5707963267948966f, 0));  // a quarter turn about A
+  o.push_back(image(5, {2, 1}, 0.5f, 0));                  // halfway to A
+  o.push_back(image(47, {1}, 3, 4));                       // by the polar vector (3, 4)
+  OldObject unit = image(54, {1}, 0, 0);                   // a unit point from A, where it stood
+  unit.data = PointData(150, 80);
+  o.push_back(unit);
+  return o;
+}
+
+TEST_F(LegacyImportTest, TransformationsTakeTheirFixedParameters) {
+  for (bool big : {false, true}) {
+    SCOPED_TRACE(big ? "big-endian" : "Windows");
+    const Opened o = Open(OldWriter(big).Document(OldHeader{}, Transforms()));
+    ASSERT_EQ(o.status, kErrOlderFormat);
+    Sketch* s = Doc_GetPage(o.doc, 0);
+    Doc_SetCurrentSketch(s, nullptr);
+    const std::vector<SketchObject*> all = Objects(s);
+    ASSERT_EQ(all.size(), 7u);
+    auto at = [&](size_t i) {
+      const auto* p = reinterpret_cast<PointObject*>(all[i]);
+      return std::pair<double, double>(p->x, p->y);
+    };
+    double perUnit[kGeomDistanceUnitCount];
+    Geom_PixelsPerUnit(g_Prefs.resolution, perUnit);
+    const double k = perUnit[2] / (big ? 72.0 : 96.0);  // this program's pixels of an old one
+    const int32_t types[] = {kTypeTranslateFixedXY, kTypeRotateByFixedAngle,
+                             kTypeDilateByFixedRatio, kTypeTranslateFixedPolar,
+                             kTypeHorizontalUnitPoint};
+    struct Expected {
+      double x, y;
+    };
+    // Upward positive, as in mathematics; angles anticlockwise.
+    const Expected expected[] = {
+        {100 + 30 * k, 80 + 20 * k}, {100, -20}, {150, 80}, {100 + 3 * k, 80 - 4 * k}, {150, 80}};
+    for (size_t i = 2; i < all.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(all[i]->type, types[i - 2]);
+      EXPECT_EQ(all[i]->exists, 1);
+      EXPECT_NEAR(at(i).first, expected[i - 2].x, 1e-4);
+      EXPECT_NEAR(at(i).second, expected[i - 2].y, 1e-4);
+    }
+  }
+}
+
 // Memory running out anywhere in an import gives up with 100 or keeps what
 // was made, and leaks nothing.
 TEST_F(LegacyImportTest, RunningOutOfMemoryLeaksNothing) {
-  for (int page = 0; page < 4; ++page) {
+  for (int page = 0; page < 6; ++page) {
     const bool big = page % 2 == 1;
     SCOPED_TRACE(big ? "big-endian" : "Windows");
     std::vector<OldObject> objectsOnFile = EveryKind();
-    if (page >= 2) {
+    if (page >= 2 && page < 4) {
       objectsOnFile = Values(big);
       objectsOnFile.pop_back();  // every one imported
     }
+    if (page >= 4) objectsOnFile = Transforms();
     const size_t expected = objectsOnFile.size();
     const Bytes file = OldWriter(big).Document(OldHeader{}, objectsOnFile);
     size_t objects = 0;
@@ -563,6 +628,7 @@ TEST(LegacySeeds, TheFuzzSeedsAreTheWritersDocuments) {
         {"end_record", OldWriter(big).Document(three, {FreePoint(1, 1), e, FreePoint(2, 2)})},
         {"text_box", OldWriter(big).Document(OldHeader{}, {box, FreePoint(1, 1)})},
         {"values", OldWriter(big).Document(OldHeader{}, Values(big))},
+        {"transforms", OldWriter(big).Document(OldHeader{}, Transforms())},
     };
     for (const auto& [name, bytes] : seeds) {
       SCOPED_TRACE(folder + "/" + name);
