@@ -551,6 +551,14 @@ ErrorCode ReadKindData(StreamHandle h, const OldRecord& r, KindResult* k) {
       if (status != kErrNone) return status;
       break;
     }
+    case kKindArc:
+    case kKindArcInterior: {
+      // The arc's geometry follows from its parents: its stored copy, the
+      // word and the byte after it are passed over.
+      const ErrorCode status = Skip(h, g_state.bigEndian ? 36 + 16 + 4 + 2 : 36 + 4 + 1);
+      if (status != kErrNone) return status;
+      break;
+    }
     default:
       return SkipUnreadKind(h, r);
   }
@@ -558,7 +566,8 @@ ErrorCode ReadKindData(StreamHandle h, const OldRecord& r, KindResult* k) {
   // index's group; interiors keep theirs.
   if (k->kind == kKindTextBox || k->kind == kKindMeasurement || k->kind == kKindCalculation) {
     k->colourIndex = 0;
-  } else if (k->kind != kKindPolygon && k->kind != kKindCircleInterior) {
+  } else if (k->kind != kKindPolygon && k->kind != kKindCircleInterior &&
+             k->kind != kKindArcInterior) {
     k->colourIndex = k->colourIndex & ~3;
   }
   return kErrNone;

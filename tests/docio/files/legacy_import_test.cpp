@@ -476,6 +476,53 @@ TEST_F(LegacyImportTest, TransformationsTakeTheirFixedParameters) {
   }
 }
 
+// Arcs and their interiors are made again from their parents; the stored
+// geometry is passed over.
+std::vector<OldObject> Arcs(bool big) {
+  std::vector<OldObject> o = {FreePoint(100, 80), FreePoint(150, 30), FreePoint(200, 80)};
+  OldObject arc;
+  arc.typeCode = 26;
+  arc.kindCode = 10;
+  arc.constructionCode = 32;  // through three points
+  arc.colour = 6;
+  arc.data = ArcData(big);
+  arc.parents = {1, 2, 3};
+  o.push_back(arc);
+  OldObject sector;
+  sector.typeCode = 27;
+  sector.kindCode = 11;
+  sector.constructionCode = 35;
+  sector.colour = 6;  // an interior keeps its shade
+  sector.data = ArcData(big);
+  sector.parents = {4};
+  o.push_back(sector);
+  o.push_back(FreePoint(1, 2));
+  return o;
+}
+
+TEST_F(LegacyImportTest, ArcsAreMadeAgainFromTheirParents) {
+  for (bool big : {false, true}) {
+    SCOPED_TRACE(big ? "big-endian" : "Windows");
+    const Opened o = Open(OldWriter(big).Document(OldHeader{}, Arcs(big)));
+    ASSERT_EQ(o.status, kErrOlderFormat);
+    Sketch* s = Doc_GetPage(o.doc, 0);
+    Doc_SetCurrentSketch(s, nullptr);
+    const std::vector<SketchObject*> all = Objects(s);
+    ASSERT_EQ(all.size(), 6u);
+    EXPECT_EQ(all[3]->type, kTypeArcThroughPoints);
+    EXPECT_EQ(all[3]->kind, kKindArc);
+    EXPECT_EQ(all[3]->exists, 1);
+    EXPECT_EQ(all[3]->colour, 0x0000C0u);
+    EXPECT_EQ(all[4]->type, kTypeSector);
+    EXPECT_EQ(all[4]->kind, kKindArcInterior);
+    EXPECT_EQ(ObjList_At(all[4]->parents, 0), all[3]);
+    EXPECT_EQ(all[4]->colour, 0x6060FFu);
+    const auto* last = reinterpret_cast<PointObject*>(all[5]);
+    EXPECT_EQ(last->x, 1);  // read from where the arcs' data ends
+    EXPECT_EQ(last->y, 2);
+  }
+}
+
 // Memory running out anywhere in an import gives up with 100 or keeps what
 // was made, and leaks nothing.
 TEST_F(LegacyImportTest, RunningOutOfMemoryLeaksNothing) {
@@ -629,6 +676,7 @@ TEST(LegacySeeds, TheFuzzSeedsAreTheWritersDocuments) {
         {"text_box", OldWriter(big).Document(OldHeader{}, {box, FreePoint(1, 1)})},
         {"values", OldWriter(big).Document(OldHeader{}, Values(big))},
         {"transforms", OldWriter(big).Document(OldHeader{}, Transforms())},
+        {"arcs", OldWriter(big).Document(OldHeader{}, Arcs(big))},
     };
     for (const auto& [name, bytes] : seeds) {
       SCOPED_TRACE(folder + "/" + name);

@@ -236,6 +236,17 @@ inline std::vector<Field> InteriorData(int vertices, float a, float b) {
   return f;
 }
 
+// An arc's stored geometry (nine floats, four more on the other platform),
+// a word and a byte (two there).
+inline std::vector<Field> ArcData(bool big) {
+  std::vector<Field> f;
+  for (int i = 0; i < (big ? 13 : 9); ++i) f.push_back(F32(static_cast<float>(i)));
+  f.push_back({4, 0});
+  f.push_back(U8(1));
+  if (big) f.push_back(U8(0));
+  return f;
+}
+
 // A text box's data: on Windows {0, 0, length} and the text; on the other
 // platform the size of what follows it, five words whose fourth is a count
 // n (1 here), n + 1 words whose last is the length, the text and `rest`
