@@ -7,6 +7,7 @@
 #include "docio/files/legacy_expr.h"
 #include "docio/legacy_swap.h"
 #include "engine/base/geom_angle.h"
+#include "engine/base/geom_packed.h"
 #include "engine/base/mem.h"
 #include "engine/base/objlist.h"
 #include "engine/base/prefs.h"
@@ -15,6 +16,7 @@
 #include "engine/graph/obj_recompute.h"
 #include "engine/kinds/point.h"
 #include "engine/kinds/xform.h"
+#include "engine/model/button_kind_data.h"
 #include "engine/model/ctype.h"
 #include "engine/model/kind_table.h"
 #include "engine/model/obj_class.h"
@@ -144,6 +146,7 @@ constexpr uint8_t kSwapCircle[] = {5, 4, 0};
 constexpr uint8_t kSwapInterior[] = {1, 2, 2, 4, 0};
 constexpr uint8_t kSwapWords[] = {2, 2, 0};
 constexpr uint8_t kSwapWord[] = {1, 2, 0};
+constexpr uint8_t kSwapLength[] = {1, 4, 0};
 constexpr uint8_t kSwapTextBoxHead[] = {1, 4, 5, 2, 0};
 
 // A text's style from the record's font fields: all fields plain, font 1
@@ -220,9 +223,13 @@ struct KindResult {
   bool hasLabelText;
   char labelText[256];
   // Parents a kind reader has collected already (their numbers are then
-  // only passed over).
+  // only passed over), and its data list.
   bool hasParents;
   ObjList parents;
+  ObjList data;
+  // An action button's kind data.
+  bool hasButton;
+  ButtonKindData button;
 };
 
 void FreeCaption(KindResult* k) {
@@ -235,6 +242,8 @@ void FreeCaption(KindResult* k) {
   k->hasCaption = false;
   if (k->hasParents) ObjList_Free(&k->parents);
   k->hasParents = false;
+  ObjList_Free(&k->data);
+  k->hasButton = false;
 }
 
 ErrorCode ReadSwapped(StreamHandle h, uint8_t* buffer, uint32_t n, const uint8_t* descriptor) {
@@ -477,6 +486,104 @@ ErrorCode ReadMeasurement(StreamHandle h, const OldRecord& r, KindResult* k) {
   return kErrNone;
 }
 
+constexpr uint8_t kSwapButtonHead[] = {2, 1, 1, 2, 0};
+constexpr uint8_t kSwapAnimateEntry[] = {2, 4, 3, 2, 0};
+constexpr uint32_t kOldButtonHeadBytes = 10;
+constexpr uint32_t kOldAnimateEntryBytes = 16;
+constexpr int32_t kMotionRecordWords = 8;  // per target of an animate button
+
+// One target of an old animate button: its motion record, the target and
+// its path. 9 for codes without a meaning or objects not imported.
+ErrorCode ReadAnimateEntry(StreamHandle h, KindResult* k, SketchObject** target,
+                           SketchObject** path) {
+  uint8_t b[kOldAnimateEntryBytes];
+  const ErrorCode status = ReadSwapped(h, b, kOldAnimateEntryBytes, kSwapAnimateEntry);
+  if (status != kErrNone) return status;
+  const uint32_t targetNumber = Codec_GetU32(b), pathNumber = Codec_GetU32(b + 4);
+  const int32_t speed = b[14], direction = b[15];
+  if (speed > 2 || direction > 2) return kErrDroppedObject;
+  const auto object = [](uint32_t n) {
+    return n >= 1 && n <= static_cast<uint32_t>(g_state.objectCount) ? g_state.objects[n] : nullptr;
+  };
+  *target = object(targetNumber);
+  *path = object(pathNumber);
+  if (!*target || !*path) return kErrDroppedObject;
+  // The motion record of the target: its direction (forward, back and
+  // forth, forward once) in the flags, its speed, and the default range of
+  // 0 to 100.
+  static constexpr uint32_t kDirections[3] = {0, 2u << 28, 0x80000000u};
+  static constexpr double kSpeeds[3] = {1.0, 3.0, 5.0};
+  uint32_t settings[kMotionRecordWords] = {};
+  settings[0] = kDirections[direction];
+  settings[1] = Geom_PackFloat32(kSpeeds[speed]);
+  settings[3] = Geom_PackFloat32(0);
+  settings[4] = Geom_PackFloat32(100);
+  for (uint32_t w : settings) {
+    if (!ObjList_AppendWord(&k->data, w)) return kErrOutOfMemory;
+  }
+  if (!ObjList_Append(&k->parents, *target)) return kErrOutOfMemory;
+  return kErrNone;
+}
+
+// An action button: its action, its options and, for an animation, its
+// targets with their motions. The entries must lie inside the button's
+// stated size; what follows them to that size is passed over.
+ErrorCode ReadButton(StreamHandle h, const OldRecord& r, KindResult* k) {
+  uint8_t b[4];
+  ErrorCode status = ReadSwapped(h, b, 4, kSwapLength);
+  if (status != kErrNone) return status;
+  const uint32_t length = Codec_GetU32(b);
+  if (length < kOldButtonHeadBytes) return kErrDamaged;
+  uint8_t head[kOldButtonHeadBytes];
+  status = ReadSwapped(h, head, kOldButtonHeadBytes, kSwapButtonHead);
+  if (status != kErrNone) return status;
+  uint32_t remaining = length - kOldButtonHeadBytes;
+  const int32_t code = head[0];
+  const uint16_t word = Codec_GetU16(head + 2);
+  // Move, show, hide, animate, presentation; links to pages and files are
+  // not imported.
+  static constexpr int32_t kActions[5] = {3, 1, 0, 2, 7};
+  if (code > 4) {
+    status = Skip(h, remaining);
+    return status != kErrNone ? status : kErrDroppedObject;
+  }
+  k->button = ButtonKindData{kActions[code], 0, 0, 0, nullptr, r.left(), r.top()};
+  if (code == 1 || code == 4) k->button.option = 1;
+  if (code == 0) {
+    k->button.option = static_cast<int16_t>(word >> 8);
+    k->button.second = 1;
+  }
+  if (code == 3) {
+    const uint32_t n = word;
+    if (n == 0 || uint64_t{n} * kOldAnimateEntryBytes > remaining) return kErrDamaged;
+    k->hasParents = true;
+    bool alongPaths = true;
+    for (uint32_t i = 0; i < n; ++i) {
+      SketchObject *target = nullptr, *path = nullptr;
+      status = ReadAnimateEntry(h, k, &target, &path);
+      if (status == kErrOutOfMemory || (status != kErrNone && status != kErrDroppedObject)) {
+        return status;
+      }
+      remaining -= kOldAnimateEntryBytes;
+      if (status == kErrDroppedObject) {
+        const ErrorCode skip = Skip(h, remaining);
+        return skip != kErrNone ? skip : kErrDroppedObject;
+      }
+      if (target->type != kTypePointOnPath || ObjList_At(target->parents, 0) != path) {
+        alongPaths = false;
+      }
+    }
+    // Points not on their paths would need the moves that take them there:
+    // such buttons are not imported.
+    if (!alongPaths) {
+      status = Skip(h, remaining);
+      return status != kErrNone ? status : kErrDroppedObject;
+    }
+  }
+  k->hasButton = true;
+  return Skip(h, remaining);
+}
+
 ErrorCode ReadKindData(StreamHandle h, const OldRecord& r, KindResult* k) {
   switch (k->kind) {
     case kKindPoint: {
@@ -548,6 +655,11 @@ ErrorCode ReadKindData(StreamHandle h, const OldRecord& r, KindResult* k) {
     }
     case kKindMeasurement: {
       const ErrorCode status = ReadMeasurement(h, r, k);
+      if (status != kErrNone) return status;
+      break;
+    }
+    case kKindButton: {
+      const ErrorCode status = ReadButton(h, r, k);
       if (status != kErrNone) return status;
       break;
     }
@@ -649,7 +761,9 @@ void ApplyLabel(SketchObject* object, const OldRecord& r, const KindResult& k) {
     Label_SetUserText(object, converted, 0);
   }
   const KindPredicateFn hasLabel = ObjectKindTable[object->kind].hasLabel;
-  object->label.shown = r.labelShown() && (!hasLabel || hasLabel(object)) ? 1 : 0;
+  // A button's label is its caption, not a label beside it.
+  object->label.shown =
+      r.labelShown() && object->kind != kKindButton && (!hasLabel || hasLabel(object)) ? 1 : 0;
   if (k.hasLabelPlace) {
     object->label.offsetX = k.labelX;
     object->label.offsetY = k.labelY;
@@ -760,7 +874,7 @@ ErrorCode CreateObject(StreamHandle h, const OldRecord& r, KindResult& k, int32_
   ErrorCode status = kErrNone;
   ObjList parents = 0;
   ObjList data = 0;
-  if (r.parentCount() == 0) {
+  if (r.parentCount() == 0 && !k.hasParents) {
     k.fileCode = 0;
     if (k.kind != kKindTextBox && k.kind != kKindPoint && k.kind != kKindCalculation) {
       return kErrDroppedObject;
@@ -773,6 +887,8 @@ ErrorCode CreateObject(StreamHandle h, const OldRecord& r, KindResult& k, int32_
       parents = k.parents;
       k.parents = 0;
       k.hasParents = false;
+      data = k.data;
+      k.data = 0;
     } else {
       status = ReadParents(h, r.parentCount(), k.arrangement, &parents);
       if (status != kErrNone) return status;
@@ -823,6 +939,10 @@ ErrorCode CreateObject(StreamHandle h, const OldRecord& r, KindResult& k, int32_
     if (kindOfType == kKindMeasurement) context = &k.pending.value;
     if (kindOfType == kKindCalculation) context = &k.pending;
     if (context) k.hasCaption = false;
+  }
+  if (k.hasButton && kindOfType == kKindButton) {
+    context = &k.button;
+    k.hasButton = false;
   }
   SketchObject* object = Obj_CreateFromDescriptor(&d, context, parents, data, nullptr, &created, 0);
   if (!object) return kErrDroppedObject;

@@ -8,9 +8,12 @@
 
 #include "docio/files/legacy_import.h"
 #include "engine/base/geom_angle.h"
+#include "engine/base/geom_packed.h"
 #include "engine/base/prefs.h"
 #include "engine/kinds/point.h"
+#include "engine/model/kind_records.h"
 #include "engine/model/sketch_record.h"
+#include "interact/anim_settings.h"
 #include "measure/values/measure.h"
 #include "tests/docio/files/doc_file_fixture.h"
 #include "tests/docio/files/legacy_writer.h"
@@ -66,6 +69,29 @@ std::vector<OldObject> EveryKind() {
   on.data = PointData(100, 200);
   on.parents = {7};
   o.push_back(on);
+  return o;
+}
+
+// A page of buttons over two points, a circle and a point on it.
+std::vector<OldObject> Buttons() {
+  std::vector<OldObject> o = {FreePoint(100, 80), FreePoint(200, 80)};
+  OldObject circle;
+  circle.typeCode = 0;
+  circle.kindCode = 3;
+  circle.constructionCode = kOldCircleByCentreAndPoint;
+  circle.data = CircleData(1, 0);
+  circle.parents = {1, 2};
+  o.push_back(circle);
+  OldObject on;
+  on.constructionCode = kOldPointOnObject;
+  on.data = PointData(100, 180);
+  on.parents = {3};
+  o.push_back(on);
+  o.push_back(Button(2, 0, {1}));                  // hide A
+  o.push_back(Button(1, 0, {2}, {}, 6));           // show B, six bytes more
+  o.push_back(Button(0, 0x0200, {1, 2}));          // move, fast
+  o.push_back(Button(3, 1, {4}, {{4, 3, 1, 1}}));  // animate P on the circle
+  o.push_back(Button(4, 0, {5, 6}));               // present hide and show
   return o;
 }
 
@@ -329,6 +355,48 @@ TEST_F(LegacyImportTest, DamagedDocumentsWarnOrAreRefused) {
          return std::vector<OldObject>{FreePoint(1, 1), FreePoint(2, 2), m};
        },
        plain, kErrLongRecord, 3},
+      {"a button shorter than its header",
+       [](bool) {
+         OldObject b = Button(2, 0, {1}, {}, 0, -1);
+         return std::vector<OldObject>{FreePoint(1, 1), b};
+       },
+       plain, kErrDamaged, 0},
+      {"an animation of more targets than its size holds",
+       [](bool) {
+         OldObject b = Button(3, 2, {2}, {{2, 1, 0, 0}}, 0, 0);
+         return std::vector<OldObject>{FreePoint(1, 1), FreePoint(2, 2), b};
+       },
+       plain, kErrDamaged, 0},
+      {"a link button is passed over by its size",
+       [](bool) {
+         return std::vector<OldObject>{FreePoint(1, 1), Button(5, 0, {1}, {}, 9), FreePoint(2, 2)};
+       },
+       plain, kErrDroppedObject, 2},
+      {"a button code without a meaning",
+       [](bool) {
+         return std::vector<OldObject>{FreePoint(1, 1), Button(7, 0, {1}), FreePoint(2, 2)};
+       },
+       plain, kErrDroppedObject, 2},
+      {"an animation of an object not imported",
+       [](bool) {
+         return std::vector<OldObject>{FreePoint(1, 1), Button(3, 1, {1}, {{9, 1, 0, 0}}),
+                                       FreePoint(2, 2)};
+       },
+       plain, kErrDroppedObject, 2},
+      {"an animation at a speed without a meaning",
+       [](bool) {
+         std::vector<OldObject> o = Buttons();
+         o[7] = Button(3, 1, {4}, {{4, 3, 3, 0}}, 4);
+         return o;
+       },
+       plain, kErrDroppedObject, 8},
+      {"an animation of a point on no path",
+       [](bool) {
+         std::vector<OldObject> o = Buttons();
+         o[7] = Button(3, 1, {1}, {{1, 3, 0, 0}});
+         return o;
+       },
+       plain, kErrDroppedObject, 8},
       {"version 13", [](bool) { return std::vector<OldObject>{FreePoint(1, 1)}; }, v13,
        kErrOtherVersion, 0},
       {"cut inside the header", [](bool) { return std::vector<OldObject>{}; }, plain,
@@ -523,10 +591,64 @@ TEST_F(LegacyImportTest, ArcsAreMadeAgainFromTheirParents) {
   }
 }
 
+// Action buttons: hide, show, move, animate and presentation, their options
+// from the header, their place from the record's bounds; an animation's
+// targets and motions from its entries.
+TEST_F(LegacyImportTest, ActionButtonsTakeTheirActionsAndOptions) {
+  for (bool big : {false, true}) {
+    SCOPED_TRACE(big ? "big-endian" : "Windows");
+    const Opened o = Open(OldWriter(big).Document(OldHeader{}, Buttons()));
+    ASSERT_EQ(o.status, kErrOlderFormat);
+    Sketch* s = Doc_GetPage(o.doc, 0);
+    Doc_SetCurrentSketch(s, nullptr);
+    const std::vector<SketchObject*> all = Objects(s);
+    ASSERT_EQ(all.size(), 9u);
+    struct Expected {
+      int32_t action;
+      int16_t option, second;
+      std::vector<SketchObject*> targets;
+    } expected[] = {{0, 0, 0, {all[0]}},
+                    {1, 1, 0, {all[1]}},
+                    {3, 2, 1, {all[1], all[0]}},  // the old program listed them the other way
+                    {2, 0, 0, {all[3]}},
+                    {7, 1, 0, {all[5], all[4]}}};
+    for (size_t i = 0; i < 5; ++i) {
+      SCOPED_TRACE(i);
+      SketchObject* button = all[4 + i];
+      ASSERT_EQ(button->type, kTypeActionButton);
+      const auto* b = Obj_KindRecord<ButtonObject>(button);
+      EXPECT_EQ(b->actionKind, expected[i].action);
+      EXPECT_EQ(b->option, expected[i].option);
+      EXPECT_EQ(b->second, expected[i].second);
+      EXPECT_EQ(b->x, 40);
+      EXPECT_EQ(b->y, 50);
+      EXPECT_EQ(button->label.shown, 0);
+      int32_t length = 0;
+      EXPECT_STREQ(Label_GetText(button, 0, &length), "Go");
+      std::vector<SketchObject*> targets;
+      uint16_t n = 0;
+      ObjList_GetCount(button->parents, &n);
+      for (uint16_t t = 0; t < n; ++t) {
+        targets.push_back(static_cast<SketchObject*>(ObjList_At(button->parents, t)));
+      }
+      EXPECT_EQ(targets, expected[i].targets);
+    }
+    // Back and forth at the medium speed, over the default range.
+    uint32_t settings[kAnimSettingsWords];
+    Anim_DefaultSettings(settings);
+    settings[0] = 2u << kAnimDirectionShift;
+    settings[1] = Geom_PackFloat32(3);
+    SketchObject* animate = all[7];
+    for (uint32_t w = 0; w < kAnimSettingsWords; ++w) {
+      EXPECT_EQ(ObjList_GetWord(animate->data, w), settings[w]) << w;
+    }
+  }
+}
+
 // Memory running out anywhere in an import gives up with 100 or keeps what
 // was made, and leaks nothing.
 TEST_F(LegacyImportTest, RunningOutOfMemoryLeaksNothing) {
-  for (int page = 0; page < 6; ++page) {
+  for (int page = 0; page < 8; ++page) {
     const bool big = page % 2 == 1;
     SCOPED_TRACE(big ? "big-endian" : "Windows");
     std::vector<OldObject> objectsOnFile = EveryKind();
@@ -534,7 +656,8 @@ TEST_F(LegacyImportTest, RunningOutOfMemoryLeaksNothing) {
       objectsOnFile = Values(big);
       objectsOnFile.pop_back();  // every one imported
     }
-    if (page >= 4) objectsOnFile = Transforms();
+    if (page >= 4 && page < 6) objectsOnFile = Transforms();
+    if (page >= 6) objectsOnFile = Buttons();
     const size_t expected = objectsOnFile.size();
     const Bytes file = OldWriter(big).Document(OldHeader{}, objectsOnFile);
     size_t objects = 0;
@@ -677,6 +800,7 @@ TEST(LegacySeeds, TheFuzzSeedsAreTheWritersDocuments) {
         {"values", OldWriter(big).Document(OldHeader{}, Values(big))},
         {"transforms", OldWriter(big).Document(OldHeader{}, Transforms())},
         {"arcs", OldWriter(big).Document(OldHeader{}, Arcs(big))},
+        {"buttons", OldWriter(big).Document(OldHeader{}, Buttons())},
     };
     for (const auto& [name, bytes] : seeds) {
       SCOPED_TRACE(folder + "/" + name);

@@ -236,6 +236,41 @@ inline std::vector<Field> InteriorData(int vertices, float a, float b) {
   return f;
 }
 
+// One target of an old animate button.
+struct AnimateEntry {
+  uint32_t target, path;
+  int speed, direction;
+};
+
+// An action button: its stated length (`slack` more than it holds), the
+// 10-byte header with its code and word, the animate entries and `extra`
+// bytes after them.
+inline OldObject Button(int code, uint32_t word, const std::vector<uint16_t>& parents,
+                        const std::vector<AnimateEntry>& entries = {}, uint32_t extra = 0,
+                        int32_t slack = 0) {
+  OldObject o;
+  o.typeCode = 18;  // a button
+  o.kindCode = 7;
+  o.constructionCode = 28;
+  o.bounds[0] = 40;
+  o.bounds[1] = 50;
+  o.labelShown = 1;
+  o.label = "Go";
+  const uint32_t length = 10 + 16 * static_cast<uint32_t>(entries.size()) + extra;
+  o.data = {{4, length + slack}, U8(code), U8(0), U16(word)};
+  for (int i = 0; i < 6; ++i) o.data.push_back(U8(0));
+  for (const AnimateEntry& e : entries) {
+    o.data.push_back({4, e.target});
+    o.data.push_back({4, e.path});
+    for (int i = 0; i < 3; ++i) o.data.push_back(U16(0));
+    o.data.push_back(U8(e.speed));
+    o.data.push_back(U8(e.direction));
+  }
+  for (uint32_t i = 0; i < extra; ++i) o.data.push_back(U8(0xEE));
+  o.parents = parents;
+  return o;
+}
+
 // An arc's stored geometry (nine floats, four more on the other platform),
 // a word and a byte (two there).
 inline std::vector<Field> ArcData(bool big) {
