@@ -25,7 +25,9 @@
 #include "engine/model/sketch_record.h"
 #include "measure/calc_object.h"
 #include "measure/values/measure.h"
+#include "platform/gdi/font_table.h"
 #include "platform/host.h"
+#include "text/captions.h"
 #include "text/charset.h"
 #include "text/labels.h"
 #include "text/markup.h"
@@ -42,6 +44,8 @@ struct LegacyImportState {
   int32_t encoding;  // source text encoding of the labels
   uint8_t windowPosition[4];
   SketchObject** objects;  // by old object number from 1; null for a dropped one
+  uint16_t* fonts;         // the old font number of each text, by object number
+  int32_t tableSize;       // numbers the two tables hold, from 1
   int32_t objectCount;     // highest number the table holds
   Sketch* sketch;
   bool skippedData;  // data this program does not read was passed over (warning 4)
@@ -150,8 +154,8 @@ constexpr uint8_t kSwapLength[] = {1, 4, 0};
 constexpr uint8_t kSwapTextBoxHead[] = {1, 4, 5, 2, 0};
 
 // A text's style from the record's font fields: all fields plain, font 1
-// (the fonts of the old documents are not mapped), the size in this
-// program's points, bold, italic and underline from the style bits.
+// (on Windows the font table at the end maps the old number), the size in
+// this program's points, bold, italic and underline from the style bits.
 TextStyle StyleFromFont(int32_t bits, int32_t size) {
   TextStyle style;
   TextStyle_Fill(&style, 1);
@@ -952,6 +956,7 @@ ErrorCode CreateObject(StreamHandle h, const OldRecord& r, KindResult& k, int32_
   if (object->kind == kKindPoint && k.hasPosition) Point_MoveTo(object, k.x, k.y, 1, nullptr, 1);
   Obj_Recompute(object, nullptr, 1);
   g_state.objects[number] = object;
+  g_state.fonts[number] = Codec_GetU16(r.bytes + 24);
   return kErrNone;
 }
 
@@ -1059,16 +1064,66 @@ ErrorCode ReadHeader(StreamHandle h, Sketch* sketch, DocContainer* container, in
   return kErrNone;
 }
 
-// The Windows variant's trailing blocks: {tag, length, body} up to tag 0.
-// The fonts they name are not mapped yet: texts keep font 1.
-ErrorCode ReadTrailingRecords(StreamHandle h) {
+constexpr uint16_t kTagFontTable = 2001;
+constexpr uint32_t kFontEntryBytes = 34;  // old font number, 32-byte face
+
+// The texts' old font numbers become this machine's fonts of the names the
+// table gives; a number the table does not name becomes font 1.
+ErrorCode MapFonts(StreamHandle h, Sketch* sketch, uint32_t length) {
+  const uint32_t count = length / kFontEntryBytes;
+  uint8_t* table = nullptr;
+  ErrorCode status =
+      Stream_ReadNew(h, reinterpret_cast<void**>(&table), count * kFontEntryBytes, 0);
+  if (status != kErrNone) return status;
+  status = Skip(h, length - count * kFontEntryBytes);
+  const auto mapped = [&](int32_t old) {
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint8_t* entry = table + i * kFontEntryBytes;
+      if (Codec_GetU16(entry) != old) continue;
+      // A stored reference: no flags, then the face.
+      uint8_t ref[2 + 32 + 1] = {};
+      std::memcpy(ref + 2, entry + 2, 32);
+      int32_t number = 1;
+      Font_FindStoredRef(&number, ref, sizeof ref);
+      return number;
+    }
+    return 1;
+  };
+  (void)sketch;
+  for (int32_t n = 1; n <= g_state.tableSize && status == kErrNone; ++n) {
+    SketchObject* o = g_state.objects[n];
+    if (!o || !TextBox_Part(o)) continue;
+    TextStyle style = *TextBox_CaptionStyle(o);
+    style.font = static_cast<int16_t>(mapped(g_state.fonts[n]));
+    TextBox_SetCaptionStyle(o, &style);
+  }
+  Mem_Free(table);
+  return status;
+}
+
+// The Windows variant's trailing blocks: {tag, length, body} up to tag 0,
+// the font table among them. 0 once the fonts are mapped; without a font
+// table the answer is 9, the texts' fonts being unknown.
+ErrorCode ReadTrailingRecords(StreamHandle h, Sketch* sketch) {
   for (;;) {
     uint8_t b[6];
     const ErrorCode status = Stream_Read(h, b, 6);
     if (status != kErrNone) return status;
-    if (Codec_GetU16(b) == 0) return kErrNone;
+    const uint16_t tag = Codec_GetU16(b);
+    if (tag == 0) return kErrDroppedObject;
+    if (tag == kTagFontTable) return MapFonts(h, sketch, Codec_GetU32(b + 2));
     const ErrorCode skip = Skip(h, Codec_GetU32(b + 2));
     if (skip != kErrNone) return skip;
+  }
+}
+
+// Without a font table every text takes font 1, its other fields kept.
+void FallBackToFontOne(Sketch* sketch) {
+  TextStyle change;
+  TextStyle_Fill(&change, 0);
+  change.font = 1;
+  for (SketchObject* o = sketch->firstObject; o; o = o->next) {
+    if (TextBox_Part(o)) Obj_ApplyTextStyleChange(o, &change, 0);
   }
 }
 
@@ -1174,7 +1229,15 @@ ErrorCode Legacy_ImportSketch(StreamHandle h, Sketch* sketch, DocContainer* cont
   }
   g_state.objects =
       static_cast<SketchObject**>(Mem_Alloc(sizeof(SketchObject*) * (count + 1), kMemZero));
-  if (!g_state.objects) return kErrOutOfMemory;
+  g_state.fonts = static_cast<uint16_t*>(Mem_Alloc(sizeof(uint16_t) * (count + 1), kMemZero));
+  g_state.tableSize = count;
+  if (!g_state.objects || !g_state.fonts) {
+    Mem_Free(g_state.objects);
+    Mem_Free(g_state.fonts);
+    g_state = LegacyImportState{};
+    Legacy_SetBigEndian(false);
+    return kErrOutOfMemory;
+  }
   ErrorCode kept = kErrNone;
   bool end = false;
   for (int32_t n = 1; n <= count && !end; ++n) {
@@ -1190,9 +1253,17 @@ ErrorCode Legacy_ImportSketch(StreamHandle h, Sketch* sketch, DocContainer* cont
       break;
     }
   }
-  if (!g_state.bigEndian && kept == kErrNone) ReadTrailingRecords(h);
+  if (!g_state.bigEndian && !Rec_IsFatalStatus(kept) &&
+      ReadTrailingRecords(h, sketch) != kErrNone) {
+    FallBackToFontOne(sketch);
+  }
+  // Texts are laid out again in their fonts.
+  if (!Rec_IsFatalStatus(kept)) {
+    for (SketchObject* o = sketch->firstObject; o; o = o->next) Obj_RelayoutText(o, 0);
+  }
   if (kept == kErrNone && g_state.skippedData) kept = kErrLongRecord;
   Mem_Free(g_state.objects);
+  Mem_Free(g_state.fonts);
   g_state = LegacyImportState{};
   Legacy_SetBigEndian(false);
   return kept;

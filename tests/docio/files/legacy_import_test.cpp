@@ -1,6 +1,7 @@
 // Documents of the previous format, written byte by byte in both byte
 // orders, open as copies to the objects they describe; damaged ones give
 // the warning or refusal their damage calls for.
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,8 @@
 #include "engine/model/sketch_record.h"
 #include "interact/anim_settings.h"
 #include "measure/values/measure.h"
+#include "platform/gdi/font_table.h"
+#include "platform/services.h"
 #include "tests/docio/files/doc_file_fixture.h"
 #include "tests/docio/files/legacy_writer.h"
 #include "text/labels.h"
@@ -730,6 +733,88 @@ TEST_F(LegacyImportTest, TextBoxesKeepTheirTextPlaceAndStyle) {
   EXPECT_EQ(Open(OldWriter(true).Document(OldHeader{}, {box})).status, kErrDamaged);
 }
 
+// The font table at the end of a Windows document maps the old font
+// numbers to this machine's fonts by their names; a number it does not
+// name, a document without one and one cut inside it give font 1 with the
+// other fields kept.
+void TwoFaces(uint8_t charSet, FontFaceSink sink, void* context) {
+  if (charSet != kGreekCharset) return;
+  for (const char* name : {"DejaVu Sans", "DejaVu Serif"}) {
+    FontFace face{};
+    std::snprintf(face.face, sizeof face.face, "%s", name);
+    face.charSet = kGreekCharset;
+    face.pitchAndFamily = kVariablePitch | kFfSwiss;
+    face.weight = 400;
+    face.fontType = kFontTypeTrueType;
+    sink(&face, context);
+  }
+}
+const FontCatalog kTwoFaces = {TwoFaces};
+
+class LegacyFontTest : public LegacyImportTest {
+ protected:
+  void SetUp() override {
+    LegacyImportTest::SetUp();
+    Font_SetCatalog(&kTwoFaces);
+    ASSERT_EQ(Font_BuildTable(), 1);
+  }
+  void TearDown() override {
+    LegacyImportTest::TearDown();
+    Font_SetCatalog(nullptr);
+    Font_FreeTable();
+  }
+};
+
+TEST_F(LegacyFontTest, TheFontTableMapsTheOldFontNumbers) {
+  // The last face, which the table holds once.
+  const int16_t serif = static_cast<int16_t>(Font_Count());
+  ASSERT_GE(serif, 2);
+  uint8_t ref[64] = {};
+  ASSERT_GT(Font_GetStoredRef(ref, serif), 0);
+  const std::string second(reinterpret_cast<const char*>(ref + 2));
+  ASSERT_EQ(second, "DejaVu Serif");
+  const auto box = [](int font, const char* text) {
+    OldObject b;
+    SetTextBox(&b, false, text);
+    b.fontNumber = font;
+    b.fontStyle = 1;
+    b.fontSize = 12;
+    return b;
+  };
+  const std::vector<OldObject> objects = {box(7, "seven"), box(9, "nine")};
+  const Bytes table = OldWriter::FontTable({{3, "No Such Face At All"}, {7, second}});
+  struct Case {
+    const char* what;
+    Bytes file;
+    int16_t seven, nine;
+  };
+  Bytes cut =
+      OldWriter(false).Block(77, {1, 2, 3}).Block(2001, table).Document(OldHeader{}, objects);
+  cut.resize(cut.size() - 6 - 20);  // inside the font table
+  const Case cases[] = {
+      {"a table after another block",
+       OldWriter(false).Block(77, {1, 2, 3}).Block(2001, table).Document(OldHeader{}, objects),
+       serif, 1},
+      {"no table", OldWriter(false).Document(OldHeader{}, objects), 1, 1},
+      {"cut inside the table", cut, 1, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const Opened o = Open(k.file);
+    ASSERT_EQ(o.status, kErrOlderFormat);
+    Sketch* s = Doc_GetPage(o.doc, 0);
+    Doc_SetCurrentSketch(s, nullptr);
+    const std::vector<SketchObject*> all = Objects(s);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(TextBox_Part(all[0])->captionStyle.font, k.seven);
+    EXPECT_EQ(TextBox_Part(all[1])->captionStyle.font, k.nine);
+    for (SketchObject* t : all) {
+      EXPECT_EQ(TextBox_Part(t)->captionStyle.bold, 2);
+      EXPECT_EQ(TextBox_Part(t)->captionStyle.pointSize, 16);
+    }
+  }
+}
+
 TEST(LegacyParents, ArrangementsOrderTheCollectedParents) {
   SketchObject* A = reinterpret_cast<SketchObject*>(0x10);
   SketchObject* B = reinterpret_cast<SketchObject*>(0x20);
@@ -801,6 +886,9 @@ TEST(LegacySeeds, TheFuzzSeedsAreTheWritersDocuments) {
         {"transforms", OldWriter(big).Document(OldHeader{}, Transforms())},
         {"arcs", OldWriter(big).Document(OldHeader{}, Arcs(big))},
         {"buttons", OldWriter(big).Document(OldHeader{}, Buttons())},
+        {"fonts", OldWriter(big)
+                      .Block(2001, OldWriter::FontTable({{7, "DejaVu Serif"}}))
+                      .Document(OldHeader{}, {box, FreePoint(1, 1)})},
     };
     for (const auto& [name, bytes] : seeds) {
       SCOPED_TRACE(folder + "/" + name);

@@ -52,7 +52,7 @@ struct OldObject {
   int traced = 0;
   int hidden = 0;
   int weight = 0;
-  int fontStyle = 0, fontSize = 0;
+  int fontStyle = 0, fontSize = 0, fontNumber = 0;
   std::string label;
   int16_t bounds[4] = {0, 0, 0, 0};  // left, top, right, bottom
   float valueA = 0, valueB = 0;
@@ -100,7 +100,7 @@ class OldWriter {
       WindowsHeader(h, count);
     }
     for (const OldObject& o : objects) Object(o);
-    if (!big_ && trailer) Value(2, 0).Value(4, 0);  // the trailing blocks end at once
+    if (!big_ && trailer) Raw(blocks_).Value(2, 0).Value(4, 0);
     return bytes_;
   }
 
@@ -117,6 +117,27 @@ class OldWriter {
   }
 
   const Bytes& Get() const { return bytes_; }
+
+  // Windows: a trailing block before the end block (none by default).
+  OldWriter& Block(uint16_t tag, const Bytes& body) {
+    for (int i = 0; i < 2; ++i) blocks_.push_back(static_cast<uint8_t>(tag >> (8 * i)));
+    const uint32_t n = static_cast<uint32_t>(body.size());
+    for (int i = 0; i < 4; ++i) blocks_.push_back(static_cast<uint8_t>(n >> (8 * i)));
+    blocks_.insert(blocks_.end(), body.begin(), body.end());
+    return *this;
+  }
+  // The font table's body: {old number, 32-byte face} for each font.
+  static Bytes FontTable(const std::vector<std::pair<uint16_t, std::string>>& fonts) {
+    Bytes b;
+    for (const auto& [number, face] : fonts) {
+      b.push_back(static_cast<uint8_t>(number));
+      b.push_back(static_cast<uint8_t>(number >> 8));
+      Bytes name(32, 0);
+      std::memcpy(name.data(), face.data(), face.size() < 31 ? face.size() : 31);
+      b.insert(b.end(), name.begin(), name.end());
+    }
+    return b;
+  }
 
  private:
   void Put(Bytes& b, size_t at, int width, uint64_t v) {
@@ -173,6 +194,7 @@ class OldWriter {
     Put(b, 16, 2, o.parents.size());
     Put(b, 18, 4, Bits(o.valueA));
     Put(b, 22, 2, o.fontStyle);
+    Put(b, 24, 2, o.fontNumber);
     Put(b, 26, 2, o.fontSize);
     b[28] = static_cast<uint8_t>(o.kindCode);
     b[29] = static_cast<uint8_t>(o.colour);
@@ -196,6 +218,7 @@ class OldWriter {
     Put(b, 10, 4, Bits(o.valueA));
     Put(b, 14, 2, o.typeCode);
     b[16] = static_cast<uint8_t>(o.fontStyle);
+    Put(b, 18, 2, o.fontNumber);
     Put(b, 20, 2, o.fontSize);
     b[39] = static_cast<uint8_t>(o.colour);
     b[40] = static_cast<uint8_t>(o.constructionCode);
@@ -213,6 +236,7 @@ class OldWriter {
 
   bool big_;
   Bytes bytes_;
+  Bytes blocks_;
 };
 
 // Kind data of the kinds the import reads.
