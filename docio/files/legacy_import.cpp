@@ -24,6 +24,7 @@
 #include "engine/model/path_class.h"
 #include "engine/model/sketch_record.h"
 #include "measure/calc_object.h"
+#include "measure/table.h"
 #include "measure/values/measure.h"
 #include "platform/gdi/font_table.h"
 #include "platform/host.h"
@@ -234,6 +235,8 @@ struct KindResult {
   // An action button's kind data.
   bool hasButton;
   ButtonKindData button;
+  // A table's, from Mem_Alloc.
+  PendingTable* table;
 };
 
 void FreeCaption(KindResult* k) {
@@ -248,6 +251,11 @@ void FreeCaption(KindResult* k) {
   k->hasParents = false;
   ObjList_Free(&k->data);
   k->hasButton = false;
+  if (k->table) {
+    Table_FreePending(k->table);
+    Mem_Free(k->table);
+    k->table = nullptr;
+  }
 }
 
 ErrorCode ReadSwapped(StreamHandle h, uint8_t* buffer, uint32_t n, const uint8_t* descriptor) {
@@ -667,6 +675,14 @@ ErrorCode ReadKindData(StreamHandle h, const OldRecord& r, KindResult* k) {
       if (status != kErrNone) return status;
       break;
     }
+    case kKindTable: {
+      // Its entries in a second block; the values swapped on the other
+      // platform.
+      const ErrorCode status =
+          Table_ReadOldRecord(h, &k->table, r.left(), r.top(), 0, g_state.bigEndian ? 1 : 0);
+      if (status != kErrNone) return status;
+      break;
+    }
     case kKindArc:
     case kKindArcInterior: {
       // The arc's geometry follows from its parents: its stored copy, the
@@ -766,8 +782,10 @@ void ApplyLabel(SketchObject* object, const OldRecord& r, const KindResult& k) {
   }
   const KindPredicateFn hasLabel = ObjectKindTable[object->kind].hasLabel;
   // A button's label is its caption, not a label beside it.
-  object->label.shown =
-      r.labelShown() && object->kind != kKindButton && (!hasLabel || hasLabel(object)) ? 1 : 0;
+  object->label.shown = r.labelShown() && object->kind != kKindButton &&
+                                object->kind != kKindTable && (!hasLabel || hasLabel(object))
+                            ? 1
+                            : 0;
   if (k.hasLabelPlace) {
     object->label.offsetX = k.labelX;
     object->label.offsetY = k.labelY;
@@ -948,7 +966,15 @@ ErrorCode CreateObject(StreamHandle h, const OldRecord& r, KindResult& k, int32_
     context = &k.button;
     k.hasButton = false;
   }
+  PendingTable* table = nullptr;
+  if (k.table && kindOfType == kKindTable) {
+    table = k.table;
+    context = table;
+    k.table = nullptr;
+  }
   SketchObject* object = Obj_CreateFromDescriptor(&d, context, parents, data, nullptr, &created, 0);
+  // The creator took the table's cells; the record itself is ours.
+  Mem_Free(table);
   if (!object) return kErrDroppedObject;
   ApplyLabel(object, r, k);
   if (k.colourIndex == 0 && r.kindCode() == 1 && !object->traced) k.colourIndex = kPaletteWhite;

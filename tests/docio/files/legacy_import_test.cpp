@@ -15,6 +15,7 @@
 #include "engine/model/kind_records.h"
 #include "engine/model/sketch_record.h"
 #include "interact/anim_settings.h"
+#include "measure/table.h"
 #include "measure/values/measure.h"
 #include "platform/gdi/font_table.h"
 #include "platform/services.h"
@@ -648,10 +649,36 @@ TEST_F(LegacyImportTest, ActionButtonsTakeTheirActionsAndOptions) {
   }
 }
 
+// A table keeps its rows of values, placed where it stood, without a
+// label.
+TEST_F(LegacyImportTest, TablesKeepTheirValues) {
+  for (bool big : {false, true}) {
+    SCOPED_TRACE(big ? "big-endian" : "Windows");
+    std::vector<OldObject> objects = Values(big);
+    objects.resize(3);  // A, B and their distance
+    objects.push_back(Table(2.5f, {3}));
+    const Opened o = Open(OldWriter(big).Document(OldHeader{}, objects));
+    ASSERT_EQ(o.status, kErrOlderFormat);
+    Sketch* s = Doc_GetPage(o.doc, 0);
+    Doc_SetCurrentSketch(s, nullptr);
+    const std::vector<SketchObject*> all = Objects(s);
+    ASSERT_EQ(all.size(), 4u);
+    SketchObject* table = all[3];
+    EXPECT_EQ(table->kind, kKindTable);
+    EXPECT_EQ(ObjList_At(table->parents, 0), all[2]);
+    EXPECT_EQ(table->label.shown, 0);
+    size_t length = 0;
+    char* text = Table_ToText(table, 0, 1, ",", "\n", &length);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::string(text, length).substr(0, 3), "2.5");
+    Mem_Free(text);
+  }
+}
+
 // Memory running out anywhere in an import gives up with 100 or keeps what
 // was made, and leaks nothing.
 TEST_F(LegacyImportTest, RunningOutOfMemoryLeaksNothing) {
-  for (int page = 0; page < 8; ++page) {
+  for (int page = 0; page < 10; ++page) {
     const bool big = page % 2 == 1;
     SCOPED_TRACE(big ? "big-endian" : "Windows");
     std::vector<OldObject> objectsOnFile = EveryKind();
@@ -660,7 +687,12 @@ TEST_F(LegacyImportTest, RunningOutOfMemoryLeaksNothing) {
       objectsOnFile.pop_back();  // every one imported
     }
     if (page >= 4 && page < 6) objectsOnFile = Transforms();
-    if (page >= 6) objectsOnFile = Buttons();
+    if (page >= 6 && page < 8) objectsOnFile = Buttons();
+    if (page >= 8) {
+      objectsOnFile = Values(big);
+      objectsOnFile.resize(3);
+      objectsOnFile.push_back(Table(2.5f, {3}));
+    }
     const size_t expected = objectsOnFile.size();
     const Bytes file = OldWriter(big).Document(OldHeader{}, objectsOnFile);
     size_t objects = 0;
@@ -886,6 +918,7 @@ TEST(LegacySeeds, TheFuzzSeedsAreTheWritersDocuments) {
         {"transforms", OldWriter(big).Document(OldHeader{}, Transforms())},
         {"arcs", OldWriter(big).Document(OldHeader{}, Arcs(big))},
         {"buttons", OldWriter(big).Document(OldHeader{}, Buttons())},
+        {"table", OldWriter(big).Document(OldHeader{}, {FreePoint(1, 1), Table(2.5f, {})})},
         {"fonts", OldWriter(big)
                       .Block(2001, OldWriter::FontTable({{7, "DejaVu Serif"}}))
                       .Document(OldHeader{}, {box, FreePoint(1, 1)})},

@@ -260,6 +260,23 @@ inline std::vector<Field> InteriorData(int vertices, float a, float b) {
   return f;
 }
 
+// A table of one column of one row on its parent value: the block's
+// length, its 17-byte header with the counts and the second block's
+// length, then the second block: the column's entry and the value.
+inline OldObject Table(float value, const std::vector<uint16_t>& parents) {
+  OldObject o;
+  o.typeCode = 3;
+  o.kindCode = 4;
+  o.constructionCode = 27;
+  o.bounds[0] = 300;
+  o.bounds[1] = 20;
+  o.labelShown = 1;
+  o.data = {{4, 17}, {4, 0},  U16(1), U16(1), U8(0), U8(0), U8(0),      U8(0),
+            U8(0),   {4, 10}, U16(1), U8(0),  U8(0), U8(0), F32(value), U8(0)};
+  o.parents = parents;
+  return o;
+}
+
 // One target of an old animate button.
 struct AnimateEntry {
   uint32_t target, path;
