@@ -13,7 +13,9 @@
 #include "engine/base/prefs.h"
 #include "engine/doc/doc.h"
 #include "engine/graph/obj_create.h"
+#include "engine/graph/obj_destroy.h"
 #include "engine/graph/obj_recompute.h"
+#include "engine/kinds/coord_system.h"
 #include "engine/kinds/point.h"
 #include "engine/kinds/xform.h"
 #include "engine/model/button_kind_data.h"
@@ -23,6 +25,7 @@
 #include "engine/model/object.h"
 #include "engine/model/path_class.h"
 #include "engine/model/sketch_record.h"
+#include "engine/sketch/selection.h"
 #include "measure/calc_object.h"
 #include "measure/table.h"
 #include "measure/values/measure.h"
@@ -46,12 +49,17 @@ struct LegacyImportState {
   uint8_t windowPosition[4];
   SketchObject** objects;  // by old object number from 1; null for a dropped one
   uint16_t* fonts;         // the old font number of each text, by object number
-  int32_t tableSize;       // numbers the two tables hold, from 1
-  int32_t objectCount;     // highest number the table holds
+  SketchObject* system;    // the coordinate system the import made, and its axes
+  SketchObject* axes[2];
+  int32_t polarGrid;    // header byte 321: the system's grid is polar
+  bool snap;            // header byte 320: points snap to the grid
+  int32_t tableSize;    // numbers the two tables hold, from 1
+  int32_t objectCount;  // highest number the table holds
   Sketch* sketch;
   bool skippedData;  // data this program does not read was passed over (warning 4)
 };
 LegacyImportState g_state;
+const LegacyImportHooks* g_hooks = nullptr;
 
 constexpr int32_t kNone = -1;
 
@@ -237,6 +245,8 @@ struct KindResult {
   ButtonKindData button;
   // A table's, from Mem_Alloc.
   PendingTable* table;
+  // An object the kind reader found or made itself.
+  SketchObject* finished;
 };
 
 void FreeCaption(KindResult* k) {
@@ -596,6 +606,82 @@ ErrorCode ReadButton(StreamHandle h, const OldRecord& r, KindResult* k) {
   return Skip(h, remaining);
 }
 
+// A coordinate system: defined again, as the old program did, from its
+// parents selected (the origin, a unit point or circle); the axes that
+// definition makes stand for the old axes that follow.
+ErrorCode ReadCoordSystem(StreamHandle h, const OldRecord& r, KindResult* k) {
+  ErrorCode status = Skip(h, 16);
+  if (status != kErrNone) return status;
+  ObjList parents = 0;
+  const uint32_t at = Stream_Position(h);
+  status = ReadParents(h, r.parentCount(), 0, &parents);
+  const ErrorCode back = Stream_Seek(h, at, kStreamSeekSet);
+  if (status == kErrNone) status = back;
+  int32_t flags = 0;
+  switch (r.constructionCode()) {
+    case 50:
+      flags = 17;  // from the origin and a unit point
+      break;
+    case 51:
+      flags = 8;  // from a unit circle
+      break;
+    case 55:
+    case 56:
+      flags = 3;  // from the origin and a distance
+      break;
+    default:
+      break;
+  }
+  if (status == kErrNone && (flags == 0 || !g_hooks || g_state.system)) {
+    status = kErrDroppedObject;
+  }
+  if (status != kErrNone) {
+    ObjList_Free(&parents);
+    return status;
+  }
+  Sel_Clear();
+  uint16_t n = 0;
+  ObjList_GetCount(parents, &n);
+  for (int32_t i = n - 1; i >= 0; --i) {
+    Sel_Add(static_cast<SketchObject*>(ObjList_At(parents, static_cast<uint32_t>(i))));
+  }
+  ObjList_Free(&parents);
+  SketchObject* system =
+      g_hooks->defineCoordSystem(flags, g_state.polarGrid ? kGridPolar : kGridSquare);
+  Sel_Clear();
+  if (!system) return kErrOutOfMemory;
+  if (r.hidden()) Obj_ApplyHidden(system, kHiddenByUser, 0);
+  system->lineWeight = 0;
+  g_state.system = system;
+  g_state.axes[0] = static_cast<SketchObject*>(ObjList_At(system->parents, 0));
+  g_state.axes[1] = static_cast<SketchObject*>(ObjList_At(system->parents, 1));
+  k->finished = system;
+  return kErrNone;
+}
+
+// An axis of the coordinate system made before: the first for code 52,
+// else the second; its label's place along it from the old one's.
+ErrorCode ReadAxis(StreamHandle h, const OldRecord& r, KindResult* k) {
+  uint8_t b[30];
+  const ErrorCode status = ReadSwapped(h, b, 30, kSwapStraight);
+  if (status != kErrNone) return status;
+  const bool first = r.constructionCode() == 52;
+  SketchObject* axis = g_state.system ? g_state.axes[first ? 0 : 1] : nullptr;
+  if (!axis || axis->kind != kKindAxis) return kErrDroppedObject;
+  double anchor;
+  const uint64_t bits = Codec_GetU32(b + 16) | (uint64_t{Codec_GetU32(b + 20)} << 32);
+  std::memcpy(&anchor, &bits, sizeof anchor);
+  if (!std::isfinite(anchor)) anchor = 0.5;
+  const double scale = first ? 2 : -2;
+  k->hasLabelPlace = true;
+  k->labelAnchor = (anchor - 0.5) * scale + 0.5;
+  k->labelX = GetS16(b + 24);
+  k->labelY = GetS16(b + 26);
+  Obj_SetHidden(axis, r.hidden() ? kHiddenByUser : kHiddenShown, 0);
+  k->finished = axis;
+  return kErrNone;
+}
+
 ErrorCode ReadKindData(StreamHandle h, const OldRecord& r, KindResult* k) {
   switch (k->kind) {
     case kKindPoint: {
@@ -675,6 +761,16 @@ ErrorCode ReadKindData(StreamHandle h, const OldRecord& r, KindResult* k) {
       if (status != kErrNone) return status;
       break;
     }
+    case kKindCoordSys: {
+      const ErrorCode status = ReadCoordSystem(h, r, k);
+      if (status != kErrNone) return status;
+      break;
+    }
+    case kKindAxis: {
+      const ErrorCode status = ReadAxis(h, r, k);
+      if (status != kErrNone) return status;
+      break;
+    }
     case kKindTable: {
       // Its entries in a second block; the values swapped on the other
       // platform.
@@ -698,6 +794,8 @@ ErrorCode ReadKindData(StreamHandle h, const OldRecord& r, KindResult* k) {
   // index's group; interiors keep theirs.
   if (k->kind == kKindTextBox || k->kind == kKindMeasurement || k->kind == kKindCalculation) {
     k->colourIndex = 0;
+  } else if (k->kind == kKindCoordSys || k->kind == kKindAxis) {
+    k->colourIndex = 2;  // grey
   } else if (k->kind != kKindPolygon && k->kind != kKindCircleInterior &&
              k->kind != kKindArcInterior) {
     k->colourIndex = k->colourIndex & ~3;
@@ -893,6 +991,17 @@ ErrorCode ReadRecord(StreamHandle h, OldRecord* r) {
 // data list and the object itself. k.caption is released unless taken.
 ErrorCode CreateObject(StreamHandle h, const OldRecord& r, KindResult& k, int32_t objClass,
                        int32_t number) {
+  if (k.finished) {
+    // Its parents were the kind reader's to take.
+    const ErrorCode skip = SkipParentNumbers(h, r);
+    if (skip != kErrNone) return skip;
+    SketchObject* object = k.finished;
+    ApplyLabel(object, r, k);
+    object->colour = Legacy_PaletteColor(k.colourIndex);
+    Obj_Recompute(object, nullptr, 1);
+    g_state.objects[number] = object;
+    return kErrNone;
+  }
   ErrorCode status = kErrNone;
   ObjList parents = 0;
   ObjList data = 0;
@@ -1086,6 +1195,8 @@ ErrorCode ReadHeader(StreamHandle h, Sketch* sketch, DocContainer* container, in
   if (header[319] < 3) sketch->prefs.distanceUnit = kDistanceUnits[header[319]];
   sketch->prefs.colors[7] = Legacy_PaletteColor(kPaletteWhite);
   g_state.encoding = g_state.bigEndian ? kCharsetMacRoman : kCharsetWindowsWestern;
+  g_state.polarGrid = header[321] != 0;
+  g_state.snap = header[320] != 0;
   *count = static_cast<int32_t>(objects);
   return kErrNone;
 }
@@ -1236,6 +1347,10 @@ int32_t Legacy_ArrangeParents(SketchObject* const* p, int32_t n, int32_t arrange
   return length;
 }
 
+void Legacy_InstallHooks(const LegacyImportHooks* hooks) {
+  g_hooks = hooks;
+}
+
 uint32_t Legacy_PaletteColor(int32_t index) {
   if (index < 0 || index > kPaletteWhite) index = 0;
   const uint8_t* c = kPalette[index];
@@ -1283,6 +1398,7 @@ ErrorCode Legacy_ImportSketch(StreamHandle h, Sketch* sketch, DocContainer* cont
       ReadTrailingRecords(h, sketch) != kErrNone) {
     FallBackToFontOne(sketch);
   }
+  if (!Rec_IsFatalStatus(kept) && g_state.system) sketch->snapPoints = g_state.snap ? 1 : 0;
   // Texts are laid out again in their fonts.
   if (!Rec_IsFatalStatus(kept)) {
     for (SketchObject* o = sketch->firstObject; o; o = o->next) Obj_RelayoutText(o, 0);

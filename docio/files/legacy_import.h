@@ -58,6 +58,16 @@ int32_t Legacy_ArrangeParents(SketchObject* const* p, int32_t n, int32_t arrange
 // index above 28 gives entry 0. 0x00BBGGRR.
 uint32_t Legacy_PaletteColor(int32_t index);
 
+// What the import needs from the layers above it: a coordinate system
+// defined from the selected objects (definition flags and grid form), as
+// Define Coordinate System makes one, unrecorded. Without it coordinate
+// systems, their axes and what is built on them are dropped (9).
+struct LegacyImportHooks {
+  SketchObject* (*defineCoordSystem)(int32_t flags, int32_t form);
+};
+// Installs the hooks (null: none); the record must outlive its use.
+void Legacy_InstallHooks(const LegacyImportHooks* hooks);
+
 // Reads an older-format page from the stream's start into the sketch (the
 // current sketch, in its reading state). A status: 0, a warning (9 objects
 // dropped, 22 cut short) with what was read kept, or fatal (34 a header

@@ -15,6 +15,7 @@
 #include "engine/model/kind_records.h"
 #include "engine/model/sketch_record.h"
 #include "interact/anim_settings.h"
+#include "interact/cmd_exec.h"
 #include "measure/table.h"
 #include "measure/values/measure.h"
 #include "platform/gdi/font_table.h"
@@ -675,6 +676,81 @@ TEST_F(LegacyImportTest, TablesKeepTheirValues) {
   }
 }
 
+// A coordinate system is defined again from its origin and unit point; the
+// old axes are the axes that definition makes, their labels placed along
+// them from the old places, the snap option from the header.
+std::vector<OldObject> CoordSystem() {
+  std::vector<OldObject> o = {FreePoint(100, 200, "O")};
+  OldObject unit;  // the unit point from O, where it stood
+  unit.typeCode = 3;
+  unit.constructionCode = 54;
+  unit.data = PointData(160, 200);
+  unit.parents = {1};
+  o.push_back(unit);
+  OldObject system;
+  system.typeCode = 3;
+  system.kindCode = 12;
+  system.constructionCode = 50;  // from the origin and a unit point
+  system.colour = 13;
+  system.data = std::vector<Field>(16, U8(0));
+  system.parents = {2, 1};
+  o.push_back(system);
+  for (int code : {52, 53}) {
+    OldObject axis;
+    axis.typeCode = 3;
+    axis.kindCode = 13;
+    axis.constructionCode = code;
+    axis.hidden = code == 53;
+    axis.labelShown = 1;
+    axis.data = StraightData(0, 0.75);
+    axis.parents = {3};
+    o.push_back(axis);
+  }
+  return o;
+}
+
+TEST_F(LegacyImportTest, CoordinateSystemsAreDefinedAgainWithTheirAxes) {
+  Interact_InstallHooks();
+  for (bool big : {false, true}) {
+    SCOPED_TRACE(big ? "big-endian" : "Windows");
+    OldHeader header;
+    header.snap = 1;
+    const Opened o = Open(OldWriter(big).Document(header, CoordSystem()));
+    ASSERT_EQ(o.status, kErrOlderFormat);
+    Sketch* s = Doc_GetPage(o.doc, 0);
+    Doc_SetCurrentSketch(s, nullptr);
+    SketchObject* system = nullptr;
+    std::vector<SketchObject*> axes;
+    for (SketchObject* x : Objects(s)) {
+      if (x->kind == kKindCoordSys) system = x;
+      if (x->kind == kKindAxis) axes.push_back(x);
+    }
+    ASSERT_NE(system, nullptr);
+    ASSERT_EQ(axes.size(), 2u);
+    const auto* c = reinterpret_cast<CoordSysObject*>(system);
+    EXPECT_DOUBLE_EQ(c->originX, 100);
+    EXPECT_DOUBLE_EQ(c->originY, 200);
+    EXPECT_DOUBLE_EQ(c->unitX, 60);
+    EXPECT_EQ(system->colour, 0x808080u);
+    EXPECT_EQ(s->snapPoints, 1u);
+    SketchObject* first = static_cast<SketchObject*>(ObjList_At(system->parents, 0));
+    SketchObject* second = static_cast<SketchObject*>(ObjList_At(system->parents, 1));
+    EXPECT_DOUBLE_EQ(first->label.anchor, 1.0);
+    EXPECT_DOUBLE_EQ(second->label.anchor, 0.0);
+    EXPECT_EQ(first->hiddenState, kHiddenShown);
+    EXPECT_NE(second->hiddenState, kHiddenShown);
+    EXPECT_EQ(first->label.shown, 1);
+  }
+  // Without the definition (a program without its commands) they are
+  // dropped.
+  Legacy_InstallHooks(nullptr);
+  const Opened o = Open(OldWriter(false).Document(OldHeader{}, CoordSystem()));
+  EXPECT_EQ(o.status, kErrDroppedObject);
+  ASSERT_NE(o.doc, nullptr);
+  EXPECT_EQ(Objects(Doc_GetPage(o.doc, 0)).size(), 2u);
+  Interact_InstallHooks();
+}
+
 // Memory running out anywhere in an import gives up with 100 or keeps what
 // was made, and leaks nothing.
 TEST_F(LegacyImportTest, RunningOutOfMemoryLeaksNothing) {
@@ -919,6 +995,7 @@ TEST(LegacySeeds, TheFuzzSeedsAreTheWritersDocuments) {
         {"arcs", OldWriter(big).Document(OldHeader{}, Arcs(big))},
         {"buttons", OldWriter(big).Document(OldHeader{}, Buttons())},
         {"table", OldWriter(big).Document(OldHeader{}, {FreePoint(1, 1), Table(2.5f, {})})},
+        {"coordinates", OldWriter(big).Document(OldHeader{}, CoordSystem())},
         {"fonts", OldWriter(big)
                       .Block(2001, OldWriter::FontTable({{7, "DejaVu Serif"}}))
                       .Document(OldHeader{}, {box, FreePoint(1, 1)})},
