@@ -16,6 +16,7 @@
 #include "engine/graph/obj_destroy.h"
 #include "engine/graph/obj_recompute.h"
 #include "engine/kinds/coord_system.h"
+#include "engine/kinds/locus.h"
 #include "engine/kinds/point.h"
 #include "engine/kinds/xform.h"
 #include "engine/model/button_kind_data.h"
@@ -247,6 +248,9 @@ struct KindResult {
   PendingTable* table;
   // An object the kind reader found or made itself.
   SketchObject* finished;
+  // A locus's samples and whether they are joined.
+  int32_t samples;
+  bool continuous;
 };
 
 void FreeCaption(KindResult* k) {
@@ -682,6 +686,44 @@ ErrorCode ReadAxis(StreamHandle h, const OldRecord& r, KindResult* k) {
   return kErrNone;
 }
 
+// A locus: its path, driver and traced object are its first, second and
+// last parent numbers, read ahead; its parent list is the one the Locus
+// command builds for them. Its range and ends come from the path; its
+// samples and whether they are joined are set once it is made.
+ErrorCode ReadLocus(StreamHandle h, const OldRecord& r, KindResult* k) {
+  uint8_t b[6];
+  ErrorCode status = ReadSwapped(h, b, 6, kSwapWords);
+  if (status != kErrNone) return status;
+  if (r.parentCount() < 3) return kErrDamaged;
+  ObjList numbers = 0;
+  const uint32_t at = Stream_Position(h);
+  status = ReadParents(h, r.parentCount(), 0, &numbers);
+  const ErrorCode back = Stream_Seek(h, at, kStreamSeekSet);
+  if (status == kErrNone) status = back;
+  uint16_t n = 0;
+  ObjList_GetCount(numbers, &n);
+  if (status == kErrNone && (n < 3 || !g_hooks || !g_hooks->locusParents)) {
+    status = kErrDroppedObject;
+  }
+  if (status != kErrNone) {
+    ObjList_Free(&numbers);
+    return status;
+  }
+  auto* path = static_cast<SketchObject*>(ObjList_At(numbers, 0));
+  auto* driver = static_cast<SketchObject*>(ObjList_At(numbers, 1));
+  auto* traced = static_cast<SketchObject*>(ObjList_At(numbers, n - 1u));
+  ObjList_Free(&numbers);
+  int32_t made = 0;
+  k->parents = g_hooks->locusParents(traced, driver, path, &made);
+  if (!k->parents) return made ? kErrOutOfMemory : kErrDroppedObject;
+  k->hasParents = true;
+  const int32_t stored = Codec_GetU16(b + 2);
+  k->continuous = b[5] != 0;
+  k->samples = k->continuous && stored >= 40 && stored <= 99 ? 300 : stored;
+  k->fileCode = 35;
+  return kErrNone;
+}
+
 ErrorCode ReadKindData(StreamHandle h, const OldRecord& r, KindResult* k) {
   switch (k->kind) {
     case kKindPoint: {
@@ -758,6 +800,11 @@ ErrorCode ReadKindData(StreamHandle h, const OldRecord& r, KindResult* k) {
     }
     case kKindButton: {
       const ErrorCode status = ReadButton(h, r, k);
+      if (status != kErrNone) return status;
+      break;
+    }
+    case kKindLocus: {
+      const ErrorCode status = ReadLocus(h, r, k);
       if (status != kErrNone) return status;
       break;
     }
@@ -1089,6 +1136,11 @@ ErrorCode CreateObject(StreamHandle h, const OldRecord& r, KindResult& k, int32_
   if (k.colourIndex == 0 && r.kindCode() == 1 && !object->traced) k.colourIndex = kPaletteWhite;
   object->colour = Legacy_PaletteColor(k.colourIndex);
   if (object->kind == kKindPoint && k.hasPosition) Point_MoveTo(object, k.x, k.y, 1, nullptr, 1);
+  if (object->kind == kKindLocus && k.samples > 0) {
+    Obj_KindRecord<LocusObject>(object)->drawnAsPoints = k.continuous ? 0 : 1;
+    Locus_UpdateLayer(object);
+    if (!Locus_SetSampleCount(object, k.samples)) return kErrOutOfMemory;
+  }
   Obj_Recompute(object, nullptr, 1);
   g_state.objects[number] = object;
   g_state.fonts[number] = Codec_GetU16(r.bytes + 24);

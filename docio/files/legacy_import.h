@@ -15,6 +15,7 @@
 
 #include "docio/stream.h"
 #include "engine/base/codes.h"
+#include "engine/base/objlist.h"
 
 struct DocContainer;
 struct Sketch;
@@ -62,8 +63,13 @@ uint32_t Legacy_PaletteColor(int32_t index);
 // defined from the selected objects (definition flags and grid form), as
 // Define Coordinate System makes one, unrecorded. Without it coordinate
 // systems, their axes and what is built on them are dropped (9).
+// So are loci without the second: the parent list of the locus of the
+// traced object as the driver runs on the path ([traced, path, driver,
+// chain...]; 0 with *status 0 without a chain, 1 out of memory).
 struct LegacyImportHooks {
   SketchObject* (*defineCoordSystem)(int32_t flags, int32_t form);
+  ObjList (*locusParents)(SketchObject* traced, SketchObject* driver, SketchObject* path,
+                          int32_t* status);
 };
 // Installs the hooks (null: none); the record must outlive its use.
 void Legacy_InstallHooks(const LegacyImportHooks* hooks);

@@ -11,6 +11,7 @@
 #include "engine/base/objlist.h"
 #include "engine/base/prefs.h"
 #include "engine/commands/grid_form.h"
+#include "engine/commands/locus_commands.h"
 #include "engine/doc/doc_modified.h"
 #include "engine/graph/obj_create.h"
 #include "engine/graph/obj_destroy.h"
@@ -366,6 +367,6 @@ SketchObject* DefineForImport(int32_t flags, int32_t form) {
 void Coord_InstallMarkHooks() {
   static const MarkCoordSysHooks hooks = {Coord_IsShown, Coord_SetShown, Coord_DefineForMarks};
   Mark_InstallCoordSysHooks(&hooks);
-  static const LegacyImportHooks legacy = {DefineForImport};
+  static const LegacyImportHooks legacy = {DefineForImport, Locus_BuildParentList};
   Legacy_InstallHooks(&legacy);
 }

@@ -11,6 +11,7 @@
 #include "engine/base/geom_angle.h"
 #include "engine/base/geom_packed.h"
 #include "engine/base/prefs.h"
+#include "engine/kinds/locus.h"
 #include "engine/kinds/point.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/sketch_record.h"
@@ -751,6 +752,75 @@ TEST_F(LegacyImportTest, CoordinateSystemsAreDefinedAgainWithTheirAxes) {
   Interact_InstallHooks();
 }
 
+// A locus of a segment's midpoint as one end runs on a circle: made over
+// the chain between them, its samples from the old count.
+std::vector<OldObject> Locus(int samples, int continuous, std::vector<uint16_t> parents) {
+  std::vector<OldObject> o = {FreePoint(100, 100), FreePoint(150, 100)};
+  OldObject circle;
+  circle.typeCode = 0;
+  circle.kindCode = 3;
+  circle.constructionCode = kOldCircleByCentreAndPoint;
+  circle.data = CircleData(1, 0);
+  circle.parents = {1, 2};
+  o.push_back(circle);
+  OldObject on;
+  on.constructionCode = kOldPointOnObject;
+  on.data = PointData(100, 150);
+  on.parents = {3};
+  o.push_back(on);
+  o.push_back(FreePoint(300, 60));
+  o.push_back(Straight(2, 5, 4));  // from P to the far point
+  OldObject mid;
+  mid.typeCode = 7;
+  mid.constructionCode = kOldMidpoint;
+  mid.data = PointData(0, 0);
+  mid.parents = {6};
+  o.push_back(mid);
+  OldObject locus;
+  locus.typeCode = 3;
+  locus.kindCode = 14;
+  locus.constructionCode = 63;
+  locus.data = {U16(0), U16(static_cast<uint32_t>(samples)), U8(0), U8(continuous)};
+  locus.parents = parents;
+  o.push_back(locus);
+  return o;
+}
+
+TEST_F(LegacyImportTest, LociAreMadeOverTheirChain) {
+  Interact_InstallHooks();
+  struct Case {
+    int samples, continuous;
+    int32_t expected, drawnAsPoints;
+  } cases[] = {{50, 1, 300, 0}, {50, 0, 50, 1}, {120, 1, 120, 0}};
+  for (bool big : {false, true}) {
+    for (const Case& k : cases) {
+      SCOPED_TRACE(testing::Message()
+                   << (big ? "big-endian " : "Windows ") << k.samples << " " << k.continuous);
+      const Opened o =
+          Open(OldWriter(big).Document(OldHeader{}, Locus(k.samples, k.continuous, {3, 4, 7})));
+      ASSERT_EQ(o.status, kErrOlderFormat);
+      Sketch* s = Doc_GetPage(o.doc, 0);
+      Doc_SetCurrentSketch(s, nullptr);
+      const std::vector<SketchObject*> all = Objects(s);
+      ASSERT_EQ(all.size(), 8u);
+      SketchObject* locus = all[7];
+      EXPECT_EQ(locus->type, kTypeLocus);
+      // Traced, path, driver.
+      EXPECT_EQ(ObjList_At(locus->parents, 0), all[6]);
+      EXPECT_EQ(ObjList_At(locus->parents, 1), all[2]);
+      EXPECT_EQ(ObjList_At(locus->parents, 2), all[3]);
+      const auto* L = Obj_KindRecord<LocusObject>(locus);
+      EXPECT_EQ(L->sampleCount, k.expected);
+      EXPECT_EQ(L->drawnAsPoints, k.drawnAsPoints);
+      EXPECT_EQ(locus->exists, 1);
+    }
+  }
+  // A traced object that does not move with the driver, and too few parents.
+  const Opened unchained = Open(OldWriter(false).Document(OldHeader{}, Locus(50, 1, {3, 4, 5})));
+  EXPECT_EQ(unchained.status, kErrDroppedObject);
+  EXPECT_EQ(Open(OldWriter(false).Document(OldHeader{}, Locus(50, 1, {3, 4}))).status, kErrDamaged);
+}
+
 // Memory running out anywhere in an import gives up with 100 or keeps what
 // was made, and leaks nothing.
 TEST_F(LegacyImportTest, RunningOutOfMemoryLeaksNothing) {
@@ -996,6 +1066,7 @@ TEST(LegacySeeds, TheFuzzSeedsAreTheWritersDocuments) {
         {"buttons", OldWriter(big).Document(OldHeader{}, Buttons())},
         {"table", OldWriter(big).Document(OldHeader{}, {FreePoint(1, 1), Table(2.5f, {})})},
         {"coordinates", OldWriter(big).Document(OldHeader{}, CoordSystem())},
+        {"locus", OldWriter(big).Document(OldHeader{}, Locus(50, 1, {3, 4, 7}))},
         {"fonts", OldWriter(big)
                       .Block(2001, OldWriter::FontTable({{7, "DejaVu Serif"}}))
                       .Document(OldHeader{}, {box, FreePoint(1, 1)})},
