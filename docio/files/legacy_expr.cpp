@@ -173,6 +173,7 @@ ErrorCode Convert(const uint16_t* codes, int32_t count, LegacyExprContext* ctx, 
           ctx->coordinate(ctx->user, index, code == kLegacyExprCoordX ? 0 : 1, &added);
       if (status != kErrNone) return status;
       if (added < 0 || added > kCalcMaxIndex) return kErrDroppedObject;
+      if (added >= ctx->parentCount) ctx->parentCount = added + 1;
       s->Add(static_cast<CalcToken>(kCalcTokenValue + added));
     } else if (code >= kLegacyExprOperatorsFrom) {
       CalcToken token = 0;

@@ -23,8 +23,8 @@ enum : uint16_t {
   kLegacyExprAngle = 0xFFE7,
   kLegacyExprNumber = 0xFFE8,
   kLegacyExprUnit = 0xFFE4,    // then a constant code and a unit code
-  kLegacyExprCoordX = 0xFED2,  // then a parent reference
-  kLegacyExprCoordY = 0xFED3,
+  kLegacyExprCoordY = 0xFED2,  // then a parent reference
+  kLegacyExprCoordX = 0xFED3,
   kLegacyExprOperatorsFrom = 0xFED5,
 };
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "docio/codec.h"
 #include "docio/files/legacy_expr.h"
@@ -403,6 +404,80 @@ ErrorCode ReadMeasureText(StreamHandle h, uint32_t room, char* text, uint32_t ca
   return kErrNone;
 }
 
+// The x (which 0) or y coordinate, in the import's coordinate system, of the
+// point that the calculation's parent `index` was built on: a hidden
+// measurement, an equal one reused, appended to the calculation's parents.
+ErrorCode CoordinateReadout(void* user, int32_t index, int32_t which, int32_t* added) {
+  auto* parents = static_cast<ObjList*>(user);
+  auto* parent = static_cast<SketchObject*>(ObjList_At(*parents, static_cast<uint32_t>(index)));
+  if (!parent) return kErrDroppedObject;
+  uint16_t n = 0;
+  ObjList_GetCount(parent->parents, &n);
+  if (!parent->parents || n != 2 || !g_state.system) return kErrDamaged;
+  ObjList list = 0;
+  if (!ObjList_Append(&list, ObjList_At(parent->parents, 0)) ||
+      !ObjList_Append(&list, g_state.system)) {
+    ObjList_Free(&list);
+    return kErrOutOfMemory;
+  }
+  const int32_t type = CType_FromFileCode(which == 0 ? 65 : 66);
+  const CreationDescriptor d{
+      type, 0, kHiddenBySystem, kKindMeasurement, 1, ConstructionTypeTable[type].defaultClass, 0};
+  ObjCreationStatus created = -1;
+  SketchObject* readout = Obj_CreateFromDescriptor(&d, nullptr, list, 0, nullptr, &created, 1);
+  if (!readout) return kErrOutOfMemory;
+  Obj_Recompute(readout, nullptr, 1);
+  if (!ObjList_Append(parents, readout)) return kErrOutOfMemory;
+  ObjList_GetCount(*parents, &n);
+  *added = n - 1;
+  return kErrNone;
+}
+
+// Parents made for coordinate readouts may repeat one another or leave a
+// parent that no token reads: each repeat is folded into its first
+// occurrence and each unread parent removed, the references renumbered.
+ErrorCode CleanParents(ObjList* parents, CalcToken* tokens, int32_t count) {
+  uint16_t n = 0;
+  ObjList_GetCount(*parents, &n);
+  std::vector<SketchObject*> list;
+  for (uint16_t i = 0; i < n; ++i) {
+    list.push_back(static_cast<SketchObject*>(ObjList_At(*parents, i)));
+  }
+  const auto isValue = [](CalcToken t) { return (t & kCalcClassMask) == kCalcTokenValue; };
+  for (size_t i = 0; i < list.size();) {
+    size_t first = i;
+    for (size_t j = 0; j < i && first == i; ++j) {
+      if (list[j] == list[i]) first = j;
+    }
+    bool read = false;
+    for (int32_t t = 0; t < count; ++t) {
+      read = read || (isValue(tokens[t]) && (tokens[t] & kCalcIndexMask) == i);
+    }
+    if (first == i && read) {
+      ++i;
+      continue;
+    }
+    for (int32_t t = 0; t < count; ++t) {
+      if (!isValue(tokens[t])) continue;
+      size_t index = tokens[t] & kCalcIndexMask;
+      if (index == i) index = first;
+      if (index > i) --index;
+      tokens[t] = static_cast<CalcToken>(kCalcTokenValue + index);
+    }
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  ObjList cleaned = 0;
+  for (SketchObject* o : list) {
+    if (!ObjList_Append(&cleaned, o)) {
+      ObjList_Free(&cleaned);
+      return kErrOutOfMemory;
+    }
+  }
+  ObjList_Free(parents);
+  *parents = cleaned;
+  return kErrNone;
+}
+
 // The calculation's old expression, its parents read ahead of their turn.
 ErrorCode ReadExpression(StreamHandle h, const OldRecord& r, KindResult* k) {
   uint8_t head[6];
@@ -431,16 +506,18 @@ ErrorCode ReadExpression(StreamHandle h, const OldRecord& r, KindResult* k) {
     ObjList_GetCount(k->parents, &n);
     parentCount = n;
   }
-  // Coordinate readouts need the coordinate system, which this import does
-  // not make yet: a calculation using one is dropped.
   LegacyExprContext context{g_state.sketch->prefs.angleUnit,
                             g_state.sketch->prefs.distanceUnit,
                             g_state.bigEndian ? 72.0 : 96.0,
                             parentCount,
-                            nullptr,
-                            nullptr};
-  return Legacy_ConvertExpression(codes, count, &context, &k->pending.tokens,
-                                  &k->pending.tokenCount);
+                            CoordinateReadout,
+                            &k->parents};
+  status =
+      Legacy_ConvertExpression(codes, count, &context, &k->pending.tokens, &k->pending.tokenCount);
+  if (status == kErrNone && context.parentCount > parentCount) {
+    status = CleanParents(&k->parents, k->pending.tokens, k->pending.tokenCount);
+  }
+  return status;
 }
 
 // A measurement or a calculation: its sub-code, its texts, a calculation's

@@ -178,6 +178,7 @@ TEST(LegacyExpression, CoordinateReadoutsAreMadeForTheirParent) {
     if (answer == kErrNone) {
       EXPECT_EQ(Tokens(tokens, tokens + count), (Tokens{0x6002, 0x1000, 0x6003}));
       EXPECT_EQ(maker.asked, (std::vector<std::pair<int32_t, int32_t>>{{1, 0}, {0, 1}}));
+      EXPECT_EQ(context.parentCount, 4);  // the two made count as parents
     } else {
       EXPECT_EQ(tokens, nullptr);
     }

@@ -821,6 +821,45 @@ TEST_F(LegacyImportTest, LociAreMadeOverTheirChain) {
   EXPECT_EQ(Open(OldWriter(false).Document(OldHeader{}, Locus(50, 1, {3, 4}))).status, kErrDamaged);
 }
 
+// A calculation on an old coordinate readout reads the point's coordinate
+// through a hidden measurement in the import's system, one for both of
+// its uses; without a system the document is damaged.
+TEST_F(LegacyImportTest, CalculationsReadCoordinatesThroughHiddenMeasurements) {
+  Interact_InstallHooks();
+  for (bool big : {false, true}) {
+    SCOPED_TRACE(big ? "big-endian" : "Windows");
+    std::vector<OldObject> o = CoordSystem();  // 1 O, 2 its unit point, 3 the system, 4, 5 axes
+    o.push_back(FreePoint(220, 140, "A"));
+    o.push_back(Measurement(big, 16, {6, 3}, "A: "));  // its coordinates
+    // x + x - y
+    o.push_back(
+        Calculation(big, {0xFED3, 0xFF9C, 0xFFFF, 0xFED3, 0xFF9C, 0xFFFE, 0xFED2, 0xFF9C}, {7}));
+    const Opened opened = Open(OldWriter(big).Document(OldHeader{}, o));
+    ASSERT_EQ(opened.status, kErrOlderFormat);
+    Sketch* s = Doc_GetPage(opened.doc, 0);
+    Doc_SetCurrentSketch(s, nullptr);
+    SketchObject* calc = nullptr;
+    std::vector<SketchObject*> readouts;
+    for (SketchObject* x : Objects(s)) {
+      if (x->kind == kKindCalculation) calc = x;
+      if (x->type == kTypeXCoordinate || x->type == kTypeYCoordinate) readouts.push_back(x);
+    }
+    ASSERT_NE(calc, nullptr);
+    ASSERT_EQ(readouts.size(), 2u);
+    for (SketchObject* r : readouts) EXPECT_EQ(r->hiddenState, kHiddenBySystem);
+    uint16_t n = 0;
+    ObjList_GetCount(calc->parents, &n);
+    EXPECT_EQ(n, 2u);  // the readout of the old object is read by no token
+    // x = 2 units, y = 1 unit (up) from the origin at (100, 200), 60 pixels a unit.
+    EXPECT_NEAR(Measure_ValuePart(calc)->value, 2 + 2 - 1, 1e-9);
+  }
+  std::vector<OldObject> none = {FreePoint(220, 140), FreePoint(100, 100)};
+  OldObject twoParents = Straight(2, 1, 2);
+  none.push_back(twoParents);
+  none.push_back(Calculation(false, {0xFED3, 0xFF9C}, {3}));
+  EXPECT_EQ(Open(OldWriter(false).Document(OldHeader{}, none)).status, kErrDamaged);
+}
+
 // Memory running out anywhere in an import gives up with 100 or keeps what
 // was made, and leaks nothing.
 TEST_F(LegacyImportTest, RunningOutOfMemoryLeaksNothing) {
