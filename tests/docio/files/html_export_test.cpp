@@ -2,6 +2,7 @@
 // statement by statement; objects the applet cannot show are left out with
 // what is built on them, and selected.
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -45,6 +46,23 @@ class HtmlExportTest : public DocFileTest {
     std::string text = block ? std::string(static_cast<const char*>(block), length) : "";
     Mem_Free(block);
     return text;
+  }
+
+  static bool ChromiumInstalled() {
+    return std::system("command -v chromium >/dev/null 2>&1") == 0;
+  }
+  // The page as headless Chromium reads it, and what it logged.
+  static void LoadInChromium(TempFolder& folder, const std::string& path, std::string* page,
+                             std::string* messages) {
+    const std::string dom = folder.File("dom.txt"), log = folder.File("log.txt");
+    const std::string command =
+        "timeout 120 chromium --headless=new --no-sandbox --disable-gpu "
+        "--enable-logging=stderr --v=0 --dump-dom 'file://" +
+        path + "' >'" + dom + "' 2>'" + log + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::vector<uint8_t> d = ReadWholeFile(dom), l = ReadWholeFile(log);
+    page->assign(d.begin(), d.end());
+    messages->assign(l.begin(), l.end());
   }
 
   static std::string Page(const std::string& title, const char* units,
@@ -252,6 +270,24 @@ TEST_F(HtmlExportTest, ValuesButtonsAndLociWriteTheirArguments) {
                                         "{13} AnimateButton(" +
                                         at(animate) + ",'Go')(4,3)(3)(1)(1)[black];\r\n"));
   EXPECT_EQ(result, kErrHtmlExported);
+  // Quotes, brackets and parentheses in the construction leave the page
+  // whole for a browser.
+  if (ChromiumInstalled()) {
+    TempFolder folder;
+    const std::string path = folder.File("values.html");
+    int32_t ignored = 0;
+    const std::string text = Exported(&ignored, "values.html");
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+    std::string page, messages;
+    ASSERT_NO_FATAL_FAILURE(LoadInChromium(folder, path, &page, &messages));
+    EXPECT_NE(page.find("{13} AnimateButton("), std::string::npos) << page;
+    EXPECT_NE(page.find("<title>values</title>"), std::string::npos) << page;
+    EXPECT_EQ(messages.find("CONSOLE"), std::string::npos) << messages;
+    EXPECT_EQ(messages.find("Uncaught"), std::string::npos) << messages;
+  }
 
   // A value the applet has none of, and an animation of a point that is
   // on no path, are left out and selected.
@@ -357,17 +393,9 @@ TEST_F(HtmlExportTest, ThePageIsWrittenThroughTheSafeSaveAndLoadsInABrowser) {
   Stream_TestFailFileOpsReset();
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"page.html"});
 
-  if (std::system("command -v chromium >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "chromium is not installed";
-  }
-  const std::string dom = folder.File("dom.txt"), log = folder.File("log.txt");
-  const std::string command =
-      "timeout 120 chromium --headless=new --no-sandbox --disable-gpu "
-      "--enable-logging=stderr --v=0 --dump-dom 'file://" +
-      path + "' >'" + dom + "' 2>'" + log + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  const std::vector<uint8_t> d = ReadWholeFile(dom), l = ReadWholeFile(log);
-  const std::string page(d.begin(), d.end()), messages(l.begin(), l.end());
+  if (!ChromiumInstalled()) GTEST_SKIP() << "chromium is not installed";
+  std::string page, messages;
+  ASSERT_NO_FATAL_FAILURE(LoadInChromium(folder, path, &page, &messages));
   EXPECT_NE(page.find("<applet code=\"TRV.class\""), std::string::npos) << page;
   EXPECT_NE(page.find("{3} Segment(2,1)"), std::string::npos) << page;
   EXPECT_NE(page.find("<title>page</title>"), std::string::npos) << page;
