@@ -51,6 +51,7 @@ struct LegacyImportState {
   uint8_t windowPosition[4];
   SketchObject** objects;  // by old object number from 1; null for a dropped one
   uint16_t* fonts;         // the old font number of each text, by object number
+  SketchObject* zero;      // the parameter 0 of the lines at a value along an axis
   SketchObject* system;    // the coordinate system the import made, and its axes
   SketchObject* axes[2];
   int32_t polarGrid;    // header byte 321: the system's grid is polar
@@ -927,6 +928,62 @@ ErrorCode ReadKindData(StreamHandle h, const OldRecord& r, KindResult* k) {
   return kErrNone;
 }
 
+// Arrangements 7 and 8: a line at the value list[0] along an axis of the
+// coordinate system list[1] (x = value for 7, y = value for 8) stands on
+// two hidden points, the value's place on the axis and that place moved by
+// 100 pixels across it; they replace the first two entries. The zero the
+// place takes for its other coordinate is one parameter for the import.
+ErrorCode BuildScaledHelpers(SketchObject** list, bool xIsValue) {
+  if (!g_state.zero) {
+    PendingExpression pending{};
+    if (!Calc_InitZeroExpression(&pending, kCalcExprCalculation)) return kErrOutOfMemory;
+    const CreationDescriptor d{kTypeFree,       0, kHiddenBySystem, kKindCalculation, 1,
+                               kClassParameter, 0};
+    ObjCreationStatus created = -1;
+    g_state.zero = Obj_CreateFromDescriptor(&d, &pending, 0, 0, nullptr, &created, 0);
+    if (!g_state.zero) return kErrOutOfMemory;
+    Obj_Recompute(g_state.zero, nullptr, 1);
+  }
+  SketchObject* value = list[0];
+  SketchObject* system = list[1];
+  ObjList parents = 0;
+  for (SketchObject* o :
+       {xIsValue ? value : g_state.zero, xIsValue ? g_state.zero : value, system}) {
+    if (!ObjList_Append(&parents, o)) {
+      ObjList_Free(&parents);
+      return kErrOutOfMemory;
+    }
+  }
+  ObjCreationStatus created = -1;
+  SketchObject* place = Obj_Create(CType_FromFileCode(69), nullptr, parents, 0, 1, 0, &created);
+  if (!place) return kErrDroppedObject;
+  Obj_ApplyHidden(place, kHiddenBySystem, 0);
+  // Across the axis: {0, 100} for a line x = value, {100, 0} for y = value.
+  ObjList data = 0;
+  for (double pixels : {xIsValue ? 0.0 : 100.0, xIsValue ? 100.0 : 0.0}) {
+    uint32_t words[6] = {};
+    std::memcpy(words, &pixels, 8);
+    std::memcpy(words + 2, &pixels, 8);
+    for (uint32_t w : words) {
+      if (!ObjList_AppendWord(&data, w)) {
+        ObjList_Free(&data);
+        return kErrOutOfMemory;
+      }
+    }
+  }
+  ObjList of = 0;
+  if (!ObjList_Append(&of, place)) {
+    ObjList_Free(&data);
+    return kErrOutOfMemory;
+  }
+  SketchObject* moved = Obj_Create(CType_FromFileCode(17), nullptr, of, data, 1, 0, &created);
+  if (!moved) return kErrDroppedObject;
+  Obj_ApplyHidden(moved, kHiddenBySystem, 0);
+  list[0] = place;
+  list[1] = moved;
+  return kErrNone;
+}
+
 // The parent numbers of the record and the arranged parent list. A parent
 // that was dropped drops this object too (9); a number beyond the objects
 // read so far is damage (35). The arrangements take only the entries there
@@ -959,10 +1016,13 @@ ErrorCode ReadParents(StreamHandle h, int32_t count, int32_t arrangement, ObjLis
   if (status == kErrNone && dropped) status = kErrDroppedObject;
   SketchObject* list[kLegacyMaxParents + 1];
   int32_t length = 0;
+  const bool scaled = arrangement == 7 || arrangement == 8;
   if (status == kErrNone) {
-    length = Legacy_ArrangeParents(collected, n, arrangement, list, kLegacyMaxParents + 1);
-    if (length < 0) status = kErrDroppedObject;
+    length =
+        Legacy_ArrangeParents(collected, n, scaled ? 0 : arrangement, list, kLegacyMaxParents + 1);
+    if (length < 0 || (scaled && length < 2)) status = kErrDroppedObject;
   }
+  if (status == kErrNone && scaled) status = BuildScaledHelpers(list, arrangement == 7);
   if (status == kErrNone) {
     for (int32_t i = 0; i < length && status == kErrNone; ++i) {
       if (!ObjList_Append(out, list[i])) status = kErrOutOfMemory;
@@ -1149,7 +1209,7 @@ ErrorCode CreateObject(StreamHandle h, const OldRecord& r, KindResult& k, int32_
       if (status != kErrNone) return status;
     }
     SketchObject* first = static_cast<SketchObject*>(ObjList_At(parents, 0));
-    if (k.fileCode == kNone || k.arrangement > 6) {
+    if (k.fileCode == kNone) {
       status = kErrDroppedObject;
     } else if (NeedsTransformParams(k.fileCode)) {
       status = TransformParams(CType_FromFileCode(static_cast<uint32_t>(k.fileCode)), r, &data);

@@ -860,6 +860,41 @@ TEST_F(LegacyImportTest, CalculationsReadCoordinatesThroughHiddenMeasurements) {
   EXPECT_EQ(Open(OldWriter(false).Document(OldHeader{}, none)).status, kErrDamaged);
 }
 
+// A line at a value along an axis stands on two hidden points in the
+// coordinate system, across the axis from each other.
+TEST_F(LegacyImportTest, LinesAtAValueStandOnHiddenPoints) {
+  Interact_InstallHooks();
+  for (bool big : {false, true}) {
+    for (int code : {57, 58}) {
+      SCOPED_TRACE(testing::Message() << (big ? "big-endian " : "Windows ") << code);
+      std::vector<OldObject> o = CoordSystem();  // origin (100, 200), 60 pixels a unit
+      o.push_back(Calculation(big, {2}, {}));
+      OldObject line = Straight(0, 6, 3);
+      line.constructionCode = code;
+      o.push_back(line);
+      const Opened opened = Open(OldWriter(big).Document(OldHeader{}, o));
+      ASSERT_EQ(opened.status, kErrOlderFormat);
+      Sketch* s = Doc_GetPage(opened.doc, 0);
+      Doc_SetCurrentSketch(s, nullptr);
+      const std::vector<SketchObject*> all = Objects(s);
+      SketchObject* last = all.back();
+      ASSERT_EQ(last->type, kTypeLine);
+      EXPECT_EQ(last->exists, 1);
+      for (uint16_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        auto* p = static_cast<SketchObject*>(ObjList_At(last->parents, i));
+        EXPECT_EQ(p->hiddenState, kHiddenBySystem);
+        const auto* point = reinterpret_cast<PointObject*>(p);
+        if (code == 57) {
+          EXPECT_NEAR(point->x, 220, 1e-9);  // x = 2
+        } else {
+          EXPECT_NEAR(point->y, 80, 1e-9);  // y = 2, upwards
+        }
+      }
+    }
+  }
+}
+
 // Memory running out anywhere in an import gives up with 100 or keeps what
 // was made, and leaks nothing.
 TEST_F(LegacyImportTest, RunningOutOfMemoryLeaksNothing) {
@@ -1094,6 +1129,10 @@ TEST(LegacySeeds, TheFuzzSeedsAreTheWritersDocuments) {
     SetTextBox(&box, big, "a\r\nb;c", 3);
     box.bounds[2] = 80;
     box.fontSize = 10;
+    std::vector<OldObject> lineAtValue = CoordSystem();
+    lineAtValue.push_back(Calculation(big, {2}, {}));
+    lineAtValue.push_back(Straight(0, 6, 3));
+    lineAtValue.back().constructionCode = 57;
     const std::string folder = big ? "fuzz/seeds/legacy_other" : "fuzz/seeds/legacy_windows";
     const std::pair<const char*, Bytes> seeds[] = {
         {"every_kind", OldWriter(big).Document(OldHeader{}, EveryKind())},
@@ -1103,6 +1142,7 @@ TEST(LegacySeeds, TheFuzzSeedsAreTheWritersDocuments) {
         {"transforms", OldWriter(big).Document(OldHeader{}, Transforms())},
         {"arcs", OldWriter(big).Document(OldHeader{}, Arcs(big))},
         {"buttons", OldWriter(big).Document(OldHeader{}, Buttons())},
+        {"line_at_value", OldWriter(big).Document(OldHeader{}, lineAtValue)},
         {"table", OldWriter(big).Document(OldHeader{}, {FreePoint(1, 1), Table(2.5f, {})})},
         {"coordinates", OldWriter(big).Document(OldHeader{}, CoordSystem())},
         {"locus", OldWriter(big).Document(OldHeader{}, Locus(50, 1, {3, 4, 7}))},
