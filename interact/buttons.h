@@ -27,6 +27,7 @@
 #include "engine/base/codes.h"
 #include "engine/base/geom.h"
 #include "engine/base/objlist.h"
+#include "engine/model/button_kind_data.h"
 
 struct DocContainer;
 struct RecordTransfer;
@@ -70,18 +71,6 @@ constexpr int16_t kButtonMoveToFirstPlace = 0x01;
 
 constexpr uint32_t kButtonRecordTag = 2310;
 constexpr uint32_t kButtonRecordFixed = 12;
-
-// The creation record Obj_Create passes to the kind's init, and the memory
-// image a stored record is read into; the first fields of the button.
-struct ButtonKindData {
-  int32_t actionKind;
-  int32_t buttonId;  // 0 until a page link names the button
-  int16_t option;
-  int16_t second;
-  char* url;  // link to a URL: heap text owned by the record, or null
-  int32_t x;  // top-left corner in sketch pixels
-  int32_t y;
-};
 
 // ------------------------------------------------------------ kind slots
 

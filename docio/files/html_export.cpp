@@ -4,10 +4,14 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "engine/base/codes.h"
+#include "engine/base/geom_angle.h"
+#include "engine/base/geom_packed.h"
 #include "engine/base/mem.h"
 #include "engine/base/objlist.h"
+#include "engine/base/prefs.h"
 #include "engine/doc/doc.h"
 #include "engine/model/kind_records.h"
 #include "engine/model/kind_table.h"
@@ -15,6 +19,7 @@
 #include "engine/model/object.h"
 #include "engine/model/sketch_record.h"
 #include "engine/sketch/selection.h"
+#include "measure/values/measure.h"
 #include "text/labels.h"
 #include "text/markup.h"
 #include "text/markup_format.h"
@@ -172,23 +177,7 @@ const KeywordRow kKeywords[] = {
 // The argument codes this export writes; a row that needs another leaves
 // its object out.
 bool ArgumentWritten(int32_t code) {
-  switch (code) {
-    case kArgPosition:
-    case kArgParents:
-    case kArgParentsReversed:
-    case kArgParentsSecondFirst:
-    case kArgParents021:
-    case kArgNextGroup:
-    case kArgReal:
-    case kArgRealOfThree:
-    case kArgAngleOfFour:
-    case kArgLabel:
-    case kArgWholeText:
-    case kArgPolarOfSeven:
-      return true;
-    default:
-      return false;
-  }
+  return code > kArgNone && code < kArgCodeCount;
 }
 
 struct Export {
@@ -284,11 +273,111 @@ void Separator(Export* e) {
   if (e->separators++ > 0) e->out += ',';
 }
 
+// A calculation's program in postfix form, quoted: operators, functions by
+// the applet's five-letter names, constants in the sketch's units followed
+// by a blank, parent i as the letter "A" + i.
+void WriteExpression(Export* e) {
+  static constexpr char kOperators[kCalcOpCount] = {'+', '-', '*', '/', '^', '!'};
+  static constexpr const char* kFunctions[kCalcFunctionCount] = {
+      "@sin_", "@cos_", "@tan_", "@asin", "@acos", "@atan", "@abs_",
+      "@sqrt", "@ln__", "@log_", "@sgn_", "@rond", "@trnc"};
+  std::string postfix;
+  const CalcProgram* program = e->object->kind == kKindCalculation
+                                   ? &Obj_KindRecord<CalcObject>(e->object)->program
+                                   : nullptr;
+  double perUnit[kGeomDistanceUnitCount];
+  Geom_PixelsPerUnit(g_Prefs.resolution, perUnit);
+  for (int32_t w = 0; program && w < program->wordCount; ++w) {
+    const CalcToken word = program->words[w];
+    const int32_t i = word & kCalcIndexMask;
+    switch (word & kCalcClassMask) {
+      case kCalcWordOperator:
+        if (i < kCalcOpCount) postfix += kOperators[i];
+        break;
+      case kCalcWordFunction:
+        if (i < kCalcFunctionCount) postfix += kFunctions[i];
+        break;
+      case kCalcWordConstant:
+      case kCalcWordAngle:
+      case kCalcWordDistance: {
+        double v = i < program->constantCount ? program->constants[i] : 0;
+        if ((word & kCalcClassMask) == kCalcWordAngle) {
+          v = Geom_ToSketchAngleUnit(v, 1, e->sketch->prefs.angleUnit);
+        } else if ((word & kCalcClassMask) == kCalcWordDistance) {
+          v = Geom_ToSketchDistanceUnit(v, e->sketch->prefs.distanceUnit, perUnit);
+        }
+        std::string number;
+        AppendReal(&number, v);
+        postfix += number + ' ';
+        break;
+      }
+      case kCalcWordValue:
+        postfix += static_cast<char>('A' + i);
+        break;
+      default:
+        break;
+    }
+  }
+  AppendQuoted(&e->out, postfix.data(), postfix.size());
+}
+
+// An animate button's lists from its motion records, one per target: the
+// targets with their paths; the speeds; the once-only bits; whether each
+// runs back and forth on its path (straights unless told back and forth,
+// closed paths only when told forward).
+void WriteAnimation(Export* e) {
+  SketchObject* o = e->object;
+  const uint16_t n = ParentCount(o);
+  uint16_t cells = 0;
+  ObjList_GetCount(o->data, &cells);
+  auto word = [&](uint16_t target, uint32_t w) -> uint32_t {
+    const uint32_t cell = 8u * target + w;
+    return o->data && cell < cells ? static_cast<uint32_t>(ObjList_GetWord(o->data, cell)) : 0;
+  };
+  auto pathOf = [&](uint16_t i) -> SketchObject* {
+    SketchObject* target = ParentAt(o, i);
+    return target && ParentCount(target) > 0 ? ParentAt(target, 0) : nullptr;
+  };
+  for (uint16_t i = 0; i < n; ++i) {
+    Separator(e);
+    AppendInt(&e->out, StatementOf(ParentAt(o, i)));
+    Separator(e);
+    SketchObject* path = pathOf(i);
+    AppendInt(&e->out, path ? StatementOf(path) : 0);
+  }
+  e->out += ")(";
+  e->separators = 0;
+  for (uint16_t i = 0; i < n; ++i) {
+    const double speed = Geom_UnpackFloat32(word(i, 1));
+    Separator(e);
+    AppendInt(&e->out, std::isfinite(speed) && speed > 1 ? static_cast<int64_t>(speed) : 1);
+  }
+  e->out += ")(";
+  e->separators = 0;
+  for (uint16_t i = 0; i < n; ++i) {
+    Separator(e);
+    AppendInt(&e->out, word(i, 0) >> 31);
+  }
+  e->out += ")(";
+  e->separators = 0;
+  for (uint16_t i = 0; i < n; ++i) {
+    const uint32_t mode = (word(i, 0) >> 28) & 7;
+    const SketchObject* path = pathOf(i);
+    const int32_t c = path ? path->objClass : kClassNone;
+    const bool closed = Obj_ClassIsA(c, kClassCircle) || Obj_ClassIsA(c, kClassPolygonInterior) ||
+                        Obj_ClassIsA(c, kClassCircleInterior);
+    const bool both = (mode != 2 && Obj_ClassIsA(c, kClassStraight)) || (mode == 0 && closed);
+    Separator(e);
+    AppendInt(&e->out, both ? 1 : 0);
+  }
+}
+
 void WriteArgument(Export* e, int32_t code) {
   SketchObject* o = e->object;
   const uint16_t n = ParentCount(o);
   switch (code) {
-    case kArgPosition: {
+    case kArgPosition:
+    case kArgButtonPosition: {
       double x = o->bounds.left, y = o->bounds.top;
       if (o->kind == kKindPoint) {
         const auto* p = reinterpret_cast<const PointObject*>(o);
@@ -304,7 +393,8 @@ void WriteArgument(Export* e, int32_t code) {
       AppendReal(&e->out, y - e->sketch->visibleRect.top);
       break;
     }
-    case kArgWholeText: {
+    case kArgWholeText:
+    case kArgValueText: {
       Separator(e);
       const TextPart* text = TextBox_Part(o);
       MarkupWriteOptions options{};
@@ -313,10 +403,44 @@ void WriteArgument(Export* e, int32_t code) {
       char* plain = e->shown && text && text->caption
                         ? Markup_SerialiseToHeap(text->caption, &options, &length)
                         : nullptr;
-      AppendQuoted(&e->out, plain ? plain : "", plain ? length : 0);
+      size_t from = 0;
+      if (code == kArgValueText && plain) {
+        // The value after its name: from the last "=" (":" of a coordinate
+        // readout) and the blank after it; nothing without one.
+        const char mark = o->type == kTypeCoordinates ? ':' : '=';
+        const std::string_view all(plain, length);
+        const size_t at = all.rfind(mark);
+        from = at != std::string_view::npos ? at + 1 : length;
+        if (from < length && plain[from] == ' ') ++from;
+      }
+      AppendQuoted(&e->out, plain ? plain + from : "", plain ? length - from : 0);
       Mem_Free(plain);
       break;
     }
+    case kArgMoveSpeed: {
+      static constexpr int32_t kSpeeds[3] = {1, 3, 5};
+      const int32_t speed = o->kind == kKindButton ? Obj_KindRecord<ButtonObject>(o)->option : -1;
+      Separator(e);
+      AppendInt(&e->out, speed >= 0 && speed < 3 ? kSpeeds[speed] : 0);
+      break;
+    }
+    case kArgParamValue: {
+      const ValuePart* v = Measure_ValuePart(o);
+      Separator(e);
+      AppendReal(&e->out, v ? v->value : 0);
+      break;
+    }
+    case kArgExpression:
+      Separator(e);
+      WriteExpression(e);
+      break;
+    case kArgSamples:
+      Separator(e);
+      AppendInt(&e->out, o->kind == kKindLocus ? Obj_KindRecord<LocusObject>(o)->sampleCount : 0);
+      break;
+    case kArgAnimation:
+      WriteAnimation(e);
+      break;
     case kArgParents:
       for (uint16_t i = 0; i < n; ++i) {
         Separator(e);
@@ -374,6 +498,21 @@ void WriteArgument(Export* e, int32_t code) {
       AppendQuoted(&e->out, text ? text : "", text ? std::strlen(text) : 0);
       break;
     }
+    case kArgPathPosition: {
+      const SketchObject* path = n > 0 ? ParentAt(o, 0) : nullptr;
+      Separator(e);
+      if (path && Obj_ClassIsA(path->objClass, kClassCircle)) {
+        const double a = NextReal(e);
+        ++e->dataIndex;
+        const double b = NextReal(e);
+        ++e->dataIndex;
+        AppendReal(&e->out, -std::atan2(a, b));
+      } else {
+        AppendReal(&e->out, NextReal(e));
+        ++e->dataIndex;
+      }
+      break;
+    }
     case kArgPolarOfSeven: {
       const int32_t at = e->dataIndex;
       const double first = NextReal(e);
@@ -419,8 +558,7 @@ bool RowMatches(const KeywordRow& row, const SketchObject* o) {
     case kIfNotSelectable:
       return o->selectable == 0;
     case kIfButtonKind:
-      // Buttons are not written yet: no row of theirs matches.
-      return false;
+      return o->kind == kKindButton && Obj_KindRecord<ButtonObject>(o)->actionKind == row.value;
     default:
       return true;
   }
@@ -440,6 +578,18 @@ bool IsExportable(const SketchObject* o, const KeywordRow* row) {
   }
   for (int32_t code : row->args) {
     if (code != kArgNone && !ArgumentWritten(code)) return false;
+  }
+  // A free value the applet is to show must have one.
+  if (o->type == kTypeFree && (o->kind == kKindMeasurement || o->kind == kKindCalculation)) {
+    const ValuePart* v = Measure_ValuePart(const_cast<SketchObject*>(o));
+    if (!o->exists || !v || !v->defined) return false;
+  }
+  // The applet animates points on their paths only.
+  if (o->type == kTypeActionButton && o->kind == kKindButton &&
+      Obj_KindRecord<ButtonObject>(o)->actionKind == 2) {
+    for (uint16_t i = 0; i < ParentCount(o); ++i) {
+      if (ParentAt(o, i)->type != kTypePointOnPath) return false;
+    }
   }
   if (o->type == kTypeLocus) {
     if (ParentCount(o) < 3) return false;

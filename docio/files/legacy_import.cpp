@@ -2,22 +2,39 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "docio/codec.h"
+#include "docio/files/legacy_expr.h"
+#include "docio/files/legacy_internal.h"
 #include "docio/legacy_swap.h"
+#include "engine/base/geom_angle.h"
+#include "engine/base/geom_packed.h"
 #include "engine/base/mem.h"
 #include "engine/base/objlist.h"
+#include "engine/base/prefs.h"
 #include "engine/doc/doc.h"
 #include "engine/graph/obj_create.h"
+#include "engine/graph/obj_destroy.h"
 #include "engine/graph/obj_recompute.h"
+#include "engine/kinds/coord_system.h"
+#include "engine/kinds/locus.h"
 #include "engine/kinds/point.h"
+#include "engine/kinds/xform.h"
+#include "engine/model/button_kind_data.h"
 #include "engine/model/ctype.h"
 #include "engine/model/kind_table.h"
 #include "engine/model/obj_class.h"
 #include "engine/model/object.h"
 #include "engine/model/path_class.h"
 #include "engine/model/sketch_record.h"
+#include "engine/sketch/selection.h"
+#include "measure/calc_object.h"
+#include "measure/table.h"
+#include "measure/values/measure.h"
+#include "platform/gdi/font_table.h"
 #include "platform/host.h"
+#include "text/captions.h"
 #include "text/charset.h"
 #include "text/labels.h"
 #include "text/markup.h"
@@ -25,20 +42,10 @@
 #include "text/text_editor.h"
 #include "text/text_objects.h"
 
-namespace {
+namespace legacy {
 
-// Import state: one import at a time.
-struct LegacyImportState {
-  bool bigEndian;
-  int32_t version;
-  int32_t encoding;  // source text encoding of the labels
-  uint8_t windowPosition[4];
-  SketchObject** objects;  // by old object number from 1; null for a dropped one
-  int32_t objectCount;     // highest number the table holds
-};
 LegacyImportState g_state;
-
-constexpr int32_t kNone = -1;
+const LegacyImportHooks* g_hooks = nullptr;
 
 // Old kind code -> object kind.
 constexpr int32_t kKindMap[16] = {kKindTextBox,  kKindPoint,   kKindStraight, kKindCircle,
@@ -67,8 +74,7 @@ constexpr OldConstruction kConstructionMap[68] = {
     {35, 5}, {15, 0}, {15, 0}, {67, 0},    {68, 0}};
 
 // Stored type codes whose old objects carried transformation parameters in
-// the record's two values, and those of the scaled helpers (arrangements 7
-// and 8): not imported yet, so dropped rather than made with wrong values.
+// the record's two values.
 bool NeedsTransformParams(int32_t fileCode) {
   return (fileCode >= 17 && fileCode <= 19) || (fileCode >= 21 && fileCode <= 24) ||
          fileCode == 27 || fileCode == 30;
@@ -131,17 +137,9 @@ constexpr LegacyRemapRow kRecordRows[] = {{0, 8, 8},     {8, 16, 2},    {10, 18,
 constexpr uint8_t kRecordSwap[] = {1, 2, 1, 4, 1, 2, 2,  4, 1, 2, 1, 4, 3, 2,
                                    8, 1, 1, 4, 1, 1, 72, 1, 1, 2, 1, 1, 0};
 
-constexpr uint8_t kSwapPoint[] = {2, 4, 1, 4, 0};
-constexpr uint8_t kSwapStraight[] = {2, 8, 1, 8, 1, 4, 0};
-constexpr uint8_t kSwapCircle[] = {5, 4, 0};
-constexpr uint8_t kSwapInterior[] = {1, 2, 2, 4, 0};
-constexpr uint8_t kSwapWords[] = {2, 2, 0};
-constexpr uint8_t kSwapWord[] = {1, 2, 0};
-constexpr uint8_t kSwapTextBoxHead[] = {1, 4, 5, 2, 0};
-
 // A text's style from the record's font fields: all fields plain, font 1
-// (the fonts of the old documents are not mapped), the size in this
-// program's points, bold, italic and underline from the style bits.
+// (on Windows the font table at the end maps the old number), the size in
+// this program's points, bold, italic and underline from the style bits.
 TextStyle StyleFromFont(int32_t bits, int32_t size) {
   TextStyle style;
   TextStyle_Fill(&style, 1);
@@ -173,44 +171,23 @@ int16_t ToS16(double v) {
   return static_cast<int16_t>(v);
 }
 
-// The object record's fields (Windows form, little-endian).
-struct OldRecord {
-  uint8_t bytes[kLegacyRecordBytes];
-  int32_t typeCode() const { return Codec_GetU16(bytes); }
-  uint32_t totalSize() const { return Codec_GetU32(bytes + 2); }
-  int16_t left() const { return GetS16(bytes + 8); }
-  int16_t top() const { return GetS16(bytes + 10); }
-  int16_t right() const { return GetS16(bytes + 12); }
-  int32_t parentCount() const { return Codec_GetU16(bytes + 16); }
-  float valueA() const { return GetF32(bytes + 18); }
-  float valueB() const { return GetF32(bytes + 36); }
-  int32_t kindCode() const { return bytes[28]; }
-  int32_t colourIndex() const { return bytes[29]; }
-  int32_t constructionCode() const { return bytes[30]; }
-  int32_t labelShown() const { return bytes[31]; }
-  int32_t tracedCode() const { return bytes[32]; }
-  int32_t hidden() const { return bytes[33]; }
-  int32_t weightCode() const { return bytes[34]; }
-};
-
-// What the kind reader hands to the creation.
-struct KindResult {
-  int32_t fileCode;
-  int32_t kind;
-  int32_t arrangement;
-  int32_t colourIndex;
-  bool hasPosition;
-  double x, y;
-  bool hasLabelPlace;
-  int16_t labelX, labelY;
-  double labelAnchor;
-  bool hasCaption;  // the caption record is the text box's init context
-  CaptionRecord caption;
-};
-
 void FreeCaption(KindResult* k) {
-  if (k->hasCaption) TextBox_Init(nullptr, &k->caption);
+  if (k->hasCaption) {
+    Mem_Free(k->pending.tokens);
+    k->pending.tokens = nullptr;
+    k->pending.tokenCount = 0;
+    Measure_ReleasePendingValue(&k->pending.value);
+  }
   k->hasCaption = false;
+  if (k->hasParents) ObjList_Free(&k->parents);
+  k->hasParents = false;
+  ObjList_Free(&k->data);
+  k->hasButton = false;
+  if (k->table) {
+    Table_FreePending(k->table);
+    Mem_Free(k->table);
+    k->table = nullptr;
+  }
 }
 
 ErrorCode ReadSwapped(StreamHandle h, uint8_t* buffer, uint32_t n, const uint8_t* descriptor) {
@@ -305,10 +282,11 @@ ErrorCode ReadTextBox(StreamHandle h, const OldRecord& r, KindResult* k) {
   const int32_t width = r.right() - r.left();
   if (width > 10) Markup_SetWrapWidth(&tree, width, 0);
   k->hasCaption = true;
-  k->caption.tree = tree;
-  k->caption.style = StyleFromFont(Codec_GetU16(r.bytes + 22), Codec_GetU16(r.bytes + 26));
-  k->caption.x = r.left();
-  k->caption.y = r.top();
+  k->pending.value.caption.tree = tree;
+  k->pending.value.caption.style =
+      StyleFromFont(Codec_GetU16(r.bytes + 22), Codec_GetU16(r.bytes + 26));
+  k->pending.value.caption.x = r.left();
+  k->pending.value.caption.y = r.top();
   return kErrNone;
 }
 
@@ -381,14 +359,58 @@ ErrorCode ReadKindData(StreamHandle h, const OldRecord& r, KindResult* k) {
       if (status != kErrNone) return status;
       break;
     }
+    case kKindMeasurement: {
+      const ErrorCode status = ReadMeasurement(h, r, k);
+      if (status != kErrNone) return status;
+      break;
+    }
+    case kKindButton: {
+      const ErrorCode status = ReadButton(h, r, k);
+      if (status != kErrNone) return status;
+      break;
+    }
+    case kKindLocus: {
+      const ErrorCode status = ReadLocus(h, r, k);
+      if (status != kErrNone) return status;
+      break;
+    }
+    case kKindCoordSys: {
+      const ErrorCode status = ReadCoordSystem(h, r, k);
+      if (status != kErrNone) return status;
+      break;
+    }
+    case kKindAxis: {
+      const ErrorCode status = ReadAxis(h, r, k);
+      if (status != kErrNone) return status;
+      break;
+    }
+    case kKindTable: {
+      // Its entries in a second block; the values swapped on the other
+      // platform.
+      const ErrorCode status =
+          Table_ReadOldRecord(h, &k->table, r.left(), r.top(), 0, g_state.bigEndian ? 1 : 0);
+      if (status != kErrNone) return status;
+      break;
+    }
+    case kKindArc:
+    case kKindArcInterior: {
+      // The arc's geometry follows from its parents: its stored copy, the
+      // word and the byte after it are passed over.
+      const ErrorCode status = Skip(h, g_state.bigEndian ? 36 + 16 + 4 + 2 : 36 + 4 + 1);
+      if (status != kErrNone) return status;
+      break;
+    }
     default:
       return SkipUnreadKind(h, r);
   }
   // The shade the old program drew such objects with: the darkest of the
   // index's group; interiors keep theirs.
-  if (k->kind == kKindTextBox) {
+  if (k->kind == kKindTextBox || k->kind == kKindMeasurement || k->kind == kKindCalculation) {
     k->colourIndex = 0;
-  } else if (k->kind != kKindPolygon && k->kind != kKindCircleInterior) {
+  } else if (k->kind == kKindCoordSys || k->kind == kKindAxis) {
+    k->colourIndex = 2;  // grey
+  } else if (k->kind != kKindPolygon && k->kind != kKindCircleInterior &&
+             k->kind != kKindArcInterior) {
     k->colourIndex = k->colourIndex & ~3;
   }
   return kErrNone;
@@ -426,10 +448,13 @@ ErrorCode ReadParents(StreamHandle h, int32_t count, int32_t arrangement, ObjLis
   if (status == kErrNone && dropped) status = kErrDroppedObject;
   SketchObject* list[kLegacyMaxParents + 1];
   int32_t length = 0;
+  const bool scaled = arrangement == 7 || arrangement == 8;
   if (status == kErrNone) {
-    length = Legacy_ArrangeParents(collected, n, arrangement, list, kLegacyMaxParents + 1);
-    if (length < 0) status = kErrDroppedObject;
+    length =
+        Legacy_ArrangeParents(collected, n, scaled ? 0 : arrangement, list, kLegacyMaxParents + 1);
+    if (length < 0 || (scaled && length < 2)) status = kErrDroppedObject;
   }
+  if (status == kErrNone && scaled) status = BuildScaledHelpers(list, arrangement == 7);
   if (status == kErrNone) {
     for (int32_t i = 0; i < length && status == kErrNone; ++i) {
       if (!ObjList_Append(out, list[i])) status = kErrOutOfMemory;
@@ -443,12 +468,17 @@ ErrorCode ReadParents(StreamHandle h, int32_t count, int32_t arrangement, ObjLis
 // The label text of the record (at most 32 characters), in the program's
 // encoding.
 void ApplyLabel(SketchObject* object, const OldRecord& r, const KindResult& k) {
-  char text[34] = {};
-  std::memcpy(text, r.bytes + 41, 32);
+  char text[256] = {};
+  if (k.hasLabelText) {
+    std::memcpy(text, k.labelText, sizeof text);
+    text[sizeof text - 1] = 0;
+  } else {
+    std::memcpy(text, r.bytes + 41, 32);
+  }
   const size_t length = std::strlen(text);
   if (length > 0) {
     const int32_t target = Host_GetTextScriptCode();
-    char converted[34 * 4] = {};
+    char converted[256 * 4] = {};
     if (g_state.encoding != target && Charset_CanConvert(g_state.encoding, target)) {
       int32_t changed = 0;
       const size_t need =
@@ -465,7 +495,11 @@ void ApplyLabel(SketchObject* object, const OldRecord& r, const KindResult& k) {
     Label_SetUserText(object, converted, 0);
   }
   const KindPredicateFn hasLabel = ObjectKindTable[object->kind].hasLabel;
-  object->label.shown = r.labelShown() && (!hasLabel || hasLabel(object)) ? 1 : 0;
+  // A button's label is its caption, not a label beside it.
+  object->label.shown = r.labelShown() && object->kind != kKindButton &&
+                                object->kind != kKindTable && (!hasLabel || hasLabel(object))
+                            ? 1
+                            : 0;
   if (k.hasLabelPlace) {
     object->label.offsetX = k.labelX;
     object->label.offsetY = k.labelY;
@@ -496,6 +530,68 @@ ErrorCode AppendDouble(ObjList* data, double v) {
   return kErrNone;
 }
 
+// The fixed parameters of an old transformation from the record's two
+// values: an angle (of the vector (A, B) for a polar translation, else A in
+// radians), a ratio A, a distance and a downward distance in the old
+// program's pixels, each from the next value not yet taken.
+ErrorCode TransformParams(int32_t type, const OldRecord& r, ObjList* data) {
+  const int32_t variant = ConstructionTypeTable[type].xformVariant;
+  if (variant < 0 || variant >= kXformVariantCount) return kErrNone;
+  const XformVariant& v = XformVariantTable[variant];
+  const uint32_t words = Xform_VariantMemoryWords(v);
+  uint32_t memory[32] = {};
+  if (words > 32) return kErrDroppedObject;
+  double values[2] = {r.valueA(), r.valueB()};
+  int32_t next = 0;
+  const double resolution = g_state.bigEndian ? 72.0 : 96.0;
+  uint8_t* m = reinterpret_cast<uint8_t*>(memory);
+  if (v.sources & kXformSrcAngleFixed) {
+    double sineCosine[2] = {0, 1};
+    if (ConstructionTypeTable[type].fileCode == 21) {
+      const double length = std::hypot(values[0], values[1]);
+      // A vector of no length turns by no angle.
+      if (length > 0) sineCosine[0] = -values[1] / length, sineCosine[1] = values[0] / length;
+      values[0] = length;
+    } else {
+      sineCosine[0] = -std::sin(values[0]);
+      sineCosine[1] = std::cos(values[0]);
+      next = 1;
+    }
+    uint8_t* record = reinterpret_cast<uint8_t*>(sineCosine);
+    Xform_ConvertAngleParam(&record, &m, 1);
+  }
+  if (v.sources & kXformSrcRatioFixed) {
+    std::memcpy(m, &values[0], 8);
+    m += 8;
+  }
+  if ((v.sources & kXformSrcDistanceFixed) && next < 2) {
+    double distance = values[next++];
+    uint8_t* record = reinterpret_cast<uint8_t*>(&distance);
+    Xform_ConvertDistanceParam(&record, &m, 1, 0, resolution);
+  }
+  if ((v.sources & kXformSrcVerticalFixed) && next < 2) {
+    double distance = -values[next++];
+    uint8_t* record = reinterpret_cast<uint8_t*>(&distance);
+    Xform_ConvertDistanceParam(&record, &m, 1, 1, resolution);
+  }
+  for (uint32_t i = 0; i < words; ++i) {
+    if (!ObjList_AppendWord(data, memory[i])) return kErrOutOfMemory;
+  }
+  return kErrNone;
+}
+
+// A unit point's one value: the pixels of the sketch's distance unit, ten
+// times over until at least 10.
+ErrorCode UnitPointData(ObjList* data) {
+  double perUnit[kGeomDistanceUnitCount];
+  Geom_PixelsPerUnit(g_Prefs.resolution, perUnit);
+  const int32_t unit = g_state.sketch->prefs.distanceUnit;
+  double value = unit >= 0 && unit < kGeomDistanceUnitCount ? perUnit[unit] : 1;
+  if (!(value > 0)) value = 1;
+  while (value < 10) value *= 10;
+  return AppendDouble(data, value);
+}
+
 ErrorCode ReadRecord(StreamHandle h, OldRecord* r) {
   if (!g_state.bigEndian) return Stream_Read(h, r->bytes, kLegacyRecordBytes);
   uint8_t* source = nullptr;
@@ -511,20 +607,46 @@ ErrorCode ReadRecord(StreamHandle h, OldRecord* r) {
 // data list and the object itself. k.caption is released unless taken.
 ErrorCode CreateObject(StreamHandle h, const OldRecord& r, KindResult& k, int32_t objClass,
                        int32_t number) {
+  if (k.finished) {
+    // Its parents were the kind reader's to take.
+    const ErrorCode skip = SkipParentNumbers(h, r);
+    if (skip != kErrNone) return skip;
+    SketchObject* object = k.finished;
+    ApplyLabel(object, r, k);
+    object->colour = Legacy_PaletteColor(k.colourIndex);
+    Obj_Recompute(object, nullptr, 1);
+    g_state.objects[number] = object;
+    return kErrNone;
+  }
   ErrorCode status = kErrNone;
   ObjList parents = 0;
   ObjList data = 0;
-  if (r.parentCount() == 0) {
+  if (r.parentCount() == 0 && !k.hasParents) {
     k.fileCode = 0;
     if (k.kind != kKindTextBox && k.kind != kKindPoint && k.kind != kKindCalculation) {
       return kErrDroppedObject;
     }
   } else {
-    status = ReadParents(h, r.parentCount(), k.arrangement, &parents);
-    if (status != kErrNone) return status;
+    if (k.hasParents) {
+      // Collected by the kind reader: the numbers are only passed over.
+      status = SkipParentNumbers(h, r);
+      if (status != kErrNone) return status;
+      parents = k.parents;
+      k.parents = 0;
+      k.hasParents = false;
+      data = k.data;
+      k.data = 0;
+    } else {
+      status = ReadParents(h, r.parentCount(), k.arrangement, &parents);
+      if (status != kErrNone) return status;
+    }
     SketchObject* first = static_cast<SketchObject*>(ObjList_At(parents, 0));
-    if (k.fileCode == kNone || NeedsTransformParams(k.fileCode) || k.arrangement > 6) {
+    if (k.fileCode == kNone) {
       status = kErrDroppedObject;
+    } else if (NeedsTransformParams(k.fileCode)) {
+      status = TransformParams(CType_FromFileCode(static_cast<uint32_t>(k.fileCode)), r, &data);
+    } else if (k.fileCode == 52) {
+      status = UnitPointData(&data);
     } else if (k.fileCode == 15) {
       status = PointOnPathData(first, &data);
     } else if (k.fileCode == 67 || k.fileCode == 68) {
@@ -546,6 +668,8 @@ ErrorCode CreateObject(StreamHandle h, const OldRecord& r, KindResult& k, int32_
     return kErrDroppedObject;
   }
   if (objClass == kClassCount) objClass = ConstructionTypeTable[type].defaultClass;
+  // A free calculation's class follows from its units once it is compiled.
+  if (type == kTypeFree && k.kind == kKindCalculation) objClass = kClassValue;
   static constexpr int32_t kWeights[3] = {1, 2, 0};
   int32_t weight = r.weightCode() < 3 ? kWeights[r.weightCode()] : 1;
   const int32_t kindOfType = type == kTypeFree ? k.kind : ConstructionTypeTable[type].kind;
@@ -554,20 +678,41 @@ ErrorCode CreateObject(StreamHandle h, const OldRecord& r, KindResult& k, int32_
   const CreationDescriptor d{
       type, kTraced[r.tracedCode()], r.hidden() ? 1 : 0, k.kind, weight, objClass, 0};
   ObjCreationStatus created = -1;
-  // The creator takes the caption in every case.
-  CaptionRecord* caption = nullptr;
-  if (k.hasCaption && kindOfType == kKindTextBox) {
-    caption = &k.caption;
-    k.hasCaption = false;
+  // The creator takes the init context in every case: the caption record of
+  // a text box, the value part of a measurement, the whole of a calculation.
+  void* context = nullptr;
+  if (k.hasCaption) {
+    if (kindOfType == kKindTextBox) context = &k.pending.value.caption;
+    if (kindOfType == kKindMeasurement) context = &k.pending.value;
+    if (kindOfType == kKindCalculation) context = &k.pending;
+    if (context) k.hasCaption = false;
   }
-  SketchObject* object = Obj_CreateFromDescriptor(&d, caption, parents, data, nullptr, &created, 0);
+  if (k.hasButton && kindOfType == kKindButton) {
+    context = &k.button;
+    k.hasButton = false;
+  }
+  PendingTable* table = nullptr;
+  if (k.table && kindOfType == kKindTable) {
+    table = k.table;
+    context = table;
+    k.table = nullptr;
+  }
+  SketchObject* object = Obj_CreateFromDescriptor(&d, context, parents, data, nullptr, &created, 0);
+  // The creator took the table's cells; the record itself is ours.
+  Mem_Free(table);
   if (!object) return kErrDroppedObject;
   ApplyLabel(object, r, k);
   if (k.colourIndex == 0 && r.kindCode() == 1 && !object->traced) k.colourIndex = kPaletteWhite;
   object->colour = Legacy_PaletteColor(k.colourIndex);
   if (object->kind == kKindPoint && k.hasPosition) Point_MoveTo(object, k.x, k.y, 1, nullptr, 1);
+  if (object->kind == kKindLocus && k.samples > 0) {
+    Obj_KindRecord<LocusObject>(object)->drawnAsPoints = k.continuous ? 0 : 1;
+    Locus_UpdateLayer(object);
+    if (!Locus_SetSampleCount(object, k.samples)) return kErrOutOfMemory;
+  }
   Obj_Recompute(object, nullptr, 1);
   g_state.objects[number] = object;
+  g_state.fonts[number] = Codec_GetU16(r.bytes + 24);
   return kErrNone;
 }
 
@@ -600,6 +745,7 @@ ErrorCode ReadObject(StreamHandle h, int32_t number, bool* end) {
   }
   status = ReadKindData(h, r, &k);
   if (status != kErrNone) {
+    FreeCaption(&k);
     if (status == kErrDroppedObject) {
       const ErrorCode skip = SkipParentNumbers(h, r);
       if (skip != kErrNone) return skip;
@@ -670,24 +816,78 @@ ErrorCode ReadHeader(StreamHandle h, Sketch* sketch, DocContainer* container, in
   if (header[319] < 3) sketch->prefs.distanceUnit = kDistanceUnits[header[319]];
   sketch->prefs.colors[7] = Legacy_PaletteColor(kPaletteWhite);
   g_state.encoding = g_state.bigEndian ? kCharsetMacRoman : kCharsetWindowsWestern;
+  g_state.polarGrid = header[321] != 0;
+  g_state.snap = header[320] != 0;
   *count = static_cast<int32_t>(objects);
   return kErrNone;
 }
 
-// The Windows variant's trailing blocks: {tag, length, body} up to tag 0.
-// The fonts they name are not mapped yet: texts keep font 1.
-ErrorCode ReadTrailingRecords(StreamHandle h) {
+constexpr uint16_t kTagFontTable = 2001;
+constexpr uint32_t kFontEntryBytes = 34;  // old font number, 32-byte face
+
+// The texts' old font numbers become this machine's fonts of the names the
+// table gives; a number the table does not name becomes font 1.
+ErrorCode MapFonts(StreamHandle h, Sketch* sketch, uint32_t length) {
+  const uint32_t count = length / kFontEntryBytes;
+  uint8_t* table = nullptr;
+  ErrorCode status =
+      Stream_ReadNew(h, reinterpret_cast<void**>(&table), count * kFontEntryBytes, 0);
+  if (status != kErrNone) return status;
+  status = Skip(h, length - count * kFontEntryBytes);
+  const auto mapped = [&](int32_t old) {
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint8_t* entry = table + i * kFontEntryBytes;
+      if (Codec_GetU16(entry) != old) continue;
+      // A stored reference: no flags, then the face.
+      uint8_t ref[2 + 32 + 1] = {};
+      std::memcpy(ref + 2, entry + 2, 32);
+      int32_t number = 1;
+      Font_FindStoredRef(&number, ref, sizeof ref);
+      return number;
+    }
+    return 1;
+  };
+  (void)sketch;
+  for (int32_t n = 1; n <= g_state.tableSize && status == kErrNone; ++n) {
+    SketchObject* o = g_state.objects[n];
+    if (!o || !TextBox_Part(o)) continue;
+    TextStyle style = *TextBox_CaptionStyle(o);
+    style.font = static_cast<int16_t>(mapped(g_state.fonts[n]));
+    TextBox_SetCaptionStyle(o, &style);
+  }
+  Mem_Free(table);
+  return status;
+}
+
+// The Windows variant's trailing blocks: {tag, length, body} up to tag 0,
+// the font table among them. 0 once the fonts are mapped; without a font
+// table the answer is 9, the texts' fonts being unknown.
+ErrorCode ReadTrailingRecords(StreamHandle h, Sketch* sketch) {
   for (;;) {
     uint8_t b[6];
     const ErrorCode status = Stream_Read(h, b, 6);
     if (status != kErrNone) return status;
-    if (Codec_GetU16(b) == 0) return kErrNone;
+    const uint16_t tag = Codec_GetU16(b);
+    if (tag == 0) return kErrDroppedObject;
+    if (tag == kTagFontTable) return MapFonts(h, sketch, Codec_GetU32(b + 2));
     const ErrorCode skip = Skip(h, Codec_GetU32(b + 2));
     if (skip != kErrNone) return skip;
   }
 }
 
-}  // namespace
+// Without a font table every text takes font 1, its other fields kept.
+void FallBackToFontOne(Sketch* sketch) {
+  TextStyle change;
+  TextStyle_Fill(&change, 0);
+  change.font = 1;
+  for (SketchObject* o = sketch->firstObject; o; o = o->next) {
+    if (TextBox_Part(o)) Obj_ApplyTextStyleChange(o, &change, 0);
+  }
+}
+
+}  // namespace legacy
+
+using namespace legacy;
 
 void Legacy_Remap(const uint8_t* source, uint32_t sourceSize, uint8_t* destination,
                   uint32_t destinationSize, const LegacyRemapRow* rows, int32_t rowCount,
@@ -770,6 +970,10 @@ int32_t Legacy_ArrangeParents(SketchObject* const* p, int32_t n, int32_t arrange
   return length;
 }
 
+void Legacy_InstallHooks(const LegacyImportHooks* hooks) {
+  g_hooks = hooks;
+}
+
 uint32_t Legacy_PaletteColor(int32_t index) {
   if (index < 0 || index > kPaletteWhite) index = 0;
   const uint8_t* c = kPalette[index];
@@ -779,6 +983,7 @@ uint32_t Legacy_PaletteColor(int32_t index) {
 ErrorCode Legacy_ImportSketch(StreamHandle h, Sketch* sketch, DocContainer* container) {
   g_state = LegacyImportState{};
   Legacy_SetBigEndian(false);
+  g_state.sketch = sketch;
   int32_t count = 0;
   ErrorCode status = ReadHeader(h, sketch, container, &count);
   if (status != kErrNone) {
@@ -788,7 +993,15 @@ ErrorCode Legacy_ImportSketch(StreamHandle h, Sketch* sketch, DocContainer* cont
   }
   g_state.objects =
       static_cast<SketchObject**>(Mem_Alloc(sizeof(SketchObject*) * (count + 1), kMemZero));
-  if (!g_state.objects) return kErrOutOfMemory;
+  g_state.fonts = static_cast<uint16_t*>(Mem_Alloc(sizeof(uint16_t) * (count + 1), kMemZero));
+  g_state.tableSize = count;
+  if (!g_state.objects || !g_state.fonts) {
+    Mem_Free(g_state.objects);
+    Mem_Free(g_state.fonts);
+    g_state = LegacyImportState{};
+    Legacy_SetBigEndian(false);
+    return kErrOutOfMemory;
+  }
   ErrorCode kept = kErrNone;
   bool end = false;
   for (int32_t n = 1; n <= count && !end; ++n) {
@@ -804,8 +1017,18 @@ ErrorCode Legacy_ImportSketch(StreamHandle h, Sketch* sketch, DocContainer* cont
       break;
     }
   }
-  if (!g_state.bigEndian && kept == kErrNone) ReadTrailingRecords(h);
+  if (!g_state.bigEndian && !Rec_IsFatalStatus(kept) &&
+      ReadTrailingRecords(h, sketch) != kErrNone) {
+    FallBackToFontOne(sketch);
+  }
+  if (!Rec_IsFatalStatus(kept) && g_state.system) sketch->snapPoints = g_state.snap ? 1 : 0;
+  // Texts are laid out again in their fonts.
+  if (!Rec_IsFatalStatus(kept)) {
+    for (SketchObject* o = sketch->firstObject; o; o = o->next) Obj_RelayoutText(o, 0);
+  }
+  if (kept == kErrNone && g_state.skippedData) kept = kErrLongRecord;
   Mem_Free(g_state.objects);
+  Mem_Free(g_state.fonts);
   g_state = LegacyImportState{};
   Legacy_SetBigEndian(false);
   return kept;

@@ -15,6 +15,7 @@
 
 #include "docio/stream.h"
 #include "engine/base/codes.h"
+#include "engine/base/objlist.h"
 
 struct DocContainer;
 struct Sketch;
@@ -57,6 +58,21 @@ int32_t Legacy_ArrangeParents(SketchObject* const* p, int32_t n, int32_t arrange
 // The old palette: index 0..28, seven groups of four shades and white; an
 // index above 28 gives entry 0. 0x00BBGGRR.
 uint32_t Legacy_PaletteColor(int32_t index);
+
+// What the import needs from the layers above it: a coordinate system
+// defined from the selected objects (definition flags and grid form), as
+// Define Coordinate System makes one, unrecorded. Without it coordinate
+// systems, their axes and what is built on them are dropped (9).
+// So are loci without the second: the parent list of the locus of the
+// traced object as the driver runs on the path ([traced, path, driver,
+// chain...]; 0 with *status 0 without a chain, 1 out of memory).
+struct LegacyImportHooks {
+  SketchObject* (*defineCoordSystem)(int32_t flags, int32_t form);
+  ObjList (*locusParents)(SketchObject* traced, SketchObject* driver, SketchObject* path,
+                          int32_t* status);
+};
+// Installs the hooks (null: none); the record must outlive its use.
+void Legacy_InstallHooks(const LegacyImportHooks* hooks);
 
 // Reads an older-format page from the stream's start into the sketch (the
 // current sketch, in its reading state). A status: 0, a warning (9 objects

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <vector>
 
+#include "docio/files/legacy_import.h"
 #include "engine/base/alert.h"
 #include "engine/base/codes.h"
 #include "engine/base/objlist.h"
 #include "engine/base/prefs.h"
 #include "engine/commands/grid_form.h"
+#include "engine/commands/locus_commands.h"
 #include "engine/doc/doc_modified.h"
 #include "engine/graph/obj_create.h"
 #include "engine/graph/obj_destroy.h"
@@ -353,7 +355,18 @@ SketchObject* Coord_DefineForMarks(double form, double x, double y) {
   return Coord_DefineCoordSystem(0, 0, 1, f, &x, &y);
 }
 
+namespace {
+
+// An older document's coordinate system, from the selection it set up.
+SketchObject* DefineForImport(int32_t flags, int32_t form) {
+  return Coord_DefineCoordSystem(flags, 0, 0, form, nullptr, nullptr);
+}
+
+}  // namespace
+
 void Coord_InstallMarkHooks() {
   static const MarkCoordSysHooks hooks = {Coord_IsShown, Coord_SetShown, Coord_DefineForMarks};
   Mark_InstallCoordSysHooks(&hooks);
+  static const LegacyImportHooks legacy = {DefineForImport, Locus_BuildParentList};
+  Legacy_InstallHooks(&legacy);
 }

@@ -48,5 +48,6 @@ int32_t Grid_FormCommand(int32_t form);
 
 // The definition the marks use when they need a new system (mark slot 20).
 SketchObject* Coord_DefineForMarks(double form, double x, double y);
-// Installs the marks' coordinate-system services (engine/sketch/mark.h).
+// Installs the marks' coordinate-system services (engine/sketch/mark.h) and
+// the older-format import's.
 void Coord_InstallMarkHooks();

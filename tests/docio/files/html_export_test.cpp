@@ -2,15 +2,22 @@
 // statement by statement; objects the applet cannot show are left out with
 // what is built on them, and selected.
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "docio/files/html_export.h"
 #include "docio/safe_save.h"
+#include "engine/base/geom_packed.h"
+#include "engine/graph/obj_destroy.h"
+#include "engine/kinds/locus.h"
 #include "engine/sketch/selection.h"
+#include "interact/anim_settings.h"
+#include "interact/buttons.h"
 #include "tests/docio/docio_fixture.h"
 #include "tests/docio/files/doc_file_fixture.h"
+#include "tests/measure/calc_fixture.h"
 #include "text/captions.h"
 #include "text/labels.h"
 #include "text/markup.h"
@@ -39,6 +46,23 @@ class HtmlExportTest : public DocFileTest {
     std::string text = block ? std::string(static_cast<const char*>(block), length) : "";
     Mem_Free(block);
     return text;
+  }
+
+  static bool ChromiumInstalled() {
+    return std::system("command -v chromium >/dev/null 2>&1") == 0;
+  }
+  // The page as headless Chromium reads it, and what it logged.
+  static void LoadInChromium(TempFolder& folder, const std::string& path, std::string* page,
+                             std::string* messages) {
+    const std::string dom = folder.File("dom.txt"), log = folder.File("log.txt");
+    const std::string command =
+        "timeout 120 chromium --headless=new --no-sandbox --disable-gpu "
+        "--enable-logging=stderr --v=0 --dump-dom 'file://" +
+        path + "' >'" + dom + "' 2>'" + log + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::vector<uint8_t> d = ReadWholeFile(dom), l = ReadWholeFile(log);
+    page->assign(d.begin(), d.end());
+    messages->assign(l.begin(), l.end());
   }
 
   static std::string Page(const std::string& title, const char* units,
@@ -162,6 +186,183 @@ TEST_F(HtmlExportTest, ATextIsWrittenWholeAtItsBaseline) {
   EXPECT_NE(page.find(statement), std::string::npos) << page;
 }
 
+// Values, parameters, buttons and loci: value texts after their name,
+// expressions in postfix form, a move button's speed, an animate button's
+// lists, a locus's samples.
+TEST_F(HtmlExportTest, ValuesButtonsAndLociWriteTheirArguments) {
+  SketchObject* a = Point(20, 30);
+  SketchObject* b = Point(120, 30);
+  SketchObject* circle = Make(kTypeCircleByCentreAndPoint, {a, b});
+  SketchObject* on = Make(kTypePointOnPath, {circle}, Doubles({1, 0}));
+  SketchObject* s = Make(kTypeSegment, {on, b});
+  SketchObject* m = Make(kTypeMidpoint, {s});
+  SketchObject* locus = Make(kTypeLocus, {m, circle, on, s, m});
+  ASSERT_NE(locus, nullptr);
+  ASSERT_EQ(Locus_SetSampleCount(locus, 77), 1);
+  SketchObject* d = Make(kTypeDistance, {a, b});
+  ObjCreationStatus status = -1;
+  SketchObject* twice =
+      calc_test::Create(kTypeCalculation, "2*$0", List({d}), kCalcExprCalculation, &status);
+  ASSERT_NE(twice, nullptr);
+  SketchObject* t = calc_test::Parameter(kClassParameter, 2.5, {});
+  ASSERT_NE(t, nullptr);
+  // Value texts as the page shows them; the applet takes what follows the
+  // name.
+  const auto caption = [](SketchObject* o, const char* plain) {
+    TextPart* text = TextBox_Part(o);
+    Markup_Destroy(text->caption);
+    text->caption = TextEd_PlainTextToTree(plain, std::strlen(plain), 1);
+    Obj_RelayoutText(o, 0);
+  };
+  caption(d, "AB = 100 px");
+  caption(twice, "2 * AB =  200");
+  caption(t, "t = 2.5");
+  SketchObject* hide = Button_Create(0, List({b}), 0, 0, 0);
+  SketchObject* move = Button_Create(3, List({a, b}), 0, 0, 0);
+  ASSERT_NE(move, nullptr);
+  Obj_KindRecord<ButtonObject>(move)->option = 1;  // medium
+  ObjList motion = 0;
+  uint32_t settings[kAnimSettingsWords];
+  Anim_DefaultSettings(settings);
+  settings[0] = kAnimOnceOnly;  // forward, once
+  settings[1] = Geom_PackFloat32(3);
+  for (uint32_t w : settings) ObjList_AppendWord(&motion, w);
+  SketchObject* animate = Button_Create(2, List({on}), motion, 0, 0);
+  ASSERT_NE(animate, nullptr);
+  for (SketchObject* o = page->firstObject; o; o = o->next) o->colour = 0;
+  for (SketchObject* o : {hide, move, animate}) Label_SetUserText(o, "Go", 0);
+  // Texts stand at their first baseline, buttons at their corner.
+  int16_t left = 30;
+  for (SketchObject* o : {d, twice, t, hide, move, animate}) {
+    o->bounds.left = left;
+    o->bounds.top = 200;
+    left += 100;
+  }
+  const auto at = [&](SketchObject* o) {
+    const TextPart* text = TextBox_Part(o);
+    const int32_t baseline = text ? text->caption->box.ascent : 0;
+    return std::to_string(o->bounds.left - 10) + "," + std::to_string(180 + baseline);
+  };
+  int32_t result = 0;
+  EXPECT_EQ(Exported(&result), Page("sketch", kDegrees,
+                                    "{1} Point(10,10);\r\n"
+                                    "{2} Point(110,10);\r\n"
+                                    "{3} Circle(1,2)[black];\r\n"
+                                    "{4} Point on object(3,-1.5708)[black];\r\n"
+                                    "{5} Segment(2,4)[black];\r\n"
+                                    "{6} Midpoint(5)[black];\r\n"
+                                    "{7} Locus(6,4,3,77)[black];\r\n"
+                                    "{8} Distance(2,1," +
+                                        at(d) +
+                                        ",'100 px')[black];\r\n"
+                                        "{9} Calculate(" +
+                                        at(twice) +
+                                        ",' 200','2 A*')(8)[black];\r\n"
+                                        "{10} Parameter(2.5," +
+                                        at(t) +
+                                        ",'2.5')[black];\r\n"
+                                        "{11} HideButton(" +
+                                        at(hide) +
+                                        ",'Go')(2)[black];\r\n"
+                                        "{12} MoveButton(" +
+                                        at(move) +
+                                        ",3,'Go')(2,1)[black];\r\n"
+                                        "{13} AnimateButton(" +
+                                        at(animate) + ",'Go')(4,3)(3)(1)(1)[black];\r\n"));
+  EXPECT_EQ(result, kErrHtmlExported);
+  // Quotes, brackets and parentheses in the construction leave the page
+  // whole for a browser.
+  if (ChromiumInstalled()) {
+    TempFolder folder;
+    const std::string path = folder.File("values.html");
+    int32_t ignored = 0;
+    const std::string text = Exported(&ignored, "values.html");
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+    std::string page, messages;
+    ASSERT_NO_FATAL_FAILURE(LoadInChromium(folder, path, &page, &messages));
+    EXPECT_NE(page.find("{13} AnimateButton("), std::string::npos) << page;
+    EXPECT_NE(page.find("<title>values</title>"), std::string::npos) << page;
+    EXPECT_EQ(messages.find("CONSOLE"), std::string::npos) << messages;
+    EXPECT_EQ(messages.find("Uncaught"), std::string::npos) << messages;
+  }
+
+  // A value the applet has none of, and an animation of a point that is
+  // on no path, are left out and selected.
+  Measure_ValuePart(t)->defined = 0;
+  ObjList still = 0;
+  for (uint32_t w : settings) ObjList_AppendWord(&still, w);
+  SketchObject* free = Button_Create(2, List({a}), still, 0, 0);
+  ASSERT_NE(free, nullptr);
+  const std::string partial = Exported(&result);
+  EXPECT_EQ(result, kErrHtmlPartial);
+  EXPECT_EQ(partial.find("Parameter("), std::string::npos);
+  EXPECT_NE(partial.find("{12} AnimateButton("), std::string::npos);
+  EXPECT_EQ(partial.find("{13}"), std::string::npos);
+  EXPECT_EQ(Sel_Count(), 2u);
+  EXPECT_TRUE(Sel_IsSelected(t));
+  EXPECT_TRUE(Sel_IsSelected(free));
+}
+
+// The move speed of each preset, and a speed the applet has no value for;
+// an animate button's lists by its motion's direction and path.
+TEST_F(HtmlExportTest, ButtonSpeedsAndAnimationsFollowTheirSettings) {
+  SketchObject* a = Point(20, 30);
+  SketchObject* b = Point(120, 30);
+  SketchObject* circle = Make(kTypeCircleByCentreAndPoint, {a, b});
+  SketchObject* s = Make(kTypeSegment, {a, b});
+  SketchObject* onCircle = Make(kTypePointOnPath, {circle}, Doubles({1, 0}));
+  SketchObject* onSegment = Make(kTypePointOnPath, {s}, Doubles({0.5}));
+  SketchObject* move = Button_Create(3, List({a, b}), 0, 0, 0);
+  ASSERT_NE(move, nullptr);
+  for (SketchObject* o = page->firstObject; o; o = o->next) o->colour = 0;
+  struct Speed {
+    int16_t option;
+    const char* written;
+  } speeds[] = {{0, "1"}, {1, "3"}, {2, "5"}, {3, "0"}};
+  move->bounds.left = 50;
+  move->bounds.top = 60;
+  // Forward and back and forth on a circle and on a segment.
+  struct Motion {
+    uint32_t word0;
+    float speed;
+    const char* lists;
+  } motions[] = {
+      {0, 5, "(5,3,6,4)(5,5)(0,0)(1,1)"},
+      {2u << kAnimDirectionShift, 0.5f, "(5,3,6,4)(1,1)(0,0)(0,0)"},
+      {kAnimOnceOnly | (1u << kAnimDirectionShift), 12.7f, "(5,3,6,4)(12,12)(1,1)(0,1)"},
+  };
+  for (const Speed& k : speeds) {
+    Obj_KindRecord<ButtonObject>(move)->option = k.option;
+    int32_t result = 0;
+    const std::string text = Exported(&result);
+    EXPECT_NE(text.find(std::string("{7} MoveButton(40,40,") + k.written + ","), std::string::npos)
+        << text;
+  }
+  for (const Motion& k : motions) {
+    SCOPED_TRACE(k.lists);
+    ObjList data = 0;
+    for (SketchObject* target : {onCircle, onSegment}) {
+      (void)target;
+      uint32_t settings[kAnimSettingsWords];
+      Anim_DefaultSettings(settings);
+      settings[0] = k.word0;
+      settings[1] = Geom_PackFloat32(k.speed);
+      for (uint32_t w : settings) ObjList_AppendWord(&data, w);
+    }
+    SketchObject* animate = Button_Create(2, List({onCircle, onSegment}), data, 0, 0);
+    ASSERT_NE(animate, nullptr);
+    Label_SetUserText(animate, "Go", 0);
+    int32_t result = 0;
+    const std::string text = Exported(&result);
+    EXPECT_NE(text.find(std::string("{8} AnimateButton(")), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string("'Go')") + k.lists + "[black];"), std::string::npos) << text;
+    Obj_DestroyWithDependants(animate);
+  }
+}
+
 // As the document saves it: through a temporary file that replaces the
 // target only when complete. A disk that fills up leaves no page behind.
 // Where Chromium is installed, the page loads in it headless without a
@@ -192,17 +393,9 @@ TEST_F(HtmlExportTest, ThePageIsWrittenThroughTheSafeSaveAndLoadsInABrowser) {
   Stream_TestFailFileOpsReset();
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"page.html"});
 
-  if (std::system("command -v chromium >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "chromium is not installed";
-  }
-  const std::string dom = folder.File("dom.txt"), log = folder.File("log.txt");
-  const std::string command =
-      "timeout 120 chromium --headless=new --no-sandbox --disable-gpu "
-      "--enable-logging=stderr --v=0 --dump-dom 'file://" +
-      path + "' >'" + dom + "' 2>'" + log + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  const std::vector<uint8_t> d = ReadWholeFile(dom), l = ReadWholeFile(log);
-  const std::string page(d.begin(), d.end()), messages(l.begin(), l.end());
+  if (!ChromiumInstalled()) GTEST_SKIP() << "chromium is not installed";
+  std::string page, messages;
+  ASSERT_NO_FATAL_FAILURE(LoadInChromium(folder, path, &page, &messages));
   EXPECT_NE(page.find("<applet code=\"TRV.class\""), std::string::npos) << page;
   EXPECT_NE(page.find("{3} Segment(2,1)"), std::string::npos) << page;
   EXPECT_NE(page.find("<title>page</title>"), std::string::npos) << page;

@@ -1,14 +1,26 @@
 // Documents of the previous format, written byte by byte in both byte
 // orders, open as copies to the objects they describe; damaged ones give
 // the warning or refusal their damage calls for.
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "docio/files/legacy_import.h"
+#include "engine/base/geom_angle.h"
+#include "engine/base/geom_packed.h"
+#include "engine/base/prefs.h"
+#include "engine/kinds/locus.h"
 #include "engine/kinds/point.h"
+#include "engine/model/kind_records.h"
 #include "engine/model/sketch_record.h"
+#include "interact/anim_settings.h"
+#include "interact/cmd_exec.h"
+#include "measure/table.h"
+#include "measure/values/measure.h"
+#include "platform/gdi/font_table.h"
+#include "platform/services.h"
 #include "tests/docio/files/doc_file_fixture.h"
 #include "tests/docio/files/legacy_writer.h"
 #include "text/labels.h"
@@ -63,6 +75,29 @@ std::vector<OldObject> EveryKind() {
   on.data = PointData(100, 200);
   on.parents = {7};
   o.push_back(on);
+  return o;
+}
+
+// A page of buttons over two points, a circle and a point on it.
+std::vector<OldObject> Buttons() {
+  std::vector<OldObject> o = {FreePoint(100, 80), FreePoint(200, 80)};
+  OldObject circle;
+  circle.typeCode = 0;
+  circle.kindCode = 3;
+  circle.constructionCode = kOldCircleByCentreAndPoint;
+  circle.data = CircleData(1, 0);
+  circle.parents = {1, 2};
+  o.push_back(circle);
+  OldObject on;
+  on.constructionCode = kOldPointOnObject;
+  on.data = PointData(100, 180);
+  on.parents = {3};
+  o.push_back(on);
+  o.push_back(Button(2, 0, {1}));                  // hide A
+  o.push_back(Button(1, 0, {2}, {}, 6));           // show B, six bytes more
+  o.push_back(Button(0, 0x0200, {1, 2}));          // move, fast
+  o.push_back(Button(3, 1, {4}, {{4, 3, 1, 1}}));  // animate P on the circle
+  o.push_back(Button(4, 0, {5, 6}));               // present hide and show
   return o;
 }
 
@@ -279,6 +314,95 @@ TEST_F(LegacyImportTest, DamagedDocumentsWarnOrAreRefused) {
          return std::vector<OldObject>{FreePoint(1, 1), FreePoint(2, 2), FreePoint(3, 3)};
        },
        plain, kErrDroppedObject, 2, 20},
+      {"a measurement's sub-code out of range",
+       [](bool big) {
+         return std::vector<OldObject>{FreePoint(1, 1), FreePoint(2, 2),
+                                       Measurement(big, 20, {1, 2}), FreePoint(3, 3)};
+       },
+       plain, kErrDroppedObject, 3},
+      {"a free measurement other than a calculation",
+       [](bool big) {
+         return std::vector<OldObject>{Measurement(big, 1, {}), FreePoint(3, 3)};
+       },
+       plain, kErrDroppedObject, 1},
+      {"a calculation referring past its parents",
+       [](bool big) {
+         return std::vector<OldObject>{FreePoint(1, 1), FreePoint(2, 2),
+                                       Measurement(big, 1, {1, 2}),
+                                       Calculation(big, {0xFF9B, 0xFFFF, 1}, {3}), FreePoint(3, 3)};
+       },
+       plain, kErrDroppedObject, 4},
+      {"a calculation on a dropped measurement",
+       [](bool big) {
+         return std::vector<OldObject>{FreePoint(1, 1), Measurement(big, 20, {1, 1}),
+                                       Calculation(big, {0xFF9C}, {2}), FreePoint(3, 3)};
+       },
+       plain, kErrDroppedObject, 2},
+      {"a calculation with a code the old program never wrote",
+       [](bool big) {
+         return std::vector<OldObject>{Calculation(big, {1, 0xFFF0, 2}, {}), FreePoint(3, 3)};
+       },
+       plain, kErrDroppedObject, 1},
+      {"a calculation of more than 40 codes",
+       [](bool big) {
+         return std::vector<OldObject>{FreePoint(3, 3),
+                                       Calculation(big, std::vector<uint16_t>(41, 1), {})};
+       },
+       plain, kErrDamaged, 0},
+      {"a measurement cut inside its texts",
+       [](bool big) {
+         return std::vector<OldObject>{FreePoint(1, 1), FreePoint(2, 2),
+                                       Measurement(big, 1, {1, 2}, "AB")};
+       },
+       plain, kErrDroppedObject, 2, 6},
+      {"a measurement's third text is passed over",
+       [](bool big) {
+         OldObject m = Measurement(big, 1, {1, 2}, "", "the old program's own");
+         return std::vector<OldObject>{FreePoint(1, 1), FreePoint(2, 2), m};
+       },
+       plain, kErrLongRecord, 3},
+      {"a button shorter than its header",
+       [](bool) {
+         OldObject b = Button(2, 0, {1}, {}, 0, -1);
+         return std::vector<OldObject>{FreePoint(1, 1), b};
+       },
+       plain, kErrDamaged, 0},
+      {"an animation of more targets than its size holds",
+       [](bool) {
+         OldObject b = Button(3, 2, {2}, {{2, 1, 0, 0}}, 0, 0);
+         return std::vector<OldObject>{FreePoint(1, 1), FreePoint(2, 2), b};
+       },
+       plain, kErrDamaged, 0},
+      {"a link button is passed over by its size",
+       [](bool) {
+         return std::vector<OldObject>{FreePoint(1, 1), Button(5, 0, {1}, {}, 9), FreePoint(2, 2)};
+       },
+       plain, kErrDroppedObject, 2},
+      {"a button code without a meaning",
+       [](bool) {
+         return std::vector<OldObject>{FreePoint(1, 1), Button(7, 0, {1}), FreePoint(2, 2)};
+       },
+       plain, kErrDroppedObject, 2},
+      {"an animation of an object not imported",
+       [](bool) {
+         return std::vector<OldObject>{FreePoint(1, 1), Button(3, 1, {1}, {{9, 1, 0, 0}}),
+                                       FreePoint(2, 2)};
+       },
+       plain, kErrDroppedObject, 2},
+      {"an animation at a speed without a meaning",
+       [](bool) {
+         std::vector<OldObject> o = Buttons();
+         o[7] = Button(3, 1, {4}, {{4, 3, 3, 0}}, 4);
+         return o;
+       },
+       plain, kErrDroppedObject, 8},
+      {"an animation of a point on no path",
+       [](bool) {
+         std::vector<OldObject> o = Buttons();
+         o[7] = Button(3, 1, {1}, {{1, 3, 0, 0}});
+         return o;
+       },
+       plain, kErrDroppedObject, 8},
       {"version 13", [](bool) { return std::vector<OldObject>{FreePoint(1, 1)}; }, v13,
        kErrOtherVersion, 0},
       {"cut inside the header", [](bool) { return std::vector<OldObject>{}; }, plain,
@@ -310,12 +434,487 @@ TEST_F(LegacyImportTest, DamagedDocumentsWarnOrAreRefused) {
   EXPECT_EQ(Open(OldWriter(false).Document(size, {FreePoint(1, 1)})).status, kErrOtherVersion);
 }
 
+// Measurements take their measure from the sub-code and their texts as
+// labels; calculations convert their old expressions over their parents.
+std::vector<OldObject> Values(bool big) {
+  std::vector<OldObject> o;
+  o.push_back(FreePoint(100, 80, "A"));
+  o.push_back(FreePoint(200, 80, "B"));
+  OldObject distance = Measurement(big, 1, {1, 2}, "AB = ");
+  distance.colour = 6;  // values are black
+  o.push_back(distance);
+  o.push_back(Calculation(big, {0xFF9C, 0xFFFD, 2}, {3}));
+  // A free one: 1.5 + 1, its text not a label.
+  OldObject free = Calculation(big, {0xFFE8, 0x3FC0, 0, 0xFFFF, 1}, {}, "t");
+  free.data[6] = U8(1);
+  o.push_back(free);
+  o.push_back(Measurement(big, 0, {4}));  // the length of no segment: dropped
+  return o;
+}
+
+TEST_F(LegacyImportTest, MeasurementsAndCalculationsOpenInBothByteOrders) {
+  for (bool big : {false, true}) {
+    SCOPED_TRACE(big ? "big-endian" : "Windows");
+    const Opened o = Open(OldWriter(big).Document(OldHeader{}, Values(big)));
+    ASSERT_EQ(o.status, kErrDroppedObject);
+    ASSERT_NE(o.doc, nullptr);
+    Sketch* s = Doc_GetPage(o.doc, 0);
+    Doc_SetCurrentSketch(s, nullptr);
+    const std::vector<SketchObject*> all = Objects(s);
+    ASSERT_EQ(all.size(), 5u);
+    SketchObject *distance = all[2], *twice = all[3], *free = all[4];
+    EXPECT_EQ(distance->type, kTypeDistance);
+    EXPECT_EQ(distance->kind, kKindMeasurement);
+    EXPECT_EQ(distance->colour, 0u);
+    // The old program listed the two points the other way round.
+    EXPECT_EQ(ObjList_At(distance->parents, 0), all[1]);
+    const ValuePart* d = Measure_ValuePart(distance);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->defined, 1);
+    EXPECT_GT(d->value, 0);
+    EXPECT_EQ(d->captionMode, kCaptionModeLabel);
+    EXPECT_EQ(d->precision, s->prefs.precision[0]);  // a distance's
+    int32_t length = 0;
+    EXPECT_STREQ(Label_GetText(distance, 0, &length), "AB");
+    EXPECT_EQ(twice->kind, kKindCalculation);
+    EXPECT_EQ(ObjList_At(twice->parents, 0), distance);
+    const ValuePart* t = Measure_ValuePart(twice);
+    EXPECT_EQ(t->captionMode, kCaptionModeGenerated);
+    EXPECT_DOUBLE_EQ(t->value, 2 * d->value);
+    EXPECT_EQ(free->type, kTypeFree);
+    EXPECT_EQ(free->kind, kKindCalculation);
+    EXPECT_DOUBLE_EQ(Measure_ValuePart(free)->value, 2.5);
+    EXPECT_EQ(Measure_ValuePart(free)->captionMode, kCaptionModeGenerated);
+  }
+}
+
+// Transformations take their fixed parameters from the record's two values
+// in the old program's pixels (96 an inch on Windows, 72 on the other
+// platform); a unit point its unit's pixels.
+std::vector<OldObject> Transforms() {
+  std::vector<OldObject> o;
+  o.push_back(FreePoint(100, 80, "A"));
+  o.push_back(FreePoint(200, 80, "B"));
+  auto image = [](int code, std::vector<uint16_t> parents, float a, float b) {
+    OldObject i;
+    i.typeCode = 3;
+    i.constructionCode = code;
+    i.valueA = a;
+    i.valueB = b;
+    i.data = PointData(0, 0);
+    i.parents = parents;
+    return i;
+  };
+  o.push_back(image(13, {1}, 30, -20));                    // by a fixed vector
+  o.push_back(image(14, {2, 1}, 1.5707963267948966f, 0));  // a quarter turn about A
+  o.push_back(image(5, {2, 1}, 0.5f, 0));                  // halfway to A
+  o.push_back(image(47, {1}, 3, 4));                       // by the polar vector (3, 4)
+  OldObject unit = image(54, {1}, 0, 0);                   // a unit point from A, where it stood
+  unit.data = PointData(150, 80);
+  o.push_back(unit);
+  return o;
+}
+
+TEST_F(LegacyImportTest, TransformationsTakeTheirFixedParameters) {
+  for (bool big : {false, true}) {
+    SCOPED_TRACE(big ? "big-endian" : "Windows");
+    const Opened o = Open(OldWriter(big).Document(OldHeader{}, Transforms()));
+    ASSERT_EQ(o.status, kErrOlderFormat);
+    Sketch* s = Doc_GetPage(o.doc, 0);
+    Doc_SetCurrentSketch(s, nullptr);
+    const std::vector<SketchObject*> all = Objects(s);
+    ASSERT_EQ(all.size(), 7u);
+    auto at = [&](size_t i) {
+      const auto* p = reinterpret_cast<PointObject*>(all[i]);
+      return std::pair<double, double>(p->x, p->y);
+    };
+    double perUnit[kGeomDistanceUnitCount];
+    Geom_PixelsPerUnit(g_Prefs.resolution, perUnit);
+    const double k = perUnit[2] / (big ? 72.0 : 96.0);  // this program's pixels of an old one
+    const int32_t types[] = {kTypeTranslateFixedXY, kTypeRotateByFixedAngle,
+                             kTypeDilateByFixedRatio, kTypeTranslateFixedPolar,
+                             kTypeHorizontalUnitPoint};
+    struct Expected {
+      double x, y;
+    };
+    // Upward positive, as in mathematics; angles anticlockwise.
+    const Expected expected[] = {
+        {100 + 30 * k, 80 + 20 * k}, {100, -20}, {150, 80}, {100 + 3 * k, 80 - 4 * k}, {150, 80}};
+    for (size_t i = 2; i < all.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(all[i]->type, types[i - 2]);
+      EXPECT_EQ(all[i]->exists, 1);
+      EXPECT_NEAR(at(i).first, expected[i - 2].x, 1e-4);
+      EXPECT_NEAR(at(i).second, expected[i - 2].y, 1e-4);
+    }
+  }
+}
+
+// Arcs and their interiors are made again from their parents; the stored
+// geometry is passed over.
+std::vector<OldObject> Arcs(bool big) {
+  std::vector<OldObject> o = {FreePoint(100, 80), FreePoint(150, 30), FreePoint(200, 80)};
+  OldObject arc;
+  arc.typeCode = 26;
+  arc.kindCode = 10;
+  arc.constructionCode = 32;  // through three points
+  arc.colour = 6;
+  arc.data = ArcData(big);
+  arc.parents = {1, 2, 3};
+  o.push_back(arc);
+  OldObject sector;
+  sector.typeCode = 27;
+  sector.kindCode = 11;
+  sector.constructionCode = 35;
+  sector.colour = 6;  // an interior keeps its shade
+  sector.data = ArcData(big);
+  sector.parents = {4};
+  o.push_back(sector);
+  o.push_back(FreePoint(1, 2));
+  return o;
+}
+
+TEST_F(LegacyImportTest, ArcsAreMadeAgainFromTheirParents) {
+  for (bool big : {false, true}) {
+    SCOPED_TRACE(big ? "big-endian" : "Windows");
+    const Opened o = Open(OldWriter(big).Document(OldHeader{}, Arcs(big)));
+    ASSERT_EQ(o.status, kErrOlderFormat);
+    Sketch* s = Doc_GetPage(o.doc, 0);
+    Doc_SetCurrentSketch(s, nullptr);
+    const std::vector<SketchObject*> all = Objects(s);
+    ASSERT_EQ(all.size(), 6u);
+    EXPECT_EQ(all[3]->type, kTypeArcThroughPoints);
+    EXPECT_EQ(all[3]->kind, kKindArc);
+    EXPECT_EQ(all[3]->exists, 1);
+    EXPECT_EQ(all[3]->colour, 0x0000C0u);
+    EXPECT_EQ(all[4]->type, kTypeSector);
+    EXPECT_EQ(all[4]->kind, kKindArcInterior);
+    EXPECT_EQ(ObjList_At(all[4]->parents, 0), all[3]);
+    EXPECT_EQ(all[4]->colour, 0x6060FFu);
+    const auto* last = reinterpret_cast<PointObject*>(all[5]);
+    EXPECT_EQ(last->x, 1);  // read from where the arcs' data ends
+    EXPECT_EQ(last->y, 2);
+  }
+}
+
+// Action buttons: hide, show, move, animate and presentation, their options
+// from the header, their place from the record's bounds; an animation's
+// targets and motions from its entries.
+TEST_F(LegacyImportTest, ActionButtonsTakeTheirActionsAndOptions) {
+  for (bool big : {false, true}) {
+    SCOPED_TRACE(big ? "big-endian" : "Windows");
+    const Opened o = Open(OldWriter(big).Document(OldHeader{}, Buttons()));
+    ASSERT_EQ(o.status, kErrOlderFormat);
+    Sketch* s = Doc_GetPage(o.doc, 0);
+    Doc_SetCurrentSketch(s, nullptr);
+    const std::vector<SketchObject*> all = Objects(s);
+    ASSERT_EQ(all.size(), 9u);
+    struct Expected {
+      int32_t action;
+      int16_t option, second;
+      std::vector<SketchObject*> targets;
+    } expected[] = {{0, 0, 0, {all[0]}},
+                    {1, 1, 0, {all[1]}},
+                    {3, 2, 1, {all[1], all[0]}},  // the old program listed them the other way
+                    {2, 0, 0, {all[3]}},
+                    {7, 1, 0, {all[5], all[4]}}};
+    for (size_t i = 0; i < 5; ++i) {
+      SCOPED_TRACE(i);
+      SketchObject* button = all[4 + i];
+      ASSERT_EQ(button->type, kTypeActionButton);
+      const auto* b = Obj_KindRecord<ButtonObject>(button);
+      EXPECT_EQ(b->actionKind, expected[i].action);
+      EXPECT_EQ(b->option, expected[i].option);
+      EXPECT_EQ(b->second, expected[i].second);
+      EXPECT_EQ(b->x, 40);
+      EXPECT_EQ(b->y, 50);
+      EXPECT_EQ(button->label.shown, 0);
+      int32_t length = 0;
+      EXPECT_STREQ(Label_GetText(button, 0, &length), "Go");
+      std::vector<SketchObject*> targets;
+      uint16_t n = 0;
+      ObjList_GetCount(button->parents, &n);
+      for (uint16_t t = 0; t < n; ++t) {
+        targets.push_back(static_cast<SketchObject*>(ObjList_At(button->parents, t)));
+      }
+      EXPECT_EQ(targets, expected[i].targets);
+    }
+    // Back and forth at the medium speed, over the default range.
+    uint32_t settings[kAnimSettingsWords];
+    Anim_DefaultSettings(settings);
+    settings[0] = 2u << kAnimDirectionShift;
+    settings[1] = Geom_PackFloat32(3);
+    SketchObject* animate = all[7];
+    for (uint32_t w = 0; w < kAnimSettingsWords; ++w) {
+      EXPECT_EQ(ObjList_GetWord(animate->data, w), settings[w]) << w;
+    }
+  }
+}
+
+// A table keeps its rows of values, placed where it stood, without a
+// label.
+TEST_F(LegacyImportTest, TablesKeepTheirValues) {
+  for (bool big : {false, true}) {
+    SCOPED_TRACE(big ? "big-endian" : "Windows");
+    std::vector<OldObject> objects = Values(big);
+    objects.resize(3);  // A, B and their distance
+    objects.push_back(Table(2.5f, {3}));
+    const Opened o = Open(OldWriter(big).Document(OldHeader{}, objects));
+    ASSERT_EQ(o.status, kErrOlderFormat);
+    Sketch* s = Doc_GetPage(o.doc, 0);
+    Doc_SetCurrentSketch(s, nullptr);
+    const std::vector<SketchObject*> all = Objects(s);
+    ASSERT_EQ(all.size(), 4u);
+    SketchObject* table = all[3];
+    EXPECT_EQ(table->kind, kKindTable);
+    EXPECT_EQ(ObjList_At(table->parents, 0), all[2]);
+    EXPECT_EQ(table->label.shown, 0);
+    size_t length = 0;
+    char* text = Table_ToText(table, 0, 1, ",", "\n", &length);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::string(text, length).substr(0, 3), "2.5");
+    Mem_Free(text);
+  }
+}
+
+// A coordinate system is defined again from its origin and unit point; the
+// old axes are the axes that definition makes, their labels placed along
+// them from the old places, the snap option from the header.
+std::vector<OldObject> CoordSystem() {
+  std::vector<OldObject> o = {FreePoint(100, 200, "O")};
+  OldObject unit;  // the unit point from O, where it stood
+  unit.typeCode = 3;
+  unit.constructionCode = 54;
+  unit.data = PointData(160, 200);
+  unit.parents = {1};
+  o.push_back(unit);
+  OldObject system;
+  system.typeCode = 3;
+  system.kindCode = 12;
+  system.constructionCode = 50;  // from the origin and a unit point
+  system.colour = 13;
+  system.data = std::vector<Field>(16, U8(0));
+  system.parents = {2, 1};
+  o.push_back(system);
+  for (int code : {52, 53}) {
+    OldObject axis;
+    axis.typeCode = 3;
+    axis.kindCode = 13;
+    axis.constructionCode = code;
+    axis.hidden = code == 53;
+    axis.labelShown = 1;
+    axis.data = StraightData(0, 0.75);
+    axis.parents = {3};
+    o.push_back(axis);
+  }
+  return o;
+}
+
+TEST_F(LegacyImportTest, CoordinateSystemsAreDefinedAgainWithTheirAxes) {
+  Interact_InstallHooks();
+  for (bool big : {false, true}) {
+    SCOPED_TRACE(big ? "big-endian" : "Windows");
+    OldHeader header;
+    header.snap = 1;
+    const Opened o = Open(OldWriter(big).Document(header, CoordSystem()));
+    ASSERT_EQ(o.status, kErrOlderFormat);
+    Sketch* s = Doc_GetPage(o.doc, 0);
+    Doc_SetCurrentSketch(s, nullptr);
+    SketchObject* system = nullptr;
+    std::vector<SketchObject*> axes;
+    for (SketchObject* x : Objects(s)) {
+      if (x->kind == kKindCoordSys) system = x;
+      if (x->kind == kKindAxis) axes.push_back(x);
+    }
+    ASSERT_NE(system, nullptr);
+    ASSERT_EQ(axes.size(), 2u);
+    const auto* c = reinterpret_cast<CoordSysObject*>(system);
+    EXPECT_DOUBLE_EQ(c->originX, 100);
+    EXPECT_DOUBLE_EQ(c->originY, 200);
+    EXPECT_DOUBLE_EQ(c->unitX, 60);
+    EXPECT_EQ(system->colour, 0x808080u);
+    EXPECT_EQ(s->snapPoints, 1u);
+    SketchObject* first = static_cast<SketchObject*>(ObjList_At(system->parents, 0));
+    SketchObject* second = static_cast<SketchObject*>(ObjList_At(system->parents, 1));
+    EXPECT_DOUBLE_EQ(first->label.anchor, 1.0);
+    EXPECT_DOUBLE_EQ(second->label.anchor, 0.0);
+    EXPECT_EQ(first->hiddenState, kHiddenShown);
+    EXPECT_NE(second->hiddenState, kHiddenShown);
+    EXPECT_EQ(first->label.shown, 1);
+  }
+  // Without the definition (a program without its commands) they are
+  // dropped.
+  Legacy_InstallHooks(nullptr);
+  const Opened o = Open(OldWriter(false).Document(OldHeader{}, CoordSystem()));
+  EXPECT_EQ(o.status, kErrDroppedObject);
+  ASSERT_NE(o.doc, nullptr);
+  EXPECT_EQ(Objects(Doc_GetPage(o.doc, 0)).size(), 2u);
+  Interact_InstallHooks();
+}
+
+// A locus of a segment's midpoint as one end runs on a circle: made over
+// the chain between them, its samples from the old count.
+std::vector<OldObject> Locus(int samples, int continuous, std::vector<uint16_t> parents) {
+  std::vector<OldObject> o = {FreePoint(100, 100), FreePoint(150, 100)};
+  OldObject circle;
+  circle.typeCode = 0;
+  circle.kindCode = 3;
+  circle.constructionCode = kOldCircleByCentreAndPoint;
+  circle.data = CircleData(1, 0);
+  circle.parents = {1, 2};
+  o.push_back(circle);
+  OldObject on;
+  on.constructionCode = kOldPointOnObject;
+  on.data = PointData(100, 150);
+  on.parents = {3};
+  o.push_back(on);
+  o.push_back(FreePoint(300, 60));
+  o.push_back(Straight(2, 5, 4));  // from P to the far point
+  OldObject mid;
+  mid.typeCode = 7;
+  mid.constructionCode = kOldMidpoint;
+  mid.data = PointData(0, 0);
+  mid.parents = {6};
+  o.push_back(mid);
+  OldObject locus;
+  locus.typeCode = 3;
+  locus.kindCode = 14;
+  locus.constructionCode = 63;
+  locus.data = {U16(0), U16(static_cast<uint32_t>(samples)), U8(0), U8(continuous)};
+  locus.parents = parents;
+  o.push_back(locus);
+  return o;
+}
+
+TEST_F(LegacyImportTest, LociAreMadeOverTheirChain) {
+  Interact_InstallHooks();
+  struct Case {
+    int samples, continuous;
+    int32_t expected, drawnAsPoints;
+  } cases[] = {{50, 1, 300, 0}, {50, 0, 50, 1}, {120, 1, 120, 0}};
+  for (bool big : {false, true}) {
+    for (const Case& k : cases) {
+      SCOPED_TRACE(testing::Message()
+                   << (big ? "big-endian " : "Windows ") << k.samples << " " << k.continuous);
+      const Opened o =
+          Open(OldWriter(big).Document(OldHeader{}, Locus(k.samples, k.continuous, {3, 4, 7})));
+      ASSERT_EQ(o.status, kErrOlderFormat);
+      Sketch* s = Doc_GetPage(o.doc, 0);
+      Doc_SetCurrentSketch(s, nullptr);
+      const std::vector<SketchObject*> all = Objects(s);
+      ASSERT_EQ(all.size(), 8u);
+      SketchObject* locus = all[7];
+      EXPECT_EQ(locus->type, kTypeLocus);
+      // Traced, path, driver.
+      EXPECT_EQ(ObjList_At(locus->parents, 0), all[6]);
+      EXPECT_EQ(ObjList_At(locus->parents, 1), all[2]);
+      EXPECT_EQ(ObjList_At(locus->parents, 2), all[3]);
+      const auto* L = Obj_KindRecord<LocusObject>(locus);
+      EXPECT_EQ(L->sampleCount, k.expected);
+      EXPECT_EQ(L->drawnAsPoints, k.drawnAsPoints);
+      EXPECT_EQ(locus->exists, 1);
+    }
+  }
+  // A traced object that does not move with the driver, and too few parents.
+  const Opened unchained = Open(OldWriter(false).Document(OldHeader{}, Locus(50, 1, {3, 4, 5})));
+  EXPECT_EQ(unchained.status, kErrDroppedObject);
+  EXPECT_EQ(Open(OldWriter(false).Document(OldHeader{}, Locus(50, 1, {3, 4}))).status, kErrDamaged);
+}
+
+// A calculation on an old coordinate readout reads the point's coordinate
+// through a hidden measurement in the import's system, one for both of
+// its uses; without a system the document is damaged.
+TEST_F(LegacyImportTest, CalculationsReadCoordinatesThroughHiddenMeasurements) {
+  Interact_InstallHooks();
+  for (bool big : {false, true}) {
+    SCOPED_TRACE(big ? "big-endian" : "Windows");
+    std::vector<OldObject> o = CoordSystem();  // 1 O, 2 its unit point, 3 the system, 4, 5 axes
+    o.push_back(FreePoint(220, 140, "A"));
+    o.push_back(Measurement(big, 16, {6, 3}, "A: "));  // its coordinates
+    // x + x - y
+    o.push_back(
+        Calculation(big, {0xFED3, 0xFF9C, 0xFFFF, 0xFED3, 0xFF9C, 0xFFFE, 0xFED2, 0xFF9C}, {7}));
+    const Opened opened = Open(OldWriter(big).Document(OldHeader{}, o));
+    ASSERT_EQ(opened.status, kErrOlderFormat);
+    Sketch* s = Doc_GetPage(opened.doc, 0);
+    Doc_SetCurrentSketch(s, nullptr);
+    SketchObject* calc = nullptr;
+    std::vector<SketchObject*> readouts;
+    for (SketchObject* x : Objects(s)) {
+      if (x->kind == kKindCalculation) calc = x;
+      if (x->type == kTypeXCoordinate || x->type == kTypeYCoordinate) readouts.push_back(x);
+    }
+    ASSERT_NE(calc, nullptr);
+    ASSERT_EQ(readouts.size(), 2u);
+    for (SketchObject* r : readouts) EXPECT_EQ(r->hiddenState, kHiddenBySystem);
+    uint16_t n = 0;
+    ObjList_GetCount(calc->parents, &n);
+    EXPECT_EQ(n, 2u);  // the readout of the old object is read by no token
+    // x = 2 units, y = 1 unit (up) from the origin at (100, 200), 60 pixels a unit.
+    EXPECT_NEAR(Measure_ValuePart(calc)->value, 2 + 2 - 1, 1e-9);
+  }
+  std::vector<OldObject> none = {FreePoint(220, 140), FreePoint(100, 100)};
+  OldObject twoParents = Straight(2, 1, 2);
+  none.push_back(twoParents);
+  none.push_back(Calculation(false, {0xFED3, 0xFF9C}, {3}));
+  EXPECT_EQ(Open(OldWriter(false).Document(OldHeader{}, none)).status, kErrDamaged);
+}
+
+// A line at a value along an axis stands on two hidden points in the
+// coordinate system, across the axis from each other.
+TEST_F(LegacyImportTest, LinesAtAValueStandOnHiddenPoints) {
+  Interact_InstallHooks();
+  for (bool big : {false, true}) {
+    for (int code : {57, 58}) {
+      SCOPED_TRACE(testing::Message() << (big ? "big-endian " : "Windows ") << code);
+      std::vector<OldObject> o = CoordSystem();  // origin (100, 200), 60 pixels a unit
+      o.push_back(Calculation(big, {2}, {}));
+      OldObject line = Straight(0, 6, 3);
+      line.constructionCode = code;
+      o.push_back(line);
+      const Opened opened = Open(OldWriter(big).Document(OldHeader{}, o));
+      ASSERT_EQ(opened.status, kErrOlderFormat);
+      Sketch* s = Doc_GetPage(opened.doc, 0);
+      Doc_SetCurrentSketch(s, nullptr);
+      const std::vector<SketchObject*> all = Objects(s);
+      SketchObject* last = all.back();
+      ASSERT_EQ(last->type, kTypeLine);
+      EXPECT_EQ(last->exists, 1);
+      for (uint16_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        auto* p = static_cast<SketchObject*>(ObjList_At(last->parents, i));
+        EXPECT_EQ(p->hiddenState, kHiddenBySystem);
+        const auto* point = reinterpret_cast<PointObject*>(p);
+        if (code == 57) {
+          EXPECT_NEAR(point->x, 220, 1e-9);  // x = 2
+        } else {
+          EXPECT_NEAR(point->y, 80, 1e-9);  // y = 2, upwards
+        }
+      }
+    }
+  }
+}
+
 // Memory running out anywhere in an import gives up with 100 or keeps what
 // was made, and leaks nothing.
 TEST_F(LegacyImportTest, RunningOutOfMemoryLeaksNothing) {
-  for (bool big : {false, true}) {
+  for (int page = 0; page < 10; ++page) {
+    const bool big = page % 2 == 1;
     SCOPED_TRACE(big ? "big-endian" : "Windows");
-    const Bytes file = OldWriter(big).Document(OldHeader{}, EveryKind());
+    std::vector<OldObject> objectsOnFile = EveryKind();
+    if (page >= 2 && page < 4) {
+      objectsOnFile = Values(big);
+      objectsOnFile.pop_back();  // every one imported
+    }
+    if (page >= 4 && page < 6) objectsOnFile = Transforms();
+    if (page >= 6 && page < 8) objectsOnFile = Buttons();
+    if (page >= 8) {
+      objectsOnFile = Values(big);
+      objectsOnFile.resize(3);
+      objectsOnFile.push_back(Table(2.5f, {3}));
+    }
+    const size_t expected = objectsOnFile.size();
+    const Bytes file = OldWriter(big).Document(OldHeader{}, objectsOnFile);
     size_t objects = 0;
     StreamHandle h = 0;
     const int64_t failed = ForEachFailingAllocation(
@@ -337,11 +936,11 @@ TEST_F(LegacyImportTest, RunningOutOfMemoryLeaksNothing) {
         },
         [&](int32_t status) {
           EXPECT_TRUE(status == kErrOutOfMemory || status == kErrDroppedObject) << status;
-          EXPECT_LT(objects, 10u);
+          EXPECT_LT(objects, expected);
         },
         false);
     EXPECT_GT(failed, 0);
-    EXPECT_EQ(objects, 10u);
+    EXPECT_EQ(objects, expected);
   }
 }
 
@@ -384,6 +983,88 @@ TEST_F(LegacyImportTest, TextBoxesKeepTheirTextPlaceAndStyle) {
   OldObject box;
   SetTextBox(&box, true, "Hi", 0, -1);
   EXPECT_EQ(Open(OldWriter(true).Document(OldHeader{}, {box})).status, kErrDamaged);
+}
+
+// The font table at the end of a Windows document maps the old font
+// numbers to this machine's fonts by their names; a number it does not
+// name, a document without one and one cut inside it give font 1 with the
+// other fields kept.
+void TwoFaces(uint8_t charSet, FontFaceSink sink, void* context) {
+  if (charSet != kGreekCharset) return;
+  for (const char* name : {"DejaVu Sans", "DejaVu Serif"}) {
+    FontFace face{};
+    std::snprintf(face.face, sizeof face.face, "%s", name);
+    face.charSet = kGreekCharset;
+    face.pitchAndFamily = kVariablePitch | kFfSwiss;
+    face.weight = 400;
+    face.fontType = kFontTypeTrueType;
+    sink(&face, context);
+  }
+}
+const FontCatalog kTwoFaces = {TwoFaces};
+
+class LegacyFontTest : public LegacyImportTest {
+ protected:
+  void SetUp() override {
+    LegacyImportTest::SetUp();
+    Font_SetCatalog(&kTwoFaces);
+    ASSERT_EQ(Font_BuildTable(), 1);
+  }
+  void TearDown() override {
+    LegacyImportTest::TearDown();
+    Font_SetCatalog(nullptr);
+    Font_FreeTable();
+  }
+};
+
+TEST_F(LegacyFontTest, TheFontTableMapsTheOldFontNumbers) {
+  // The last face, which the table holds once.
+  const int16_t serif = static_cast<int16_t>(Font_Count());
+  ASSERT_GE(serif, 2);
+  uint8_t ref[64] = {};
+  ASSERT_GT(Font_GetStoredRef(ref, serif), 0);
+  const std::string second(reinterpret_cast<const char*>(ref + 2));
+  ASSERT_EQ(second, "DejaVu Serif");
+  const auto box = [](int font, const char* text) {
+    OldObject b;
+    SetTextBox(&b, false, text);
+    b.fontNumber = font;
+    b.fontStyle = 1;
+    b.fontSize = 12;
+    return b;
+  };
+  const std::vector<OldObject> objects = {box(7, "seven"), box(9, "nine")};
+  const Bytes table = OldWriter::FontTable({{3, "No Such Face At All"}, {7, second}});
+  struct Case {
+    const char* what;
+    Bytes file;
+    int16_t seven, nine;
+  };
+  Bytes cut =
+      OldWriter(false).Block(77, {1, 2, 3}).Block(2001, table).Document(OldHeader{}, objects);
+  cut.resize(cut.size() - 6 - 20);  // inside the font table
+  const Case cases[] = {
+      {"a table after another block",
+       OldWriter(false).Block(77, {1, 2, 3}).Block(2001, table).Document(OldHeader{}, objects),
+       serif, 1},
+      {"no table", OldWriter(false).Document(OldHeader{}, objects), 1, 1},
+      {"cut inside the table", cut, 1, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const Opened o = Open(k.file);
+    ASSERT_EQ(o.status, kErrOlderFormat);
+    Sketch* s = Doc_GetPage(o.doc, 0);
+    Doc_SetCurrentSketch(s, nullptr);
+    const std::vector<SketchObject*> all = Objects(s);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(TextBox_Part(all[0])->captionStyle.font, k.seven);
+    EXPECT_EQ(TextBox_Part(all[1])->captionStyle.font, k.nine);
+    for (SketchObject* t : all) {
+      EXPECT_EQ(TextBox_Part(t)->captionStyle.bold, 2);
+      EXPECT_EQ(TextBox_Part(t)->captionStyle.pointSize, 16);
+    }
+  }
 }
 
 TEST(LegacyParents, ArrangementsOrderTheCollectedParents) {
@@ -448,11 +1129,26 @@ TEST(LegacySeeds, TheFuzzSeedsAreTheWritersDocuments) {
     SetTextBox(&box, big, "a\r\nb;c", 3);
     box.bounds[2] = 80;
     box.fontSize = 10;
+    std::vector<OldObject> lineAtValue = CoordSystem();
+    lineAtValue.push_back(Calculation(big, {2}, {}));
+    lineAtValue.push_back(Straight(0, 6, 3));
+    lineAtValue.back().constructionCode = 57;
     const std::string folder = big ? "fuzz/seeds/legacy_other" : "fuzz/seeds/legacy_windows";
     const std::pair<const char*, Bytes> seeds[] = {
         {"every_kind", OldWriter(big).Document(OldHeader{}, EveryKind())},
         {"end_record", OldWriter(big).Document(three, {FreePoint(1, 1), e, FreePoint(2, 2)})},
         {"text_box", OldWriter(big).Document(OldHeader{}, {box, FreePoint(1, 1)})},
+        {"values", OldWriter(big).Document(OldHeader{}, Values(big))},
+        {"transforms", OldWriter(big).Document(OldHeader{}, Transforms())},
+        {"arcs", OldWriter(big).Document(OldHeader{}, Arcs(big))},
+        {"buttons", OldWriter(big).Document(OldHeader{}, Buttons())},
+        {"line_at_value", OldWriter(big).Document(OldHeader{}, lineAtValue)},
+        {"table", OldWriter(big).Document(OldHeader{}, {FreePoint(1, 1), Table(2.5f, {})})},
+        {"coordinates", OldWriter(big).Document(OldHeader{}, CoordSystem())},
+        {"locus", OldWriter(big).Document(OldHeader{}, Locus(50, 1, {3, 4, 7}))},
+        {"fonts", OldWriter(big)
+                      .Block(2001, OldWriter::FontTable({{7, "DejaVu Serif"}}))
+                      .Document(OldHeader{}, {box, FreePoint(1, 1)})},
     };
     for (const auto& [name, bytes] : seeds) {
       SCOPED_TRACE(folder + "/" + name);

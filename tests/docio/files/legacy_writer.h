@@ -52,7 +52,7 @@ struct OldObject {
   int traced = 0;
   int hidden = 0;
   int weight = 0;
-  int fontStyle = 0, fontSize = 0;
+  int fontStyle = 0, fontSize = 0, fontNumber = 0;
   std::string label;
   int16_t bounds[4] = {0, 0, 0, 0};  // left, top, right, bottom
   float valueA = 0, valueB = 0;
@@ -100,7 +100,7 @@ class OldWriter {
       WindowsHeader(h, count);
     }
     for (const OldObject& o : objects) Object(o);
-    if (!big_ && trailer) Value(2, 0).Value(4, 0);  // the trailing blocks end at once
+    if (!big_ && trailer) Raw(blocks_).Value(2, 0).Value(4, 0);
     return bytes_;
   }
 
@@ -117,6 +117,27 @@ class OldWriter {
   }
 
   const Bytes& Get() const { return bytes_; }
+
+  // Windows: a trailing block before the end block (none by default).
+  OldWriter& Block(uint16_t tag, const Bytes& body) {
+    for (int i = 0; i < 2; ++i) blocks_.push_back(static_cast<uint8_t>(tag >> (8 * i)));
+    const uint32_t n = static_cast<uint32_t>(body.size());
+    for (int i = 0; i < 4; ++i) blocks_.push_back(static_cast<uint8_t>(n >> (8 * i)));
+    blocks_.insert(blocks_.end(), body.begin(), body.end());
+    return *this;
+  }
+  // The font table's body: {old number, 32-byte face} for each font.
+  static Bytes FontTable(const std::vector<std::pair<uint16_t, std::string>>& fonts) {
+    Bytes b;
+    for (const auto& [number, face] : fonts) {
+      b.push_back(static_cast<uint8_t>(number));
+      b.push_back(static_cast<uint8_t>(number >> 8));
+      Bytes name(32, 0);
+      std::memcpy(name.data(), face.data(), face.size() < 31 ? face.size() : 31);
+      b.insert(b.end(), name.begin(), name.end());
+    }
+    return b;
+  }
 
  private:
   void Put(Bytes& b, size_t at, int width, uint64_t v) {
@@ -173,6 +194,7 @@ class OldWriter {
     Put(b, 16, 2, o.parents.size());
     Put(b, 18, 4, Bits(o.valueA));
     Put(b, 22, 2, o.fontStyle);
+    Put(b, 24, 2, o.fontNumber);
     Put(b, 26, 2, o.fontSize);
     b[28] = static_cast<uint8_t>(o.kindCode);
     b[29] = static_cast<uint8_t>(o.colour);
@@ -196,6 +218,7 @@ class OldWriter {
     Put(b, 10, 4, Bits(o.valueA));
     Put(b, 14, 2, o.typeCode);
     b[16] = static_cast<uint8_t>(o.fontStyle);
+    Put(b, 18, 2, o.fontNumber);
     Put(b, 20, 2, o.fontSize);
     b[39] = static_cast<uint8_t>(o.colour);
     b[40] = static_cast<uint8_t>(o.constructionCode);
@@ -213,6 +236,7 @@ class OldWriter {
 
   bool big_;
   Bytes bytes_;
+  Bytes blocks_;
 };
 
 // Kind data of the kinds the import reads.
@@ -236,6 +260,69 @@ inline std::vector<Field> InteriorData(int vertices, float a, float b) {
   return f;
 }
 
+// A table of one column of one row on its parent value: the block's
+// length, its 17-byte header with the counts and the second block's
+// length, then the second block: the column's entry and the value.
+inline OldObject Table(float value, const std::vector<uint16_t>& parents) {
+  OldObject o;
+  o.typeCode = 3;
+  o.kindCode = 4;
+  o.constructionCode = 27;
+  o.bounds[0] = 300;
+  o.bounds[1] = 20;
+  o.labelShown = 1;
+  o.data = {{4, 17}, {4, 0},  U16(1), U16(1), U8(0), U8(0), U8(0),      U8(0),
+            U8(0),   {4, 10}, U16(1), U8(0),  U8(0), U8(0), F32(value), U8(0)};
+  o.parents = parents;
+  return o;
+}
+
+// One target of an old animate button.
+struct AnimateEntry {
+  uint32_t target, path;
+  int speed, direction;
+};
+
+// An action button: its stated length (`slack` more than it holds), the
+// 10-byte header with its code and word, the animate entries and `extra`
+// bytes after them.
+inline OldObject Button(int code, uint32_t word, const std::vector<uint16_t>& parents,
+                        const std::vector<AnimateEntry>& entries = {}, uint32_t extra = 0,
+                        int32_t slack = 0) {
+  OldObject o;
+  o.typeCode = 18;  // a button
+  o.kindCode = 7;
+  o.constructionCode = 28;
+  o.bounds[0] = 40;
+  o.bounds[1] = 50;
+  o.labelShown = 1;
+  o.label = "Go";
+  const uint32_t length = 10 + 16 * static_cast<uint32_t>(entries.size()) + extra;
+  o.data = {{4, length + slack}, U8(code), U8(0), U16(word)};
+  for (int i = 0; i < 6; ++i) o.data.push_back(U8(0));
+  for (const AnimateEntry& e : entries) {
+    o.data.push_back({4, e.target});
+    o.data.push_back({4, e.path});
+    for (int i = 0; i < 3; ++i) o.data.push_back(U16(0));
+    o.data.push_back(U8(e.speed));
+    o.data.push_back(U8(e.direction));
+  }
+  for (uint32_t i = 0; i < extra; ++i) o.data.push_back(U8(0xEE));
+  o.parents = parents;
+  return o;
+}
+
+// An arc's stored geometry (nine floats, four more on the other platform),
+// a word and a byte (two there).
+inline std::vector<Field> ArcData(bool big) {
+  std::vector<Field> f;
+  for (int i = 0; i < (big ? 13 : 9); ++i) f.push_back(F32(static_cast<float>(i)));
+  f.push_back({4, 0});
+  f.push_back(U8(1));
+  if (big) f.push_back(U8(0));
+  return f;
+}
+
 // A text box's data: on Windows {0, 0, length} and the text; on the other
 // platform the size of what follows it, five words whose fourth is a count
 // n (1 here), n + 1 words whose last is the length, the text and `rest`
@@ -253,6 +340,55 @@ inline void SetTextBox(OldObject* o, bool big, const std::string& text, uint32_t
   }
   o->raw.assign(text.begin(), text.end());
   o->raw.resize(o->raw.size() + (big ? rest : 0), 0);
+}
+
+// A measurement's data: the 7-byte block with its sub-code and not-a-label
+// flag (a pad byte more on the other platform), then three length-prefixed
+// texts, of fixed room on the other platform.
+inline std::vector<Field> MeasureData(bool big, int subCode, const std::string& text,
+                                      const std::string& third = "", int notLabel = 0) {
+  std::vector<Field> f = {U8(0), U8(0), U8(0), U8(0), U8(subCode), U8(0), U8(notLabel)};
+  if (big) f.push_back(U8(0));
+  const std::string texts[3] = {"", text, third};
+  const size_t rooms[3] = {255, 251, 251};
+  for (int i = 0; i < 3; ++i) {
+    f.push_back(U8(static_cast<uint32_t>(texts[i].size())));
+    for (char c : texts[i]) f.push_back(U8(static_cast<uint8_t>(c)));
+    if (big) {
+      for (size_t j = texts[i].size(); j < rooms[i]; ++j) f.push_back(U8(0));
+    }
+  }
+  return f;
+}
+
+// A calculation: sub-code 12, its text, then the expression's 5-byte head
+// (a pad byte more on the other platform), the code count and the codes.
+inline OldObject Calculation(bool big, const std::vector<uint16_t>& codes,
+                             const std::vector<uint16_t>& parents, const std::string& text = "") {
+  OldObject o;
+  o.typeCode = 14;  // a measurement
+  o.kindCode = 6;
+  o.constructionCode = parents.empty() ? 0 : 3;
+  o.data = MeasureData(big, 12, text);
+  for (int i = 0; i < (big ? 6 : 5); ++i) o.data.push_back(U8(0));
+  o.data.push_back(U16(static_cast<uint32_t>(codes.size())));
+  for (uint16_t c : codes) o.data.push_back(U16(c));
+  o.parents = parents;
+  return o;
+}
+
+// A measurement of the sub-code's measure on the parents.
+inline OldObject Measurement(bool big, int subCode, const std::vector<uint16_t>& parents,
+                             const std::string& text = "", const std::string& third = "") {
+  OldObject o;
+  o.typeCode = 14;
+  o.kindCode = 6;
+  o.constructionCode = 3;
+  o.bounds[0] = 30;
+  o.bounds[1] = 40;
+  o.data = MeasureData(big, subCode, text, third);
+  o.parents = parents;
+  return o;
 }
 
 inline OldObject FreePoint(float x, float y, const std::string& label = "", int colour = 12) {
