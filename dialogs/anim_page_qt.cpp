@@ -1,6 +1,7 @@
 #include "dialogs/anim_page_qt.h"
 
 #include "dialogs/menu_button_qt.h"
+#include "engine/doc/picking.h"
 #include "interact/motion.h"
 #include "platform/qt_text_qt.h"
 #include "platform/strings.h"
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QListWidget>
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -17,6 +19,7 @@ using namespace fw;
 namespace {
 
 constexpr int32_t kAnimStrings = 17;
+constexpr int kGrowMargin = 14;
 
 int32_t Bit(int32_t n) {
   return static_cast<int32_t>(1u << n);
@@ -77,6 +80,10 @@ PropAnimationPage::PropAnimationPage(AnimPage* page, int pageType)
       {kAnimCtlChangeBy, kAnimCtlSeconds, kAnimCtlRangeFrom, kAnimCtlRangeTo, kAnimCtlSpeedValue});
 }
 
+PropAnimationPage::~PropAnimationPage() {
+  Pick_SetHotObject(nullptr);
+}
+
 uint16_t PropAnimationPage::FieldControl(int32_t, int32_t field) {
   switch (field) {
     case kAnimFieldDirection:
@@ -128,12 +135,39 @@ bool PropAnimationPage::OnInitDialog() {
       l->setBuddy(GetDlgItemWidget(control));
   }
   FillTargets();
-  return TRVPropPage::OnInitDialog();
+  const bool ok = TRVPropPage::OnInitDialog();
+  GrowSheet();
+  return ok;
 }
 
 bool PropAnimationPage::OnSetActive() {
   DescribeTargets();
-  return TRVPropPage::OnSetActive();
+  if (!TRVPropPage::OnSetActive()) return false;
+  GrowSheet();
+  return true;
+}
+
+bool PropAnimationPage::OnKillActive() {
+  if (!TRVPropPage::OnKillActive()) return false;
+  auto* sheet = dynamic_cast<CPropertySheet*>(GetSheet());
+  // Width alone counts as growth too.
+  if (sheet && (m_grownX > 0 || m_grownY > 0)) sheet->GrowBy(-m_grownX, -m_grownY);
+  m_grownX = 0;
+  m_grownY = 0;
+  Pick_SetHotObject(nullptr);
+  return true;
+}
+
+void PropAnimationPage::GrowSheet() {
+  auto* sheet = dynamic_cast<CPropertySheet*>(GetSheet());
+  QWidget* box = GetDlgItemWidget(kAnimCtlValueBox);
+  if (!sheet || !box || m_grownX > 0 || m_grownY > 0) return;
+  // The value box with a margin of 14 pixels inside the page area.
+  const QSize area = sheet->PageAreaSize();
+  const QRect r = box->geometry();
+  m_grownX = std::max(0, r.x() + r.width() - area.width() + kGrowMargin);
+  m_grownY = std::max(0, r.y() + r.height() - area.height() + kGrowMargin);
+  if (m_grownX > 0 || m_grownY > 0) sheet->GrowBy(m_grownX, m_grownY);
 }
 
 void PropAnimationPage::FillTargets() {
@@ -153,7 +187,12 @@ void PropAnimationPage::DescribeTargets() {
     list->item(i)->setText(Cp1253_ToQString(text));
   }
   const QSignalBlocker quiet(list);
-  list->setCurrentRow(m_page->fields[kAnimFieldSelected].value.i - 1);
+  const int32_t selected = m_page->fields[kAnimFieldSelected].value.i;
+  list->setCurrentRow(selected - 1);
+  const auto targets = static_cast<ObjList>(m_page->fields[kAnimFieldTargets].value.i);
+  Pick_SetHotObject(selected > 0 ? static_cast<SketchObject*>(
+                                       ObjList_At(targets, static_cast<uint32_t>(selected - 1)))
+                                 : nullptr);
 }
 
 bool PropAnimationPage::ExchangeBoundFields(CDataExchange* dx) {

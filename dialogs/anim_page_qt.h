@@ -3,7 +3,8 @@
 // once only, how a parameter's value changes and its range), bound to the
 // page model of interact/anim_settings.h. Which controls show follows the
 // capability flags of the target; a choice that changes them reloads the
-// page at once.
+// page at once. The selected target shows hot in the sketch while the page
+// is active.
 #pragma once
 
 #include "dialogs/prop_sheet_qt.h"
@@ -22,6 +23,7 @@ enum : unsigned {
   kAnimCtlSeconds = 1315,
   kAnimCtlRangeFrom = 1317,
   kAnimCtlRangeTo = 1319,
+  kAnimCtlValueBox = 1324,
 };
 
 // The commands of the two menu buttons' rows (the first is the caption).
@@ -36,9 +38,14 @@ class PropAnimationPage : public TRVPropPage {
  public:
   // The page over the model (kept by the caller, set up by Anim_InitPage).
   PropAnimationPage(AnimPage* page, int pageType);
+  ~PropAnimationPage() override;
 
   bool OnInitDialog() override;
+  // Shown, the page makes the sheet large enough for its value box;
+  // left, it gives back whatever it added, in width as in height.
   bool OnSetActive() override;
+  // Leaving the page: its target no longer shows hot in the sketch.
+  bool OnKillActive() override;
   bool OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) override;
   // Loading: a newly selected target's fields first; saving: the fields
   // into its record, and the page again when the record's flags changed.
@@ -58,6 +65,9 @@ class PropAnimationPage : public TRVPropPage {
   void DescribeTargets();
   // The user changed a choice: store it and reshape the page.
   void ChoiceChanged();
+  void GrowSheet();
 
   AnimPage* m_page;
+  int m_grownX = 0;
+  int m_grownY = 0;
 };

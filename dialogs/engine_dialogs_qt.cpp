@@ -5,6 +5,7 @@
 #include "dialogs/label_objects_dialog_qt.h"
 #include "dialogs/param_dialogs_qt.h"
 #include "dialogs/plot_points_dialog_qt.h"
+#include "dialogs/pref_dlg_qt.h"
 #include "dialogs/prop_dlg_qt.h"
 #include "dialogs/table_dialogs_qt.h"
 #include "dialogs/text_style_dialog_qt.h"
@@ -19,7 +20,7 @@ bool Dialogs_HasDialog(int32_t kind) {
          kind == kDialogTextStyle || kind == kDialogParameter || kind == kDialogParamColor ||
          kind == kDialogParamColor3 || kind == kDialogAddTableData ||
          kind == kDialogRemoveTableData || kind == kDialogPlotTableData || kind == kDocOptsDialog ||
-         kind == kDialogProperties;
+         kind == kDialogProperties || kind == kDialogPreferences;
 }
 
 int32_t Dialogs_RunDialog(int32_t kind, void* record, HostApplyCallback apply, int32_t helpTopic,
@@ -27,6 +28,7 @@ int32_t Dialogs_RunDialog(int32_t kind, void* record, HostApplyCallback apply, i
   if (!Dialogs_HasDialog(kind)) return 0;
   if (kind == kDialogPlotPoints) return PlotPointsDialog_Run(record, apply, helpTopic);
   if (kind == kDialogProperties) return PropDlg_Run(record, apply, helpTopic, flags);
+  if (kind == kDialogPreferences) return PrefDlg_Run(record, apply, helpTopic);
   if (kind == kDialogTextStyle) return TextStyleDialog_Run(record, helpTopic);
   if (kind == kDialogIterate) return IterateDialog_Run(record, apply, helpTopic);
   if (kind == kDialogLabelMultiple) return LabelObjectsDialog_Run(record, apply, helpTopic);

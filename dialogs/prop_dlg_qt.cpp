@@ -1,11 +1,15 @@
 #include "dialogs/prop_dlg_qt.h"
 
 #include "dialogs/menu_button_qt.h"
+#include "dialogs/prop_button_pages_qt.h"
+#include "dialogs/prop_iter_pages_qt.h"
+#include "dialogs/prop_plot_page_qt.h"
 #include "dialogs/text_style_dialog_qt.h"
 #include "engine/base/geom_angle.h"
 #include "engine/base/mem.h"
 #include "engine/base/objlist.h"
 #include "engine/base/text_style.h"
+#include "engine/doc/picking.h"
 #include "engine/model/current_sketch.h"
 #include "engine/model/object.h"
 #include "measure/values/measure.h"
@@ -114,8 +118,18 @@ void CPropDlg::CreatePages(int32_t page) {
     if (!fields) continue;
     if (index == kPropPageLabel) {
       m_owned.push_back(std::make_unique<PropLabelPage>(record, fields));
+    } else if (index == kPropPagePlot) {
+      m_owned.push_back(std::make_unique<PropLocusPage>(record, fields));
     } else if (index == kPropPageValue) {
       m_owned.push_back(std::make_unique<PropMeasurePage>(record, fields));
+    } else if (TRVPropPage* buttonPage = PropButtonPages_Create(index, record, fields)) {
+      m_owned.emplace_back(buttonPage);
+    } else if (index == kPropPageIteration) {
+      m_owned.push_back(std::make_unique<PropIterationPage>(record, fields));
+    } else if (index == kPropPageParameter) {
+      m_owned.push_back(std::make_unique<PropParameterPage>(record, fields));
+    } else if (index == kPropPageTable) {
+      m_owned.push_back(std::make_unique<PropTablePage>(record, fields));
     } else {
       continue;  // pages not built get no records
     }
@@ -131,6 +145,9 @@ void CPropDlg::CreatePages(int32_t page) {
 }
 
 uint16_t CPropDlg::FieldToControl(int32_t page, int32_t field) {
+  if (page >= kPropPageAnimation && page <= kPropPagePresentation) {
+    return PropButtonPages_FieldToControl(page, field);
+  }
   if (page == kPropPageObject) {
     switch (field) {
       case kPropObjHidden:
@@ -161,6 +178,10 @@ uint16_t CPropDlg::FieldToControl(int32_t page, int32_t field) {
         return 0;
     }
   }
+  if (page == kPropPagePlot) return PropLocusPage::FieldControl(page, field);
+  if (page == kPropPageIteration) return PropIterationPage::FieldControl(page, field);
+  if (page == kPropPageParameter) return PropParameterPage::FieldControl(page, field);
+  if (page == kPropPageTable) return PropTablePage::FieldControl(page, field);
   if (page == kPropPageValue) {
     switch (field) {
       case kPropValuePrecision:
@@ -234,6 +255,7 @@ bool PropObjectPage::ExchangeBoundFields(CDataExchange* dx) {
 void PropObjectPage::SwitchTo(SketchObject* object) {
   auto* sheet = dynamic_cast<CPropDlg*>(GetSheet());
   if (!sheet || !object) return;
+  Pick_SetHotObject(nullptr);
   sheet->BuildPages(true);
   m_fields[kPropObjSwitchTo].value.p = object;
   if (!PropSheet_SwitchObject(sheet->Record()) || !sheet->Record()->pages[kPropPageObject]) {
@@ -244,16 +266,27 @@ void PropObjectPage::SwitchTo(SketchObject* object) {
   sheet->CreatePages(kPropPageObject);
 }
 
-bool PropObjectPage::OnCommand(WPARAM wParam, LPARAM lParam) {
-  const unsigned id = LowWord(wParam);
+SketchObject* PropObjectPage::MenuObject(unsigned id) const {
   for (int32_t field : {kPropObjParents, kPropObjChildren}) {
     const unsigned first =
         field == kPropObjParents ? kPropParentsMenuFirst : kPropChildrenMenuFirst;
     uint16_t count = 0;
     auto* const* items =
         reinterpret_cast<SketchObject* const*>(ObjList_Items(ListOf(m_fields[field]), &count));
-    if (lParam != 0 && id >= first && id < first + count && items) {
-      SwitchTo(items[id - first]);
+    if (items && id >= first && id < first + count) return items[id - first];
+  }
+  return nullptr;
+}
+
+void PropObjectPage::OnMenuSelect(unsigned itemId, unsigned, CMenu* menu) {
+  if (PropSheet_InToolSketch()) return;
+  Pick_SetHotObject(menu && itemId != 0xFFFF ? MenuObject(itemId) : nullptr);
+}
+
+bool PropObjectPage::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (lParam != 0) {
+    if (SketchObject* chosen = MenuObject(LowWord(wParam))) {
+      SwitchTo(chosen);
       return true;
     }
   }

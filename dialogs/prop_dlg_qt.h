@@ -67,11 +67,16 @@ class PropObjectPage : public TRVPropPage {
   bool OnInitDialog() override;
   bool ExchangeBoundFields(CDataExchange* dx) override;
   bool OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) override;
+  // The object under the pointer in a Parents or Children menu is shown
+  // highlighted in the sketch; none once the pointer leaves the objects.
+  void OnMenuSelect(unsigned itemId, unsigned flags, fw::CMenu* menu) override;
 
  protected:
   QWidget* CreateControl(const DlgControl& control, QWidget* parent) override;
 
  private:
+  // The object of a Parents or Children menu command, or null.
+  SketchObject* MenuObject(unsigned id) const;
   void FillMenu(unsigned id, int32_t field, unsigned first, uint32_t some, uint32_t none);
   void SwitchTo(SketchObject* object);
 };

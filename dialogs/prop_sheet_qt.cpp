@@ -160,19 +160,32 @@ void CPropertySheet::Arrange() {
       h = std::max(h, r.Height());
     }
   }
+  w += m_growth.width();
+  h += m_growth.height();
   const int tabsHeight = m_tabs->sizeHint().height();
   m_tabs->setGeometry(kMargin, kMargin, w, tabsHeight);
   m_area->setGeometry(kMargin, kMargin + tabsHeight, w, h);
   const int buttonsTop = kMargin + tabsHeight + h + kMargin;
   int x = kMargin + w - kButtonWidth;
-  // Right to left: Help, Cancel, OK as the framework puts them (the
-  // program's sheet swaps OK and Help afterwards).
+  // Right to left: Help, Cancel, OK as the framework puts them, or OK,
+  // Cancel, Help.
   for (auto it = std::rbegin(kSheetButtons); it != std::rend(kSheetButtons); ++it) {
-    if (QWidget* b = GetDlgItemWidget(it->id))
+    unsigned id = it->id;
+    if (m_okHelpSwapped && (id == IDOK || id == IDHELP)) id = id == IDOK ? IDHELP : IDOK;
+    if (QWidget* b = GetDlgItemWidget(id))
       b->setGeometry(x, buttonsTop, kButtonWidth, kButtonHeight);
     x -= kButtonWidth + kButtonGap;
   }
   m_hWnd->setFixedSize(kMargin + w + kMargin, buttonsTop + kButtonHeight + kMargin);
+}
+
+void CPropertySheet::GrowBy(int dx, int dy) {
+  m_growth = QSize(std::max(0, m_growth.width() + dx), std::max(0, m_growth.height() + dy));
+  Arrange();
+}
+
+QSize CPropertySheet::PageAreaSize() const {
+  return m_area ? m_area->size() : QSize();
 }
 
 int CPropertySheet::DoModal() {
@@ -292,6 +305,9 @@ CTRVPropSheet::CTRVPropSheet(const QString& caption, bool picking, void* record,
   m_apply = apply;
   m_hasApply = apply != nullptr;
   SetPickingDialog(picking);
+  // Help, Cancel, OK: OK and Help change places, also when pages come and
+  // go or the sheet grows.
+  m_okHelpSwapped = true;
 }
 
 void CTRVPropSheet::ApplyPickedObject(HostApplyCallback apply) {
@@ -314,13 +330,6 @@ bool CTRVPropSheet::ExchangeSavedPosition(bool store, DlgPoint* point) {
 bool CTRVPropSheet::OnInitDialog() {
   m_sheetGuard = false;
   CPropertySheet::OnInitDialog();
-  // Help, Cancel, OK: OK and Help change places.
-  DlgRect ok;
-  DlgRect help;
-  if (GetControlRect(IDOK, &ok) && GetControlRect(IDHELP, &help)) {
-    SetControlRect(IDOK, help);
-    SetControlRect(IDHELP, ok);
-  }
   return true;
 }
 

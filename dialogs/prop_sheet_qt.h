@@ -15,6 +15,7 @@
 #include "dialogs/trv_dialog_qt.h"
 
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QTabBar>
 
@@ -75,10 +76,17 @@ class CPropertySheet : public CTRVDialog {
   void ShowHelp() override;
   // The exchange of the sheet is the active page's.
   bool UpdateSheetData(bool save);
+  // Makes the window, the tabs and the page area dx wider and dy taller
+  // (negative amounts shrink them back), the buttons following; the pages'
+  // largest template stays the least size.
+  void GrowBy(int dx, int dy);
+  // The page area's size in pixels (empty before the window exists).
+  QSize PageAreaSize() const;
 
  protected:
   bool BuildsItsOwnWindow() const override { return true; }
   QWidget* CreateDialogWidget(QWidget* parent) override;
+  bool m_okHelpSwapped = false;
 
  private:
   void OnTabChanged(int index);
@@ -88,6 +96,7 @@ class CPropertySheet : public CTRVDialog {
   std::vector<CPropertyPage*> m_pages;
   int m_active = -1;
   int m_startPage = 0;  // set by SetActivePage before the window exists
+  QSize m_growth;       // what GrowBy added to the pages' size
   // Guarded: they go with the window, and pages may be removed after it.
   QPointer<QTabBar> m_tabs;
   QPointer<QWidget> m_area;

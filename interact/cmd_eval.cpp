@@ -35,11 +35,13 @@
 #include "interact/mode_bits.h"
 #include "interact/motion.h"
 #include "interact/mouse.h"
+#include "interact/pref_sheet.h"
 #include "interact/script_view.h"
 #include "interact/stand_in_executors.h"
 #include "interact/toolbox.h"
 #include "interact/tools.h"
 #include "interact/ui_items.h"
+#include "platform/gdi/font_table.h"
 #include "platform/host.h"
 #include "platform/menus/menu_build.h"
 #include "platform/services.h"
@@ -482,6 +484,7 @@ void Interact_Reset() {
   Locus_EndDomainDrag();
   ParamColor_ResetOptions();
   Script_ResetView();
+  PrefSheet_Reset();
   Prefs_SetDefaultLineWeight(1);
   for (int32_t& f : g_clipboard) f = 0;
 }
@@ -509,4 +512,5 @@ void Interact_InstallHooks() {
   InteractHook_Install(&kInteractHooks);
   Button_InstallHooks();
   Coord_InstallMarkHooks();
+  Font_SetPrefsReopen(PrefSheet_ReopenLater);
 }

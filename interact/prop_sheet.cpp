@@ -20,9 +20,13 @@
 #include "engine/model/object.h"
 #include "engine/sketch/dirty_area.h"
 #include "engine/sketch/selection.h"
+#include "interact/anim_settings.h"
 #include "interact/buttons.h"
 #include "interact/cmd_state.h"
 #include "interact/param_commands.h"
+#include "interact/prop_button_pages.h"
+#include "interact/prop_iter_pages.h"
+#include "interact/prop_plot_page.h"
 #include "interact/ui_items.h"
 #include "measure/parameters.h"
 #include "measure/values/measure.h"
@@ -337,17 +341,19 @@ struct PageRow {
 const PageRow PropPageTable[kPropPageCount] = {
     {kPropObjFieldCount, ExchangeObjectPage, ObjectPageDefaults},
     {kPropLabelFieldCount, ExchangeLabelPage, LabelPageDefaults},
-    {6, nullptr, nullptr},
+    {kPropPlotFieldCount, PropSheet_ExchangePlotPage, PropSheet_PlotPageDefaults},
     {kPropValueFieldCount, ExchangeValuePage, ValuePageDefaults},
-    {14, nullptr, nullptr},
-    {3, nullptr, nullptr},
-    {2, nullptr, nullptr},
-    {1, nullptr, nullptr},
-    {4, nullptr, nullptr},
-    {7, nullptr, nullptr},
-    {4, nullptr, nullptr},
-    {6, nullptr, nullptr},
-    {1, nullptr, nullptr},
+    {kAnimFieldCount, PropSheet_ExchangeAnimationPage, PropSheet_AnimationPageDefaults},
+    {kPropHideShowFieldCount, PropSheet_ExchangeHideShowButtonPage,
+     PropSheet_HideShowButtonPageDefaults},
+    {kPropMoveFieldCount, PropSheet_ExchangeMoveButtonPage, PropSheet_MoveButtonPageDefaults},
+    {kPropScrollFieldCount, PropSheet_ExchangeScrollButtonPage, PropSheet_ScrollButtonPageDefaults},
+    {kPropLinkFieldCount, PropSheet_ExchangeLinkButtonPage, PropSheet_LinkButtonPageDefaults},
+    {kPropPresentFieldCount, PropSheet_ExchangePresentButtonPage,
+     PropSheet_PresentButtonPageDefaults},
+    {kPropIterFieldCount, PropSheet_ExchangeIterationPage, PropSheet_IterationPageDefaults},
+    {kPropParamFieldCount, PropSheet_ExchangeParameterPage, PropSheet_ParameterPageDefaults},
+    {kPropTableFieldCount, PropSheet_ExchangeTablePage, PropSheet_TablePageDefaults},
 };
 
 // Rows by object kind: which pages every object of the kind has.
@@ -553,6 +559,12 @@ int32_t PropSheet_LiveApply(void*) {
       // The Value tab shows the new mode when it is shown again.
       std::memcpy(g_SavedLabel, typed, sizeof g_SavedLabel);
     }
+  }
+  if (BoundField* iteration = g_PropSheet.pages[kPropPageIteration]) {
+    PropSheet_PreviewIteration(SheetObject(), iteration);
+  }
+  if (BoundField* animation = g_PropSheet.pages[kPropPageAnimation]) {
+    return Anim_ExchangeFields(reinterpret_cast<AnimPage*>(animation));
   }
   return 0;
 }

@@ -2,7 +2,7 @@
 // not written yet (one header each, in engine/pending/*_standins.h).
 #pragma once
 
-#include "engine/pending/preferences_sheet.h"
 #include "interact/locus_check.h"
 #include "interact/motion.h"
+#include "interact/pref_sheet.h"
 #include "interact/prop_sheet.h"

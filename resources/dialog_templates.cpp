@@ -200,6 +200,63 @@ const DlgControl kAnimationControls[] = {
     {1318,  kDlgStatic,        0,     112, 130, 20,  10,  "έως"},
     {1319,  kDlgEdit,          G | T, 134, 128, 60,  13,  ""},
 };
+// The action-button pages of the Properties sheet. On the Link page the
+// one-page note stands in the page button's place; on the Presentation page
+// the end and the pause groups stand in the same place.
+const DlgControl kPropHideShowControls[] = {
+    // id     kind               style  x    y    cx   cy   text
+    {0xFFFF, kDlgGroupBox,     0,     7,   4,   258, 58,  "Ενέργεια:"},
+    {1266,  kDlgAutoRadio,     G | T, 14,  17,  244, 10,  "Εμφάνι&ση αντικειμένων πάντα"},
+    {1267,  kDlgAutoRadio,     0,     14,  31,  244, 10,  "Απόκρυ&ψη αντικειμένων πάντα"},
+    {1268,  kDlgAutoRadio,     0,     14,  45,  244, 10,  "&Εναλλαγή απόκρυψης και εμφάνισης"},
+    {1129,  kDlgCheckBox,      G | T, 7,   72,  258, 10,  "Επιλογή των &αντικειμένων μετά την εμφάνισή τους"},
+    {1159,  kDlgCheckBox,      G | T, 7,   88,  258, 10,  "&Σταδιακή εμφάνιση ή απόκρυψη των αντικειμένων"},
+};
+const DlgControl kPropMoveControls[] = {
+    // id     kind               style  x    y    cx   cy   text
+    {0xFFFF, kDlgGroupBox,     0,     7,   4,   120, 34,  "Ταχύτητα"},
+    {1130,  kDlgComboList,     G | T, 14,  17,  106, 80,  ""},
+    {0xFFFF, kDlgStatic,       0,     7,   48,  258, 18,  "Αν το σημείο προορισμού κινηθεί μετά την έναρξη της μετακίνησης:"},
+    {1266,  kDlgAutoRadio,     G | T, 14,  70,  244, 10,  "&Παρακολούθηση του κινούμενου προορισμού"},
+    {1267,  kDlgAutoRadio,     0,     14,  84,  244, 10,  "&Κίνηση προς τον αρχικό προορισμό"},
+};
+const DlgControl kPropScrollControls[] = {
+    // id     kind               style  x    y    cx   cy   text
+    {0xFFFF, kDlgGroupBox,     0,     7,   4,   258, 44,  "Κύλιση σημείου προς το: "},
+    {1145,  kDlgAutoRadio,     G | T, 14,  17,  244, 10,  "&Πάνω αριστερό τμήμα του παραθύρου"},
+    {1146,  kDlgAutoRadio,     0,     14,  31,  244, 10,  "&Κέντρο του παραθύρου"},
+};
+const DlgControl kPropLinkControls[] = {
+    // id     kind               style  x    y    cx   cy   text
+    {0xFFFF, kDlgGroupBox,     0,     7,   4,   258, 92,  "Σύνδεση με:"},
+    {1203,  kDlgAutoRadio,     G | T, 14,  19,  50,  10,  "&Σελίδα:"},
+    {1212,  kDlgStatic,        0,     66,  19,  192, 10,  "Το έγγραφο αυτό έχει μόνο μία σελίδα."},
+    {1213,  kDlgOwnerDraw,     G | T, 66,  17,  140, 14,  "Σελίδα"},
+    {1364,  kDlgStatic,        0,     26,  39,  90,  10,  "το &Κουμπί ενεργειών:"},
+    {1214,  kDlgOwnerDraw,     G | T, 118, 37,  140, 14,  "(Κανένα)"},
+    {1204,  kDlgAutoRadio,     G | T, 14,  60,  50,  10,  "&URL"},
+    {1153,  kDlgEdit,          G | T, 26,  74,  232, 13,  ""},
+};
+const DlgControl kPropPresentControls[] = {
+    // id     kind               style  x    y    cx   cy   text
+    {0xFFFF, kDlgGroupBox,     0,     7,   4,   120, 44,  "Παρουσίαση ενεργειών"},
+    {1305,  kDlgAutoRadio,     G | T, 14,  17,  106, 10,  "Ταυτόχρονα"},
+    {1306,  kDlgAutoRadio,     0,     14,  31,  106, 10,  "Διαδοχικά"},
+    {0xFFFF, kDlgGroupBox,     0,     134, 4,   131, 58,  "Πριν την έναρξη"},
+    {1160,  kDlgCheckBox,      G | T, 141, 17,  118, 10,  "Αναίρεση επιλεγμένων"},
+    {1159,  kDlgCheckBox,      G | T, 141, 31,  118, 10,  "Διακοπή κινήσεων"},
+    {1161,  kDlgCheckBox,      G | T, 141, 45,  118, 10,  "Διαγραφή ιχνών"},
+    {1335,  kDlgGroupBox,      0,     7,   68,  258, 62,  "Τέλος μετά από"},
+    {1266,  kDlgAutoRadio,     G | T, 14,  81,  160, 10,  "Τέλος τελευταίας ενέργειας"},
+    {1267,  kDlgAutoRadio,     0,     14,  95,  160, 10,  "Τέλος πρώτης ενέργειας"},
+    {1268,  kDlgAutoRadio,     0,     14,  109, 70,  10,  "Πάροδο χρόνου"},
+    {1252,  kDlgEdit,          G | T, 88,  107, 50,  13,  ""},
+    {1336,  kDlgStatic,        0,     142, 109, 30,  10,  "δευτ."},
+    {1333,  kDlgGroupBox,      0,     7,   68,  258, 34,  "Παύση μεταξύ ενεργειών"},
+    {1253,  kDlgEdit,          G | T, 14,  81,  50,  13,  ""},
+    {1334,  kDlgStatic,        0,     68,  83,  30,  10,  "δευτ."},
+    {1337,  kDlgStatic,        0,     7,   136, 258, 10,  "Αυτό το κουμπί παρουσιάζει μία μόνο ενέργεια"},
+};
 // The Properties sheet's Object page: what the object is, its parents and
 // children as menus, and whether it is hidden or selectable.
 const DlgControl kPropObjectControls[] = {
@@ -235,6 +292,73 @@ const DlgControl kPropValueControls[] = {
     {1291,  kDlgStatic,        0,     14,  83,  30,  10,  "Τιμή:"},
     {1252,  kDlgEdit,          G | T, 46,  81,  100, 13,  ""},
     {1289,  kDlgStatic,        0,     152, 83,  100, 10,  ""},
+};
+// The Plot page of a function plot: the domain, its variable between the
+// two ends, then the samples and the look.
+const DlgControl kPropFunctionPlotControls[] = {
+    // id     kind               style  x    y    cx   cy   text
+    {1284,  kDlgGroupBox,      0,     7,   4,   258, 36,  ""},
+    {1126,  kDlgEdit,          G | T, 14,  18,  80,  13,  ""},
+    {1285,  kDlgOwnerDraw,     0,     98,  16,  76,  17,  "<= x <="},
+    {1127,  kDlgEdit,          G | T, 178, 18,  80,  13,  ""},
+    {0xFFFF, kDlgGroupBox,     0,     7,   48,  258, 50,  "Γραφική παράσταση"},
+    {0xFFFF, kDlgStatic,       0,     14,  63,  44,  10,  "&Δείγματα"},
+    {1075,  kDlgEdit,          G | T, 60,  61,  60,  13,  ""},
+    {1073,  kDlgAutoRadio,     G | T, 14,  81,  100, 10,  "&Συνεχής"},
+    {1074,  kDlgAutoRadio,     0,     120, 81,  100, 10,  "&Ασυνεχής"},
+};
+// The Plot page of a locus: the samples and the look.
+const DlgControl kPropLocusControls[] = {
+    // id     kind               style  x    y    cx   cy   text
+    {0xFFFF, kDlgStatic,       0,     7,   9,   90,  10,  "&Αριθμός δειγμάτων:"},
+    {1075,  kDlgEdit,          G | T, 100, 7,   60,  13,  ""},
+    {1144,  kDlgGroupBox,      0,     7,   28,  258, 44,  "Τύπος προβολής"},
+    {1073,  kDlgAutoRadio,     G | T, 14,  41,  120, 10,  "&Συνεχής"},
+    {1074,  kDlgAutoRadio,     0,     14,  55,  120, 10,  "&Ασυνεχής"},
+};
+// The Iteration page: the depth, how the iterations show, and where the
+// points on objects go.
+const DlgControl kPropIterationControls[] = {
+    // id     kind               style  x    y    cx   cy   text
+    {0xFFFF, kDlgGroupBox,     0,     7,   4,   258, 32,  "Πλήθος επαναλήψεων:"},
+    {1281,  kDlgEdit,          G | T, 14,  17,  60,  13,  ""},
+    {0xFFFF, kDlgGroupBox,     0,     7,   40,  258, 40,  "Προβολή ως"},
+    {1266,  kDlgAutoRadio,     G | T, 14,  52,  244, 10,  "Πλήρης &τροχιά (όλες οι επαναλήψεις)"},
+    {1267,  kDlgAutoRadio,     0,     14,  65,  244, 10,  "&Μόνο η τελική επανάληψη"},
+    {1296,  kDlgGroupBox,      0,     7,   84,  258, 62,
+     "Μετακίνηση σημείων επανάληψης πάνω σε αντικείμενα:"},
+    {1294,  kDlgAutoRadio,     G | T, 14,  96,  244, 10,  "Προς τις ίδιες θέσεις ως προς το αρχικό"},
+    {1295,  kDlgAutoRadio,     0,     14,  109, 244, 10,
+     "Προς τυχαίες θέσεις πάνω στις διαδρομές επανάληψης"},
+    {1297,  kDlgPushButton,    G | T, 14,  126, 110, 14,  "Λήψη τυχαίας θέσης τώρα"},
+};
+// The Parameter page: how new animations change the value, over which
+// range, and the keyboard's step.
+const DlgControl kPropParameterControls[] = {
+    // id     kind               style  x    y    cx   cy   text
+    {0xFFFF, kDlgGroupBox,     0,     7,   4,   258, 74,  "Νέα κινούμενα γραφικά"},
+    {0xFFFF, kDlgStatic,       0,     14,  18,  40,  10,  "Μεταβολή:"},
+    {1266,  kDlgAutoRadio,     G | T, 58,  17,  60,  10,  "Συνεχώς"},
+    {1267,  kDlgAutoRadio,     0,     122, 17,  60,  10,  "Ασυνεχώς"},
+    {0xFFFF, kDlgStatic,       0,     14,  37,  20,  10,  "Κατά"},
+    {1307,  kDlgEdit,          G | T, 36,  35,  50,  13,  ""},
+    {1308,  kDlgStatic,        0,     90,  37,  56,  10,  ""},
+    {1257,  kDlgEdit,          G | T, 148, 35,  50,  13,  ""},
+    {0xFFFF, kDlgStatic,       0,     202, 37,  30,  10,  "δευτ."},
+    {0xFFFF, kDlgStatic,       0,     14,  58,  30,  10,  "Πεδίο:"},
+    {1253,  kDlgEdit,          G | T, 46,  56,  60,  13,  ""},
+    {0xFFFF, kDlgStatic,       0,     112, 58,  20,  10,  "έως"},
+    {1254,  kDlgEdit,          G | T, 134, 56,  60,  13,  ""},
+    {0xFFFF, kDlgGroupBox,     0,     7,   84,  258, 30,  ""},
+    {0xFFFF, kDlgStatic,       0,     14,  97,  130, 10,  "Μεταβολή με (+/-) πληκτρολογίου:"},
+    {1258,  kDlgEdit,          G | T, 146, 95,  50,  13,  ""},
+    {0xFFFF, kDlgStatic,       0,     200, 97,  40,  10,  "μονάδες"},
+};
+// The Table page: whether the last row follows the values.
+const DlgControl kPropTableControls[] = {
+    // id     kind               style  x    y    cx   cy   text
+    {1159,  kDlgCheckBox,      G | T, 7,   8,   258, 10,
+     "Παρακολούθηση μεταβαλλόμενων τιμών στην τελευταία σειρά"},
 };
 // The Iterate dialog: the map table on top, the prompt, the two menu
 // buttons, then Help, Cancel and Iterate.
@@ -449,12 +573,32 @@ const DlgTemplate kTemplates[] = {
      static_cast<int32_t>(std::size(kPlotPointsControls))},
     {kDlgTemplateAnimation, 0, 272, 152, kFace, 8, "Προσθήκη κίνησης", kAnimationControls,
      static_cast<int32_t>(std::size(kAnimationControls))},
+    {kDlgTemplatePropHideShow, 0, 272, 152, kFace, 8, "Απόκρυψη/Εμφάνιση", kPropHideShowControls,
+     static_cast<int32_t>(std::size(kPropHideShowControls))},
+    {kDlgTemplatePropMove, 0, 272, 152, kFace, 8, "Μετακίνηση", kPropMoveControls,
+     static_cast<int32_t>(std::size(kPropMoveControls))},
+    {kDlgTemplatePropScroll, 0, 272, 152, kFace, 8, "Κύλιση", kPropScrollControls,
+     static_cast<int32_t>(std::size(kPropScrollControls))},
+    {kDlgTemplatePropLink, 0, 272, 152, kFace, 8, "Σύνδεσμος", kPropLinkControls,
+     static_cast<int32_t>(std::size(kPropLinkControls))},
+    {kDlgTemplatePropPresent, 0, 272, 152, kFace, 8, "Παρουσίαση", kPropPresentControls,
+     static_cast<int32_t>(std::size(kPropPresentControls))},
     {kDlgTemplatePropObject, 0, 272, 152, kFace, 8, "Αντικείμενο", kPropObjectControls,
      static_cast<int32_t>(std::size(kPropObjectControls))},
     {kDlgTemplatePropLabel, 0, 272, 152, kFace, 8, "Ετικέτα", kPropLabelControls,
      static_cast<int32_t>(std::size(kPropLabelControls))},
     {kDlgTemplatePropValue, 0, 272, 152, kFace, 8, "Τιμή", kPropValueControls,
      static_cast<int32_t>(std::size(kPropValueControls))},
+    {kDlgTemplatePropFunctionPlot, 0, 272, 152, kFace, 8, "Γραφική παράσταση",
+     kPropFunctionPlotControls, static_cast<int32_t>(std::size(kPropFunctionPlotControls))},
+    {kDlgTemplatePropLocus, 0, 272, 152, kFace, 8, "Γραφική παράσταση", kPropLocusControls,
+     static_cast<int32_t>(std::size(kPropLocusControls))},
+    {kDlgTemplatePropIteration, 0, 272, 152, kFace, 8, "Επανάληψη", kPropIterationControls,
+     static_cast<int32_t>(std::size(kPropIterationControls))},
+    {kDlgTemplatePropParameter, 0, 272, 152, kFace, 8, "Παράμετρος", kPropParameterControls,
+     static_cast<int32_t>(std::size(kPropParameterControls))},
+    {kDlgTemplatePropTable, 0, 272, 152, kFace, 8, "Πίνακας", kPropTableControls,
+     static_cast<int32_t>(std::size(kPropTableControls))},
     {kDlgTemplateAlert, 0, 220, 72, kFace, 8, "", kAlertControls,
      static_cast<int32_t>(std::size(kAlertControls))},
     {kDlgTemplateProgress, 0, 200, 42, kFace, 8, "", kProgressControls,

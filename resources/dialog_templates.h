@@ -70,7 +70,12 @@ enum : uint16_t {
   kDlgTemplateDocOptions = 201,
   kDlgTemplateAlert = 171,
   kDlgTemplateCalculator = 172,
-  kDlgTemplateAnimation = 183,  // the Animation page of an animate button
+  kDlgTemplateAnimation = 183,     // the Animation page of an animate button
+  kDlgTemplatePropHideShow = 182,  // the action-button pages of the Properties sheet
+  kDlgTemplatePropMove = 184,
+  kDlgTemplatePropScroll = 186,
+  kDlgTemplatePropLink = 187,
+  kDlgTemplatePropPresent = 252,
   kDlgTemplatePlotPoints = 185,
   kDlgTemplateParamColor = 199,   // one value
   kDlgTemplateParamColor3 = 200,  // three values
@@ -81,6 +86,14 @@ enum : uint16_t {
   kDlgTemplateAddTableData = 269,
   kDlgTemplateRemoveTableData = 270,
   kDlgTemplatePlotTableData = 273,
+
+  // The Properties sheet's Plot pages (loci, function plots), Iteration,
+  // Parameter and Table pages.
+  kDlgTemplatePropLocus = 168,
+  kDlgTemplatePropFunctionPlot = 181,
+  kDlgTemplatePropIteration = 240,
+  kDlgTemplatePropParameter = 245,
+  kDlgTemplatePropTable = 261,
 };
 
 // The template of that number, or null.

@@ -56,16 +56,32 @@ const ResourceString kProgramStrings[] = {
     {1393, "Γονικά"},
     {1394, "Κανένα θυγατρικό"},
     {1395, "Θυγατρικά"},
+    {1396, "Προτιμήσεις"},  // the Preferences sheet's caption
     {1398, "μονάδες"},  // the Value page's precisions
     {1399, "δέκατου"},
     {1400, "εκατοστού"},
     {1401, "χιλιοστού"},
     {1402, "δεκάκις χιλιοστού"},
     {1403, "εκατοντάκις χιλιοστού"},
+    {1404, "1x"},  // the Preferences sheet's export qualities
+    {1405, "5x"},
+    {1406, "10x"},
+    {1407, "100%"},  // its clipboard picture scales
+    {1408, "200%"},
+    {1409, "400%"},
+    {1410, "800%"},
+    {1411, "(Κανένα)"},  // the Link page: no target button
     {1412, "Αποτύ&πωση"},   // the Plot Points button for new points
     {1413, "Επεξεργ&ασία"},  // ... for the plotted point being edited
+    {1414, "μονάδες ανά"},   // the Parameter page's rate, continuous
+    {1415, "μονάδες κάθε"},  // ... discrete
+    {1416, "(δεν υπάρχει)"},  // the Link page: no target page
+    {1417, "Σελίδα %d"},      // ... a page without a name
     {1418, "Δεν ήταν δυνατό το άνοιγμα του πρόχειρου."},  // the clipboard cannot be opened
     {1426, "·10"},  // before the raised exponent of an axis label
+    {1427, "Ποτέ"},  // smooth graphics: never, when speed allows, always
+    {1428, "Όταν το επιτρέπει η ταχύτητα"},
+    {1429, "Πάντα"},
     {1430, "Νέο εργαλείο"},  // the script view's name of a tool being named
     // Group 0: type names of the object classes, singular then plural, in
     // eleven case forms separated by "|".

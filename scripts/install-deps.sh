@@ -9,8 +9,9 @@ packages=(cmake ninja-build g++ ccache libgtest-dev libgmock-dev libbenchmark-de
           fontconfig fonts-dejavu-core fonts-noto-core)
 if [ "${1:-}" = "test" ]; then
   # The sanitizer and fuzzer runtimes, the format check, and an X server
-  # for the tests that start the real window; poppler renders printed PDFs.
-  packages+=(clang libclang-rt-14-dev clang-format xvfb xauth poppler-utils)
+  # for the tests that start the real window; poppler renders printed PDFs;
+  # the web-page export is loaded in a headless Chromium.
+  packages+=(clang libclang-rt-14-dev clang-format xvfb xauth poppler-utils chromium)
 fi
 
 missing=()

@@ -7,8 +7,6 @@
 #include "docio/stream.h"
 #include "engine/model/kind_table.h"
 #include "engine/model/object.h"
-#include "engine/pending/menus.h"
-#include "engine/pending/preferences_sheet.h"
 #include "platform/smooth/smooth.h"
 
 namespace {
@@ -39,6 +37,4 @@ void EngineStub_ResetForTests() {
 
 void PlatformStandIn_Reset() {
   Smooth_ResetForTests();
-  PlatformStandIn_MenuShutdown();
-  PlatformStandIn_PrefSheetReopenLater(-1);
 }

@@ -6,7 +6,6 @@
 #include "engine/base/alert.h"
 #include "engine/base/mem.h"
 #include "engine/base/text_style.h"
-#include "engine/pending/preferences_sheet.h"
 #include "platform/colors.h"
 #include "platform/cp1253.h"
 #include "platform/resource.h"
@@ -56,6 +55,7 @@ bool g_outOfMemory = false;
 char g_symbolFace[kFontFaceSize] = "Symbol";
 int32_t g_symbolRecord = 0;
 int32_t g_defaultRecord = 1;
+FontReopenPrefsFn g_reopenPrefs = nullptr;
 
 bool Grow(int32_t needed) {
   if (needed <= g_capacity) return true;
@@ -217,18 +217,22 @@ int32_t Font_PickSymbolFont(const char* preferredFace) {
     if (fallback) {
       chosen = fallback;
     } else {
-      PlatformStandIn_PrefSheetReopenLater(1);  // with alert 139: no symbol font
+      if (g_reopenPrefs) g_reopenPrefs(1);  // with alert 139: no symbol font
     }
   }
   if (chosen > 0 && !(g_records[chosen].flags & kFontSymbol)) {
     if (Alert_Ask(kAlertNotSymbolFont, 0, 1)) {
       if (fallback) chosen = fallback;
-      PlatformStandIn_PrefSheetReopenLater(0);
+      if (g_reopenPrefs) g_reopenPrefs(0);
     }
   }
   g_symbolRecord = chosen;
   if (chosen > 0) CopyFace(g_symbolFace, g_records[chosen].face);
   return 1;
+}
+
+void Font_SetPrefsReopen(FontReopenPrefsFn reopen) {
+  g_reopenPrefs = reopen;
 }
 
 const char* Font_SymbolFace() {

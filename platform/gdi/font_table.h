@@ -98,6 +98,10 @@ void Font_EnumProc(const FontFace* face, int32_t* count);
 // read: preferredFace is the preferences' symbol face) and makes record 0 a
 // copy of the default face's record. May ask alert 140. Answers 1.
 int32_t Font_PickSymbolFont(const char* preferredFace);
+// Who reopens the Preferences sheet on its System page when no symbol font
+// could be chosen (1: after the missing-font alert); null for nobody.
+using FontReopenPrefsFn = void (*)(int32_t withAlert);
+void Font_SetPrefsReopen(FontReopenPrefsFn reopen);
 // The symbol face ("Symbol" until chosen), the symbol record (0 until
 // chosen) and the default record's index.
 const char* Font_SymbolFace();

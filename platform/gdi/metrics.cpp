@@ -6,7 +6,6 @@
 #include <locale>
 
 #include "engine/base/prefs.h"
-#include "engine/pending/menus.h"
 #include "platform/gdi/draw_port.h"
 #include "platform/gdi/draw_targets.h"
 #include "platform/gdi/platform_hooks.h"
@@ -259,7 +258,7 @@ char Win_LocaleDecimalSeparator() {
 int32_t Win_StartPlatform() {
   Win_SetDecimalSeparator(Win_LocaleDecimalSeparator());
   g_PlatformHooks.smoothStart();
-  return PlatformStandIn_MenuInit();
+  return g_PlatformHooks.menuInit();
 }
 
 void Win_StopPlatform() {
@@ -268,7 +267,7 @@ void Win_StopPlatform() {
   DeleteFonts(&g_keptNumberFont, &g_keptSmallFont);
   DeleteFonts(&g_numberFont, &g_smallFont);
   g_labelMeasured = false;
-  PlatformStandIn_MenuShutdown();
+  g_PlatformHooks.menuShutdown();
 }
 
 void Win_GetScreenDpi(Preferences* preferences) {

@@ -1,5 +1,5 @@
 // What the drawing layer reaches above itself: the platform start and stop
-// start and stop anti-aliased drawing, text drawn for a dimmed owner takes
+// start and stop anti-aliased drawing and the menus, text drawn for a dimmed owner takes
 // the renderers' dimmed look, the drawing port sets up view contexts, moves
 // the caption editor's caret and draws it only in the view that has it. The
 // row is defined with the tables (engine/tables/platform_hooks.cpp), which
@@ -17,6 +17,9 @@ struct ViewContext;
 struct PlatformHooks {
   int32_t (*smoothStart)();
   void (*smoothStop)();
+  // The menus' record lists and popups live from platform start to stop.
+  int32_t (*menuInit)();
+  void (*menuShutdown)();
   // The dimmed look of a colour toward the current page's background.
   void (*fadeDimmed)(ColorRef* color);
   // A colour moved toward the page by the renderers' current fade level.

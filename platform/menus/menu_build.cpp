@@ -475,6 +475,10 @@ void Menu_RemoveBuiltItems() {
   g_shortcuts.clear();
 }
 
+void Menu_ReserveRecords() {
+  g_built.reserve(128);
+}
+
 void Menu_ForgetBuild() {
   g_built.clear();
   g_shortcuts.clear();

@@ -57,6 +57,12 @@ int32_t Menu_FindAltShortcut(int32_t character, uint32_t* commandId);
 // Forgets the records of the last build and the popups without touching
 // any menu (the menus went with the desktop; test isolation).
 void Menu_ForgetBuild();
+// Makes room for the built-item records (platform start); 0 without memory.
+int32_t Menu_Init();
+// 1 between Menu_Init and Menu_Shutdown.
+int32_t Menu_Started();
+// Room for 128 built-item records (Menu_Init's part in the builder).
+void Menu_ReserveRecords();
 // Destroys the arc-interior popup (unless a menu holds it) and the second
 // colour popup (platform stop).
 void Menu_Shutdown();

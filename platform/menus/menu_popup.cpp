@@ -2,6 +2,7 @@
 // from the built menus at each click, the arc-interior item's two choices,
 // the second colour popup and the helpers other menus are built with.
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "engine/model/current_sketch.h"
@@ -26,6 +27,8 @@ constexpr int32_t kLabelSegment = 183;
 constexpr int32_t kLabelArcInteriors = 18;
 constexpr int32_t kStringGroupMenuTitles = 2;
 constexpr int32_t kColorTitleItem = 19;
+
+int32_t g_started = 0;  // between Menu_Init and Menu_Shutdown
 
 // The open right-click popup (null between clicks); its items never carry
 // the arc-interior choices.
@@ -193,7 +196,22 @@ int32_t Menu_IdToUiItem(uint32_t id, int32_t* index) {
   return 1;
 }
 
+int32_t Menu_Init() {
+  try {
+    Menu_ReserveRecords();
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  g_started = 1;
+  return 1;
+}
+
+int32_t Menu_Started() {
+  return g_started;
+}
+
 void Menu_Shutdown() {
+  g_started = 0;
   // A menu that holds the popup takes it with it.
   if (g_arc.popup && !g_arc.inserted) Host_DestroyMenu(g_arc.popup);
   g_arc = ArcPopup();

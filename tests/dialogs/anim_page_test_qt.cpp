@@ -10,6 +10,7 @@
 #include "engine/base/geom_packed.h"
 #include "interact/motion.h"
 #include "measure/parameters.h"
+#include "resources/dialog_templates.h"
 #include "tests/dialogs/dialog_fixture_qt.h"
 #include "tests/engine/sketch/mark_test_util.h"
 #include "tests/measure/calc_fixture.h"
@@ -221,6 +222,58 @@ TEST_F(AnimPageTest, AParametersValueBoxFollowsHowItChanges) {
   EXPECT_NE(Word(0, 0) & kAnimDiscrete, 0u);
   EXPECT_EQ(Geom_UnpackFloat32(Word(0, 3)), 5.0);
   EXPECT_EQ(Geom_UnpackFloat32(Word(0, 4)), 6.0);
+}
+
+// The tab grows the sheet to hold its value box while it is shown and gives
+// the growth back when another tab is chosen, also a growth in width alone.
+TEST_F(AnimPageTest, LeavingTheTabGivesBackWhatItGrewTheSheet) {
+  Open({Point(20, 30)});
+  PropAnimationPage page(&model, 4);
+  TRVPropPage other(kDlgTemplatePropLabel);
+  CTRVPropSheet sheet(QString::fromUtf8("Ιδιότητες"), false, &model, false, nullptr);
+  sheet.AddPageWithId(&page, 183);
+  sheet.AddPageWithId(&other, 8);
+  sheet.SetActivePage(1);
+  DriveModal([&]() { return sheet.DoModal(); },
+             [&](CTRVDialog*) {
+               // The page's window is made on its first showing (which
+               // sets the sheet's dialog units).
+               sheet.GetTabControl()->setCurrentIndex(0);
+               QWidget* box = page.GetDlgItemWidget(kAnimCtlValueBox);
+               ASSERT_NE(box, nullptr);
+               sheet.GetTabControl()->setCurrentIndex(1);
+               const QSize base = sheet.m_hWnd->size();
+               const QSize area = sheet.PageAreaSize();
+               const QRect ok = sheet.GetDlgItemWidget(IDOK)->geometry();
+               struct Case {
+                 const char* what;
+                 int right;   // of the value box, from the area's right
+                 int bottom;  // from the area's bottom
+               };
+               const Case cases[] = {
+                   {"wider and taller", 20, 10},
+                   {"wider only", 30, -60},
+                   {"taller only", -40, 25},
+                   {"inside", -40, -60},
+               };
+               for (const Case& c : cases) {
+                 SCOPED_TRACE(c.what);
+                 box->setGeometry(10, 0, area.width() + c.right - 10, area.height() + c.bottom);
+                 sheet.GetTabControl()->setCurrentIndex(0);
+                 ASSERT_EQ(sheet.GetActiveIndex(), 0);
+                 const QSize grown(std::max(0, c.right + 14), std::max(0, c.bottom + 14));
+                 EXPECT_EQ(sheet.m_hWnd->size(), base + grown);
+                 EXPECT_EQ(sheet.PageAreaSize(), area + grown);
+                 EXPECT_EQ(sheet.GetDlgItemWidget(IDOK)->geometry(),
+                           ok.translated(grown.width(), grown.height()));
+                 sheet.GetTabControl()->setCurrentIndex(1);
+                 ASSERT_EQ(sheet.GetActiveIndex(), 1);
+                 EXPECT_EQ(sheet.m_hWnd->size(), base);
+                 EXPECT_EQ(sheet.PageAreaSize(), area);
+                 EXPECT_EQ(sheet.GetDlgItemWidget(IDOK)->geometry(), ok);
+               }
+               ClickControl(&sheet, IDCANCEL);
+             });
 }
 
 }  // namespace

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/idle.h"
 #include "engine/base/mem.h"
-#include "engine/pending/preferences_sheet.h"
 #include "engine/pending/stand_in.h"
+#include "interact/pref_sheet.h"
 #include "platform/gdi/font_table.h"
 #include "tests/support/fake_host.h"
 
@@ -148,21 +149,23 @@ TEST_F(FontTableTest, TheSymbolFaceIsChosenFromThePreferencesOrTheFallback) {
   for (const Case& c : cases) {
     fake::Reset();
     PlatformStandIn_Reset();
+    Idle_ResetForTests();  // no reopening left from the case before
     host.questionAnswers.assign(c.answers.begin(), c.answers.end());
     Build(kInstalled);
     ASSERT_EQ(Font_PickSymbolFont(c.preferred), 1);
     EXPECT_STREQ(Font_SymbolFace(), c.face) << c.preferred;
     EXPECT_EQ(static_cast<int32_t>(host.questions.size()), c.questions) << c.preferred;
-    EXPECT_EQ(PlatformStandIn_PrefSheetReopenRequest(), c.reopen) << c.preferred;
+    EXPECT_EQ(PrefSheet_ReopenPending(), c.reopen) << c.preferred;
     EXPECT_STREQ(Font_Record(Font_SymbolRecord())->face, c.face);
   }
   // Without a symbol face at all: none is chosen and the sheet will ask.
   PlatformStandIn_Reset();
+  Idle_ResetForTests();
   Build({{kGreek, "DejaVu Sans", kGreek, kSwiss}});
   Font_PickSymbolFont("Symbol");
   EXPECT_EQ(Font_SymbolRecord(), 0);
   EXPECT_STREQ(Font_SymbolFace(), "Symbol");
-  EXPECT_EQ(PlatformStandIn_PrefSheetReopenRequest(), 1);
+  EXPECT_EQ(PrefSheet_ReopenPending(), 1);
 }
 
 TEST_F(FontTableTest, RecordZeroBecomesTheDefaultFacesFullRecord) {

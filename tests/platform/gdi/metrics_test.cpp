@@ -4,9 +4,9 @@
 
 #include "engine/base/mem.h"
 #include "engine/base/prefs.h"
-#include "engine/pending/menus.h"
 #include "platform/gdi/draw_targets.h"
 #include "platform/gdi/metrics.h"
+#include "platform/menus/menu_build.h"
 #include "platform/services.h"
 #include "platform/smooth/smooth.h"
 #include "tests/support/fake_host.h"
@@ -97,14 +97,14 @@ TEST_F(MetricsTest, PlatformStartsAndStops) {
   EXPECT_EQ(Win_StartPlatform(), 1);
   EXPECT_EQ(Win_DecimalSeparator(), Win_LocaleDecimalSeparator());
   EXPECT_EQ(Smooth_Available(), 1);
-  EXPECT_EQ(PlatformStandIn_MenusStarted(), 1);
+  EXPECT_EQ(Menu_Started(), 1);
   Win_SetDrawingMetrics();
   const int32_t live = Gdi_LiveObjectCount();
   Win_StopPlatform();
   EXPECT_EQ(Win_NumberFont(), nullptr);
   EXPECT_EQ(Gdi_LiveObjectCount(), live - 2);
   EXPECT_EQ(Smooth_Available(), 0);
-  EXPECT_EQ(PlatformStandIn_MenusStarted(), 0);
+  EXPECT_EQ(Menu_Started(), 0);
   Win_SetDecimalSeparator('.');
 }
 
