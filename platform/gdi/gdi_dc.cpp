@@ -103,6 +103,20 @@ void ClipChanged(GdiDc* dc) {
   ++dc->clipSerial;
 }
 
+bool SameClip(const GdiDcState& a, const GdiDcState& b) {
+  if (a.hasClip != b.hasClip) return false;
+  if (!a.hasClip) return true;
+  if (a.clip.size() != b.clip.size()) return false;
+  for (size_t i = 0; i < a.clip.size(); ++i) {
+    const GdiRect& p = a.clip[i];
+    const GdiRect& q = b.clip[i];
+    if (p.left != q.left || p.top != q.top || p.right != q.right || p.bottom != q.bottom) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // Checks shared by the drawing calls.
 bool CanDraw(const GdiDc* dc) {
   return dc && dc->backend;
@@ -226,9 +240,12 @@ int32_t Gdi_RestoreDC(GdiDc* dc, int32_t level) {
   if (target < 1 || target > depth) return 0;
   DropState(dc->state);
   for (int32_t i = depth - 1; i >= target; --i) DropState(dc->saved[i]);
+  // A clip that comes back unchanged keeps its serial, so backends need not
+  // set it again after every object's save and restore.
+  const bool sameClip = SameClip(dc->state, dc->saved[target - 1]);
   dc->state = std::move(dc->saved[target - 1]);
   dc->saved.resize(target - 1);
-  ClipChanged(dc);
+  if (!sameClip) ClipChanged(dc);
   Note(dc, kGdiCallRestoreDC, level);
   return 1;
 }

@@ -13,7 +13,8 @@ int32_t g_liveObjects = 0;
 uint32_t g_nextSerial = 1;
 
 GdiObject* NewObject(int32_t kind) {
-  void* block = Mem_Alloc(sizeof(GdiObject), kMemZero | kMemNoReserve);
+  // The value-initialising new below zeroes the record: no second fill.
+  void* block = Mem_Alloc(sizeof(GdiObject), kMemNoReserve);
   if (!block) return nullptr;
   GdiObject* object = new (block) GdiObject();
   object->kind = kind;

@@ -87,9 +87,23 @@ void Transfer(GdiDc* dc, int32_t dx0, int32_t dy0, int32_t dx1, int32_t dy1, con
   std::vector<GdiRect> clips;
   GdiBackend_ClipRects(dc, &clips);
   GdiBitmap_BeginDraw(target);
+  // A plain copy of the same size between colour bitmaps (a view's back
+  // buffer to its window) moves whole rows.
+  const bool rowCopy =
+      index == 0xCC && src && !src->mono && !destMono && dw > 0 && dh > 0 && dw == sw && dh == sh;
   for (const GdiRect& c : clips) {
     const int32_t left = std::max(c.left, box.left), right = std::min(c.right, box.right);
     const int32_t top = std::max(c.top, box.top), bottom = std::min(c.bottom, box.bottom);
+    if (rowCopy) {
+      const int32_t shiftX = sx0 - dx0, shiftY = sy0 - dy0;
+      const int32_t from = std::max(left, -shiftX), to = std::min(right, src->width - shiftX);
+      for (int32_t y = std::max(top, -shiftY); y < std::min(bottom, src->height - shiftY); ++y) {
+        uint32_t* row = target->pixels + static_cast<size_t>(y) * target->width;
+        const uint32_t* in = src->pixels + static_cast<size_t>(y + shiftY) * src->width;
+        for (int32_t x = from; x < to; ++x) row[x] = in[x + shiftX] | kOpaque;
+      }
+      continue;
+    }
     for (int32_t y = top; y < bottom; ++y) {
       int32_t sy = 0;
       if (usesSource) {

@@ -118,8 +118,11 @@ struct RasterData {
   bool clipEmpty = false;
   int composition = -1;
   // What the painter's pen and brush were set from.
+  // Pens and brushes are matched by what they draw, not by identity: the
+  // renderers make a new pen of the same colour for each object.
   bool penValid = false;
-  uint32_t penSerial = 0;
+  int32_t penStyle = 0;
+  ColorRef penColor = 0;
   int32_t penWidth = 0;
   int32_t penPass = 0;
   int32_t penPhase = 0;
@@ -132,7 +135,9 @@ struct RasterData {
   uint32_t chainPen = 0;
   int32_t chainPhase = 0;
   bool brushValid = false;
-  uint32_t brushSerial = 0;
+  uint32_t brushSerial = 0;  // patterned brushes
+  int32_t brushStyle = 0;
+  ColorRef brushColor = 0;
   ColorRef brushText = 0;
   ColorRef brushBk = 0;
   int32_t brushMode = 0;
@@ -272,13 +277,15 @@ void UsePen(GdiDc* dc, int32_t pass, int32_t phase = 0) {
   RasterData* r = Data(dc);
   const GdiObject* pen = dc->state.pen;
   const int32_t width = GdiBackend_PenDeviceWidth(dc);
-  if (r->penValid && r->penSerial == pen->serial && r->penWidth == width && r->penPass == pass &&
-      r->penPhase == phase && (pass == 0 || r->penBk == dc->state.bkColor)) {
+  if (r->penValid && r->penStyle == pen->pen.style && r->penColor == pen->pen.color &&
+      r->penWidth == width && r->penPass == pass && r->penPhase == phase &&
+      (pass == 0 || r->penBk == dc->state.bkColor)) {
     return;
   }
   r->painter.setPen(MakePen(dc, pass, nullptr, phase));
   r->penValid = true;
-  r->penSerial = pen->serial;
+  r->penStyle = pen->pen.style;
+  r->penColor = pen->pen.color;
   r->penWidth = width;
   r->penPass = pass;
   r->penPhase = phase;
@@ -305,8 +312,12 @@ void UseBrush(GdiDc* dc) {
   RasterData* r = Data(dc);
   const GdiObject* brush = dc->state.brush;
   const GdiDcState& s = dc->state;
-  if (r->brushValid && r->brushSerial == brush->serial && r->brushText == s.textColor &&
-      r->brushBk == s.bkColor && r->brushMode == s.bkMode && r->brushOrigin.x == s.brushOrg.x &&
+  const bool same = brush->patternKind == kGdiPatternNone
+                        ? r->brushSerial == 0 && r->brushStyle == brush->brush.style &&
+                              r->brushColor == brush->brush.color
+                        : r->brushSerial == brush->serial;
+  if (r->brushValid && same && r->brushText == s.textColor && r->brushBk == s.bkColor &&
+      r->brushMode == s.bkMode && r->brushOrigin.x == s.brushOrg.x &&
       r->brushOrigin.y == s.brushOrg.y) {
     return;
   }
@@ -325,7 +336,9 @@ void UseBrush(GdiDc* dc) {
     r->painter.setBrushOrigin(s.brushOrg.x, s.brushOrg.y);
   }
   r->brushValid = true;
-  r->brushSerial = brush->serial;
+  r->brushSerial = brush->patternKind == kGdiPatternNone ? 0 : brush->serial;
+  r->brushStyle = brush->brush.style;
+  r->brushColor = brush->brush.color;
   r->brushText = s.textColor;
   r->brushBk = s.bkColor;
   r->brushMode = s.bkMode;

@@ -194,6 +194,13 @@ bool CToolBar::Create(CWnd* parent, uint32_t style, unsigned id) {
 
 void CToolBar::SetBitmap(const QImage& strip) {
   m_bitmap = strip;
+  m_makeBitmap = nullptr;
+  Invalidate(false);
+}
+
+void CToolBar::SetBitmapMaker(std::function<QImage()> make) {
+  m_bitmap = QImage();
+  m_makeBitmap = std::move(make);
   Invalidate(false);
 }
 
@@ -403,6 +410,10 @@ int CToolBar::HitButton(CPoint point) const {
 }
 
 void CToolBar::OnPaint() {
+  if (m_makeBitmap) {
+    m_bitmap = m_makeBitmap();
+    m_makeBitmap = nullptr;
+  }
   CPaintDC dc(this);
   QPainter* p = dc.GetPainter();
   if (p == nullptr) return;

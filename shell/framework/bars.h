@@ -21,6 +21,8 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
+
 #include <vector>
 
 class QFont;
@@ -118,6 +120,9 @@ class CToolBar : public CControlBar {
               unsigned id = AFX_IDW_TOOLBAR);
   // The images side by side, each of the image size.
   void SetBitmap(const QImage& strip);
+  // The same, made when the bar first paints: a bar that starts hidden does
+  // not pay for its images at start-up.
+  void SetBitmapMaker(std::function<QImage()> make);
   bool LoadBitmap(unsigned id);
   // Commands in order (ID_SEPARATOR for a separator); button n shows image n
   // of the non-separators.
@@ -168,6 +173,7 @@ class CToolBar : public CControlBar {
 
   std::vector<Button> m_buttons;
   QImage m_bitmap;
+  std::function<QImage()> m_makeBitmap;  // until the first paint
   CSize m_sizeButton{23, 22};
   CSize m_sizeImage{16, 15};
   int m_nMRUWidth = 32767;

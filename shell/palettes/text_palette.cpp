@@ -255,9 +255,13 @@ bool CTextPalette::CreatePalette(CFrameWnd* frame) {
     return false;
   SetBarStyle(GetBarStyle() | CBRS_FLYBY | CBRS_TOOLTIPS | CBRS_HIDE_INPLACE | CBRS_SIZE_DYNAMIC);
   SetSizes(CSize(23, 22), CSize(16, 16));
-  SetBitmap(Palette_GlyphStrip(
-      {QStringLiteral("b:B"), QStringLiteral("i:I"), QStringLiteral("u:U"), QStringLiteral("√x")},
-      CSize(16, 16)));
+  // Drawn at the first paint: the glyphs' font look-ups are slow and the
+  // palette starts hidden.
+  SetBitmapMaker([] {
+    return Palette_GlyphStrip(
+        {QStringLiteral("b:B"), QStringLiteral("i:I"), QStringLiteral("u:U"), QStringLiteral("√x")},
+        CSize(16, 16));
+  });
   if (!SetButtons(kTextPaletteButtons, static_cast<int>(std::size(kTextPaletteButtons))))
     return false;
   SetButtonInfo(4, 32882, TBBS_BUTTON, 0);
@@ -564,12 +568,14 @@ bool CSymbolPalette::CreatePalette(CFrameWnd* frame) {
     return false;
   SetBarStyle(GetBarStyle() | CBRS_FLYBY | CBRS_TOOLTIPS | CBRS_HIDE_INPLACE | CBRS_SIZE_DYNAMIC);
   SetSizes(CSize(23, 22), CSize(16, 16));
-  SetBitmap(Palette_GlyphStrip(
-      {QStringLiteral("AB"), QStringLiteral("→"), QStringLiteral("↔"), QStringLiteral("⌒"),
-       QStringLiteral("½"), QStringLiteral("√"), QStringLiteral("xⁿ"), QStringLiteral("xₙ"),
-       QStringLiteral("()"), QStringLiteral("[]"), QStringLiteral("{}"), QStringLiteral("||"),
-       QStringLiteral("∠"), QStringLiteral("π"), QStringLiteral("°"), QStringLiteral("…")},
-      CSize(16, 16)));
+  SetBitmapMaker([] {
+    return Palette_GlyphStrip(
+        {QStringLiteral("AB"), QStringLiteral("→"), QStringLiteral("↔"), QStringLiteral("⌒"),
+         QStringLiteral("½"), QStringLiteral("√"), QStringLiteral("xⁿ"), QStringLiteral("xₙ"),
+         QStringLiteral("()"), QStringLiteral("[]"), QStringLiteral("{}"), QStringLiteral("||"),
+         QStringLiteral("∠"), QStringLiteral("π"), QStringLiteral("°"), QStringLiteral("…")},
+        CSize(16, 16));
+  });
   return SetButtons(kSymbolPaletteButtons, static_cast<int>(std::size(kSymbolPaletteButtons))) &&
          (SetWindowText(trv::StringOf(1205)), true);
 }

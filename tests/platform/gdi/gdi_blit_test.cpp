@@ -113,6 +113,32 @@ TEST_F(GdiBlitTest, TransfersMapCoordinatesAndStretchNearest) {
   EXPECT_EQ(Row(dc, 5), "BBBB....");
 }
 
+// Copies of the same size move whole rows; what lies off the source's
+// edges leaves the destination as it was, on every side.
+TEST_F(GdiBlitTest, SameSizeCopiesLeaveWhatLiesOffTheSourceAlone) {
+  Fill(memory, {0, 0, 8, 8}, kRed);
+  Fill(memory, {0, 0, 1, 8}, kBlue);   // column 0
+  Fill(memory, {7, 0, 8, 8}, kGreen);  // column 7
+  Fill(memory, {0, 7, 8, 8}, kBlack);  // row 7
+  struct Case {
+    int32_t x, y, w, h, sx, sy;
+    int32_t row;  // the destination row checked
+    const char* expect;
+  };
+  const Case cases[] = {
+      {0, 0, 8, 1, -2, 0, 0, "..BRRRRR"},  // off the left
+      {0, 1, 8, 1, 3, 0, 1, "RRRRG..."},   // off the right
+      {0, 2, 8, 1, 0, -1, 2, "........"},  // above
+      {0, 3, 8, 3, 0, 6, 4, "########"},   // the second row: the source's last
+      {0, 3, 8, 3, 0, 6, 5, "........"},   // the third: below it
+      {2, 6, 3, 1, 5, 2, 6, "..RRG..."},   // inside, shifted left
+  };
+  for (const Case& c : cases) {
+    Gdi_BitBlt(dc, c.x, c.y, c.w, c.h, memory, c.sx, c.sy, kRopSrcCopy);
+    EXPECT_EQ(Row(dc, c.row), c.expect) << "row " << c.row;
+  }
+}
+
 TEST_F(GdiBlitTest, OverlappingTransferWithinOneBitmapMovesTheBlockWhole) {
   Fill(memory, {0, 0, 8, 8}, kWhite);
   Fill(memory, {0, 0, 4, 1}, kRed);

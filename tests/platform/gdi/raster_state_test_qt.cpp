@@ -136,6 +136,51 @@ TEST_F(RasterStateTest, RestoringAStateBringsBackPenOperationAndClip) {
   EXPECT_EQ(Picture(0, 2, 8, 3)[0], "####....");
 }
 
+// The backend keeps the painter's pen and brush while new ones draw the
+// same; a new pen or brush that differs in any part of its look draws as
+// itself.
+TEST_F(RasterStateTest, EachNewPenAndBrushDrawsItsOwnLook) {
+  Reset(16, 6);
+  struct Case {
+    const char* name;
+    int32_t penStyle;  // -1: a rectangle of the brush below, without a pen
+    ColorRef color;
+    int32_t hatch;  // -1: a solid brush
+    const char* row;
+  };
+  const Case cases[] = {
+      {"solid red", kPsSolid, kRed, -1, "RRRRRRRRRRRRRRRR"},
+      {"the same again", kPsSolid, kRed, -1, "RRRRRRRRRRRRRRRR"},
+      {"red dots", kPsDot, kRed, -1, nullptr},  // gaps: not the solid row
+      {"solid blue", kPsSolid, kBlue, -1, "BBBBBBBBBBBBBBBB"},
+      {"red brush", -1, kRed, -1, "RRRRRRRRRRRRRRRR"},
+      {"red vertical hatch", -1, kRed, kHsVertical, nullptr},
+      {"red brush after the hatch", -1, kRed, -1, "RRRRRRRRRRRRRRRR"},
+      {"green brush", -1, kGreen, -1, "GGGGGGGGGGGGGGGG"},
+  };
+  int32_t y = 0;
+  for (const Case& c : cases) {
+    Fill(kWhite);
+    if (c.penStyle >= 0) {
+      Pen(c.penStyle, 0, c.color);
+      Gdi_MoveToEx(dc, 0, y % 6, nullptr);
+      Gdi_LineTo(dc, 16, y % 6);
+    } else {
+      NullPen();
+      Brush(c.hatch < 0 ? Gdi_CreateSolidBrush(c.color) : Gdi_CreateHatchBrush(c.hatch, c.color));
+      Gdi_Rectangle(dc, 0, y % 6, 17, y % 6 + 2);
+    }
+    const std::string row = Picture(0, y % 6, 16, y % 6 + 1)[0];
+    if (c.row) {
+      EXPECT_EQ(row, c.row) << c.name;
+    } else {
+      EXPECT_NE(row.find('.'), std::string::npos) << c.name << ": " << row;
+      EXPECT_NE(row.find('R'), std::string::npos) << c.name << ": " << row;
+    }
+    ++y;
+  }
+}
+
 TEST_F(RasterStateTest, BlitsCombineSourcePatternAndDestination) {
   GdiDc* memory = Gdi_CreateCompatibleDC(dc);
   GdiObject* bitmap = Gdi_CreateCompatibleBitmap(dc, 4, 2);
