@@ -34,6 +34,7 @@
 #include "measure/values/measure.h"
 #include "platform/gdi/font_table.h"
 #include "platform/host.h"
+#include "platform/progress.h"
 #include "text/captions.h"
 #include "text/charset.h"
 #include "text/labels.h"
@@ -980,7 +981,8 @@ uint32_t Legacy_PaletteColor(int32_t index) {
   return uint32_t{c[0]} | (uint32_t{c[1]} << 8) | (uint32_t{c[2]} << 16);
 }
 
-ErrorCode Legacy_ImportSketch(StreamHandle h, Sketch* sketch, DocContainer* container) {
+ErrorCode Legacy_ImportSketch(StreamHandle h, Sketch* sketch, DocContainer* container,
+                              ProgressState* progress) {
   g_state = LegacyImportState{};
   Legacy_SetBigEndian(false);
   g_state.sketch = sketch;
@@ -1006,6 +1008,10 @@ ErrorCode Legacy_ImportSketch(StreamHandle h, Sketch* sketch, DocContainer* cont
   bool end = false;
   for (int32_t n = 1; n <= count && !end; ++n) {
     g_state.objectCount = n - 1;
+    uint32_t position = 0;
+    if (progress && Stream_Tell(h, &position) == kErrNone) {
+      Win_StepProgress(static_cast<int32_t>(position / 16), progress);
+    }
     status = ReadObject(h, n, &end);
     if (end && status == kErrNone) sketch->objectCount = n - 1;
     if (status == kErrDroppedObject) {

@@ -197,6 +197,37 @@ TEST_F(LegacyImportTest, TheOtherPlatformsNarrowBarTakesItsWidth) {
   EXPECT_EQ(o.doc->windowHeight, 384);
 }
 
+// A long import shows its progress window, stepped before each object by
+// the stream's position / 16 against the file's size / 16.
+TEST_F(LegacyImportTest, TheProgressWindowStepsBeforeEachObject) {
+  struct Case {
+    bool big;
+    uint32_t header, record;  // bytes before the first object, and of each free point
+  };
+  for (const Case c : {Case{false, 4 + 322, 116 + 12}, Case{true, 4 + 356, 136 + 12}}) {
+    SCOPED_TRACE(c.big ? "big-endian" : "Windows");
+    host.progressWindows.clear();
+    // A slow machine: every clock reading is a second later.
+    host.tickAdvance = 1000;
+    const std::vector<OldObject> points = {FreePoint(1, 2), FreePoint(3, 4), FreePoint(5, 6),
+                                           FreePoint(7, 8), FreePoint(9, 10)};
+    const Bytes bytes = OldWriter(c.big).Document(OldHeader{}, points);
+    const Opened o = Open(bytes);
+    host.tickAdvance = 0;
+    ASSERT_EQ(o.status, kErrOlderFormat);
+    ASSERT_EQ(host.progressWindows.size(), 1u);
+    const HostProgressWindow& w = *host.progressWindows[0];
+    EXPECT_EQ(w.range, static_cast<int32_t>(bytes.size() / 16));
+    EXPECT_FALSE(w.open);
+    // The first step opens the window; each later one sets its bar.
+    std::vector<int32_t> expected;
+    for (uint32_t n = 2; n <= points.size(); ++n) {
+      expected.push_back(static_cast<int32_t>((c.header + (n - 1) * c.record) / 16));
+    }
+    EXPECT_EQ(w.positions, expected);
+  }
+}
+
 // Damage and what cannot be mapped: the warning, the objects that stay, or
 // a refusal; every case in both byte orders.
 TEST_F(LegacyImportTest, DamagedDocumentsWarnOrAreRefused) {
