@@ -23,6 +23,7 @@
 #include "platform/services.h"
 #include "tests/docio/files/doc_file_fixture.h"
 #include "tests/docio/files/legacy_writer.h"
+#include "tests/support/test_fonts.h"
 #include "text/labels.h"
 #include "text/text_objects.h"
 
@@ -1020,31 +1021,15 @@ TEST_F(LegacyImportTest, TextBoxesKeepTheirTextPlaceAndStyle) {
 // numbers to this machine's fonts by their names; a number it does not
 // name, a document without one and one cut inside it give font 1 with the
 // other fields kept.
-void TwoFaces(uint8_t charSet, FontFaceSink sink, void* context) {
-  if (charSet != kGreekCharset) return;
-  for (const char* name : {"DejaVu Sans", "DejaVu Serif"}) {
-    FontFace face{};
-    std::snprintf(face.face, sizeof face.face, "%s", name);
-    face.charSet = kGreekCharset;
-    face.pitchAndFamily = kVariablePitch | kFfSwiss;
-    face.weight = 400;
-    face.fontType = kFontTypeTrueType;
-    sink(&face, context);
-  }
-}
-const FontCatalog kTwoFaces = {TwoFaces};
-
 class LegacyFontTest : public LegacyImportTest {
  protected:
   void SetUp() override {
     LegacyImportTest::SetUp();
-    Font_SetCatalog(&kTwoFaces);
-    ASSERT_EQ(Font_BuildTable(), 1);
+    TestFonts::Build({{"DejaVu Sans", kTestSwiss}, {"DejaVu Serif", kTestSwiss}});
   }
   void TearDown() override {
     LegacyImportTest::TearDown();
-    Font_SetCatalog(nullptr);
-    Font_FreeTable();
+    TestFonts::Free();
   }
 };
 
