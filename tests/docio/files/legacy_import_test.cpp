@@ -38,7 +38,10 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 // circle interior, and a point on the circle.
 std::vector<OldObject> EveryKind() {
   std::vector<OldObject> o;
-  o.push_back(FreePoint(100, 80, "A", 0));  // white: black untraced points were drawn white
+  OldObject a = FreePoint(100, 80, "A", 0);  // white: black untraced points were drawn white
+  a.fontStyle = 1 | 4 | 0x10;                // bold, underlined, and a bit without a field
+  a.fontSize = 15;
+  o.push_back(a);
   OldObject b = FreePoint(200, 80, "", 0);
   b.traced = 1;  // a traced one stays black
   b.hidden = 1;
@@ -145,13 +148,28 @@ TEST_F(LegacyImportTest, APageOfEveryKindOpensAsACopyInBothByteOrders) {
     const auto* on = reinterpret_cast<PointObject*>(all[9]);
     EXPECT_EQ(all[9]->exists, 1);
     EXPECT_NEAR(std::hypot(on->x - 100, on->y - 80), 100, 1e-6);
-    // Labels, in the program's encoding; a shown label keeps its place.
+    // Labels, in the program's encoding; a shown label kept its place by
+    // its centre, so it moves by half its size.
     int32_t length = 0;
     EXPECT_STREQ(Label_GetText(a, 0, &length), "A");
     EXPECT_EQ(a->label.shown, 1);
-    EXPECT_EQ(a->label.offsetX, 5);
-    EXPECT_EQ(a->label.offsetY, -7);
+    ASSERT_GT(a->labelBox.width, 1);
+    ASSERT_GT(a->labelBox.height, 1);
+    EXPECT_EQ(a->label.offsetX, 5 - a->labelBox.width / 2);
+    EXPECT_EQ(a->label.offsetY, -7 - a->labelBox.height / 2);
     EXPECT_EQ(b->label.shown, 0);
+    // The record's font fields in the label's style: the size in this
+    // program's points on Windows, bold and underlined, the rest plain.
+    EXPECT_EQ(a->textStyle.pointSize, big ? 15 : 20);
+    EXPECT_EQ(a->textStyle.bold, kStyleOn);
+    EXPECT_EQ(a->textStyle.italic, kStyleOff);
+    EXPECT_EQ(a->textStyle.underline, kStyleOn);
+    for (int32_t f : {kStyleDecoration, kStyleWidth, kStyleRed, kStyleGreen, kStyleBlue}) {
+      EXPECT_EQ(TextStyle_Get(&a->textStyle, f), kStyleOff) << f;
+    }
+    EXPECT_EQ(a->textStyle.scriptLevel, 0);
+    // Unknown sizes take 12 points.
+    EXPECT_EQ(c->textStyle.pointSize, 12);
     // The looks: colours from the old palette, hidden, traced, thick.
     EXPECT_EQ(a->colour, kWhite);
     EXPECT_EQ(b->colour, 0u);
