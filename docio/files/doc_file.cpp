@@ -461,7 +461,12 @@ ErrorCode ReadOlderPage(StreamHandle h, DocContainer* c, HostDoc* host, int32_t*
   const RecContext context{kDocItemPage, 0, 0};
   int32_t encoding = 0;
   Sketch* page = nullptr;
-  ErrorCode status = SketchFile_Read(h, &page, c, host, 1, &context, nullptr, &encoding);
+  uint32_t size = 0;
+  Stream_Size(h, &size);
+  ProgressState* progress = nullptr;
+  Win_BeginProgress(kProgressOpening, static_cast<int32_t>(size / 16), 0, &progress);
+  ErrorCode status = SketchFile_Read(h, &page, c, host, 1, &context, progress, &encoding);
+  Win_EndProgress(progress);
   if (!page) return status;
   if (Doc_InsertItem(c, page, kDocCollectionPages, host) != 0) {
     page->owner = nullptr;

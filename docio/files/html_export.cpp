@@ -20,6 +20,7 @@
 #include "engine/model/sketch_record.h"
 #include "engine/sketch/selection.h"
 #include "measure/values/measure.h"
+#include "platform/gdi/metrics.h"
 #include "text/labels.h"
 #include "text/markup.h"
 #include "text/markup_format.h"
@@ -386,6 +387,12 @@ void WriteArgument(Export* e, int32_t code) {
       } else if (const TextPart* text = TextBox_Part(o)) {
         // The applet places a text by its first baseline.
         if (text->caption) y += text->caption->box.ascent;
+        // A value's caption is drawn inside its box by the value-text pair
+        // of the drawing metrics.
+        if (o->kind == kKindMeasurement || o->kind == kKindCalculation) {
+          x += Win_Metric(kMetricTextMarginRight);
+          y += Win_Metric(kMetricTextMarginBottom);
+        }
       }
       Separator(e);
       AppendReal(&e->out, x - e->sketch->visibleRect.left);

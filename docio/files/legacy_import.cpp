@@ -34,6 +34,7 @@
 #include "measure/values/measure.h"
 #include "platform/gdi/font_table.h"
 #include "platform/host.h"
+#include "platform/progress.h"
 #include "text/captions.h"
 #include "text/charset.h"
 #include "text/labels.h"
@@ -507,6 +508,35 @@ void ApplyLabel(SketchObject* object, const OldRecord& r, const KindResult& k) {
   }
 }
 
+// The record's font fields in the object's own style (its label's, a
+// button's caption): the font kept, every other field explicitly plain but
+// the size the texts take and bold, italic and underline from the style
+// bits; the script level 0.
+void ApplyObjectFont(SketchObject* object, const OldRecord& r) {
+  const TextStyle from = StyleFromFont(Codec_GetU16(r.bytes + 22), Codec_GetU16(r.bytes + 26));
+  TextStyle style;
+  TextStyle_Fill(&style, kStyleOff);
+  style.font = object->textStyle.font;
+  style.pointSize = from.pointSize;
+  style.bold = from.bold;
+  style.italic = from.italic;
+  style.underline = from.underline;
+  style.scriptLevel = 0;
+  object->textStyle = style;
+}
+
+// The old program kept a label's offsets from its centre: measured in its
+// style, the label moves by half its size (truncated toward zero). An
+// unmeasured label (hidden, not shown) stays. The object counts as
+// existing for the measure; the recompute that follows decides.
+void CentreLabel(SketchObject* object) {
+  object->exists = 1;
+  Label_UpdateExtent(object);
+  if (object->labelBox.width < 0) return;
+  object->label.offsetX = static_cast<int16_t>(object->label.offsetX - object->labelBox.width / 2);
+  object->label.offsetY = static_cast<int16_t>(object->label.offsetY - object->labelBox.height / 2);
+}
+
 // A point on a path starts from the path's stored parameter 0 of as many
 // words as its path class keeps; the point is placed by its old position
 // after creation.
@@ -614,6 +644,8 @@ ErrorCode CreateObject(StreamHandle h, const OldRecord& r, KindResult& k, int32_
     SketchObject* object = k.finished;
     ApplyLabel(object, r, k);
     object->colour = Legacy_PaletteColor(k.colourIndex);
+    ApplyObjectFont(object, r);
+    CentreLabel(object);
     Obj_Recompute(object, nullptr, 1);
     g_state.objects[number] = object;
     return kErrNone;
@@ -704,6 +736,8 @@ ErrorCode CreateObject(StreamHandle h, const OldRecord& r, KindResult& k, int32_
   ApplyLabel(object, r, k);
   if (k.colourIndex == 0 && r.kindCode() == 1 && !object->traced) k.colourIndex = kPaletteWhite;
   object->colour = Legacy_PaletteColor(k.colourIndex);
+  ApplyObjectFont(object, r);
+  CentreLabel(object);
   if (object->kind == kKindPoint && k.hasPosition) Point_MoveTo(object, k.x, k.y, 1, nullptr, 1);
   if (object->kind == kKindLocus && k.samples > 0) {
     Obj_KindRecord<LocusObject>(object)->drawnAsPoints = k.continuous ? 0 : 1;
@@ -980,7 +1014,8 @@ uint32_t Legacy_PaletteColor(int32_t index) {
   return uint32_t{c[0]} | (uint32_t{c[1]} << 8) | (uint32_t{c[2]} << 16);
 }
 
-ErrorCode Legacy_ImportSketch(StreamHandle h, Sketch* sketch, DocContainer* container) {
+ErrorCode Legacy_ImportSketch(StreamHandle h, Sketch* sketch, DocContainer* container,
+                              ProgressState* progress) {
   g_state = LegacyImportState{};
   Legacy_SetBigEndian(false);
   g_state.sketch = sketch;
@@ -1006,6 +1041,10 @@ ErrorCode Legacy_ImportSketch(StreamHandle h, Sketch* sketch, DocContainer* cont
   bool end = false;
   for (int32_t n = 1; n <= count && !end; ++n) {
     g_state.objectCount = n - 1;
+    uint32_t position = 0;
+    if (progress && Stream_Tell(h, &position) == kErrNone) {
+      Win_StepProgress(static_cast<int32_t>(position / 16), progress);
+    }
     status = ReadObject(h, n, &end);
     if (end && status == kErrNone) sketch->objectCount = n - 1;
     if (status == kErrDroppedObject) {

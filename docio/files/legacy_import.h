@@ -18,6 +18,7 @@
 #include "engine/base/objlist.h"
 
 struct DocContainer;
+struct ProgressState;
 struct Sketch;
 struct SketchObject;
 
@@ -77,5 +78,8 @@ void Legacy_InstallHooks(const LegacyImportHooks* hooks);
 // Reads an older-format page from the stream's start into the sketch (the
 // current sketch, in its reading state). A status: 0, a warning (9 objects
 // dropped, 22 cut short) with what was read kept, or fatal (34 a header
-// this program does not read, 35 damaged, 100 out of memory).
-ErrorCode Legacy_ImportSketch(StreamHandle h, Sketch* sketch, DocContainer* container);
+// this program does not read, 35 damaged, 100 out of memory). The progress
+// record (null: none) is stepped by the stream's position / 16 before each
+// object, as the document reader steps it.
+ErrorCode Legacy_ImportSketch(StreamHandle h, Sketch* sketch, DocContainer* container,
+                              ProgressState* progress);

@@ -11,7 +11,10 @@
 #include "engine/graph/obj_recompute.h"
 #include "engine/kinds/coord_system.h"
 #include "engine/model/ctype.h"
+#include "engine/model/kind_table.h"
+#include "engine/model/obj_class.h"
 #include "engine/model/object.h"
+#include "engine/model/path_class.h"
 #include "engine/model/sketch_record.h"
 #include "engine/sketch/selection.h"
 #include "measure/values/measure.h"
@@ -272,6 +275,193 @@ ErrorCode ReadAnimateEntry(StreamHandle h, KindResult* k, SketchObject** target,
   return kErrNone;
 }
 
+constexpr int32_t kActionAnimate = 2, kActionMove = 3, kActionPresent = 7;
+constexpr int16_t kMoveFast = 2, kMoveAtOnce = 3;
+constexpr int16_t kPresentAllAtOnce = 0, kPresentInOrder = 1;
+constexpr int16_t kPresentEndTenths = 600;  // as a new presentation ends: after a minute
+constexpr uint32_t kDirectionMask = 7u << 28;
+constexpr uint32_t kBackAndForth = 2u << 28;
+
+// The objects one conversion made, destroyed again when it fails.
+struct Made {
+  std::vector<SketchObject*> objects;
+  SketchObject* Keep(SketchObject* o, bool hide) {
+    if (!o) return nullptr;
+    objects.push_back(o);
+    if (hide) Obj_ApplyHidden(o, kHiddenBySystem, 0);
+    return o;
+  }
+  void Undo() {
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it) Obj_DestroyWithDependants(*it);
+    objects.clear();
+  }
+};
+
+ObjList ListOf(std::initializer_list<SketchObject*> objects) {
+  ObjList list = 0;
+  for (SketchObject* o : objects) {
+    if (!ObjList_Append(&list, o)) {
+      ObjList_Free(&list);
+      return 0;
+    }
+  }
+  return list;
+}
+
+ObjList WordsOf(const uint32_t* words, uint32_t n) {
+  ObjList list = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    if (!ObjList_AppendWord(&list, words[i])) {
+      ObjList_Free(&list);
+      return 0;
+    }
+  }
+  return list;
+}
+
+// A button over its targets (the list is the creator's in every case).
+SketchObject* MakeButton(int32_t action, int16_t option, int16_t second, ObjList targets,
+                         ObjList data, int32_t x, int32_t y) {
+  if (!targets) {
+    ObjList_Free(&data);
+    return nullptr;
+  }
+  ButtonKindData b{action, 0, option, second, nullptr, x, y};
+  const CreationDescriptor d{kTypeActionButton,
+                             0,
+                             kHiddenShown,
+                             kKindButton,
+                             1,
+                             ConstructionTypeTable[kTypeActionButton].defaultClass,
+                             0};
+  ObjCreationStatus created = -1;
+  SketchObject* o = Obj_CreateFromDescriptor(&d, &b, targets, data, nullptr, &created, 0);
+  if (o) Obj_Recompute(o, nullptr, 1);
+  return o;
+}
+
+// The old program animated any point along any path; this one animates
+// points on their own paths. Point P is taken along path C by a hidden
+// point Q on C: Q jumps to P, P to a place beside Q (so that the move that
+// follows has somewhere to go), then Q runs along C with P following it.
+// The sequence's button, or null (what was made destroyed) when memory ran
+// out.
+SketchObject* AnimateAlongPath(SketchObject* p, SketchObject* c, const uint32_t* settings,
+                               int32_t x, int32_t y, Made* made) {
+  const int32_t pathClass = ObjectClassTable[c->objClass].pathClass;
+  const PathClass& pc = PathClassTable[pathClass];
+  uint32_t stored[8] = {};
+  double place[2] = {0, 0};
+  if (pc.randomPoint) {
+    const ShortRect rect = g_state.sketch->visibleRect;
+    pc.randomPoint(c, 0, &rect, stored, place);
+  }
+  const uint32_t words = pc.storedWords > 0 && pc.storedWords <= 8 ? pc.storedWords : 0;
+  const CreationDescriptor onPath{kTypePointOnPath, 0, kHiddenShown, kKindPoint, 1, kClassPoint, 0};
+  ObjCreationStatus created = -1;
+  SketchObject* q =
+      made->Keep(Obj_CreateFromDescriptor(&onPath, nullptr, ListOf({c}), WordsOf(stored, words),
+                                          nullptr, &created, 0),
+                 true);
+  if (!q) return nullptr;
+  Obj_Recompute(q, nullptr, 1);
+  // Beside Q by a thousandth of a pixel right and up.
+  uint32_t shift[12] = {};
+  const double tiny = 0.001;
+  for (int32_t i = 0; i < 2; ++i) {
+    std::memcpy(shift + 6 * i, &tiny, 8);
+    std::memcpy(shift + 6 * i + 2, &tiny, 8);
+  }
+  const int32_t translation = CType_FromFileCode(17);
+  const CreationDescriptor moved{translation, 0, kHiddenShown, kKindPoint, 1, kClassPoint, 0};
+  SketchObject* r = made->Keep(Obj_CreateFromDescriptor(&moved, nullptr, ListOf({q}),
+                                                        WordsOf(shift, 12), nullptr, &created, 0),
+                               true);
+  if (!r) return nullptr;
+  Obj_Recompute(r, nullptr, 1);
+  SketchObject* b1 =
+      made->Keep(MakeButton(kActionMove, kMoveAtOnce, 0, ListOf({q, p}), 0, x, y), true);
+  SketchObject* b2 =
+      b1 ? made->Keep(MakeButton(kActionMove, kMoveAtOnce, 0, ListOf({p, r}), 0, x, y), true)
+         : nullptr;
+  if (!b2) return nullptr;
+  uint32_t motion[kMotionRecordWords];
+  std::memcpy(motion, settings, sizeof motion);
+  // On a path with ends a run forward would stop at the first end.
+  const bool ends = pc.endKind && pc.endKind(c) != 0;
+  if (ends && (motion[0] & kDirectionMask) != kBackAndForth) {
+    motion[0] = (motion[0] & ~kDirectionMask) | kBackAndForth;
+  }
+  SketchObject* b3 = made->Keep(
+      MakeButton(kActionAnimate, 0, 0, ListOf({q}), WordsOf(motion, kMotionRecordWords), x, y),
+      true);
+  SketchObject* b4 =
+      b3 ? made->Keep(MakeButton(kActionMove, kMoveFast, 0, ListOf({p, q}), 0, x, y), true)
+         : nullptr;
+  SketchObject* b5 = b4 ? made->Keep(MakeButton(kActionPresent, kPresentAllAtOnce,
+                                                kPresentEndTenths, ListOf({b3, b4}), 0, x, y),
+                                     true)
+                        : nullptr;
+  return b5 ? made->Keep(
+                  MakeButton(kActionPresent, kPresentInOrder, 0, ListOf({b1, b2, b5}), 0, x, y),
+                  true)
+            : nullptr;
+}
+
+// An animation of points not all on their own paths: each target becomes a
+// hidden button of its own (an animation of a point on its path, or the
+// sequence that takes it along its path), and the button of the record
+// presents them all at once. 9 for a path that is no path, 100 when memory
+// ran out (nothing made stays).
+ErrorCode SplitAnimateButton(const OldRecord& r, const std::vector<SketchObject*>& targets,
+                             const std::vector<SketchObject*>& paths, KindResult* k) {
+  for (SketchObject* path : paths) {
+    const int32_t pathClass = ObjectClassTable[path->objClass].pathClass;
+    if (pathClass < 0 || pathClass >= kPathClassCount) return kErrDroppedObject;
+  }
+  Made made;
+  std::vector<SketchObject*> parts;
+  for (size_t i = 0; i < targets.size(); ++i) {
+    uint32_t settings[kMotionRecordWords];
+    for (int32_t w = 0; w < kMotionRecordWords; ++w) {
+      settings[w] = ObjList_GetWord(k->data, static_cast<uint32_t>(i * kMotionRecordWords + w));
+    }
+    SketchObject* target = targets[i];
+    SketchObject* part = nullptr;
+    if (target->type == kTypePointOnPath && ObjList_At(target->parents, 0) == paths[i]) {
+      part = made.Keep(MakeButton(kActionAnimate, 0, 0, ListOf({target}),
+                                  WordsOf(settings, kMotionRecordWords), r.left(), r.top()),
+                       true);
+    } else {
+      part = AnimateAlongPath(target, paths[i], settings, r.left(), r.top(), &made);
+    }
+    if (!part) {
+      made.Undo();
+      return kErrOutOfMemory;
+    }
+    parts.push_back(part);
+  }
+  ObjList list = 0;
+  for (SketchObject* part : parts) {
+    if (!ObjList_Append(&list, part)) {
+      ObjList_Free(&list);
+      made.Undo();
+      return kErrOutOfMemory;
+    }
+  }
+  SketchObject* button =
+      MakeButton(kActionPresent, kPresentAllAtOnce, kPresentEndTenths, list, 0, r.left(), r.top());
+  if (!button) {
+    made.Undo();
+    return kErrOutOfMemory;
+  }
+  ObjList_Free(&k->parents);
+  ObjList_Free(&k->data);
+  k->hasParents = false;
+  k->finished = button;
+  return kErrNone;
+}
+
 // An action button: its action, its options and, for an animation, its
 // targets with their motions. The entries must lie inside the button's
 // stated size; what follows them to that size is passed over.
@@ -305,6 +495,7 @@ ErrorCode ReadButton(StreamHandle h, const OldRecord& r, KindResult* k) {
     if (n == 0 || uint64_t{n} * kOldAnimateEntryBytes > remaining) return kErrDamaged;
     k->hasParents = true;
     bool alongPaths = true;
+    std::vector<SketchObject*> targets, paths;
     for (uint32_t i = 0; i < n; ++i) {
       SketchObject *target = nullptr, *path = nullptr;
       status = ReadAnimateEntry(h, k, &target, &path);
@@ -319,12 +510,12 @@ ErrorCode ReadButton(StreamHandle h, const OldRecord& r, KindResult* k) {
       if (target->type != kTypePointOnPath || ObjList_At(target->parents, 0) != path) {
         alongPaths = false;
       }
+      targets.push_back(target);
+      paths.push_back(path);
     }
-    // Points not on their paths would need the moves that take them there:
-    // such buttons are not imported.
     if (!alongPaths) {
       status = Skip(h, remaining);
-      return status != kErrNone ? status : kErrDroppedObject;
+      return status != kErrNone ? status : SplitAnimateButton(r, targets, paths, k);
     }
   }
   k->hasButton = true;

@@ -821,7 +821,7 @@ ErrorCode SketchFile_Read(StreamHandle h, Sketch** out, DocContainer* container,
   g_reportedCut = false;
   ErrorCode status = kErrNone;
   if (olderFormat) {
-    status = Legacy_ImportSketch(h, sketch, container);
+    status = Legacy_ImportSketch(h, sketch, container, progress);
   } else {
     status = ReadHeaderRecord(r, &count);
     if (!Rec_IsFatalStatus(status)) Rec_KeepWorstStatus(&status, ReadBody(r, count));

@@ -13,34 +13,15 @@
 #include "platform/gdi/font_table.h"
 #include "platform/services.h"
 #include "tests/docio/files/doc_file_fixture.h"
+#include "tests/support/test_fonts.h"
 #include "text/markup.h"
 #include "text/markup_format.h"
 #include "text/text_objects.h"
 
 namespace {
 
-struct Face {
-  const char* name;
-  uint8_t family;
-};
-std::vector<Face> g_faces;
-
-void Enumerate(uint8_t charSet, FontFaceSink sink, void* context) {
-  if (charSet != kGreekCharset) return;
-  for (const Face& f : g_faces) {
-    FontFace face{};
-    std::snprintf(face.face, sizeof face.face, "%s", f.name);
-    face.charSet = kGreekCharset;
-    face.pitchAndFamily = f.family;
-    face.weight = 400;
-    face.fontType = kFontTypeTrueType;
-    sink(&face, context);
-  }
-}
-
-const FontCatalog kCatalog = {Enumerate};
-constexpr uint8_t kSwiss = kVariablePitch | kFfSwiss;
-constexpr uint8_t kRoman = kVariablePitch | kFfRoman;
+constexpr uint8_t kSwiss = kTestSwiss;
+constexpr uint8_t kRoman = kTestRoman;
 
 // The records of a document's bytes (as a memory stream holds them).
 std::vector<std::pair<uint32_t, Bytes>> Records(const Bytes& file) {
@@ -67,24 +48,18 @@ class DocStylesTest : public DocFileTest {
   void SetUp() override {
     DocFileTest::SetUp();
     PlatformStandIn_Reset();
-    Font_SetCatalog(&kCatalog);
     Build({{"DejaVu Sans", kSwiss}, {"DejaVu Serif", kRoman}});
   }
   void TearDown() override {
     DocFileTest::TearDown();
-    Font_SetCatalog(nullptr);
-    Font_FreeTable();
-    g_faces.clear();
+    TestFonts::Free();
   }
   // The face of a font number.
   static std::string FaceOf(int32_t number) {
     const FontRecord* r = Font_Record(number - 1);
     return r ? r->face : "";
   }
-  static void Build(std::vector<Face> faces) {
-    g_faces = std::move(faces);
-    ASSERT_EQ(Font_BuildTable(), 1);
-  }
+  static void Build(std::vector<TestFace> faces) { TestFonts::Build(std::move(faces)); }
   // A point whose label is stored, in the style.
   SketchObject* Labelled(double x, const char* face, int16_t size) {
     SketchObject* p = Point(x, 0);

@@ -15,6 +15,7 @@
 #include "engine/sketch/selection.h"
 #include "interact/anim_settings.h"
 #include "interact/buttons.h"
+#include "platform/gdi/metrics.h"
 #include "tests/docio/docio_fixture.h"
 #include "tests/docio/files/doc_file_fixture.h"
 #include "tests/measure/calc_fixture.h"
@@ -238,10 +239,26 @@ TEST_F(HtmlExportTest, ValuesButtonsAndLociWriteTheirArguments) {
     o->bounds.top = 200;
     left += 100;
   }
+  // Values are drawn inside their boxes by the value-text pair: a pair
+  // unlike the text-box pair shows which one is taken.
+  struct Margins {
+    int32_t saved[4];
+    Margins() {
+      for (int32_t i = 0; i < 4; ++i) saved[i] = g_DrawingMetrics[kMetricTextMarginLeft + i];
+      g_DrawingMetrics[kMetricTextMarginLeft] = 1;
+      g_DrawingMetrics[kMetricTextMarginTop] = 2;
+      g_DrawingMetrics[kMetricTextMarginRight] = 5;
+      g_DrawingMetrics[kMetricTextMarginBottom] = 3;
+    }
+    ~Margins() {
+      for (int32_t i = 0; i < 4; ++i) g_DrawingMetrics[kMetricTextMarginLeft + i] = saved[i];
+    }
+  } margins;
   const auto at = [&](SketchObject* o) {
     const TextPart* text = TextBox_Part(o);
     const int32_t baseline = text ? text->caption->box.ascent : 0;
-    return std::to_string(o->bounds.left - 10) + "," + std::to_string(180 + baseline);
+    const int32_t dx = text ? 5 : 0, dy = text ? 3 : 0;
+    return std::to_string(o->bounds.left - 10 + dx) + "," + std::to_string(180 + baseline + dy);
   };
   int32_t result = 0;
   EXPECT_EQ(Exported(&result), Page("sketch", kDegrees,

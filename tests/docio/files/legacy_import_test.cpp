@@ -23,6 +23,7 @@
 #include "platform/services.h"
 #include "tests/docio/files/doc_file_fixture.h"
 #include "tests/docio/files/legacy_writer.h"
+#include "tests/support/test_fonts.h"
 #include "text/labels.h"
 #include "text/text_objects.h"
 
@@ -37,7 +38,10 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 // circle interior, and a point on the circle.
 std::vector<OldObject> EveryKind() {
   std::vector<OldObject> o;
-  o.push_back(FreePoint(100, 80, "A", 0));  // white: black untraced points were drawn white
+  OldObject a = FreePoint(100, 80, "A", 0);  // white: black untraced points were drawn white
+  a.fontStyle = 1 | 4 | 0x10;                // bold, underlined, and a bit without a field
+  a.fontSize = 15;
+  o.push_back(a);
   OldObject b = FreePoint(200, 80, "", 0);
   b.traced = 1;  // a traced one stays black
   b.hidden = 1;
@@ -144,13 +148,28 @@ TEST_F(LegacyImportTest, APageOfEveryKindOpensAsACopyInBothByteOrders) {
     const auto* on = reinterpret_cast<PointObject*>(all[9]);
     EXPECT_EQ(all[9]->exists, 1);
     EXPECT_NEAR(std::hypot(on->x - 100, on->y - 80), 100, 1e-6);
-    // Labels, in the program's encoding; a shown label keeps its place.
+    // Labels, in the program's encoding; a shown label kept its place by
+    // its centre, so it moves by half its size.
     int32_t length = 0;
     EXPECT_STREQ(Label_GetText(a, 0, &length), "A");
     EXPECT_EQ(a->label.shown, 1);
-    EXPECT_EQ(a->label.offsetX, 5);
-    EXPECT_EQ(a->label.offsetY, -7);
+    ASSERT_GT(a->labelBox.width, 1);
+    ASSERT_GT(a->labelBox.height, 1);
+    EXPECT_EQ(a->label.offsetX, 5 - a->labelBox.width / 2);
+    EXPECT_EQ(a->label.offsetY, -7 - a->labelBox.height / 2);
     EXPECT_EQ(b->label.shown, 0);
+    // The record's font fields in the label's style: the size in this
+    // program's points on Windows, bold and underlined, the rest plain.
+    EXPECT_EQ(a->textStyle.pointSize, big ? 15 : 20);
+    EXPECT_EQ(a->textStyle.bold, kStyleOn);
+    EXPECT_EQ(a->textStyle.italic, kStyleOff);
+    EXPECT_EQ(a->textStyle.underline, kStyleOn);
+    for (int32_t f : {kStyleDecoration, kStyleWidth, kStyleRed, kStyleGreen, kStyleBlue}) {
+      EXPECT_EQ(TextStyle_Get(&a->textStyle, f), kStyleOff) << f;
+    }
+    EXPECT_EQ(a->textStyle.scriptLevel, 0);
+    // Unknown sizes take 12 points.
+    EXPECT_EQ(c->textStyle.pointSize, 12);
     // The looks: colours from the old palette, hidden, traced, thick.
     EXPECT_EQ(a->colour, kWhite);
     EXPECT_EQ(b->colour, 0u);
@@ -195,6 +214,37 @@ TEST_F(LegacyImportTest, TheOtherPlatformsNarrowBarTakesItsWidth) {
   ASSERT_EQ(o.status, kErrOlderFormat);
   EXPECT_EQ(o.doc->windowWidth, 552);
   EXPECT_EQ(o.doc->windowHeight, 384);
+}
+
+// A long import shows its progress window, stepped before each object by
+// the stream's position / 16 against the file's size / 16.
+TEST_F(LegacyImportTest, TheProgressWindowStepsBeforeEachObject) {
+  struct Case {
+    bool big;
+    uint32_t header, record;  // bytes before the first object, and of each free point
+  };
+  for (const Case c : {Case{false, 4 + 322, 116 + 12}, Case{true, 4 + 356, 136 + 12}}) {
+    SCOPED_TRACE(c.big ? "big-endian" : "Windows");
+    host.progressWindows.clear();
+    // A slow machine: every clock reading is a second later.
+    host.tickAdvance = 1000;
+    const std::vector<OldObject> points = {FreePoint(1, 2), FreePoint(3, 4), FreePoint(5, 6),
+                                           FreePoint(7, 8), FreePoint(9, 10)};
+    const Bytes bytes = OldWriter(c.big).Document(OldHeader{}, points);
+    const Opened o = Open(bytes);
+    host.tickAdvance = 0;
+    ASSERT_EQ(o.status, kErrOlderFormat);
+    ASSERT_EQ(host.progressWindows.size(), 1u);
+    const HostProgressWindow& w = *host.progressWindows[0];
+    EXPECT_EQ(w.range, static_cast<int32_t>(bytes.size() / 16));
+    EXPECT_FALSE(w.open);
+    // The first step opens the window; each later one sets its bar.
+    std::vector<int32_t> expected;
+    for (uint32_t n = 2; n <= points.size(); ++n) {
+      expected.push_back(static_cast<int32_t>((c.header + (n - 1) * c.record) / 16));
+    }
+    EXPECT_EQ(w.positions, expected);
+  }
 }
 
 // Damage and what cannot be mapped: the warning, the objects that stay, or
@@ -396,10 +446,10 @@ TEST_F(LegacyImportTest, DamagedDocumentsWarnOrAreRefused) {
          return o;
        },
        plain, kErrDroppedObject, 8},
-      {"an animation of a point on no path",
+      {"an animation along an object that is no path",
        [](bool) {
          std::vector<OldObject> o = Buttons();
-         o[7] = Button(3, 1, {1}, {{1, 3, 0, 0}});
+         o[7] = Button(3, 1, {1}, {{1, 2, 0, 0}});
          return o;
        },
        plain, kErrDroppedObject, 8},
@@ -651,6 +701,115 @@ TEST_F(LegacyImportTest, ActionButtonsTakeTheirActionsAndOptions) {
   }
 }
 
+// An animation of points that are not on their own paths: each such
+// point is taken along its path by a hidden point on it and hidden moves
+// and presentations, and the record's button presents the parts at once.
+TEST_F(LegacyImportTest, AnimationsOfPointsOffTheirPathsAreRebuilt) {
+  struct Case {
+    const char* name;
+    std::vector<AnimateEntry> entries;
+    size_t objects;  // on the page after the import
+  };
+  const Case cases[] = {
+      // A free point along the circle: Q, R, B1 to B6 and the button.
+      {"a free point", {{1, 3, 2, 0}}, 4 + 8 + 1},
+      // P on the circle stays one hidden animation; B along the segment.
+      {"a point on its path and a free one", {{4, 3, 0, 0}, {2, 5, 1, 2}}, 5 + 1 + 8 + 1},
+  };
+  for (bool big : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(big ? "big-endian: " : "Windows: ") + c.name);
+      std::vector<OldObject> objects = Buttons();
+      objects.resize(4);  // A, B, the circle and P on it
+      const bool segment = c.entries.size() > 1;
+      if (segment) objects.push_back(Straight(2, 1, 2));
+      std::vector<uint16_t> targets;
+      for (const AnimateEntry& e : c.entries) targets.push_back(static_cast<uint16_t>(e.target));
+      objects.push_back(Button(3, static_cast<uint32_t>(c.entries.size()), targets, c.entries));
+      objects.push_back(FreePoint(7, 8));  // read after the button's data
+      const Opened o = Open(OldWriter(big).Document(OldHeader{}, objects));
+      ASSERT_EQ(o.status, kErrOlderFormat);
+      Sketch* s = Doc_GetPage(o.doc, 0);
+      Doc_SetCurrentSketch(s, nullptr);
+      const std::vector<SketchObject*> all = Objects(s);
+      ASSERT_EQ(all.size(), c.objects + 1);
+      SketchObject *a = all[0], *b = all[1], *circle = all[2], *p = all[3];
+      const auto targetsOf = [](SketchObject* o) {
+        std::vector<SketchObject*> t;
+        uint16_t n = 0;
+        ObjList_GetCount(o->parents, &n);
+        for (uint16_t i = 0; i < n; ++i)
+          t.push_back(static_cast<SketchObject*>(ObjList_At(o->parents, i)));
+        return t;
+      };
+      const auto button = [](SketchObject* o) { return Obj_KindRecord<ButtonObject>(o); };
+      // The record's button, shown, where it stood, with its label.
+      SketchObject* shown = all[c.objects - 1];
+      ASSERT_EQ(shown->type, kTypeActionButton);
+      EXPECT_EQ(shown->hiddenState, 0);
+      EXPECT_EQ(button(shown)->actionKind, 7);
+      EXPECT_EQ(button(shown)->option, 0);  // all at once
+      EXPECT_EQ(button(shown)->x, 40);
+      EXPECT_EQ(button(shown)->y, 50);
+      int32_t length = 0;
+      EXPECT_STREQ(Label_GetText(shown, 0, &length), "Go");
+      // Everything else the conversion made is hidden by the program.
+      const size_t first = segment ? 5 : 4;
+      for (size_t i = first; i + 1 < c.objects; ++i) {
+        EXPECT_EQ(all[i]->hiddenState, kHiddenBySystem) << i;
+      }
+      size_t at = first;
+      std::vector<SketchObject*> parts;
+      if (segment) {
+        // P animated on its own circle, forward at speed 1.
+        SketchObject* own = all[at++];
+        EXPECT_EQ(button(own)->actionKind, 2);
+        EXPECT_EQ(targetsOf(own), std::vector<SketchObject*>{p});
+        parts.push_back(own);
+      }
+      SketchObject* moving = segment ? b : a;
+      SketchObject* path = segment ? all[4] : circle;
+      SketchObject *q = all[at], *r = all[at + 1], *b1 = all[at + 2], *b2 = all[at + 3];
+      SketchObject *b3 = all[at + 4], *b4 = all[at + 5], *b5 = all[at + 6], *b6 = all[at + 7];
+      EXPECT_EQ(q->type, kTypePointOnPath);
+      EXPECT_EQ(targetsOf(q), std::vector<SketchObject*>{path});
+      EXPECT_EQ(r->kind, kKindPoint);
+      EXPECT_EQ(targetsOf(r), std::vector<SketchObject*>{q});
+      const auto* qp = reinterpret_cast<PointObject*>(q);
+      const auto* rp = reinterpret_cast<PointObject*>(r);
+      EXPECT_NEAR(rp->x - qp->x, 0.001, 1e-9);
+      EXPECT_NEAR(rp->y - qp->y, -0.001, 1e-9);  // up the page
+      struct Part {
+        SketchObject* object;
+        int32_t action;
+        int16_t option;
+        std::vector<SketchObject*> targets;
+      } expected[] = {{b1, 3, 3, {q, moving}}, {b2, 3, 3, {moving, r}}, {b3, 2, 0, {q}},
+                      {b4, 3, 2, {moving, q}}, {b5, 7, 0, {b3, b4}},    {b6, 7, 1, {b1, b2, b5}}};
+      for (const Part& e : expected) {
+        ASSERT_EQ(e.object->type, kTypeActionButton);
+        EXPECT_EQ(button(e.object)->actionKind, e.action);
+        EXPECT_EQ(button(e.object)->option, e.option);
+        EXPECT_EQ(targetsOf(e.object), e.targets);
+      }
+      EXPECT_EQ(button(b6)->second, 0);
+      parts.push_back(b6);
+      EXPECT_EQ(targetsOf(shown), parts);
+      // The motion: the record's speed; along a path with ends, back and
+      // forth (the segment's entry asked for once forward, kept once).
+      uint32_t settings[kAnimSettingsWords];
+      Anim_DefaultSettings(settings);
+      settings[0] = segment ? (0x80000000u | (2u << kAnimDirectionShift)) : 0;
+      settings[1] = Geom_PackFloat32(segment ? 3 : 5);
+      for (uint32_t w = 0; w < kAnimSettingsWords; ++w) {
+        EXPECT_EQ(ObjList_GetWord(b3->data, w), settings[w]) << w;
+      }
+      const auto* last = reinterpret_cast<PointObject*>(all.back());
+      EXPECT_EQ(last->x, 7);
+    }
+  }
+}
+
 // A table keeps its rows of values, placed where it stood, without a
 // label.
 TEST_F(LegacyImportTest, TablesKeepTheirValues) {
@@ -898,7 +1057,7 @@ TEST_F(LegacyImportTest, LinesAtAValueStandOnHiddenPoints) {
 // Memory running out anywhere in an import gives up with 100 or keeps what
 // was made, and leaks nothing.
 TEST_F(LegacyImportTest, RunningOutOfMemoryLeaksNothing) {
-  for (int page = 0; page < 10; ++page) {
+  for (int page = 0; page < 12; ++page) {
     const bool big = page % 2 == 1;
     SCOPED_TRACE(big ? "big-endian" : "Windows");
     std::vector<OldObject> objectsOnFile = EveryKind();
@@ -908,12 +1067,18 @@ TEST_F(LegacyImportTest, RunningOutOfMemoryLeaksNothing) {
     }
     if (page >= 4 && page < 6) objectsOnFile = Transforms();
     if (page >= 6 && page < 8) objectsOnFile = Buttons();
-    if (page >= 8) {
+    if (page >= 8 && page < 10) {
       objectsOnFile = Values(big);
       objectsOnFile.resize(3);
       objectsOnFile.push_back(Table(2.5f, {3}));
     }
-    const size_t expected = objectsOnFile.size();
+    size_t expected = objectsOnFile.size();
+    if (page >= 10) {
+      // A free point animated along the circle: Q, R and B1 to B6 more.
+      objectsOnFile = Buttons();
+      objectsOnFile[7] = Button(3, 1, {1}, {{1, 3, 0, 0}});
+      expected = objectsOnFile.size() + 8;
+    }
     const Bytes file = OldWriter(big).Document(OldHeader{}, objectsOnFile);
     size_t objects = 0;
     StreamHandle h = 0;
@@ -989,31 +1154,15 @@ TEST_F(LegacyImportTest, TextBoxesKeepTheirTextPlaceAndStyle) {
 // numbers to this machine's fonts by their names; a number it does not
 // name, a document without one and one cut inside it give font 1 with the
 // other fields kept.
-void TwoFaces(uint8_t charSet, FontFaceSink sink, void* context) {
-  if (charSet != kGreekCharset) return;
-  for (const char* name : {"DejaVu Sans", "DejaVu Serif"}) {
-    FontFace face{};
-    std::snprintf(face.face, sizeof face.face, "%s", name);
-    face.charSet = kGreekCharset;
-    face.pitchAndFamily = kVariablePitch | kFfSwiss;
-    face.weight = 400;
-    face.fontType = kFontTypeTrueType;
-    sink(&face, context);
-  }
-}
-const FontCatalog kTwoFaces = {TwoFaces};
-
 class LegacyFontTest : public LegacyImportTest {
  protected:
   void SetUp() override {
     LegacyImportTest::SetUp();
-    Font_SetCatalog(&kTwoFaces);
-    ASSERT_EQ(Font_BuildTable(), 1);
+    TestFonts::Build({{"DejaVu Sans", kTestSwiss}, {"DejaVu Serif", kTestSwiss}});
   }
   void TearDown() override {
     LegacyImportTest::TearDown();
-    Font_SetCatalog(nullptr);
-    Font_FreeTable();
+    TestFonts::Free();
   }
 };
 
@@ -1133,6 +1282,8 @@ TEST(LegacySeeds, TheFuzzSeedsAreTheWritersDocuments) {
     lineAtValue.push_back(Calculation(big, {2}, {}));
     lineAtValue.push_back(Straight(0, 6, 3));
     lineAtValue.back().constructionCode = 57;
+    std::vector<OldObject> along = Buttons();
+    along[7] = Button(3, 2, {1, 4}, {{1, 3, 1, 0}, {4, 3, 0, 2}});
     const std::string folder = big ? "fuzz/seeds/legacy_other" : "fuzz/seeds/legacy_windows";
     const std::pair<const char*, Bytes> seeds[] = {
         {"every_kind", OldWriter(big).Document(OldHeader{}, EveryKind())},
@@ -1142,6 +1293,7 @@ TEST(LegacySeeds, TheFuzzSeedsAreTheWritersDocuments) {
         {"transforms", OldWriter(big).Document(OldHeader{}, Transforms())},
         {"arcs", OldWriter(big).Document(OldHeader{}, Arcs(big))},
         {"buttons", OldWriter(big).Document(OldHeader{}, Buttons())},
+        {"animate_along", OldWriter(big).Document(OldHeader{}, along)},
         {"line_at_value", OldWriter(big).Document(OldHeader{}, lineAtValue)},
         {"table", OldWriter(big).Document(OldHeader{}, {FreePoint(1, 1), Table(2.5f, {})})},
         {"coordinates", OldWriter(big).Document(OldHeader{}, CoordSystem())},
