@@ -128,12 +128,27 @@ inline void WalkAhead(At at, Visit visit) {
   }
 }
 
-// A walk through links knows only the next record: its header and the line
-// of its links are asked for while this one is looked at.
-inline void PrefetchLinked(const SketchObject* next) {
-  PrefetchRecord(next);
-  __builtin_prefetch(&next->scratch);
-}
+// A forward walk of the sketch list reads memory forward: the store cuts
+// records one after another in construction order. A link walk cannot ask
+// for a record before it has the one before, so this asks for the memory
+// ahead of the walk by address, a line at a time, kForwardBytes ahead; it
+// starts afresh wherever the walk jumps (another chunk, a reused slot).
+constexpr uintptr_t kForwardBytes = 4096;
+constexpr uintptr_t kLineBytes = 64;
+
+struct ForwardPrefetch {
+  uintptr_t asked = 0;  // asked for up to here
+
+  inline void At(const SketchObject* object) {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(object);
+    if (at < asked - kForwardBytes - kLineBytes || at > asked) asked = at & ~(kLineBytes - 1);
+    const uintptr_t until = at + kForwardBytes;
+    while (asked < until) {
+      __builtin_prefetch(reinterpret_cast<const void*>(asked));
+      asked += kLineBytes;
+    }
+  }
+};
 
 inline void RecomputeAndInvalidate(SketchObject* object) {
   InvalidateShown(object);
@@ -176,8 +191,9 @@ int32_t Obj_CollectAffectedByScan(SketchObject** first, int single) {
     for (SketchObject* o = seed; o; o = o->scratch) o->visitStamp = stamp;
     scan = sketch->firstObject;
   }
+  ForwardPrefetch ahead;
   for (SketchObject* o = scan; o; o = o->next) {
-    if (o->next) PrefetchLinked(o->next);
+    ahead.At(o);
     if (o->visitStamp != stamp) {
       if (!AnyParentStamped(o, stamp)) continue;
       o->visitStamp = stamp;
@@ -331,11 +347,9 @@ int32_t Obj_CollectAffected(SketchObject** first, int single) {
 
 void Obj_RecomputeChain(SketchObject* first, int viaChain, SketchObject** array) {
   if (viaChain) {
+    ForwardPrefetch ahead;
     for (SketchObject* o = first; o; o = o->scratch) {
-      if (o->scratch) {
-        PrefetchLinked(o->scratch);
-        PrefetchGeometry(o->scratch);
-      }
+      ahead.At(o);
       RecomputeAndInvalidate(o);
     }
     return;
