@@ -131,10 +131,14 @@ inline void WalkAhead(At at, Visit visit) {
 // A forward walk of the sketch list reads memory forward: the store cuts
 // records one after another in construction order. A link walk cannot ask
 // for a record before it has the one before, so this asks for the memory
-// ahead of the walk by address, a line at a time, kForwardBytes ahead; it
-// starts afresh wherever the walk jumps (another chunk, a reused slot).
+// ahead of the walk by address, a line at a time, up to kForwardBytes ahead.
+// Wherever the walk jumps (another chunk, a reused slot) it starts afresh
+// from the record reached; at most kForwardLinesPerStep lines a step, more
+// than a record of the common kinds spans, so that an ordered walk soon
+// runs the full distance ahead and a scattered one asks for little.
 constexpr uintptr_t kForwardBytes = 4096;
 constexpr uintptr_t kLineBytes = 64;
+constexpr int kForwardLinesPerStep = 8;
 
 struct ForwardPrefetch {
   uintptr_t asked = 0;  // asked for up to here
@@ -143,7 +147,7 @@ struct ForwardPrefetch {
     const uintptr_t at = reinterpret_cast<uintptr_t>(object);
     if (at < asked - kForwardBytes - kLineBytes || at > asked) asked = at & ~(kLineBytes - 1);
     const uintptr_t until = at + kForwardBytes;
-    while (asked < until) {
+    for (int n = 0; n < kForwardLinesPerStep && asked < until; ++n) {
       __builtin_prefetch(reinterpret_cast<const void*>(asked));
       asked += kLineBytes;
     }
