@@ -6,7 +6,9 @@
 // - recompute of a dependent chain per object, beside the baseline:
 //   collecting and recomputing (a change), recomputing a chain collected
 //   once, and a frame of a drag (the dependants listed once as a drag plans
-//   them, recomputed with their areas per frame);
+//   them, recomputed with their areas per frame); the change also with the
+//   records from the heap, and with half of them in slots reused in a
+//   scattered order;
 // - a step of a pointer drag of the chain's first point through the motion
 //   engine, as the program runs it;
 // - memory per object of a 1,000,000-object chain, and what its sketch
@@ -135,6 +137,32 @@ void BM_RecomputeChainHeapRecords(benchmark::State& state) {
   Chain c = NewChain();
   Extend(&c, state.range(0));
   Obj_TestRecordsFromHeap(0);
+  int64_t count = 0;
+  RunFrames(state, c, [&] {
+    SketchObject* chain = c.first;
+    count = Obj_CollectAffected(&chain, 1);
+    Obj_RecomputeChain(chain, 1, nullptr);
+  });
+  state.counters["objects"] = static_cast<double>(count);
+  FreeSketch(c.sketch);
+}
+
+// The same change over a chain whose midpoints sit in slots freed before
+// in a scattered order (free points deleted at random), so that the list's
+// order is not the records' order: what the walks' asking ahead costs when
+// the records do not lie forward.
+void BM_RecomputeChainReusedSlots(benchmark::State& state) {
+  Chain c = NewChain();
+  std::vector<SketchObject*> fillers;
+  for (int64_t i = 0; i < state.range(0) / 2; ++i)
+    fillers.push_back(Bench_Make(kBenchTypeFree, nullptr, nullptr));
+  uint64_t seed = 0x9E3779B97F4A7C15u;
+  for (size_t i = fillers.size(); i > 1; --i) {
+    seed = seed * 6364136223846793005u + 1442695040888963407u;
+    std::swap(fillers[i - 1], fillers[(seed >> 33) % i]);
+  }
+  for (SketchObject* o : fillers) Obj_Destroy(o, 1, 1);
+  Extend(&c, state.range(0));
   int64_t count = 0;
   RunFrames(state, c, [&] {
     SketchObject* chain = c.first;
@@ -397,6 +425,7 @@ void BM_MergeOntoPath(benchmark::State& state) {
 BENCHMARK(BM_BaselineChain)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
 BENCHMARK(BM_RecomputeChain)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
 BENCHMARK(BM_RecomputeChainHeapRecords)->Arg(100000)->Arg(1000000);
+BENCHMARK(BM_RecomputeChainReusedSlots)->Arg(100000);
 BENCHMARK(BM_RecomputeCollected)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
 BENCHMARK(BM_RecomputeDragFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
 BENCHMARK(BM_PointerDragStep)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
@@ -484,6 +513,17 @@ void PrintSummary(const SummaryReporter& r) {
         n, perObject("BM_RecomputeChainHeapRecords"),
         perObject("BM_RecomputeChainHeapRecords") / perObject("BM_BaselineChain"),
         perObject("BM_RecomputeChain"));
+  }
+  {
+    const auto perObject = [&](const char* name) {
+      return r.Median(std::string(name) + "/100000") /
+             r.Median(std::string(name) + "/100000", "objects");
+    };
+    std::printf(
+        "    100000  collect+recompute with the midpoints in slots freed in a scattered order:"
+        " %.1f ns (%.2f)\n",
+        perObject("BM_RecomputeChainReusedSlots"),
+        perObject("BM_RecomputeChainReusedSlots") / perObject("BM_BaselineChain"));
   }
   std::printf(
       "memory per object, 1M chain: %.0f bytes (point record %.0f, segment %.0f, "

@@ -128,12 +128,31 @@ inline void WalkAhead(At at, Visit visit) {
   }
 }
 
-// A walk through links knows only the next record: its header and the line
-// of its links are asked for while this one is looked at.
-inline void PrefetchLinked(const SketchObject* next) {
-  PrefetchRecord(next);
-  __builtin_prefetch(&next->scratch);
-}
+// A forward walk of the sketch list reads memory forward: the store cuts
+// records one after another in construction order. A link walk cannot ask
+// for a record before it has the one before, so this asks for the memory
+// ahead of the walk by address, a line at a time, up to kForwardBytes ahead.
+// Wherever the walk jumps (another chunk, a reused slot) it starts afresh
+// from the record reached; at most kForwardLinesPerStep lines a step, more
+// than a record of the common kinds spans, so that an ordered walk soon
+// runs the full distance ahead and a scattered one asks for little.
+constexpr uintptr_t kForwardBytes = 4096;
+constexpr uintptr_t kLineBytes = 64;
+constexpr int kForwardLinesPerStep = 8;
+
+struct ForwardPrefetch {
+  uintptr_t asked = 0;  // asked for up to here
+
+  inline void At(const SketchObject* object) {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(object);
+    if (at < asked - kForwardBytes - kLineBytes || at > asked) asked = at & ~(kLineBytes - 1);
+    const uintptr_t until = at + kForwardBytes;
+    for (int n = 0; n < kForwardLinesPerStep && asked < until; ++n) {
+      __builtin_prefetch(reinterpret_cast<const void*>(asked));
+      asked += kLineBytes;
+    }
+  }
+};
 
 inline void RecomputeAndInvalidate(SketchObject* object) {
   InvalidateShown(object);
@@ -176,8 +195,9 @@ int32_t Obj_CollectAffectedByScan(SketchObject** first, int single) {
     for (SketchObject* o = seed; o; o = o->scratch) o->visitStamp = stamp;
     scan = sketch->firstObject;
   }
+  ForwardPrefetch ahead;
   for (SketchObject* o = scan; o; o = o->next) {
-    if (o->next) PrefetchLinked(o->next);
+    ahead.At(o);
     if (o->visitStamp != stamp) {
       if (!AnyParentStamped(o, stamp)) continue;
       o->visitStamp = stamp;
@@ -331,11 +351,9 @@ int32_t Obj_CollectAffected(SketchObject** first, int single) {
 
 void Obj_RecomputeChain(SketchObject* first, int viaChain, SketchObject** array) {
   if (viaChain) {
+    ForwardPrefetch ahead;
     for (SketchObject* o = first; o; o = o->scratch) {
-      if (o->scratch) {
-        PrefetchLinked(o->scratch);
-        PrefetchGeometry(o->scratch);
-      }
+      ahead.At(o);
       RecomputeAndInvalidate(o);
     }
     return;
