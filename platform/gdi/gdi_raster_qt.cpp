@@ -396,52 +396,6 @@ void Paint(QPainter& p, const Shape& s) {
   }
 }
 
-// Whether a clipped ellipse may be drawn through a band of rows: a solid
-// cosmetic pen or none, a solid brush or none, whole-pixel corners. Those
-// draw by integer steps, so moving the rows' origin moves every pixel with it.
-bool BandDrawable(const QPainter& p, const Shape& s) {
-  if (s.kind != kShapeEllipse || s.clip.isEmpty()) return false;
-  const QPen& pen = p.pen();
-  if (pen.style() != Qt::NoPen && (pen.style() != Qt::SolidLine || pen.widthF() > 0)) return false;
-  const Qt::BrushStyle brush = p.brush().style();
-  if (brush != Qt::NoBrush && brush != Qt::SolidPattern) return false;
-  const QRectF& r = s.rect;
-  return r.x() == std::floor(r.x()) && r.y() == std::floor(r.y()) &&
-         r.width() == std::floor(r.width()) && r.height() == std::floor(r.height());
-}
-
-// A clipped ellipse drawn on an image over the rows of its clip only, the
-// target's own pixels at the same stride: a clip path costs by the rows of
-// the device it is set on. The band starts above every point of the clip,
-// so no coordinate turns negative on the way.
-void PaintBand(GdiDc* dc, const Shape& s) {
-  RasterData* r = Data(dc);
-  GdiObject* t = r->target;
-  const QRectF box = s.clip.boundingRect();
-  const int32_t top = std::max(0, static_cast<int32_t>(std::floor(box.top())) - 2);
-  const int32_t bottom = std::min(t->height, static_cast<int32_t>(std::ceil(box.bottom())) + 3);
-  if (bottom > top) {
-    QImage band(reinterpret_cast<uchar*>(t->pixels + size_t(top) * t->width), t->width,
-                bottom - top, qsizetype(t->width) * 4, QImage::Format_RGB32);
-    QPainter p(&band);
-    p.setCompositionMode(r->painter.compositionMode());
-    p.setPen(r->painter.pen());
-    p.setBrush(r->painter.brush());
-    if (dc->state.hasClip) {
-      QRegion region;
-      for (const GdiRect& c : dc->state.clip) {
-        region += QRect(c.left, c.top - top, c.right - c.left, c.bottom - c.top);
-      }
-      p.setClipRegion(region);
-    }
-    p.setClipPath(s.clip.translated(0, -top), Qt::IntersectClip);
-    p.drawEllipse(s.rect.translated(0, -top));
-  }
-  if (s.edges.size() >= 2 && r->painter.pen().style() != Qt::NoPen) {
-    r->painter.drawPolyline(s.edges.data(), static_cast<int>(s.edges.size()));
-  }
-}
-
 // Shapes whose pen and brush pixels must each be combined with the
 // destination once, or whose brush skips pixels: the coverage of brush, pen
 // and gaps is painted into a mask, then combined pixel by pixel.
@@ -539,11 +493,7 @@ void DrawShape(GdiDc* dc, const Shape& shape, bool fills, QRect bounds) {
   } else {
     NoPen(r);
   }
-  if (BandDrawable(r->painter, shape)) {
-    PaintBand(dc, shape);
-  } else {
-    Paint(r->painter, shape);
-  }
+  Paint(r->painter, shape);
   if (pen && GapPass(dc)) {
     NoBrush(r);
     UsePen(dc, 1);
