@@ -183,6 +183,13 @@ void Renderers(benchmark::State& state, uint32_t kinds, int32_t smooth) {
     ViewBuf_EndPaint(&context, &area);
   }
   Finish(state, scene);
+  // TRV_FRAME_PNG=PREFIX keeps each frame (PREFIX-KINDS-SMOOTH.png), to
+  // compare two builds' pixels byte for byte.
+  if (const char* prefix = std::getenv("TRV_FRAME_PNG")) {
+    GdiObject* back =
+        context.backDc ? Gdi_GetCurrentObject(context.backDc, kGdiObjBitmap) : surface;
+    GdiRaster_Image(back).save(QString::asprintf("%s-%u-%d.png", prefix, kinds, smooth));
+  }
   ViewBuf_DestroyBuffers(&context, nullptr, nullptr);
   Gdi_DeleteDC(window);
   Gdi_DeleteObject(surface);

@@ -112,7 +112,10 @@ struct GdiDc {
   const GdiFontEngine* fontEngine;
   GdiObject* surface;  // screen and printer DCs: the bitmap they draw on, or null
   GdiDcState state;
+  // Saved states: the first `depth` are live. Slots past it are kept, so a
+  // save after a restore copies into vectors that already have room.
   std::vector<GdiDcState> saved;
+  int32_t depth;
   uint32_t clipSerial;  // changes whenever the clip region does
 };
 

@@ -124,8 +124,9 @@ bool CanDraw(const GdiDc* dc) {
 
 void ReleaseStates(GdiDc* dc) {
   DropState(dc->state);
-  for (GdiDcState& s : dc->saved) DropState(s);
+  for (int32_t i = 0; i < dc->depth; ++i) DropState(dc->saved[i]);
   dc->saved.clear();
+  dc->depth = 0;
 }
 
 }  // namespace
@@ -227,15 +228,20 @@ int32_t Gdi_GetDeviceCaps(const GdiDc* dc, int32_t index) {
 
 int32_t Gdi_SaveDC(GdiDc* dc) {
   if (!dc) return 0;
-  dc->saved.push_back(dc->state);
-  HoldState(dc->saved.back(), dc);
+  if (dc->depth < static_cast<int32_t>(dc->saved.size())) {
+    dc->saved[dc->depth] = dc->state;
+  } else {
+    dc->saved.push_back(dc->state);
+  }
+  HoldState(dc->saved[dc->depth], dc);
+  ++dc->depth;
   Note(dc, kGdiCallSaveDC);
-  return static_cast<int32_t>(dc->saved.size());
+  return dc->depth;
 }
 
 int32_t Gdi_RestoreDC(GdiDc* dc, int32_t level) {
   if (!dc || level == 0) return 0;
-  const int32_t depth = static_cast<int32_t>(dc->saved.size());
+  const int32_t depth = dc->depth;
   const int32_t target = level > 0 ? level : depth + level + 1;  // the depth restored from
   if (target < 1 || target > depth) return 0;
   DropState(dc->state);
@@ -243,15 +249,16 @@ int32_t Gdi_RestoreDC(GdiDc* dc, int32_t level) {
   // A clip that comes back unchanged keeps its serial, so backends need not
   // set it again after every object's save and restore.
   const bool sameClip = SameClip(dc->state, dc->saved[target - 1]);
-  dc->state = std::move(dc->saved[target - 1]);
-  dc->saved.resize(target - 1);
+  // Copied, not moved: both keep their clip vectors' room for the next save.
+  dc->state = dc->saved[target - 1];
+  dc->depth = target - 1;
   if (!sameClip) ClipChanged(dc);
   Note(dc, kGdiCallRestoreDC, level);
   return 1;
 }
 
 int32_t Gdi_SaveDepth(const GdiDc* dc) {
-  return dc ? static_cast<int32_t>(dc->saved.size()) : 0;
+  return dc ? dc->depth : 0;
 }
 
 // ------------------------------------------------------------- selection

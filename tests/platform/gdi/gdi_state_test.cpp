@@ -47,6 +47,54 @@ TEST_F(GdiStateTest, SavedStatesRestoreByAbsoluteAndRelativeLevel) {
   }
 }
 
+// Saved states' slots are reused by later saves: each restore gives back
+// exactly what its own save held (clip, objects), never a slot's earlier
+// state, and a slot given up holds nothing.
+TEST_F(GdiStateTest, SavesAfterRestoresGiveBackTheirOwnState) {
+  struct Round {
+    int32_t depth;  // saves before the one checked
+    GdiRect clip;   // set before the checked save; right 0: no clip
+    GdiRect box;    // the clip box after the restore
+  };
+  const Round rounds[] = {
+      {0, {10, 20, 100, 200}, {10, 20, 100, 200}},
+      {0, {0, 0, 0, 0}, {0, 0, 640, 480}},
+      {2, {5, 6, 7, 8}, {5, 6, 7, 8}},
+      {1, {0, 0, 0, 0}, {0, 0, 640, 480}},
+      {0, {30, 0, 60, 10}, {30, 0, 60, 10}},
+  };
+  for (const Round& r : rounds) {
+    SCOPED_TRACE(r.depth * 1000 + r.clip.left);
+    for (int32_t i = 0; i < r.depth; ++i) {
+      Gdi_IntersectClipRect(dc, 0, 0, 600 - i, 400 - i);
+      Gdi_SaveDC(dc);
+    }
+    Gdi_SelectClipRgn(dc, nullptr);
+    if (r.clip.right > 0) {
+      Gdi_IntersectClipRect(dc, r.clip.left, r.clip.top, r.clip.right, r.clip.bottom);
+    }
+    GdiObject* pen = Gdi_CreatePen(kPsSolid, 0, 0xFF);
+    GdiObject* stock = Gdi_SelectObject(dc, pen);
+    EXPECT_EQ(Gdi_SaveDC(dc), r.depth + 1);
+    Gdi_SelectObject(dc, stock);
+    GdiObject* region = Gdi_CreateRectRgn(1, 2, 3, 4);
+    Gdi_SelectClipRgn(dc, region);
+    Gdi_DeleteObject(region);
+    EXPECT_EQ(Gdi_RestoreDC(dc, -1), 1);
+    GdiRect box{};
+    Gdi_GetClipBox(dc, &box);
+    EXPECT_EQ(box.left, r.box.left);
+    EXPECT_EQ(box.top, r.box.top);
+    EXPECT_EQ(box.right, r.box.right);
+    EXPECT_EQ(box.bottom, r.box.bottom);
+    EXPECT_EQ(Gdi_GetCurrentObject(dc, kGdiObjPen), pen);
+    Gdi_SelectObject(dc, stock);
+    EXPECT_EQ(Gdi_DeleteObject(pen), 1);  // no slot still holds it
+    while (Gdi_SaveDepth(dc) > 0) Gdi_RestoreDC(dc, -1);
+    Gdi_SelectClipRgn(dc, nullptr);
+  }
+}
+
 TEST_F(GdiStateTest, ObjectsInUseCannotBeDeleted) {
   const int32_t live = Gdi_LiveObjectCount();
   GdiObject* pen = Gdi_CreatePen(kPsSolid, 0, 0xFF);
