@@ -258,8 +258,7 @@ TEST_F(PrintAppTest, ThePreviewsScaleFitAndZoomSetThePagesPrintSettingsAndItsShe
 // While a preview is open the program's idle time gives the engine no work
 // (until it closes; asking again brings it forward); a click on the sheets
 // steps the zoom out, middle, in and out again, zooming in about the clicked
-// point; more than one sheet shows
-// them side by side.
+// point; more than one sheet shows them side by side.
 TEST_F(PrintAppTest, APreviewHoldsBackIdleWorkAndClicksStepTheZoom) {
   Make(kTypeSegment, {FreePoint(100, 100), FreePoint(300, 160)});
   ASSERT_EQ(trv::App()->m_previewActive, 0);
