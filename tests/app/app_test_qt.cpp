@@ -630,8 +630,19 @@ TEST_F(AppTest, APngExportIsThePageAsTheViewDrawsIt) {
   EXPECT_TRUE(m_alerts.empty()) << (m_alerts.empty() ? "" : m_alerts[0].text.toStdString());
   QImage png(path, "PNG");
   ASSERT_FALSE(png.isNull());
-  if (const char* out = std::getenv("TRV_PNG_EXPORT_PNG"))
-    QFile::copy(path, QString::fromLocal8Bit(out));
+  // With TRV_PNG_EXPORT_SHOT=path: the main window and the exported picture
+  // side by side, to look at.
+  if (const char* out = std::getenv("TRV_PNG_EXPORT_SHOT")) {
+    const QImage window = m_app->MainFrame()->m_hWnd->grab().toImage();
+    QImage both(window.width() + png.width() + 8, std::max(window.height(), png.height()),
+                QImage::Format_RGB32);
+    both.fill(Qt::gray);
+    QPainter painter(&both);
+    painter.drawImage(0, 0, window);
+    painter.drawImage(window.width() + 8, 0, png);
+    painter.end();
+    both.save(QString::fromLocal8Bit(out));
+  }
   ShortRect rect;
   {
     DocSketchScope scope(Page());
