@@ -445,6 +445,11 @@ TEST_F(MetafileExportTest, TheWindowsMetafileWritesItsTextUnclipped) {
     EXPECT_EQ(Codec_GetU32(emf.data() + at + 52) & kClippedText, kClippedText);
   }
   EXPECT_GE(emfTexts, 1);
+  if (const char* seeds = std::getenv("TRV_METAFILE_SEED_DIR")) {
+    QFile seed(QDir(QString::fromLocal8Bit(seeds)).filePath(QStringLiteral("labelled_page.emf")));
+    if (seed.open(QIODevice::WriteOnly))
+      seed.write(reinterpret_cast<const char*>(emf.data()), qint64(emf.size()));
+  }
 
   const QByteArray file = QFile::encodeName(Path("label.wmf"));
   ASSERT_EQ(Win_WritePlaceableWmf(&rect, file.constData()), kErrNone);
