@@ -10,6 +10,9 @@
 
 namespace {
 
+// The farthest a text is placed from the device origin (2^27 pixels).
+constexpr int32_t kTextPlaceLimit = 1 << 27;
+
 int32_t Round(double v) {
   return static_cast<int32_t>(std::floor(v + 0.5));
 }
@@ -262,7 +265,10 @@ int32_t Gdi_TextOut(GdiDc* dc, int32_t x, int32_t y, const char* text, int32_t l
   const int32_t align = dc->state.textAlign;
   const bool updateCp = align & kTaUpdateCp;
   const GdiPoint at = updateCp ? dc->state.currentPos : GdiPoint{x, y};
-  const GdiPoint device = GdiBackend_ToDevice(dc, at);
+  // Held far outside any device, so that the layout's sums cannot overflow.
+  const GdiPoint mapped = GdiBackend_ToDevice(dc, at);
+  const GdiPoint device = {std::clamp(mapped.x, -kTextPlaceLimit, kTextPlaceLimit),
+                           std::clamp(mapped.y, -kTextPlaceLimit, kTextPlaceLimit)};
   const int32_t width = Sum(layout.advances, 0, layout.advances.size());
   const GdiTextMetric& m = font->metrics;
   int32_t left = device.x;

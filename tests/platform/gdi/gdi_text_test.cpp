@@ -163,4 +163,18 @@ TEST_F(GdiTextTest, TextOutFollowsTheAlignmentAndMovesTheCurrentPosition) {
   EXPECT_EQ(Gdi_TextOut(dc, 0, 0, nullptr, 2), 0);
 }
 
+// A mapping that carries the text's place past every device coordinate (a
+// metafile from outside can set one): the text is laid out at the held
+// place, without the layout's arithmetic overflowing.
+TEST_F(GdiTextTest, TextMappedPastTheDeviceCoordinatesIsHeld) {
+  Gdi_SetMapMode(dc, kMmAnisotropic);
+  Gdi_SetWindowExtEx(dc, 1, 1, nullptr);
+  Gdi_SetViewportExtEx(dc, 1000, 1000, nullptr);
+  for (const uint32_t align : {kTaRight | kTaBottom, kTaCenter | kTaBaseline, kTaLeft | kTaTop}) {
+    Gdi_SetTextAlign(dc, align);
+    EXPECT_EQ(Gdi_TextOut(dc, -3000000, -3000000, "abc", 3), 1) << align;
+    EXPECT_EQ(Gdi_TextOut(dc, 3000000, 3000000, "abc", 3), 1) << align;
+  }
+}
+
 }  // namespace
