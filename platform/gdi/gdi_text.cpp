@@ -10,8 +10,15 @@
 
 namespace {
 
-// The farthest a text is placed from the device origin (2^27 pixels).
+// The farthest a text is placed from the device origin (2^27 pixels), and
+// the largest font a device gets (2^16 pixels high or wide).
 constexpr int32_t kTextPlaceLimit = 1 << 27;
+constexpr int32_t kFontSizeLimit = 1 << 16;
+
+int32_t HoldFontSize(double v) {
+  if (!(v > -kFontSizeLimit)) return v != v ? 0 : -kFontSizeLimit;  // NaN too
+  return v > kFontSizeLimit ? kFontSizeLimit : static_cast<int32_t>(std::floor(v + 0.5));
+}
 
 int32_t Round(double v) {
   return static_cast<int32_t>(std::floor(v + 0.5));
@@ -26,11 +33,6 @@ int32_t ToLogicalY(const GdiDc* dc, int32_t v) {
   const double s = std::fabs(GdiBackend_ScaleY(dc));
   return s == 1 ? v : Round(v / s);
 }
-int32_t ToDeviceX(const GdiDc* dc, int32_t v) {
-  const double s = std::fabs(GdiBackend_ScaleX(dc));
-  return s == 1 ? v : Round(v * s);
-}
-
 int32_t TextLength(const char* text, int32_t length) {
   if (!text) return 0;
   return length < 0 ? static_cast<int32_t>(std::strlen(text)) : length;
@@ -177,8 +179,8 @@ void StartLayout(GdiDc* dc, const GdiRealizedFont* font, GdiTextLayout* layout) 
 const GdiRealizedFont* GdiBackend_Font(GdiDc* dc) {
   GdiObject* font = dc->state.font;
   if (!font || !dc->fontEngine) return nullptr;
-  const int32_t height = Round(font->font.height * std::fabs(GdiBackend_ScaleY(dc)));
-  const int32_t width = ToDeviceX(dc, font->font.width);
+  const int32_t height = HoldFontSize(font->font.height * std::fabs(GdiBackend_ScaleY(dc)));
+  const int32_t width = HoldFontSize(font->font.width * std::fabs(GdiBackend_ScaleX(dc)));
   GdiRealizedFont& r = font->realized;
   if (r.engine == dc->fontEngine && r.handle && r.deviceHeight == height &&
       r.deviceWidth == width) {

@@ -175,6 +175,13 @@ TEST_F(GdiTextTest, TextMappedPastTheDeviceCoordinatesIsHeld) {
     EXPECT_EQ(Gdi_TextOut(dc, -3000000, -3000000, "abc", 3), 1) << align;
     EXPECT_EQ(Gdi_TextOut(dc, 3000000, 3000000, "abc", 3), 1) << align;
   }
+  // A mapping that would make the font itself larger than any device: it is
+  // held at 65536 pixels, measured and drawn without overflowing.
+  Gdi_SetViewportExtEx(dc, 1 << 30, 1 << 30, nullptr);
+  Gdi_SetTextAlign(dc, kTaLeft | kTaTop);
+  EXPECT_EQ(Gdi_TextOut(dc, 0, 0, "abc", 3), 1);
+  GdiTextMetric m{};
+  EXPECT_EQ(Gdi_GetTextMetrics(dc, &m), 1);
 }
 
 }  // namespace
