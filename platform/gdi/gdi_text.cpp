@@ -20,8 +20,11 @@ int32_t HoldFontSize(double v) {
   return v > kFontSizeLimit ? kFontSizeLimit : static_cast<int32_t>(std::floor(v + 0.5));
 }
 
+// Rounded to the nearest integer, held to the 32-bit range (NaN gives 0).
 int32_t Round(double v) {
-  return static_cast<int32_t>(std::floor(v + 0.5));
+  const double r = std::floor(v + 0.5);
+  if (!(r > INT32_MIN)) return r != r ? 0 : INT32_MIN;
+  return r >= INT32_MAX ? INT32_MAX : static_cast<int32_t>(r);
 }
 
 // Device sizes to logical ones and back.
@@ -296,7 +299,8 @@ int32_t Gdi_TextOut(GdiDc* dc, int32_t x, int32_t y, const char* text, int32_t l
                  -1};
   layout.runs.push_back(run);
   if (updateCp && (align & kTaHorizontalMask) == kTaLeft) {
-    dc->state.currentPos.x += ToLogicalX(dc, width);
+    dc->state.currentPos.x = static_cast<int32_t>(std::clamp<int64_t>(
+        int64_t{dc->state.currentPos.x} + ToLogicalX(dc, width), INT32_MIN, INT32_MAX));
   }
   dc->backend->textOut(dc, at, text, length, &layout);
   return 1;

@@ -182,6 +182,13 @@ TEST_F(GdiTextTest, TextMappedPastTheDeviceCoordinatesIsHeld) {
   EXPECT_EQ(Gdi_TextOut(dc, 0, 0, "abc", 3), 1);
   GdiTextMetric m{};
   EXPECT_EQ(Gdi_GetTextMetrics(dc, &m), 1);
+  // And one that makes a device pixel more than the logical range: the
+  // current position moved past the text is held.
+  Gdi_SetWindowExtEx(dc, 1 << 30, 1 << 30, nullptr);
+  Gdi_SetViewportExtEx(dc, 1, 1, nullptr);
+  Gdi_SetTextAlign(dc, kTaUpdateCp);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Gdi_TextOut(dc, 0, 0, "abc", 3), 1);
+  EXPECT_EQ(Gdi_GetTextMetrics(dc, &m), 1);
 }
 
 }  // namespace
