@@ -129,13 +129,14 @@ ErrorCode WriteFile(const char* path, const uint8_t* head, size_t headSize, cons
   return status;
 }
 
-// Windows' MulDiv: a * b / c rounded half away from zero.
-int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
+// Windows' MulDiv: a * b / c rounded half away from zero, held to 32 bits.
+int32_t MulDiv(int32_t a, int64_t b, int64_t c) {
   if (c == 0) return -1;
-  const int64_t n = int64_t{a} * b;
-  const int64_t q = (std::llabs(n) + std::llabs(int64_t{c}) / 2) / std::llabs(int64_t{c});
-  const int64_t v = (n < 0) != (c < 0) ? -q : q;
-  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+  const __int128 n = static_cast<__int128>(a) * b;
+  const __int128 d = c < 0 ? -static_cast<__int128>(c) : c;
+  const __int128 q = ((n < 0 ? -n : n) + d / 2) / d;
+  const __int128 v = (n < 0) != (c < 0) ? -q : q;
+  return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
 }
 
 int32_t ExportScale() {
@@ -179,8 +180,8 @@ WmfMapping Win_WmfMapping(const ShortRect* rect, int32_t scale, int32_t screenDp
   m.windowHeight = (rect->bottom - rect->top) * scale;
   // A pixel of the reference device that is not square: the longer side
   // of a pixel stretches its axis.
-  const int32_t n1 = reference->heightPixels * reference->widthMm;
-  const int32_t n2 = reference->widthPixels * reference->heightMm;
+  const int64_t n1 = int64_t{reference->heightPixels} * reference->widthMm;
+  const int64_t n2 = int64_t{reference->widthPixels} * reference->heightMm;
   if (n1 <= 0 || n2 <= 0 || n1 == n2) return m;
   if (n1 > n2) {
     m.frame.right = m.frame.left + MulDiv(m.frame.right - m.frame.left, n1, n2);
