@@ -48,6 +48,7 @@ const ResourceString kProgramStrings[] = {
     {1377, "Φάκελος εργαλείων/"},  // the tool folder beside the current folder
     {1378, "Προτιμήσεις του Trivarium.dat"},  // the preferences file's name
     {1383, " "},  // prefix of the help folder's address (a space: file:///)
+    {1387, "Εικόνα PNG (*.png)"},  // save filter
     {1388, "Εμπλουτισμένο μετα-αρχείο (*.emf)"},  // save filter
     {1389, "Μετα-αρχείο των Windows (*.wmf)"},  // save filter
     {1390, "Εργαλείο #%i"},  // proposed name of a new tool

@@ -10,8 +10,21 @@
 
 namespace {
 
+// The farthest a text is placed from the device origin (2^27 pixels), and
+// the largest font a device gets (2^16 pixels high or wide).
+constexpr int32_t kTextPlaceLimit = 1 << 27;
+constexpr int32_t kFontSizeLimit = 1 << 16;
+
+int32_t HoldFontSize(double v) {
+  if (!(v > -kFontSizeLimit)) return v != v ? 0 : -kFontSizeLimit;  // NaN too
+  return v > kFontSizeLimit ? kFontSizeLimit : static_cast<int32_t>(std::floor(v + 0.5));
+}
+
+// Rounded to the nearest integer, held to the 32-bit range (NaN gives 0).
 int32_t Round(double v) {
-  return static_cast<int32_t>(std::floor(v + 0.5));
+  const double r = std::floor(v + 0.5);
+  if (!(r > INT32_MIN)) return r != r ? 0 : INT32_MIN;
+  return r >= INT32_MAX ? INT32_MAX : static_cast<int32_t>(r);
 }
 
 // Device sizes to logical ones and back.
@@ -23,11 +36,6 @@ int32_t ToLogicalY(const GdiDc* dc, int32_t v) {
   const double s = std::fabs(GdiBackend_ScaleY(dc));
   return s == 1 ? v : Round(v / s);
 }
-int32_t ToDeviceX(const GdiDc* dc, int32_t v) {
-  const double s = std::fabs(GdiBackend_ScaleX(dc));
-  return s == 1 ? v : Round(v * s);
-}
-
 int32_t TextLength(const char* text, int32_t length) {
   if (!text) return 0;
   return length < 0 ? static_cast<int32_t>(std::strlen(text)) : length;
@@ -174,8 +182,8 @@ void StartLayout(GdiDc* dc, const GdiRealizedFont* font, GdiTextLayout* layout) 
 const GdiRealizedFont* GdiBackend_Font(GdiDc* dc) {
   GdiObject* font = dc->state.font;
   if (!font || !dc->fontEngine) return nullptr;
-  const int32_t height = Round(font->font.height * std::fabs(GdiBackend_ScaleY(dc)));
-  const int32_t width = ToDeviceX(dc, font->font.width);
+  const int32_t height = HoldFontSize(font->font.height * std::fabs(GdiBackend_ScaleY(dc)));
+  const int32_t width = HoldFontSize(font->font.width * std::fabs(GdiBackend_ScaleX(dc)));
   GdiRealizedFont& r = font->realized;
   if (r.engine == dc->fontEngine && r.handle && r.deviceHeight == height &&
       r.deviceWidth == width) {
@@ -262,7 +270,10 @@ int32_t Gdi_TextOut(GdiDc* dc, int32_t x, int32_t y, const char* text, int32_t l
   const int32_t align = dc->state.textAlign;
   const bool updateCp = align & kTaUpdateCp;
   const GdiPoint at = updateCp ? dc->state.currentPos : GdiPoint{x, y};
-  const GdiPoint device = GdiBackend_ToDevice(dc, at);
+  // Held far outside any device, so that the layout's sums cannot overflow.
+  const GdiPoint mapped = GdiBackend_ToDevice(dc, at);
+  const GdiPoint device = {std::clamp(mapped.x, -kTextPlaceLimit, kTextPlaceLimit),
+                           std::clamp(mapped.y, -kTextPlaceLimit, kTextPlaceLimit)};
   const int32_t width = Sum(layout.advances, 0, layout.advances.size());
   const GdiTextMetric& m = font->metrics;
   int32_t left = device.x;
@@ -288,7 +299,8 @@ int32_t Gdi_TextOut(GdiDc* dc, int32_t x, int32_t y, const char* text, int32_t l
                  -1};
   layout.runs.push_back(run);
   if (updateCp && (align & kTaHorizontalMask) == kTaLeft) {
-    dc->state.currentPos.x += ToLogicalX(dc, width);
+    dc->state.currentPos.x = static_cast<int32_t>(std::clamp<int64_t>(
+        int64_t{dc->state.currentPos.x} + ToLogicalX(dc, width), INT32_MIN, INT32_MAX));
   }
   dc->backend->textOut(dc, at, text, length, &layout);
   return 1;

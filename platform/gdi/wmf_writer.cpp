@@ -1,4 +1,5 @@
 // Enhanced-metafile records written again as Windows-metafile records.
+#include <uemf.h>
 #include <uwmf.h>
 
 #include <algorithm>
@@ -84,6 +85,19 @@ char ByteOf(uint32_t ch, uint8_t charSet) {
   return char(byte);
 }
 
+// Whether an image's header and its colour table lie inside their part of
+// the record (offset and size at the given places), as the Windows-metafile
+// record builders read them: a header of 40 bytes or more, then as many
+// colours as libUEMF's own rule counts.
+bool ImageHeaderFits(const uint8_t* r, size_t atOffset, size_t atSize) {
+  const uint32_t size = U32(r, atSize);
+  if (size < 40) return false;
+  const auto* header = reinterpret_cast<const char*>(r + U32(r, atOffset));
+  if (Codec_GetU32(r + U32(r, atOffset)) < 40) return false;
+  const int colours = get_real_color_count(header);
+  return colours >= 0 && 40 + 4 * uint64_t(colours) <= size;
+}
+
 void Points(Converter* c, const uint8_t* r, bool polygon) {
   const uint32_t n = U32(r, 24);
   if (n == 0 || n > 0xFFFF) return;
@@ -131,6 +145,7 @@ void Convert(Converter* c, const uint8_t* r) {
     }
     case U_EMR_CREATEDIBPATTERNBRUSHPT:
     case U_EMR_CREATEMONOBRUSH: {
+      if (!ImageHeaderFits(r, 16, 20)) break;
       uint32_t made = 0;
       const auto* bmi = reinterpret_cast<const U_BITMAPINFO*>(r + U32(r, 16));
       Append(c, wcreatedibpatternbrush_srcdib_set(&made, c->handles, U32(r, 12), bmi, U32(r, 28),
@@ -226,7 +241,7 @@ void Convert(Converter* c, const uint8_t* r) {
       Text(c, r);
       break;
     case U_EMR_STRETCHDIBITS: {
-      if (U32(r, 52) == 0) break;
+      if (U32(r, 52) == 0 || !ImageHeaderFits(r, 48, 52)) break;
       const auto* bmi = reinterpret_cast<const U_BITMAPINFO*>(r + U32(r, 48));
       Append(c, U_WMRSTRETCHDIB_set(PAt(c, r, 24), point16_set(S16(I32(r, 72)), S16(I32(r, 76))),
                                     point16_set(S16(I32(r, 32)), S16(I32(r, 36))),

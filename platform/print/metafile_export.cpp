@@ -12,6 +12,7 @@
 #include "engine/base/print_transform.h"
 #include "engine/doc/sketch.h"
 #include "engine/model/current_sketch.h"
+#include "platform/gdi/draw_targets.h"
 #include "platform/gdi/emf.h"
 #include "platform/gdi/gdi_backend.h"
 #include "platform/gdi/metrics.h"
@@ -60,8 +61,9 @@ GdiDeviceCaps Reference(const GdiFontEngine** engine) {
 }
 
 // Draws the selection within the rectangle at the scale into a new
-// metafile; its bytes in *bytes.
-ErrorCode Record(const ShortRect& r, int32_t a, uint8_t** bytes, size_t* size) {
+// metafile; its bytes in *bytes. For a Windows metafile the drawing knows it
+// (text is then measured on the desktop and written as plain text output).
+ErrorCode Record(const ShortRect& r, int32_t a, bool wmf, uint8_t** bytes, size_t* size) {
   *bytes = nullptr;
   *size = 0;
   Sketch* page = g_CurrentSketch;
@@ -105,7 +107,9 @@ ErrorCode Record(const ShortRect& r, int32_t a, uint8_t** bytes, size_t* size) {
   g_PrintOriginX = 0;
   g_PrintOriginY = 0;
   ViewBuf_BeginOutputArea(&c, page, &layout);
+  if (wmf) DrawTarget_SetWmf(1);
   Sketch_ExportMetafile(&c);
+  DrawTarget_SetWmf(0);
   Print_End(page);
   Win_RestoreNumberFonts();
   return GdiEmf_Close(dc, bytes, size) ? kErrNone : kErrNotPossible;
@@ -125,6 +129,16 @@ ErrorCode WriteFile(const char* path, const uint8_t* head, size_t headSize, cons
   return status;
 }
 
+// Windows' MulDiv: a * b / c rounded half away from zero, held to 32 bits.
+int32_t MulDiv(int32_t a, int64_t b, int64_t c) {
+  if (c == 0) return -1;
+  const __int128 n = static_cast<__int128>(a) * b;
+  const __int128 d = c < 0 ? -static_cast<__int128>(c) : c;
+  const __int128 q = ((n < 0 ? -n : n) + d / 2) / d;
+  const __int128 v = (n < 0) != (c < 0) ? -q : q;
+  return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
+}
+
 int32_t ExportScale() {
   return std::max(1, g_Prefs.exportQuality);
 }
@@ -138,7 +152,7 @@ ErrorCode Win_MakeEnhMetafile(const ShortRect* rect, const char* path, uint8_t**
   if (!rect || Geom_RectIsEmpty(rect)) return kErrNotPossible;
   uint8_t* emf = nullptr;
   size_t n = 0;
-  ErrorCode status = Record(*rect, ExportScale(), &emf, &n);
+  ErrorCode status = Record(*rect, ExportScale(), false, &emf, &n);
   if (status == kErrNone && path) status = WriteFile(path, nullptr, 0, emf, n);
   if (status == kErrNone && bytes) {
     *bytes = emf;
@@ -156,6 +170,29 @@ int32_t Win_WmfExportScale(int32_t width, int32_t height, int32_t preferred) {
   return 0;
 }
 
+WmfMapping Win_WmfMapping(const ShortRect* rect, int32_t scale, int32_t screenDpi,
+                          const GdiDeviceCaps* reference) {
+  const double a = scale, d = screenDpi > 0 ? screenDpi : 96;
+  auto edge = [&](int32_t v) { return Trunc(v * a * 100.0 * 25.4 / d); };
+  WmfMapping m{};
+  m.frame = {edge(rect->left), edge(rect->top), edge(rect->right), edge(rect->bottom)};
+  m.windowWidth = (rect->right - rect->left) * scale;
+  m.windowHeight = (rect->bottom - rect->top) * scale;
+  // A pixel of the reference device that is not square: the longer side
+  // of a pixel stretches its axis.
+  const int64_t n1 = int64_t{reference->heightPixels} * reference->widthMm;
+  const int64_t n2 = int64_t{reference->widthPixels} * reference->heightMm;
+  if (n1 <= 0 || n2 <= 0 || n1 == n2) return m;
+  if (n1 > n2) {
+    m.frame.right = m.frame.left + MulDiv(m.frame.right - m.frame.left, n1, n2);
+    m.windowWidth = MulDiv(m.windowWidth, n1, n2);
+  } else {
+    m.frame.bottom = m.frame.top + MulDiv(m.frame.bottom - m.frame.top, n2, n1);
+    m.windowHeight = MulDiv(m.windowHeight, n2, n1);
+  }
+  return m;
+}
+
 void Win_PlaceableHeader(int16_t width, int16_t height, uint16_t unitsPerInch, uint8_t out[22]) {
   std::memset(out, 0, 22);
   Codec_PutU32(out, 0x9AC6CDD7u);
@@ -170,16 +207,26 @@ void Win_PlaceableHeader(int16_t width, int16_t height, uint16_t unitsPerInch, u
 ErrorCode Win_WritePlaceableWmf(const ShortRect* rect, const char* path) {
   if (!rect || !path || Geom_RectIsEmpty(rect)) return kErrNotPossible;
   const int32_t w = rect->right - rect->left, h = rect->bottom - rect->top;
-  const int32_t a = Win_WmfExportScale(w, h, ExportScale());
+  const GdiFontEngine* engine = nullptr;
+  const GdiDeviceCaps caps = Reference(&engine);
+  // The window, stretched for the reference device's pixels, must fit 16
+  // bits as well.
+  int32_t a = Win_WmfExportScale(w, h, ExportScale());
+  WmfMapping mapping{};
+  for (; a >= 1; --a) {
+    mapping = Win_WmfMapping(rect, a, ScreenDpi(), &caps);
+    if (mapping.windowWidth <= kWmfLimit && mapping.windowHeight <= kWmfLimit) break;
+  }
   // Too large for 16-bit sizes even at scale 1: refused, never wrapped.
-  if (a == 0) return kErrNotPossible;
+  if (a < 1) return kErrNotPossible;
   uint8_t* emf = nullptr;
   size_t n = 0;
-  ErrorCode status = Record(*rect, a, &emf, &n);
+  ErrorCode status = Record(*rect, a, true, &emf, &n);
   uint8_t* wmf = nullptr;
   size_t wmfSize = 0;
   if (status == kErrNone) {
-    status = Wmf_FromEmf(emf, n, rect->left * a, rect->top * a, w * a, h * a, &wmf, &wmfSize);
+    status = Wmf_FromEmf(emf, n, rect->left * a, rect->top * a, mapping.windowWidth,
+                         mapping.windowHeight, &wmf, &wmfSize);
   }
   Mem_Free(emf);
   if (status == kErrNone) {

@@ -9,7 +9,8 @@
 //   and the enhanced metafile's frame is the rectangle at that scale in
 //   0.01 mm of the reference device (the desktop).
 // - A Windows metafile stores 16-bit sizes: when the rectangle at the export
-//   scale does not fit, the scale is lowered until it does; when it does
+//   scale (its window stretched for the reference device's pixels) does not
+//   fit, the scale is lowered until it does; when it does
 //   not fit even at scale 1, nothing is written and the answer says so.
 #pragma once
 
@@ -18,6 +19,7 @@
 
 #include "engine/base/codes.h"
 #include "engine/base/geom.h"
+#include "platform/gdi/gdi_types.h"
 
 // The enhanced metafile of the rectangle: written to the path when given,
 // handed out as a new Mem_Alloc block when bytes is given. kErrNone; 101 when
@@ -33,6 +35,18 @@ ErrorCode Win_WritePlaceableWmf(const ShortRect* rect, const char* path);
 // can take: the preferred one lowered until both sizes fit in 16 bits; 0
 // when not even scale 1 fits.
 int32_t Win_WmfExportScale(int32_t width, int32_t height, int32_t preferred);
+// How a Windows metafile of a rectangle (sketch units) at an export scale
+// maps: its frame (0.01 mm at the screen resolution) and its window extent
+// (the rectangle at the scale). When the reference device's pixels are not
+// square, both are stretched along one axis by the ratio of the pixel's
+// sides: the width when a pixel is wider than high, else the height.
+struct WmfMapping {
+  GdiRect frame;
+  int32_t windowWidth;
+  int32_t windowHeight;
+};
+WmfMapping Win_WmfMapping(const ShortRect* rect, int32_t scale, int32_t screenDpi,
+                          const GdiDeviceCaps* reference);
 // The 22-byte placeable header of a picture of the size (bounding box from
 // 0, 0), with its checksum.
 void Win_PlaceableHeader(int16_t width, int16_t height, uint16_t unitsPerInch, uint8_t out[22]);

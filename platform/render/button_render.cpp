@@ -2,6 +2,7 @@
 
 #include "engine/model/kind_records.h"
 #include "engine/model/object.h"
+#include "platform/gdi/draw_targets.h"
 #include "platform/gdi/font_table.h"
 #include "platform/gdi/metrics.h"
 #include "platform/render/render_state.h"
@@ -108,7 +109,7 @@ void Render_ButtonFace(ViewContext* context, SketchObject* button) {
   Gdi_SetTextColor(dc, textColor);
   int32_t length = 0;
   const char* text = Label_GetText(button, 0, &length);
-  if (Render_PrintMode() && !Render_PrinterOutput()) {
+  if (DrawTarget_IsWmf()) {
     Gdi_TextOut(dc, label.left, label.top, text, length);
   } else {
     Gdi_DrawText(dc, text, length, &label, kDtNoPrefix | kDtSingleLine);

@@ -62,6 +62,7 @@ enum : int32_t {
   kSaveHtml = 2,
   kSaveEnhancedMetafile = 3,
   kSaveWindowsMetafile = 4,
+  kSavePng = 5,
 };
 
 // Text at the boundary: 1253 bytes <-> Qt.

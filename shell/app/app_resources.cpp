@@ -52,6 +52,7 @@ constexpr uint32_t kStrHandheldFilter = 1363;
 constexpr uint32_t kStrHtmlFilter = 1364;
 constexpr uint32_t kStrEmfFilter = 1388;
 constexpr uint32_t kStrWmfFilter = 1389;
+constexpr uint32_t kStrPngFilter = 1387;
 // The period of the idle pump while a file dialog is open.
 constexpr unsigned kIdlePumpMs = 20;
 
@@ -185,6 +186,7 @@ bool CTrvDocManager::DoPromptFileName(QString& fileName, unsigned titleId, uint3
     dialog.m_ofn.filters.emplace_back(StringOf(kStrHtmlFilter), QStringLiteral("*.htm"));
     dialog.m_ofn.filters.emplace_back(StringOf(kStrEmfFilter), QStringLiteral("*.emf"));
     dialog.m_ofn.filters.emplace_back(StringOf(kStrWmfFilter), QStringLiteral("*.wmf"));
+    dialog.m_ofn.filters.emplace_back(StringOf(kStrPngFilter), QStringLiteral("*.png"));
     if (active && active->m_handheld) {
       dialog.m_ofn.nFilterIndex = 2;
       dialog.m_ofn.lpstrDefExt = QStringLiteral("tr4");

@@ -43,9 +43,9 @@ void PutU32(QByteArray* out, int offset, uint32_t v) {
   for (int i = 0; i < 4; ++i) (*out)[offset + i] = static_cast<char>(v >> (8 * i));
 }
 
-// The page drawn afresh as the active view shows it (its scale, scroll
-// position and colours), without the selected look, cut to the rectangle.
-QImage PagePicture(const ShortRect& rect) {
+}  // namespace
+
+QImage Clip_PagePicture(const ShortRect& rect) {
   Sketch* page = g_CurrentSketch;
   CScribbleDoc* doc =
       page && page->hostDocument ? CScribbleDoc::FromHost(page->hostDocument) : nullptr;
@@ -88,6 +88,8 @@ QImage PagePicture(const ShortRect& rect) {
   const QRect area = view->SketchRectToClient(rect).ToQRect();
   return image.copy(area.intersected(image.rect()));
 }
+
+namespace {
 
 // The enhanced metafile on the clipboard that passes the metafile check,
 // under either name programs give it; empty without one.
@@ -212,7 +214,7 @@ int32_t MainFrame_WriteClipboard(const HostClipItem* items, int32_t count,
     }
   }
   if (!hasPicture && pictureRect && !Geom_RectIsEmpty(pictureRect)) {
-    const QImage image = PagePicture(*pictureRect);
+    const QImage image = Clip_PagePicture(*pictureRect);
     if (!image.isNull()) data->setImageData(image);
     // The same rectangle as an enhanced metafile, for programs that read it.
     uint8_t* emf = nullptr;

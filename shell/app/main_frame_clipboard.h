@@ -32,6 +32,10 @@ void MainFrame_ReportClipboardFormats();
 // Reports the formats each time the clipboard changes, from now on.
 void MainFrame_WatchClipboard();
 
+// The current page drawn afresh as its active view shows it (scale, scroll
+// position, colours), without the selected look, cut to the rectangle (sketch
+// units) and to the view's window; a null image without such a view.
+QImage Clip_PagePicture(const ShortRect& rect);
 // An image as a packed 32-bit DIB (bottom-up, uncompressed).
 QByteArray Clip_ImageToDib(const QImage& image);
 // An enhanced metafile played at its frame's size on white, or a null image

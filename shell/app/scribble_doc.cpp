@@ -2,6 +2,7 @@
 // file with a safe save, and the services that fan the engine's requests out
 // to the document's views.
 #include <QApplication>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
@@ -36,6 +37,7 @@
 #include "platform/render/view_buffers.h"
 #include "platform/status_hint.h"
 #include "shell/app/app_classes.h"
+#include "shell/app/main_frame_clipboard.h"
 #include "shell/host/desktop_host.h"
 #include "shell/toolbox/toolbox_commands.h"
 
@@ -282,8 +284,10 @@ bool CScribbleDoc::DoSave(const QString& path, bool replace) {
 namespace {
 
 // The picture exports: the current page's visible objects within their
-// bounds (and 10 units more), the selection kept as it was.
-ErrorCode ExportPicture(int32_t kind, const QByteArray& temp) {
+// bounds (and 10 units more), the selection kept as it was. The metafiles
+// make their own file at the temporary path; the PNG image goes into the
+// temporary stream, which the safe save then puts in the target's place.
+ErrorCode ExportPicture(int32_t kind, const QByteArray& temp, StreamHandle stream) {
   ErrorCode status = kErrNone;
   uint16_t count = 0;
   ObjList saved = 0;
@@ -294,7 +298,18 @@ ErrorCode ExportPicture(int32_t kind, const QByteArray& temp) {
   Geom_RectInset(&rect, -10, -10);
   ViewBuf_SyncVisibleRect(g_CurrentSketch);
   Geom_RectIntersect(&g_CurrentSketch->visibleRect, &rect);
-  if (kind == kSaveWindowsMetafile) {
+  if (kind == kSavePng) {
+    // Drawn as the view shows it, without the selected look.
+    const QImage image = Geom_RectIsEmpty(&rect) ? QImage() : trv::Clip_PagePicture(rect);
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG") ||
+        png.size() > INT32_MAX) {
+      status = kErrNotPossible;
+    } else {
+      status = Stream_Write(stream, png.constData(), static_cast<uint32_t>(png.size()));
+    }
+  } else if (kind == kSaveWindowsMetafile) {
     Rec_KeepWorstStatus(&status, Win_WritePlaceableWmf(&rect, temp.constData()));
   } else {
     Rec_KeepWorstStatus(&status, Win_MakeEnhMetafile(&rect, temp.constData(), nullptr, nullptr));
@@ -335,7 +350,11 @@ bool CScribbleDoc::OnSaveDocument(const QString& path) {
         Stream_Close(stream, nullptr);
         stream = 0;
         Stream_DeleteFile(temp);
-        if (g_CurrentSketch) Rec_KeepWorstStatus(&status, ExportPicture(m_saveKind, temp));
+        if (g_CurrentSketch) Rec_KeepWorstStatus(&status, ExportPicture(m_saveKind, temp, 0));
+        break;
+      case kSavePng:
+        Rec_KeepWorstStatus(
+            &status, g_CurrentSketch ? ExportPicture(m_saveKind, temp, stream) : kErrNotPossible);
         break;
       default:
         Rec_KeepWorstStatus(&status,

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrintPreviewWidget>
@@ -115,10 +116,29 @@ CTrvPreview::~CTrvPreview() {
 bool CTrvPreview::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    auto* sheets = m_pages->findChild<QGraphicsView*>();
+    const QPointF at =
+        sheets ? sheets->mapToScene(static_cast<QMouseEvent*>(event)->position().toPoint())
+               : QPointF();
     CycleZoom();
+    if (sheets) CentreOn(sheets, at);
     return true;
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void CTrvPreview::CentreOn(QGraphicsView* sheets, QPointF at) {
+  sheets->centerOn(at);
+  // The preview lays its sheets out again after the zoom, and a scroll bar
+  // that comes or goes then changes the window's middle: the point is
+  // centred once more on the next turn of the event loop, after that.
+  QPointer<QGraphicsView> view(sheets);
+  QMetaObject::invokeMethod(
+      this,
+      [view, at]() {
+        if (view) view->centerOn(at);
+      },
+      Qt::QueuedConnection);
 }
 
 void CTrvPreview::CycleZoom() {

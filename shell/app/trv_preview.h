@@ -7,6 +7,7 @@
 // program's idle time gives the engine no work.
 #pragma once
 
+#include <QPointF>
 #include <QPointer>
 #include <QWidget>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 class QCheckBox;
+class QGraphicsView;
 class QLineEdit;
 class QPrintPreviewWidget;
 class QPrinter;
@@ -50,13 +52,16 @@ class CTrvPreview : public QWidget {
   void FitToPage();
   void LargeGraphsClicked();
   void ZoomBy(int step);
-  // A click on the sheets steps the zoom: out, middle, in, and out again.
+  // A click on the sheets steps the zoom: out, middle, in, and out again,
+  // and brings the clicked point to the middle of the sheets' window as far
+  // as the sheets reach.
   void CycleZoom();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void CentreOn(QGraphicsView* sheets, QPointF at);
   void Render(QPrinter* printer);
   void Relayout();
   void ShowScale();

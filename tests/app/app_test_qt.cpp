@@ -28,6 +28,7 @@
 #include "docio/stream.h"
 #include "engine/base/alert.h"
 #include "engine/base/codes.h"
+#include "engine/base/geom.h"
 #include "engine/doc/doc.h"
 #include "engine/doc/doc_modified.h"
 #include "engine/doc/sketch.h"
@@ -36,6 +37,7 @@
 #include "engine/model/object.h"
 #include "engine/model/sketch_record.h"
 #include "engine/sketch/selection.h"
+#include "interact/cmd_exec.h"
 #include "interact/commands.h"
 #include "interact/ui_items.h"
 #include "platform/qt_text_qt.h"
@@ -555,7 +557,10 @@ TEST_F(AppTest, ExportsWriteTheirFilesAndNeverChangeTheDocumentsPath) {
     unsigned filter;  // of the save dialog
     uint32_t magic;   // of a picture file
   };
-  const Case cases[] = {{"page.htm", 3, 0}, {"picture.emf", 4, 1}, {"picture.wmf", 5, 0x9AC6CDD7u}};
+  const Case cases[] = {{"page.htm", 3, 0},
+                        {"picture.emf", 4, 1},
+                        {"picture.wmf", 5, 0x9AC6CDD7u},
+                        {"picture.png", 6, 0x474E5089u}};
   auto save = [&](const Case& c) {
     m_alerts.clear();
     AnswerAlert();
@@ -593,10 +598,89 @@ TEST_F(AppTest, ExportsWriteTheirFilesAndNeverChangeTheDocumentsPath) {
     ASSERT_EQ(bytes.size(), 4);
     EXPECT_EQ(Codec_GetU32(reinterpret_cast<const uint8_t*>(bytes.constData())), c.magic);
   }
-  // The save dialog offers the program's five kinds of file.
+  // The save dialog offers the program's six kinds of file.
   ASSERT_FALSE(m_modal->fileDialogs.empty());
-  EXPECT_EQ(m_modal->fileDialogs.back().filters.size(), 5u);
+  EXPECT_EQ(m_modal->fileDialogs.back().filters.size(), 6u);
   EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).filter(QStringLiteral(".TMP")).size(), 0);
+}
+
+// The PNG export is the page as the program draws it in the view, around
+// every visible object, without the selected look; the selection stays. A
+// write that fails leaves no file behind and is told.
+TEST_F(AppTest, APngExportIsThePageAsTheViewDrawsIt) {
+  CScribbleDoc* doc = Front();
+  SketchObject* s = Make(kTypeSegment, {FreePoint(100, 100), FreePoint(220, 160)});
+  SketchObject* c = Make(kTypeCircleByCentreAndPoint, {FreePoint(300, 120), FreePoint(300, 80)});
+  ASSERT_NE(s, nullptr);
+  ASSERT_NE(c, nullptr);
+  {
+    DocSketchScope scope(Page());
+    Sel_Clear();
+    Sel_Add(s);
+  }
+  RunUntilIdle();
+  auto save = [&](const QString& path) {
+    m_alerts.clear();
+    AnswerAlert();
+    m_modal->fileAnswers.push_back({IDOK, {path}, 6});
+    Command(ID_FILE_SAVE_AS);
+  };
+  const QString path = Path("page.png");
+  save(path);
+  EXPECT_TRUE(m_alerts.empty()) << (m_alerts.empty() ? "" : m_alerts[0].text.toStdString());
+  QImage png(path, "PNG");
+  ASSERT_FALSE(png.isNull());
+  // With TRV_PNG_EXPORT_SHOT=path: the main window and the exported picture
+  // side by side, to look at.
+  if (const char* out = std::getenv("TRV_PNG_EXPORT_SHOT")) {
+    const QImage window = m_app->MainFrame()->m_hWnd->grab().toImage();
+    QImage both(window.width() + png.width() + 8, std::max(window.height(), png.height()),
+                QImage::Format_RGB32);
+    both.fill(Qt::gray);
+    QPainter painter(&both);
+    painter.drawImage(0, 0, window);
+    painter.drawImage(window.width() + 8, 0, png);
+    painter.end();
+    both.save(QString::fromLocal8Bit(out));
+  }
+  ShortRect rect;
+  {
+    DocSketchScope scope(Page());
+    EXPECT_EQ(Sel_Count(), 1u);  // as it was
+    EXPECT_TRUE(Sel_IsSelected(s));
+    // Every visible object's bounds, 10 units more on each side.
+    Cmd_SelectAllOfClass(kClassAny);
+    Sketch_GetSelectionBounds(&rect, 1, 0);
+    Geom_RectInset(&rect, -10, -10);
+    Sel_Clear();
+  }
+  EXPECT_LE(rect.left, 90);
+  EXPECT_GE(rect.right, 350);
+  RunUntilIdle();
+  const QRect area = View()->SketchRectToClient(rect).ToQRect();
+  const QImage shown =
+      apptest::FreshRendering(View()).copy(area).convertToFormat(QImage::Format_RGB32);
+  png = png.convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(png.size(), shown.size());
+  EXPECT_EQ(png, shown);
+  EXPECT_EQ(doc->GetPathName(), QString());  // the document's path unchanged
+
+  // The disk is full: the alert, and neither the picture nor a temporary
+  // file.
+  const QString failed = Path("full.png");
+  Stream_TestFailFileOps(kFileOpWrite | kFileOpFlush | kFileOpSync, 1, -1, ENOSPC);
+  save(failed);
+  Stream_TestFailFileOpsReset();
+  EXPECT_EQ(m_alerts.size(), 1u);
+  EXPECT_FALSE(QFile::exists(failed));
+  EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).filter(QStringLiteral(".TMP")).size(), 0);
+  // An earlier picture under the name survives a failed export over it.
+  const QByteArray before = Read(path);
+  Stream_TestFailFileOps(kFileOpWrite | kFileOpFlush | kFileOpSync, 1, -1, ENOSPC);
+  save(path);
+  Stream_TestFailFileOpsReset();
+  EXPECT_EQ(m_alerts.size(), 1u);
+  EXPECT_EQ(Read(path), before);
 }
 
 TEST_F(AppTest, TheViewsCursorFollowsThePointerShape) {

@@ -146,7 +146,8 @@ TEST_F(ModalAppTest, TheFileDialogHasTheProgramsFiltersFolderAndExtensionAndTake
 
   const Seen save = look(ID_FILE_SAVE_AS);
   EXPECT_EQ(save.folder, m_dir.path());
-  EXPECT_EQ(save.filters.size(), 5);
+  ASSERT_EQ(save.filters.size(), 6);
+  EXPECT_TRUE(save.filters[5].contains(QStringLiteral("*.png"))) << save.filters[5].toStdString();
   EXPECT_EQ(save.suffix, QStringLiteral("trv"));
   EXPECT_TRUE(save.save);
   EXPECT_TRUE(save.idleWent);

@@ -257,8 +257,8 @@ TEST_F(PrintAppTest, ThePreviewsScaleFitAndZoomSetThePagesPrintSettingsAndItsShe
 
 // While a preview is open the program's idle time gives the engine no work
 // (until it closes; asking again brings it forward); a click on the sheets
-// steps the zoom out, middle, in and out again; more than one sheet shows
-// them side by side.
+// steps the zoom out, middle, in and out again, zooming in about the clicked
+// point; more than one sheet shows them side by side.
 TEST_F(PrintAppTest, APreviewHoldsBackIdleWorkAndClicksStepTheZoom) {
   Make(kTypeSegment, {FreePoint(100, 100), FreePoint(300, 160)});
   ASSERT_EQ(trv::App()->m_previewActive, 0);
@@ -279,6 +279,24 @@ TEST_F(PrintAppTest, APreviewHoldsBackIdleWorkAndClicksStepTheZoom) {
     EXPECT_EQ(preview->Zoom(), expected);
   }
   EXPECT_NEAR(preview->Pages()->zoomFactor(), zoomedOut, 1e-9);
+  // Zooming in, the clicked point of the sheet comes to the middle of the
+  // window, also after the preview has laid its sheets out again.
+  for (const QPoint offset : {QPoint(0, -60), QPoint(0, 50)}) {
+    SCOPED_TRACE(offset.y());
+    for (int expected : {1, 2}) {
+      const QPoint click = middle + offset;
+      const QPointF at = sheets->mapToScene(click);
+      QTest::mouseClick(sheets->viewport(), Qt::LeftButton, {}, click);
+      ASSERT_EQ(preview->Zoom(), expected);
+      // Whatever the preview still has queued runs first.
+      for (int turn = 0; turn < 20; ++turn) QApplication::processEvents();
+      // The window's middle now (a scroll bar may have come).
+      const int y = sheets->viewport()->rect().center().y();
+      EXPECT_LE(std::abs(sheets->mapFromScene(at).y() - y), 1) << expected;
+    }
+    QTest::mouseClick(sheets->viewport(), Qt::LeftButton, {}, middle);
+    ASSERT_EQ(preview->Zoom(), 0);
+  }
 
   static_cast<QLineEdit*>(preview->Control(trv::CTrvPreview::kScaleField))
       ->setText(QStringLiteral("1000"));

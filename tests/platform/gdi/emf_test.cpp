@@ -3,7 +3,10 @@
 // recording backend, whose log shows each call with its state).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -11,8 +14,11 @@
 #include "engine/base/mem.h"
 #include "platform/gdi/emf.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_dib.h"
 #include "platform/gdi/gdi_recording.h"
+#include "platform/gdi/wmf.h"
 #include "tests/engine/kinds/emf_builder.h"
+#include "tests/platform/gdi/dib_builder.h"
 
 namespace {
 
@@ -138,6 +144,112 @@ TEST(EmfPlayerTest, PlaysTheRecordsIntoTheRectangle) {
   EXPECT_EQ(Gdi_GetMapMode(view), kMmText);
   Gdi_DeleteDC(view);
   EXPECT_EQ(Gdi_LiveObjectCount(), objects);
+}
+
+// What the metafile DC records of an image, a pattern fill and a text in a
+// box plays back as the same calls. With TRV_METAFILE_SEED_DIR set the
+// metafile is written there too (a seed of the metafile reader's fuzz
+// target).
+// A pattern fill, an image and a text in a box, recorded by the metafile DC.
+std::vector<uint8_t> ImagePatternText() {
+  const EmfWriterSetup s = ::Setup();
+  GdiDc* dc = GdiEmf_CreateDc(&s);
+  EXPECT_NE(dc, nullptr);
+  GdiObject* tile = Gdi_CreateBitmap(8, 8, 1, 32, nullptr);
+  GdiObject* pattern = Gdi_CreatePatternBrush(tile);
+  EXPECT_NE(pattern, nullptr);
+  const GdiRect box = {10, 10, 60, 40};
+  Gdi_FillRect(dc, &box, pattern);
+  const uint32_t colors[8] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF,
+                              0x000000, 0x808080, 0xFFFF00, 0x00FFFF};
+  const std::vector<uint8_t> dib = DibBuilder::Info(4, 2, 24).Pixels(colors).Bytes();
+  EXPECT_GT(Gdi_StretchDIBits(dc, 80, 10, 40, 20, 0, 0, 4, 2, dib.data(), dib.size(), kRopSrcCopy),
+            0);
+  GdiRect text = {20, 100, 120, 130};
+  Gdi_SetTextColor(dc, 0x800000);
+  Gdi_DrawText(dc, "\xe1 box", 5, &text, kDtNoPrefix | kDtSingleLine);
+  const std::vector<uint8_t> emf = Close(dc);
+  Gdi_DeleteObject(pattern);
+  Gdi_DeleteObject(tile);
+  return emf;
+}
+
+TEST(EmfPlayerTest, PlaysTheImagesPatternFillsAndBoxedTextItRecorded) {
+  const std::vector<uint8_t> emf = ImagePatternText();
+  ASSERT_EQ(Emf_CheckBytes(emf.data(), emf.size(), nullptr), 1);
+  const std::vector<uint32_t> types = Types(emf);
+  auto count = [&](uint32_t t) { return std::count(types.begin(), types.end(), t); };
+  EXPECT_EQ(count(94), 1);  // the pattern brush
+  EXPECT_EQ(count(81), 1);  // the image
+  EXPECT_EQ(count(84), 1);  // the text
+  if (const char* dir = std::getenv("TRV_METAFILE_SEED_DIR")) {
+    if (FILE* f = std::fopen((std::string(dir) + "/image_pattern_text.emf").c_str(), "wb")) {
+      std::fwrite(emf.data(), 1, emf.size(), f);
+      std::fclose(f);
+    }
+  }
+
+  GdiRecOptions o = GdiRec_DefaultOptions("view");
+  GdiDc* view = GdiRec_CreateDc(&o);
+  const GdiRect all = {0, 0, 200, 150};
+  ASSERT_EQ(Emf_Play(view, emf.data(), emf.size(), &all), 1);
+  const std::vector<std::string> drawn = GdiRec_Drawing(view);
+  Gdi_DeleteDC(view);
+  ASSERT_EQ(drawn.size(), 4u);
+  // The fill with the pattern (a rectangle without pen covers the box), the
+  // image onto its rectangle, the text box's opaque background and the text
+  // in its colour with the Greek byte back.
+  EXPECT_EQ(drawn[0], "Rectangle(10,10,61,41) pen=NULL brush=PATTERN/COLOR rop=COPYPEN");
+  EXPECT_EQ(drawn[1], "StretchDIBits(80,10,120,30,0,0,4,2,4x2x24,00cc0020)");
+  EXPECT_EQ(drawn[2].rfind("Rectangle(20,100,", 0), 0u) << drawn[2];
+  EXPECT_NE(drawn[2].find("brush=SOLID/ffffff"), std::string::npos) << drawn[2];
+  EXPECT_EQ(drawn[3].rfind("TextOut(20,113,\"\xe1 box\")", 0), 0u) << drawn[3];
+  EXPECT_NE(drawn[3].find("color=000080"), std::string::npos) << drawn[3];
+}
+
+// The Windows-metafile converter takes an image only when its header lies
+// inside its part of the record: a pattern brush whose header size is 0 (so
+// that the check does not read it) made the record builder read past the
+// metafile. The damaged image is left out; the rest converts.
+TEST(WmfConvertTest, AnImageWhoseHeaderIsNotInItsRecordIsLeftOut) {
+  constexpr uint16_t kWmfPatternBrush = 0x0142, kWmfStretchDib = 0x0F43;
+  struct Case {
+    uint32_t record;  // the enhanced record damaged
+    size_t field;     // the field set
+    uint32_t value;
+    uint16_t left;  // the Windows-metafile record then left out
+    uint16_t kept;
+  } cases[] = {
+      {94, 20, 0, kWmfPatternBrush, kWmfStretchDib},   // no header
+      {94, 20, 12, kWmfPatternBrush, kWmfStretchDib},  // less than a header
+      {81, 52, 12, kWmfStretchDib, kWmfPatternBrush},
+  };
+  auto functions = [](const uint8_t* wmf, size_t size) {
+    std::vector<uint16_t> out;
+    for (size_t at = 18; at + 6 <= size && Codec_GetU32(wmf + at) >= 3;
+         at += 2 * size_t(Codec_GetU32(wmf + at)))
+      out.push_back(Codec_GetU16(wmf + at + 4));
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.record << " at " << c.field << " = " << c.value);
+    std::vector<uint8_t> emf = ImagePatternText();
+    bool damaged = false;
+    for (size_t at = 0; at + 8 <= emf.size(); at += Codec_GetU32(&emf[at + 4])) {
+      if (Codec_GetU32(&emf[at]) != c.record) continue;
+      Codec_PutU32(&emf[at + c.field], c.value);
+      damaged = true;
+    }
+    ASSERT_TRUE(damaged);
+    EXPECT_EQ(Emf_CheckBytes(emf.data(), emf.size(), nullptr), 1);
+    uint8_t* wmf = nullptr;
+    size_t size = 0;
+    ASSERT_EQ(Wmf_FromEmf(emf.data(), emf.size(), 0, 0, 200, 150, &wmf, &size), kErrNone);
+    const std::vector<uint16_t> f = functions(wmf, size);
+    Mem_Free(wmf);
+    EXPECT_EQ(std::count(f.begin(), f.end(), c.left), 0);
+    EXPECT_EQ(std::count(f.begin(), f.end(), c.kept), 1);
+  }
 }
 
 // A metafile of another program that sets its own mapping: a window of

@@ -163,4 +163,32 @@ TEST_F(GdiTextTest, TextOutFollowsTheAlignmentAndMovesTheCurrentPosition) {
   EXPECT_EQ(Gdi_TextOut(dc, 0, 0, nullptr, 2), 0);
 }
 
+// A mapping that carries the text's place past every device coordinate (a
+// metafile from outside can set one): the text is laid out at the held
+// place, without the layout's arithmetic overflowing.
+TEST_F(GdiTextTest, TextMappedPastTheDeviceCoordinatesIsHeld) {
+  Gdi_SetMapMode(dc, kMmAnisotropic);
+  Gdi_SetWindowExtEx(dc, 1, 1, nullptr);
+  Gdi_SetViewportExtEx(dc, 1000, 1000, nullptr);
+  for (const uint32_t align : {kTaRight | kTaBottom, kTaCenter | kTaBaseline, kTaLeft | kTaTop}) {
+    Gdi_SetTextAlign(dc, align);
+    EXPECT_EQ(Gdi_TextOut(dc, -3000000, -3000000, "abc", 3), 1) << align;
+    EXPECT_EQ(Gdi_TextOut(dc, 3000000, 3000000, "abc", 3), 1) << align;
+  }
+  // A mapping that would make the font itself larger than any device: it is
+  // held at 65536 pixels, measured and drawn without overflowing.
+  Gdi_SetViewportExtEx(dc, 1 << 30, 1 << 30, nullptr);
+  Gdi_SetTextAlign(dc, kTaLeft | kTaTop);
+  EXPECT_EQ(Gdi_TextOut(dc, 0, 0, "abc", 3), 1);
+  GdiTextMetric m{};
+  EXPECT_EQ(Gdi_GetTextMetrics(dc, &m), 1);
+  // And one that makes a device pixel more than the logical range: the
+  // current position moved past the text is held.
+  Gdi_SetWindowExtEx(dc, 1 << 30, 1 << 30, nullptr);
+  Gdi_SetViewportExtEx(dc, 1, 1, nullptr);
+  Gdi_SetTextAlign(dc, kTaUpdateCp);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Gdi_TextOut(dc, 0, 0, "abc", 3), 1);
+  EXPECT_EQ(Gdi_GetTextMetrics(dc, &m), 1);
+}
+
 }  // namespace

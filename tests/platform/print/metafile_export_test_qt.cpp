@@ -44,6 +44,7 @@
 #include "platform/render/view_buffers.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/obj_lists.h"
+#include "text/labels.h"
 #include "text/text_port.h"
 
 namespace {
@@ -396,6 +397,154 @@ TEST_F(MetafileExportTest, AMetafilePictureIsDrawnFromItsRecords) {
   EXPECT_EQ(QColor(shown.pixel(60 - rect.left, 130 - rect.top)), QColor(0, 0, 200));
   // Inside the circle nothing is drawn.
   EXPECT_EQ(QColor(shown.pixel(100 - rect.left, 130 - rect.top)), QColor(255, 255, 255));
+}
+
+// The records of a placeable Windows metafile after its two headers: each
+// record's function and its parameter words.
+struct WmfRecord {
+  uint16_t function;
+  std::vector<uint16_t> words;
+};
+std::vector<WmfRecord> WmfRecords(const QByteArray& file) {
+  std::vector<WmfRecord> out;
+  const auto* b = reinterpret_cast<const uint8_t*>(file.constData());
+  for (size_t at = 22 + 18; at + 6 <= size_t(file.size());) {
+    const uint32_t words = Codec_GetU32(b + at);
+    if (words < 3 || at + 2 * size_t(words) > size_t(file.size())) break;
+    WmfRecord r{Codec_GetU16(b + at + 4), {}};
+    for (uint32_t i = 3; i < words; ++i) r.words.push_back(Codec_GetU16(b + at + 2 * i));
+    out.push_back(r);
+    at += 2 * size_t(words);
+  }
+  return out;
+}
+constexpr uint16_t kWmfSetWindowExt = 0x020C;
+constexpr uint16_t kWmfExtTextOut = 0x0A32;
+constexpr uint32_t kEmfExtTextOutW = 84;
+constexpr uint32_t kClippedText = 4;
+
+// While the Windows metafile is drawn the drawing knows it: text goes out
+// as plain text output at its place, not fitted into a clipping box as the
+// enhanced metafile has it.
+TEST_F(MetafileExportTest, TheWindowsMetafileWritesItsTextUnclipped) {
+  SketchObject* dot = shapes.back();
+  Label_SetUserText(dot, "A", 0);
+  Label_SetShown(dot, 1, nullptr, 0);
+  ASSERT_TRUE(Label_IsShown(dot));
+
+  uint8_t* bytes = nullptr;
+  size_t size = 0;
+  ASSERT_EQ(Win_MakeEnhMetafile(&rect, nullptr, &bytes, &size), kErrNone);
+  const std::vector<uint8_t> emf(bytes, bytes + size);
+  Mem_Free(bytes);
+  int32_t emfTexts = 0;
+  for (size_t at = Codec_GetU32(emf.data() + 4); at + 8 <= emf.size();
+       at += Codec_GetU32(emf.data() + at + 4)) {
+    if (Codec_GetU32(emf.data() + at) != kEmfExtTextOutW) continue;
+    ++emfTexts;
+    EXPECT_EQ(Codec_GetU32(emf.data() + at + 52) & kClippedText, kClippedText);
+  }
+  EXPECT_GE(emfTexts, 1);
+  if (const char* seeds = std::getenv("TRV_METAFILE_SEED_DIR")) {
+    QFile seed(QDir(QString::fromLocal8Bit(seeds)).filePath(QStringLiteral("labelled_page.emf")));
+    if (seed.open(QIODevice::WriteOnly))
+      seed.write(reinterpret_cast<const char*>(emf.data()), qint64(emf.size()));
+  }
+
+  const QByteArray file = QFile::encodeName(Path("label.wmf"));
+  ASSERT_EQ(Win_WritePlaceableWmf(&rect, file.constData()), kErrNone);
+  QFile f(Path("label.wmf"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  int32_t wmfTexts = 0;
+  for (const WmfRecord& r : WmfRecords(f.readAll())) {
+    if (r.function != kWmfExtTextOut) continue;
+    ++wmfTexts;
+    ASSERT_GE(r.words.size(), 4u);
+    EXPECT_EQ(r.words[3] & kClippedText, 0u);  // the options word
+  }
+  EXPECT_EQ(wmfTexts, emfTexts);
+}
+
+// A desktop whose pixels are twice as high as wide: the placeable metafile's
+// window is stretched to twice the picture's height, and wmf2svg still
+// converts the file, with the shapes in order along the segment.
+TEST_F(MetafileExportTest, ATallPixelStretchesTheWindowsMetafilesHeight) {
+  static GdiObject* screen = nullptr;
+  screen = Gdi_CreateBitmap(800, 600, 1, 32, nullptr);
+  Gdi_SetScreenDcFactory([] {
+    GdiRasterOptions options = GdiRaster_DefaultOptions("desktop");
+    options.fontEngine = GdiFixedFont_Engine();
+    options.dpiY = 48;
+    return GdiRaster_CreateDc(screen, &options);
+  });
+  const QByteArray file = QFile::encodeName(Path("tall.wmf"));
+  const ErrorCode status = Win_WritePlaceableWmf(&rect, file.constData());
+  Gdi_SetScreenDcFactory(nullptr);
+  Gdi_DeleteObject(screen);
+  ASSERT_EQ(status, kErrNone);
+  QFile f(Path("tall.wmf"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray wmf = f.readAll();
+  const auto* b = reinterpret_cast<const uint8_t*>(wmf.constData());
+  // The picture's own size stays; only the window is stretched.
+  EXPECT_EQ(Codec_GetU16(b + 10), rect.right - rect.left);
+  EXPECT_EQ(Codec_GetU16(b + 12), rect.bottom - rect.top);
+  std::vector<std::vector<uint16_t>> extents;
+  for (const WmfRecord& r : WmfRecords(wmf))
+    if (r.function == kWmfSetWindowExt) extents.push_back(r.words);
+  ASSERT_EQ(extents.size(), 1u);
+  // Height first; 600 pixels of 317 mm against 800 of 211 mm.
+  const int32_t h = rect.bottom - rect.top, w = rect.right - rect.left;
+  EXPECT_EQ(extents[0],
+            (std::vector<uint16_t>{uint16_t(std::lround(h * (800.0 * 317) / (600.0 * 211))),
+                                   uint16_t(w)}));
+
+  ASSERT_TRUE(
+      Run(QStringLiteral("wmf2svg"), {QStringLiteral("-o"), Path("tall.svg"), Path("tall.wmf")}));
+  const QString svg = Read(Path("tall.svg"));
+  static const QRegularExpression line(
+      QStringLiteral("<polyline points=\"([^\"]*)\"[^>]*firebrick"));
+  static const QRegularExpression circle(QStringLiteral("<ellipse cx=\"([^\"]*)\""));
+  const QRegularExpressionMatch l = line.match(svg), c = circle.match(svg);
+  ASSERT_TRUE(l.hasMatch()) << svg.toStdString();
+  ASSERT_TRUE(c.hasMatch()) << svg.toStdString();
+  const std::vector<double> p = Numbers(l.captured(1));
+  ASSERT_EQ(p.size(), 4u);
+  EXPECT_NEAR((c.captured(1).toDouble() - p[0]) / (p[2] - p[0]), (100.5 - 40) / 160, 0.01);
+}
+
+TEST(MetafileHeaderTest, APixelThatIsNotSquareStretchesOneAxisOnly) {
+  // A rectangle 100 x 50 units at export scale 2 on a 96-dpi screen.
+  const ShortRect r = {10, 20, 110, 70};
+  struct Case {
+    const char* name;
+    int32_t widthMm, heightMm, widthPixels, heightPixels;
+    GdiRect frame;
+    int32_t windowWidth, windowHeight;
+  } cases[] = {
+      // 0.01 mm: edge x 2 x 2540 / 96.
+      {"square", 400, 300, 1600, 1200, {529, 1058, 5820, 3704}, 200, 100},
+      // Pixels 3/2 as wide as high: the width, frame and window, x 1.5.
+      {"wide", 600, 300, 1600, 1200, {529, 1058, 529 + 7937, 3704}, 300, 100},
+      // Pixels twice as high as wide: the height x 2.
+      {"tall", 400, 600, 1600, 1200, {529, 1058, 5820, 1058 + 5292}, 200, 200},
+      // A device that gives no size is taken as square.
+      {"unknown", 0, 0, 1600, 1200, {529, 1058, 5820, 3704}, 200, 100},
+  };
+  for (const Case& c : cases) {
+    GdiDeviceCaps caps{};
+    caps.widthMm = c.widthMm;
+    caps.heightMm = c.heightMm;
+    caps.widthPixels = c.widthPixels;
+    caps.heightPixels = c.heightPixels;
+    const WmfMapping m = Win_WmfMapping(&r, 2, 96, &caps);
+    EXPECT_EQ(m.frame.left, c.frame.left) << c.name;
+    EXPECT_EQ(m.frame.top, c.frame.top) << c.name;
+    EXPECT_EQ(m.frame.right, c.frame.right) << c.name;
+    EXPECT_EQ(m.frame.bottom, c.frame.bottom) << c.name;
+    EXPECT_EQ(m.windowWidth, c.windowWidth) << c.name;
+    EXPECT_EQ(m.windowHeight, c.windowHeight) << c.name;
+  }
 }
 
 TEST(MetafileHeaderTest, PlaceableHeaderAndTheSixteenBitLimit) {
