@@ -114,6 +114,10 @@ struct PoolIndex {
   uint32_t listCount;
   uint32_t listCapacity;
   bool listsLost;  // a header could not be kept: the next miss walks the pool
+  // A run that RunBefore last found, 0 for the chain's head. A document being
+  // read makes its lists in address order, so the runs asked about lie a few
+  // links after it; when it still heads a run, walking on from it answers.
+  uint32_t near;
 };
 
 // The index pointer lies in the block right after the last cell, outside
@@ -283,20 +287,46 @@ int64_t HeldBefore(const PoolIndex* x, uint32_t k, uint32_t p) {
   return int64_t{w} * 64 + 63 - std::countl_zero(bits);
 }
 
+bool HeadsRun(const PoolIndex* x, uint32_t off) {
+  return GroupOf(off) < x->groups && (x->heads[GroupOf(off)] & CellBit(off));
+}
+
+// Links followed from the near run before the bitmaps answer instead.
+constexpr uint32_t kNearSteps = 4;
+
 // The last run before cell `off` (0: none).
 uint32_t RunBefore(uint32_t off) {
-  if (const PoolIndex* x = g_index) {
+  if (PoolIndex* x = g_index) {
+    // The chain is in address order, so from a run below `off` the last one
+    // before it is the one whose link reaches `off` or the chain's end.
+    const uint32_t from = x->near;
+    if (from < off && (!from || HeadsRun(x, from))) {
+      uint32_t p = from;
+      uint32_t r = from ? RunNext(from) : FirstRun();
+      for (uint32_t k = 0; k < kNearSteps && r && r < off; ++k) {
+        p = r;
+        r = RunNext(r);
+      }
+      if (!r || r >= off) return p;
+    }
     uint32_t g = GroupOf(off);
+    uint32_t found = 0;
     if (g < x->groups) {
       const uint64_t below = x->heads[g] & (CellBit(off) - 1);
-      if (below) return HighestCell(g, below);
+      if (below) found = HighestCell(g, below);
     } else {
       g = x->groups;
     }
-    const int64_t before = HeldBefore(x, 0, g);
-    if (before < 0) return 0;
-    const uint32_t group = static_cast<uint32_t>(before);
-    return HighestCell(group, x->heads[group]);
+    if (!found) {
+      const int64_t before = HeldBefore(x, 0, g);
+      if (before >= 0) {
+        const uint32_t group = static_cast<uint32_t>(before);
+        found = HighestCell(group, x->heads[group]);
+      }
+    }
+    // The end run is asked about only to be cut: its run before is kept.
+    if (!found || !ReachesEnd(found)) x->near = found;
+    return found;
   }
   uint32_t prev = 0;
   for (uint32_t r = FirstRun(); r && r < off; r = RunNext(r)) prev = r;
@@ -353,6 +383,7 @@ void EnsureIndex(uint32_t cells) {
     x->listCount = old->listCount;
     x->listCapacity = old->listCapacity;
     x->listsLost = old->listsLost;
+    x->near = old->near;  // the chain is the same
     old->lists = nullptr;
   }
   FreeIndex(old);

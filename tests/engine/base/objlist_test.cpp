@@ -805,3 +805,77 @@ TEST_F(ObjListTest, PlacesMatchAWalkOfTheChainInALargePool) {
 }
 
 }  // namespace
+
+namespace {
+
+// A reader's way with lists: each new object's lists are made in address
+// order and grown by appends (the old list freed just behind the new one),
+// older lists are freed now and then, and at the end all are freed in
+// order. What it does, as the handles it gets and the pool's segments.
+struct ReaderWork {
+  const char* name;
+  uint32_t objects;
+  uint32_t maxAppends;  // per list
+  uint32_t freeOneIn;   // an older list freed after every so many objects; 0 never
+};
+
+struct ReaderTrace {
+  std::vector<ObjList> handles;  // every handle, as it was got
+  std::vector<Segment> segments;
+};
+
+ReaderTrace RunReaderWork(const ReaderWork& w, uint32_t seed) {
+  ReaderTrace t;
+  std::mt19937 rng(seed);
+  std::vector<ObjList> lists;
+  for (uint32_t o = 0; o < w.objects; ++o) {
+    for (int l = 0; l < 2; ++l) {
+      ObjList h = 0;
+      EXPECT_EQ(ObjList_New(rng() % 3, 0, &h), 1);
+      t.handles.push_back(h);
+      const uint32_t n = rng() % (w.maxAppends + 1);
+      for (uint32_t k = 0; k < n; ++k) {
+        EXPECT_EQ(ObjList_Append(&h, P(k)), 1);
+        t.handles.push_back(h);
+      }
+      lists.push_back(h);
+    }
+    if (w.freeOneIn && o % w.freeOneIn == w.freeOneIn - 1) {
+      const size_t i = rng() % lists.size();
+      ObjList_Free(&lists[i]);
+      lists.erase(lists.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+  EXPECT_TRUE(PoolIsSound(&t.segments));
+  for (ObjList& h : lists) ObjList_Free(&h);
+  std::vector<Segment> last;
+  EXPECT_TRUE(PoolIsSound(&last));
+  t.segments.insert(t.segments.end(), last.begin(), last.end());
+  return t;
+}
+
+// The index answers every question about runs exactly as the walks of the
+// chain do: the same sequence of lists gets the same places either way.
+TEST_F(ObjListTest, ReaderOrderPlacesMatchThoseWithoutTheIndex) {
+  const ReaderWork cases[] = {
+      {"in order, none freed", 3000, 6, 0},
+      {"in order, long lists", 800, 70, 0},
+      {"older lists freed often", 3000, 6, 2},
+      {"older lists freed now and then", 3000, 12, 9},
+  };
+  for (const ReaderWork& w : cases) {
+    SCOPED_TRACE(w.name);
+    ReaderTrace with, without;
+    UsePool(64);
+    with = RunReaderWork(w, 41);
+    ObjListPool_TestRefuseIndex(1);
+    UsePool(64);
+    without = RunReaderWork(w, 41);
+    ObjListPool_TestRefuseIndex(0);
+    EXPECT_EQ(with.handles, without.handles);
+    EXPECT_EQ(with.segments, without.segments);
+    EXPECT_GT(with.segments.size(), 2u);
+  }
+}
+
+}  // namespace
