@@ -52,13 +52,7 @@ std::vector<OldObject> EveryKind() {
   OldObject line = Straight(0, 2, 3);
   line.weight = 1;
   o.push_back(line);
-  OldObject circle;
-  circle.typeCode = 0;
-  circle.kindCode = 3;
-  circle.constructionCode = kOldCircleByCentreAndPoint;
-  circle.data = CircleData(-1, 0);
-  circle.parents = {1, 2};
-  o.push_back(circle);
+  o.push_back(OldCircle(-1, 1, 2));
   OldObject mid;
   mid.typeCode = 7;
   mid.constructionCode = kOldMidpoint;
@@ -85,18 +79,8 @@ std::vector<OldObject> EveryKind() {
 // A page of buttons over two points, a circle and a point on it.
 std::vector<OldObject> Buttons() {
   std::vector<OldObject> o = {FreePoint(100, 80), FreePoint(200, 80)};
-  OldObject circle;
-  circle.typeCode = 0;
-  circle.kindCode = 3;
-  circle.constructionCode = kOldCircleByCentreAndPoint;
-  circle.data = CircleData(1, 0);
-  circle.parents = {1, 2};
-  o.push_back(circle);
-  OldObject on;
-  on.constructionCode = kOldPointOnObject;
-  on.data = PointData(100, 180);
-  on.parents = {3};
-  o.push_back(on);
+  o.push_back(OldCircle(1, 1, 2));
+  o.push_back(OldPointOn(100, 180, 3));
   o.push_back(Button(2, 0, {1}));                  // hide A
   o.push_back(Button(1, 0, {2}, {}, 6));           // show B, six bytes more
   o.push_back(Button(0, 0x0200, {1, 2}));          // move, fast
@@ -915,18 +899,8 @@ TEST_F(LegacyImportTest, CoordinateSystemsAreDefinedAgainWithTheirAxes) {
 // the chain between them, its samples from the old count.
 std::vector<OldObject> Locus(int samples, int continuous, std::vector<uint16_t> parents) {
   std::vector<OldObject> o = {FreePoint(100, 100), FreePoint(150, 100)};
-  OldObject circle;
-  circle.typeCode = 0;
-  circle.kindCode = 3;
-  circle.constructionCode = kOldCircleByCentreAndPoint;
-  circle.data = CircleData(1, 0);
-  circle.parents = {1, 2};
-  o.push_back(circle);
-  OldObject on;
-  on.constructionCode = kOldPointOnObject;
-  on.data = PointData(100, 150);
-  on.parents = {3};
-  o.push_back(on);
+  o.push_back(OldCircle(1, 1, 2));
+  o.push_back(OldPointOn(100, 150, 3));
   o.push_back(FreePoint(300, 60));
   o.push_back(Straight(2, 5, 4));  // from P to the far point
   OldObject mid;

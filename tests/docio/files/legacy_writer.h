@@ -411,6 +411,27 @@ enum : int {
   kOldPointOnObject = 9,
 };
 
+// A circle by its centre and a point through it, the two given by number,
+// its label at (labelX, 0).
+inline OldObject OldCircle(float labelX, uint16_t centre, uint16_t through) {
+  OldObject o;
+  o.typeCode = 0;
+  o.kindCode = 3;
+  o.constructionCode = kOldCircleByCentreAndPoint;
+  o.data = CircleData(labelX, 0);
+  o.parents = {centre, through};
+  return o;
+}
+
+// A point on the path given by number, stored at (x, y).
+inline OldObject OldPointOn(float x, float y, uint16_t path) {
+  OldObject o;
+  o.constructionCode = kOldPointOnObject;
+  o.data = PointData(x, y);
+  o.parents = {path};
+  return o;
+}
+
 inline OldObject Straight(int form, uint16_t a, uint16_t b) {
   OldObject o;
   o.typeCode = 8;
