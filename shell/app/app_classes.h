@@ -82,6 +82,9 @@ class AppResources : public fw::ResourceProvider {
 
 // The program's icon (the application's, its windows').
 QIcon ProgramIcon();
+// Gives the application and `main` the program's icon once `main` has been
+// exposed the first time (at once when it has no window yet).
+void ShowProgramIconAfterFirstFrame(QWidget* main);
 
 // ---------------------------------------------------------------- the view
 

@@ -1,8 +1,14 @@
 // The menus, accelerators and document strings that the framework loads,
 // the document template and the document manager with its file dialogs.
+#include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFileInfo>
 #include <QIcon>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
 
 #include "engine/doc/doc.h"
 #include "engine/model/current_sketch.h"
@@ -28,6 +34,45 @@ QIcon ProgramIcon() {
     return made;
   }();
   return icon;
+}
+
+namespace {
+
+// Waits for the main window's first exposure, then hands out the icon once
+// that frame has been painted.
+class IconAfterFirstFrame : public QObject {
+ public:
+  explicit IconAfterFirstFrame(QWidget* main) : QObject(main), m_main(main) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Expose) {
+      if (auto* window = qobject_cast<QWindow*>(watched); window && window->isExposed()) {
+        window->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] {
+          Apply(m_main);
+          deleteLater();
+        });
+      }
+    }
+    return false;
+  }
+  static void Apply(QWidget* main) {
+    QApplication::setWindowIcon(ProgramIcon());
+    if (main) main->setWindowIcon(ProgramIcon());
+  }
+
+ private:
+  QPointer<QWidget> m_main;
+};
+
+}  // namespace
+
+void ShowProgramIconAfterFirstFrame(QWidget* main) {
+  QWindow* window = main ? main->windowHandle() : nullptr;
+  if (!window || window->isExposed()) {
+    IconAfterFirstFrame::Apply(main);
+    return;
+  }
+  window->installEventFilter(new IconAfterFirstFrame(main));
 }
 
 namespace {
@@ -115,8 +160,10 @@ QString AppResources::CommandPrompt(unsigned) {
 }
 
 QIcon AppResources::LoadIcon(unsigned id) {
-  // The main window and the document windows show the program's icon.
-  return id == IDR_MAINFRAME || id == IDR_TRVTYPE ? ProgramIcon() : QIcon();
+  // The document windows show the program's icon. The main window gets it
+  // after its first frame (ShowProgramIconAfterFirstFrame): handing it to
+  // the window system decodes every size, which need not delay the window.
+  return id == IDR_TRVTYPE ? ProgramIcon() : QIcon();
 }
 
 // ----------------------------------------------------------------- template

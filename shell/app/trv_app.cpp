@@ -116,7 +116,6 @@ std::vector<CScribbleDoc*> CTrvApp::Documents() const {
 bool CTrvApp::InitInstance() {
   CWinApp::InitInstance();
   SetResourceProvider(&m_resources);
-  QApplication::setWindowIcon(ProgramIcon());
   CAppCommandLineInfo info;
   ParseCommandLine(info);
   QString value;
@@ -153,8 +152,11 @@ bool CTrvApp::InitInstance() {
     if (!ProcessShellCommand(info)) return false;
     if (m_startHook) m_startHook(*this);
     main->ShowWindow(m_nCmdShow);
+    ShowProgramIconAfterFirstFrame(main->m_hWnd);
     main->UpdateWindow();
     m_startupFinished = true;
+  } else {
+    ShowProgramIconAfterFirstFrame(nullptr);
   }
   return true;
 }
