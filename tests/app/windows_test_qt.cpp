@@ -316,4 +316,26 @@ TEST_F(WindowsTest, TheProgramsWindowsShowItsIcon) {
   EXPECT_GT(coloured, 0);
 }
 
+// Handing the icon to the window system decodes all its sizes: that waits
+// until the main window has shown its first frame.
+TEST_F(WindowsTest, TheMainWindowGetsItsIconAfterItsFirstFrame) {
+  Stop();
+  QApplication::setWindowIcon(QIcon());
+  bool iconBeforeShow = true, exposedBeforeShow = true;
+  m_beforeStart = [&](trv::CTrvApp& app) {
+    app.m_startHook = [&](trv::CTrvApp& started) {
+      iconBeforeShow = !QApplication::windowIcon().isNull() ||
+                       !started.MainFrame()->m_hWnd->windowIcon().isNull();
+      exposedBeforeShow = started.MainFrame()->m_hWnd->isVisible();
+    };
+  };
+  Start();
+  m_beforeStart = nullptr;
+  EXPECT_FALSE(exposedBeforeShow);
+  EXPECT_FALSE(iconBeforeShow);
+  const QImage icon = trv::ProgramIcon().pixmap(32).toImage();
+  EXPECT_EQ(QApplication::windowIcon().pixmap(32).toImage(), icon);
+  EXPECT_EQ(Frame().m_hWnd->windowIcon().pixmap(32).toImage(), icon);
+}
+
 }  // namespace
