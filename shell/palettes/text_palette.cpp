@@ -121,11 +121,11 @@ class PaletteCombo : public QComboBox {
 // palette.
 class ComboFilter : public QObject {
  public:
-  ComboFilter(CTextPalette* palette, QObject* parent)
+  ComboFilter(CTextPalette* palette, QComboBox* font, QComboBox* size, QObject* parent)
       : QObject(parent),
         m_palette(palette),
-        m_font(palette->FontCombo()),
-        m_size(palette->SizeCombo()),
+        m_font(font),
+        m_size(size),
         m_fontEdit(m_font->lineEdit()),
         m_sizeEdit(m_size->lineEdit()) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -322,7 +322,7 @@ bool CTextPalette::CreatePalette(CFrameWnd* frame) {
       if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digits += c;
     if (digits != text) m_size->lineEdit()->setText(digits);
   });
-  m_filter = new ComboFilter(this, m_hWnd);
+  m_filter = new ComboFilter(this, m_font, m_size, m_hWnd);
   for (QComboBox* combo : {m_font, m_size}) combo->lineEdit()->installEventFilter(m_filter);
   QObject::connect(m_color, &QPushButton::clicked, [this] { OnColorMenu(); });
   QObject::connect(m_custom, &QPushButton::clicked, [this] { OnCustomColor(); });
@@ -373,6 +373,18 @@ void CTextPalette::OnSize(unsigned type, int cx, int cy) {
 }
 
 void CTextPalette::InitFontCombo() {
+  m_fontsListed = false;
+  if (m_hWnd && m_hWnd->isVisible()) ListFonts();
+}
+
+QComboBox* CTextPalette::FontCombo() {
+  if (!m_fontsListed) ListFonts();
+  return m_font;
+}
+
+void CTextPalette::ListFonts() {
+  if (!m_font) return;
+  m_fontsListed = true;
   m_font->blockSignals(true);
   m_font->clear();
   for (int32_t i = 1; i < Font_Count(); ++i) {
@@ -381,6 +393,8 @@ void CTextPalette::InitFontCombo() {
   }
   m_font->setCurrentIndex(-1);
   m_font->blockSignals(false);
+  // The style shown before the list was there.
+  SyncToSelection(m_enabled);
 }
 
 void CTextPalette::SetSize(int32_t v) {
@@ -553,6 +567,7 @@ void CTextPalette::OnDestroy() {
 
 void CTextPalette::OnWindowPosChanged(WINDOWPOS* pos) {
   CToolBar::OnWindowPosChanged(pos);
+  if ((pos->flags & SWP_SHOWWINDOW) && !m_fontsListed) ListFonts();
   if ((pos->flags & SWP_HIDEWINDOW) && !m_repositioning) {
     // A palette closed by its frame's close box: the command state follows.
     m_repositioning = true;

@@ -62,7 +62,9 @@ class CTextPalette : public fw::CToolBar {
   bool CreatePalette(fw::CFrameWnd* frame);
   // Moves the controls into their separator slots.
   void PlaceControls();
-  // The font list: the font table's records from 1 on.
+  // The font list: the font table's records from 1 on, filled when the
+  // palette is first shown or the list first asked for (a long list of
+  // faces need not delay the program's first frame).
   void InitFontCombo();
   // Shows the current style (enable: a style may be shown) and enables the
   // controls with it.
@@ -73,7 +75,7 @@ class CTextPalette : public fw::CToolBar {
   void OnCustomColor();
   void OnDropDownSize();
 
-  QComboBox* FontCombo() const { return m_font; }
+  QComboBox* FontCombo();
   QComboBox* SizeCombo() const { return m_size; }
   QPushButton* ColorButton() const { return m_color; }
   QPushButton* CustomColorButton() const { return m_custom; }
@@ -92,6 +94,7 @@ class CTextPalette : public fw::CToolBar {
   // Shows v (1/20 point) in the size combo.
   void SetSize(int32_t twentieths);
   void FillSizes();
+  void ListFonts();
   // False (after the message box) for a size the palette refuses.
   bool CheckSize(int32_t twentieths);
   void ApplyColor(uint32_t colour, bool shiftHeld);
@@ -106,6 +109,7 @@ class CTextPalette : public fw::CToolBar {
   int32_t m_lastSize = 240;
   int32_t m_shownSize = -1;
   bool m_enabled = false;
+  bool m_fontsListed = false;
   bool m_repositioning = false;
   bool m_applying = false;
 };

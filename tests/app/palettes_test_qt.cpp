@@ -132,6 +132,25 @@ class PalettesTest : public EndToEndTest {
   }
 };
 
+// Listing every installed face waits until the palette first shows, and the
+// list then shows the style the palette was given before.
+TEST_F(PalettesTest, TheTextPalettesFontListIsFilledWhenItFirstShows) {
+  CTextPalette& palette = Frame().m_textPalette;
+  auto* combo = palette.m_hWnd->findChild<QComboBox*>(QStringLiteral("font"));
+  ASSERT_NE(combo, nullptr);
+  ASSERT_FALSE(CMainFrame::IsBarVisible(palette));
+  EXPECT_EQ(combo->count(), 0);
+  ASSERT_NE(EditCaption("abc"), nullptr);
+  ASSERT_TRUE(CMainFrame::IsBarVisible(palette));
+  EXPECT_EQ(combo->count(), Font_Count() - 1);
+  TextStyle style{};
+  ASSERT_NE(CapEdit_GetCurrentStyle(&style), 0);
+  const int32_t record = style.font == 1 ? Font_DefaultRecord() : style.font - 1;
+  ASSERT_NE(Font_Record(record), nullptr);
+  EXPECT_EQ(combo->currentText(), trv::Text(Font_Record(record)->face));
+  EXPECT_EQ(combo->currentIndex(), record - 1);
+}
+
 TEST_F(PalettesTest, TheTextPaletteStylesTheEditedCaption) {
   CTextPalette& palette = Frame().m_textPalette;
   EXPECT_FALSE(CMainFrame::IsBarVisible(palette));
