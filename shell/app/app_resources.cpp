@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QIcon>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -57,7 +58,12 @@ class IconAfterFirstFrame : public QObject {
   }
   static void Apply(QWidget* main) {
     QApplication::setWindowIcon(ProgramIcon());
-    if (main) main->setWindowIcon(ProgramIcon());
+    if (!main) return;
+    main->setWindowIcon(ProgramIcon());
+    // A document window takes its title bar's icon when it is made: those
+    // made before this frame are told again.
+    for (QMdiSubWindow* sub : main->findChildren<QMdiSubWindow*>())
+      sub->setWindowIcon(ProgramIcon());
   }
 
  private:

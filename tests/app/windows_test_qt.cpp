@@ -46,6 +46,19 @@ class WindowsTest : public AppTest {
       EXPECT_EQ(windows[i]->size(), windows[0]->size()) << i;
     }
   }
+  // Pixels of the icon's red vertices at the left end of a window's title bar.
+  static int IconPixelsInTitleBar(QMdiSubWindow* sub) {
+    const QImage shot = sub->grab().toImage();
+    if (const char* png = std::getenv("TRV_WINDOW_PNG")) shot.save(QString::fromLocal8Bit(png));
+    const int title = sub->widget()->geometry().top();
+    int coloured = 0;
+    for (int y = 0; y < title; ++y)
+      for (int x = 0; x < std::min(title + 8, shot.width()); ++x) {
+        const QColor c = shot.pixelColor(x, y);
+        if (c.red() > 180 && c.green() < 110 && c.blue() < 110) ++coloured;
+      }
+    return coloured;
+  }
   void CloseFront() {
     DocFile_SetModified(Front()->Container(), 0);
     Front()->GetActiveView()->GetParentFrame()->SendCommand(ID_FILE_CLOSE);
@@ -303,17 +316,7 @@ TEST_F(WindowsTest, TheProgramsWindowsShowItsIcon) {
   for (QMdiSubWindow* sub : Windows(QMdiArea::CreationOrder))
     EXPECT_EQ(sub->windowIcon().pixmap(32).toImage(), icon);
   // Drawn in the document window's title bar, at its left end.
-  QMdiSubWindow* sub = SubOf(Front());
-  const QImage shot = sub->grab().toImage();
-  if (const char* png = std::getenv("TRV_WINDOW_PNG")) shot.save(QString::fromLocal8Bit(png));
-  const int title = sub->widget()->geometry().top();
-  int coloured = 0;
-  for (int y = 0; y < title; ++y)
-    for (int x = 0; x < std::min(title + 8, shot.width()); ++x) {
-      const QColor c = shot.pixelColor(x, y);
-      if (c.red() > 180 && c.green() < 110 && c.blue() < 110) ++coloured;  // the red vertices
-    }
-  EXPECT_GT(coloured, 0);
+  EXPECT_GT(IconPixelsInTitleBar(SubOf(Front())), 0);
 }
 
 // Handing the icon to the window system decodes all its sizes: that waits
@@ -336,6 +339,10 @@ TEST_F(WindowsTest, TheMainWindowGetsItsIconAfterItsFirstFrame) {
   const QImage icon = trv::ProgramIcon().pixmap(32).toImage();
   EXPECT_EQ(QApplication::windowIcon().pixmap(32).toImage(), icon);
   EXPECT_EQ(Frame().m_hWnd->windowIcon().pixmap(32).toImage(), icon);
+  // The document window made before that frame shows it too.
+  const std::vector<QMdiSubWindow*> windows = Windows(QMdiArea::CreationOrder);
+  ASSERT_FALSE(windows.empty());
+  EXPECT_GT(IconPixelsInTitleBar(windows.front()), 0);
 }
 
 }  // namespace
