@@ -117,9 +117,9 @@ void BM_BaselineChain(benchmark::State& state) {
   state.counters["objects"] = static_cast<double>(all.size() - 1);
 }
 
-void BM_RecomputeChain(benchmark::State& state) {
-  Chain c = NewChain();
-  Extend(&c, state.range(0));
+// The change the chain benchmarks time: collect what the first point
+// reaches, recompute it; the chain's sketch is freed after.
+void RunFullChange(benchmark::State& state, Chain& c) {
   int64_t count = 0;
   RunFrames(state, c, [&] {
     SketchObject* chain = c.first;
@@ -130,6 +130,12 @@ void BM_RecomputeChain(benchmark::State& state) {
   FreeSketch(c.sketch);
 }
 
+void BM_RecomputeChain(benchmark::State& state) {
+  Chain c = NewChain();
+  Extend(&c, state.range(0));
+  RunFullChange(state, c);
+}
+
 // The same change with the records taken from the heap one by one, as
 // before the sketch's record store: the store's own share, in the same run.
 void BM_RecomputeChainHeapRecords(benchmark::State& state) {
@@ -137,14 +143,7 @@ void BM_RecomputeChainHeapRecords(benchmark::State& state) {
   Chain c = NewChain();
   Extend(&c, state.range(0));
   Obj_TestRecordsFromHeap(0);
-  int64_t count = 0;
-  RunFrames(state, c, [&] {
-    SketchObject* chain = c.first;
-    count = Obj_CollectAffected(&chain, 1);
-    Obj_RecomputeChain(chain, 1, nullptr);
-  });
-  state.counters["objects"] = static_cast<double>(count);
-  FreeSketch(c.sketch);
+  RunFullChange(state, c);
 }
 
 // The same change over a chain whose midpoints sit in slots freed before
@@ -163,14 +162,7 @@ void BM_RecomputeChainReusedSlots(benchmark::State& state) {
   }
   for (SketchObject* o : fillers) Obj_Destroy(o, 1, 1);
   Extend(&c, state.range(0));
-  int64_t count = 0;
-  RunFrames(state, c, [&] {
-    SketchObject* chain = c.first;
-    count = Obj_CollectAffected(&chain, 1);
-    Obj_RecomputeChain(chain, 1, nullptr);
-  });
-  state.counters["objects"] = static_cast<double>(count);
-  FreeSketch(c.sketch);
+  RunFullChange(state, c);
 }
 
 // The chain collected once and recomputed again and again.
