@@ -575,11 +575,14 @@ int32_t SmoothFill(GdiDc*, const GdiPointF*, int32_t, ColorRef) {
   return 0;
 }
 
+// clang-format off
 const GdiBackend kEmfBackend = {
     "metafile", CreateCompatible, Destroy,  nullptr,     LineTo,        Polyline,  Polygon,
     Rectangle,  Ellipse,          Arc,      FillRect,    FrameRect,     PatBlt,    StretchBlt,
     StretchDib, TextOut,          DrawText, SmoothLines, SmoothEllipse, SmoothArc, SmoothFill,
+    nullptr,
 };
+// clang-format on
 
 }  // namespace
 

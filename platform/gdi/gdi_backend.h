@@ -219,6 +219,10 @@ struct GdiBackend {
   int32_t (*smoothArc)(GdiDc* dc, double x, double y, double w, double h, float start, float sweep,
                        float width, ColorRef color, int32_t dashed);
   int32_t (*smoothFill)(GdiDc* dc, const GdiPointF* points, int32_t count, ColorRef color);
+  // A filled and outlined ellipse in one call; null: the layer makes the
+  // fill and the outline calls above.
+  int32_t (*smoothDisc)(GdiDc* dc, double x, double y, double w, double h, ColorRef fill,
+                        float width, ColorRef color);
 };
 
 // ----------------------------------------------------------- for backends

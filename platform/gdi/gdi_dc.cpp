@@ -736,6 +736,14 @@ int32_t GdiSmooth_FillEllipse(GdiDc* dc, double x, double y, double w, double h,
   return dc->backend->smoothEllipse(dc, x, y, w, h, 0, color, 0, 1);
 }
 
+int32_t GdiSmooth_DrawDisc(GdiDc* dc, double x, double y, double w, double h, ColorRef fill,
+                           float width, ColorRef color) {
+  if (!CanDraw(dc)) return 0;
+  if (dc->backend->smoothDisc) return dc->backend->smoothDisc(dc, x, y, w, h, fill, width, color);
+  if (!dc->backend->smoothEllipse(dc, x, y, w, h, 0, fill, 0, 1)) return 0;
+  return dc->backend->smoothEllipse(dc, x, y, w, h, width, color, 0, 0);
+}
+
 int32_t GdiSmooth_FillRect(GdiDc* dc, double x, double y, double w, double h, ColorRef color) {
   if (!CanDraw(dc)) return 0;
   const GdiPointF points[4] = {{float(x), float(y)},

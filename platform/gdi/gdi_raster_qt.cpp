@@ -1034,6 +1034,19 @@ int32_t SmoothEllipse(GdiDc* dc, double x, double y, double w, double h, float w
   return 1;
 }
 
+// With both a pen and a brush QPainter fills the ellipse, then strokes the
+// same path: the pixels of the two calls, without building the path twice
+// or changing the pen and brush between them.
+int32_t SmoothDisc(GdiDc* dc, double x, double y, double w, double h, ColorRef fill, float width,
+                   ColorRef color) {
+  if (!BeginSmooth(dc)) return 0;
+  RasterData* r = Data(dc);
+  UseSmooth(r, width <= 0 ? 1.0f : width, color, 0, true, fill);
+  r->painter.drawEllipse(QRectF(x, y, w, h));
+  EndSmooth(dc);
+  return 1;
+}
+
 int32_t SmoothArc(GdiDc* dc, double x, double y, double w, double h, float start, float sweep,
                   float width, ColorRef color, int32_t dashed) {
   if (!BeginSmooth(dc)) return 0;
@@ -1060,11 +1073,14 @@ int32_t SmoothFill(GdiDc* dc, const GdiPointF* points, int32_t count, ColorRef c
   return 1;
 }
 
+// clang-format off
 const GdiBackend kRasterBackend = {
     "raster",   CreateCompatible, Destroy,  NoteCall,    LineTo,        Polyline,  Polygon,
     Rectangle,  Ellipse,          Arc,      FillRect,    FrameRect,     PatBlt,    StretchBlt,
     StretchDib, TextOut,          DrawText, SmoothLines, SmoothEllipse, SmoothArc, SmoothFill,
+    SmoothDisc,
 };
+// clang-format on
 
 GdiDc* NewRasterDc(int32_t kind, const char* name, const GdiDeviceCaps* caps,
                    const GdiFontEngine* engine) {

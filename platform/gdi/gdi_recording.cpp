@@ -431,11 +431,14 @@ int32_t SmoothFill(GdiDc* dc, const GdiPointF* points, int32_t count, ColorRef c
   return 1;
 }
 
+// clang-format off
 const GdiBackend kRecordingBackend = {
     "recording", CreateCompatible, Destroy,  NoteCall,    LineTo,        Polyline,  Polygon,
     Rectangle,   Ellipse,          Arc,      FillRect,    FrameRect,     PatBlt,    StretchBlt,
     StretchDib,  TextOut,          DrawText, SmoothLines, SmoothEllipse, SmoothArc, SmoothFill,
+    nullptr,
 };
+// clang-format on
 
 GdiDc* NewRecDc(const GdiBackend* backend, int32_t kind, const char* name,
                 const GdiDeviceCaps* caps, const GdiFontEngine* engine) {

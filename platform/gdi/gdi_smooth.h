@@ -26,6 +26,11 @@ int32_t GdiSmooth_DrawEllipse(GdiDc* dc, double x, double y, double w, double h,
 int32_t GdiSmooth_DrawArc(GdiDc* dc, double x, double y, double w, double h, float start,
                           float sweep, float width, ColorRef color, int32_t dashed);
 int32_t GdiSmooth_FillEllipse(GdiDc* dc, double x, double y, double w, double h, ColorRef color);
+// The ellipse in the box filled with `fill`, then outlined (width, color):
+// the pixels of FillEllipse followed by DrawEllipse on the same box, in one
+// call where the backend can.
+int32_t GdiSmooth_DrawDisc(GdiDc* dc, double x, double y, double w, double h, ColorRef fill,
+                           float width, ColorRef color);
 int32_t GdiSmooth_FillRect(GdiDc* dc, double x, double y, double w, double h, ColorRef color);
 // Even-odd fill.
 int32_t GdiSmooth_FillPolygon(GdiDc* dc, const GdiPointF* points, int32_t count, ColorRef color);

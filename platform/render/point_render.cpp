@@ -36,6 +36,18 @@ void Render_DrawPoint(ViewContext* context, SketchObject* object) {
     Render_FadeColor(&outline);
   }
   const bool traceLook = (state & kRenderTraceLook) != 0;
+  if (Render_Smoothing(context)) {
+    // Smoothed drawing takes its colours and widths as they are: no pen,
+    // brush or raster operation of the DC is involved.
+    SmoothGraphics* g = Render_GetSmoothGraphics(context);
+    if (traceLook) {
+      Smooth_FillEllipse(g, point->x - r, point->y - r, 2 * r, 2 * r, fill);
+    } else {
+      Smooth_DrawDisc(g, point->x - r, point->y - r, 2 * r, 2 * r, fill,
+                      static_cast<float>(std::max(width, 1)), outline);
+    }
+    return;
+  }
   GdiObject* brush = Gdi_CreateSolidBrush(fill);
   GdiObject* pen = traceLook ? nullptr : Gdi_CreatePen(kPsSolid, width, outline);
   if (!brush || (!traceLook && !pen)) {
@@ -54,13 +66,6 @@ void Render_DrawPoint(ViewContext* context, SketchObject* object) {
     const int32_t d = Render_PrinterOutput() ? 2 * Win_Metric(kMetricPointRadius) / 3
                                              : static_cast<int32_t>(2 * Render_PrintScale());
     Gdi_Ellipse(dc, px - d, py - d, px + d + 1, py + d + 1);
-  } else if (Render_Smoothing(context)) {
-    SmoothGraphics* g = Render_GetSmoothGraphics(context);
-    Smooth_FillEllipse(g, point->x - r, point->y - r, 2 * r, 2 * r, fill);
-    if (!traceLook) {
-      Smooth_DrawEllipse(g, point->x - r, point->y - r, 2 * r, 2 * r,
-                         static_cast<float>(std::max(width, 1)), outline, 0);
-    }
   } else {
     Gdi_Ellipse(dc, px - r, py - r, px + r + 1, py + r + 1);
   }

@@ -160,6 +160,14 @@ int32_t Smooth_FillEllipse(SmoothGraphics* graphics, double x, double y, double 
   return Result(graphics, GdiSmooth_FillEllipse(dc, x + half.x, y + half.y, w, h, color));
 }
 
+int32_t Smooth_DrawDisc(SmoothGraphics* graphics, double x, double y, double w, double h,
+                        ColorRef fill, float width, ColorRef color) {
+  GdiDc* dc = Target(graphics);
+  if (!dc) return 0;
+  const HalfPixel half = HalfPixelOf(dc);
+  return Result(graphics, GdiSmooth_DrawDisc(dc, x + half.x, y + half.y, w, h, fill, width, color));
+}
+
 int32_t Smooth_FillRect(SmoothGraphics* graphics, double x, double y, double w, double h,
                         ColorRef color) {
   GdiDc* dc = Target(graphics);

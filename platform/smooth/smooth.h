@@ -66,6 +66,9 @@ int32_t Smooth_DrawArc(SmoothGraphics* graphics, double x, double y, double w, d
                        float start, float sweep, float width, ColorRef color, int32_t dashed);
 int32_t Smooth_FillEllipse(SmoothGraphics* graphics, double x, double y, double w, double h,
                            ColorRef color);
+// Filled with `fill`, then outlined: FillEllipse and DrawEllipse in one.
+int32_t Smooth_DrawDisc(SmoothGraphics* graphics, double x, double y, double w, double h,
+                        ColorRef fill, float width, ColorRef color);
 int32_t Smooth_FillRect(SmoothGraphics* graphics, double x, double y, double w, double h,
                         ColorRef color);
 // Alternate (even-odd) fill.

@@ -1,7 +1,12 @@
-// Antialiased drawing on a raster DC: logical coordinates, the clip, and
-// ordinary drawing between smoothed calls staying aliased.
+// Antialiased drawing on a raster DC: logical coordinates, the clip,
+// ordinary drawing between smoothed calls staying aliased, and a disc drawn
+// in one call giving the pixels of its fill and outline drawn apart.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+
+#include "platform/gdi/gdi_backend.h"
 #include "platform/gdi/gdi_smooth.h"
 #include "tests/platform/gdi/raster_fixture_qt.h"
 
@@ -46,6 +51,87 @@ TEST_F(RasterSmoothTest, DashedSmoothLinesLeaveGaps) {
   EXPECT_GE(dark, 10);
   EXPECT_LE(dark, 12);
   EXPECT_EQ(Pixel(7, 4), kWhite);
+}
+
+// Points are drawn as discs: the one call must leave every pixel as the
+// fill followed by the outline would, over any background, at any place
+// (partly off the surface too), under a clip and a mapping.
+TEST_F(RasterSmoothTest, DiscInOneCallGivesTheFillAndOutlinePixels) {
+  struct Case {
+    const char* what;
+    int32_t background;  // 0 white, 1 black, 2 mixed colours
+    ColorRef fill;
+    ColorRef outline;
+    double radius;
+    float width;
+    int32_t clip;  // 0 none, 1 a rectangle, 2 two rectangles
+    int32_t scaled;
+  } cases[] = {
+      {"plain point", 0, kRed, kBlack, 2, 1, 0, 0},
+      {"on black", 1, 0x3366CC, 0xFFFFFF, 2, 1, 0, 0},
+      {"over colours", 2, 0x12AB7F, 0x800000, 2, 1, 0, 0},
+      {"large, emphasised", 2, kBlue, kMagenta, 4, 1, 0, 0},
+      {"hot outline", 2, kGreen, 0x0000FF, 4, 3, 0, 0},
+      {"same colours", 0, 0x7F7F7F, 0x7F7F7F, 2, 1, 0, 0},
+      {"clipped", 2, kYellow, kBlack, 4, 1, 1, 0},
+      {"clipped to two", 2, 0x406080, 0xC0A020, 4, 3, 2, 0},
+      {"scaled", 2, kCyan, kBlack, 2, 1, 0, 1},
+      {"scaled and clipped", 1, 0xFEDCBA, 0x010203, 4, 1, 2, 1},
+  };
+  constexpr int32_t kSize = 24;
+  Reset(kSize, kSize);
+  GdiObject* other = Gdi_CreateBitmap(kSize, kSize, 1, 32, nullptr);
+  GdiRasterOptions options = GdiRaster_DefaultOptions("test");
+  options.fontEngine = GdiFixedFont_Engine();
+  GdiDc* disc = GdiRaster_CreateDc(other, &options);
+  for (const Case& c : cases) {
+    for (GdiDc* d : {dc, disc}) {
+      Gdi_SaveDC(d);
+      if (c.scaled) {
+        Gdi_SetMapMode(d, kMmAnisotropic);
+        Gdi_SetWindowExtEx(d, 4, 4, nullptr);
+        Gdi_SetViewportExtEx(d, 5, 5, nullptr);
+        Gdi_SetViewportOrgEx(d, 1, -2, nullptr);
+      }
+      if (c.clip == 1) Gdi_IntersectClipRect(d, 3, 2, 15, 13);
+      if (c.clip == 2) {
+        // Two bands beside each other, in device pixels.
+        GdiObject* region = Gdi_CreateRectRgn(3, 2, 8, 13);
+        region->rects.push_back({10, 2, 15, 13});
+        Gdi_SelectClipRgn(d, region);
+        Gdi_DeleteObject(region);
+      }
+    }
+    // Centres on a grid of fractional places from beyond the left and top
+    // edges to beyond the right and bottom ones.
+    for (int32_t i = 0; i < 11; ++i) {
+      for (int32_t j = 0; j < 11; ++j) {
+        const double cx = -2.7 + i * 2.93, cy = -3.1 + j * 2.87;
+        // The same background on both surfaces, straight into their pixels.
+        for (GdiObject* bitmap : {surface, other}) {
+          uint32_t s = 2654435761u * uint32_t(i * 11 + j + 1);
+          for (int32_t k = 0; k < kSize * kSize; ++k) {
+            s = s * 1664525u + 1013904223u;
+            bitmap->pixels[k] = 0xFF000000u | (c.background == 0   ? 0xFFFFFFu
+                                               : c.background == 1 ? 0u
+                                                                   : s >> 8);
+          }
+        }
+        const double r = c.radius;
+        EXPECT_EQ(GdiSmooth_FillEllipse(dc, cx - r, cy - r, 2 * r, 2 * r, c.fill), 1);
+        EXPECT_EQ(GdiSmooth_DrawEllipse(dc, cx - r, cy - r, 2 * r, 2 * r, c.width, c.outline, 0),
+                  1);
+        EXPECT_EQ(
+            GdiSmooth_DrawDisc(disc, cx - r, cy - r, 2 * r, 2 * r, c.fill, c.width, c.outline), 1);
+        EXPECT_EQ(0, std::memcmp(surface->pixels, other->pixels, kSize * kSize * 4))
+            << c.what << " at " << cx << ", " << cy;
+      }
+    }
+    Gdi_RestoreDC(dc, -1);
+    Gdi_RestoreDC(disc, -1);
+  }
+  Gdi_DeleteDC(disc);
+  Gdi_DeleteObject(other);
 }
 
 }  // namespace
