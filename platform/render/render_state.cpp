@@ -126,8 +126,11 @@ ColorRef Render_PenColor(const ViewContext* context, ColorRef color, uint32_t st
   return color;
 }
 
-GdiObject* Render_CreateObjectPen(const ViewContext* context, ColorRef color, uint32_t state,
-                                  int32_t style, int32_t lighten) {
+namespace {
+
+// The pen's style; its colour, dash and width go to the state.
+int32_t ObjectPenState(const ViewContext* context, ColorRef color, uint32_t state, int32_t style,
+                       int32_t lighten) {
   const ColorRef c = Render_PenColor(context, color, state, lighten);
   int32_t width = 0;
   if (Render_PrintMode() && !Render_PrinterOutput()) {
@@ -145,7 +148,20 @@ GdiObject* Render_CreateObjectPen(const ViewContext* context, ColorRef color, ui
   g_RenderState.penDashed = style == kRenderDotted ? 1 : 0;
   g_RenderState.penWidth = width;
   g_RenderState.penWidthF = static_cast<float>(width);
-  return Gdi_CreatePen(penStyle, width, c);
+  return penStyle;
+}
+
+}  // namespace
+
+GdiObject* Render_CreateObjectPen(const ViewContext* context, ColorRef color, uint32_t state,
+                                  int32_t style, int32_t lighten) {
+  const int32_t penStyle = ObjectPenState(context, color, state, style, lighten);
+  return Gdi_CreatePen(penStyle, g_RenderState.penWidth, g_RenderState.penColor);
+}
+
+void Render_SetObjectPenState(const ViewContext* context, ColorRef color, uint32_t state,
+                              int32_t style, int32_t lighten) {
+  ObjectPenState(context, color, state, style, lighten);
 }
 
 void Render_FillColor(ColorRef* color, int32_t parametricImage, uint32_t state, int32_t* rop) {

@@ -101,6 +101,10 @@ ColorRef Render_PenColor(const ViewContext* context, ColorRef color, uint32_t st
 // remembers its colour, dash and width.
 GdiObject* Render_CreateObjectPen(const ViewContext* context, ColorRef color, uint32_t state,
                                   int32_t style, int32_t lighten);
+// The state of that pen without making it, for smoothed drawing, which takes
+// its colour, dash and width from the state alone.
+void Render_SetObjectPenState(const ViewContext* context, ColorRef color, uint32_t state,
+                              int32_t style, int32_t lighten);
 // The fill colour and raster operation of an interior: faded or dimmed;
 // trace look draws opaque, faded at level 10 on a page whose traces stay
 // (parametric-colour images excepted).

@@ -212,19 +212,23 @@ void Render_DrawStraight(ViewContext* context, SketchObject* object) {
   if (!dc) return;
   RenderFpuGuard guard;
   const int32_t lighten = object->type != kTypeParametricColour;
+  const StraightGeometry& g = Geometry(object);
+  if (Render_Smoothing(context)) {
+    // Smoothed lines take the pen's look from the state; the DC's pen is not
+    // used, and smoothing never prints, so there are no arrowheads.
+    Render_SetObjectPenState(context, object->colour, object->colourState, object->lineWeight,
+                             lighten);
+    RenderSegmentF f = Floats(Visible(g));
+    Render_StraightSegmentF(object, &f);
+    Render_SmoothClippedSegment(context, f);
+    return;
+  }
   GdiObject* pen = Render_CreateObjectPen(context, object->colour, object->colourState,
                                           object->lineWeight, lighten);
   if (!pen) return;
   Gdi_SaveDC(dc);
   Gdi_SelectObject(dc, pen);
-  const StraightGeometry& g = Geometry(object);
-  if (Render_Smoothing(context)) {
-    RenderSegmentF f = Floats(Visible(g));
-    Render_StraightSegmentF(object, &f);
-    Render_SmoothClippedSegment(context, f);
-  } else {
-    Render_DrawClippedSegment(context, Visible(g));
-  }
+  Render_DrawClippedSegment(context, Visible(g));
   GdiObject* arrowPen = nullptr;
   if (Render_PrintMode() && g_Prefs.exportArrows) {
     // A dotted object's arrowheads are drawn solid.
