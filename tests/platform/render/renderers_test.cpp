@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/codes.h"
+#include "engine/base/mem.h"
 #include "engine/base/prefs.h"
 #include "platform/render/renderers.h"
 #include "platform/smooth/smooth.h"
@@ -205,6 +206,48 @@ TEST_F(RendererTest, SmoothedStraightsStaySharpWhereExact) {
   SketchObject* dotted = Straight(kClassLine, 0, 10, 100, 10, {-500, 10, 500, 10}, kRenderDotted);
   EXPECT_EQ(Draw(Render_DrawStraight, dotted),
             (Lines{"SmoothLines(0.5,10.5 200.5,10.5) width=0 color=000080 dashed"}));
+}
+
+// Smoothed drawing takes colours and widths as they are, so a point or a
+// straight is drawn even when no pen or brush could be made.
+TEST_F(RendererTest, SmoothedPointsAndStraightsDrawWithoutMemory) {
+  Smooth();
+  context.lineClip = {0, 0, 200, 200};
+  SketchObject* point = PointAt(50.4, 60.6);
+  SketchObject* hot = PointAt(50.4, 60.6);
+  hot->colourState = kRenderHot;
+  SketchObject* thin = Straight(kClassSegment, 10.4, 20, 10.4, 80, {10, 20, 10, 80});
+  SketchObject* thick = Straight(kClassSegment, 10.4, 20, 10.4, 80, {10, 20, 10, 80}, kRenderThick);
+  struct Case {
+    const char* what;
+    KindDrawFn slot;
+    SketchObject* object;
+    Lines drawn;
+  } cases[] = {
+      {"point",
+       Render_DrawPoint,
+       point,
+       {"SmoothFillEllipse(48.9,59.1,4,4) color=0000ff",
+        "SmoothEllipse(48.9,59.1,4,4) width=1 color=000000"}},
+      {"hot point",
+       Render_DrawPoint,
+       hot,
+       {"SmoothFillEllipse(46.9,57.1,8,8) color=0000ff",
+        "SmoothEllipse(46.9,57.1,8,8) width=3 color=ff0000"}},
+      {"thin segment",
+       Render_DrawStraight,
+       thin,
+       {"SmoothLines(10.5,20.5 10.5,80.5) width=0 color=000080"}},
+      {"thick segment",
+       Render_DrawStraight,
+       thick,
+       {"SmoothLines(10.5,20.5 10.5,80.5) width=3 color=000080"}},
+  };
+  for (const Case& c : cases) {
+    Mem_TestFailCalls(1, -1);
+    EXPECT_EQ(Draw(c.slot, c.object), c.drawn) << c.what;
+    Mem_TestFailReset();
+  }
 }
 
 TEST_F(RendererTest, SelectedStraightsShowTwins) {
