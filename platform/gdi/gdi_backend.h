@@ -72,6 +72,7 @@ struct GdiObject {
   int32_t height;
   int32_t bitsPixel;
   uint32_t* pixels;  // width x height words
+  void* pixelBlock;  // the allocation holding them (large ones start later)
   GdiDibBits* dib;   // DIB sections only
   GdiDc* ownerDc;    // the memory DC it is selected into, or null
   // Regions: disjoint rectangles in device pixels.

@@ -1,4 +1,6 @@
 // Drawing objects: creation, the stock objects, deletion and the live count.
+#include <sys/mman.h>
+
 #include <cstring>
 #include <new>
 
@@ -23,12 +25,30 @@ GdiObject* NewObject(int32_t kind) {
   return object;
 }
 
-// Pixels of a new bitmap, all black (or the given fill); null when memory ran out.
-uint32_t* NewPixels(int32_t width, int32_t height, uint32_t fill) {
+// Window-sized pixels start on a huge-page boundary and ask the system for
+// huge pages: filling a new back buffer then faults in a few pages instead
+// of hundreds of small ones, most of the cost of a new bitmap. Without huge
+// pages they are ordinary memory.
+constexpr size_t kHugePage = size_t{2} << 20;
+constexpr size_t kHugeFrom = size_t{1} << 20;
+
+// Pixels of a new bitmap, all black (or the given fill), and the allocation
+// that holds them (*block, for Mem_Free); null when memory ran out.
+uint32_t* NewPixels(int32_t width, int32_t height, uint32_t fill, void** block) {
   const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-  auto* pixels = static_cast<uint32_t*>(Mem_Alloc(count * 4, kMemNoReserve));
-  if (!pixels) return nullptr;
+  const size_t bytes = count * 4;
+  const size_t whole = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  const bool huge = bytes >= kHugeFrom;
+  void* b = Mem_Alloc(huge ? whole + kHugePage : bytes, kMemNoReserve);
+  if (!b) return nullptr;
+  auto* pixels = static_cast<uint32_t*>(b);
+  if (huge) {
+    const uintptr_t at = (reinterpret_cast<uintptr_t>(b) + kHugePage - 1) & ~(kHugePage - 1);
+    pixels = reinterpret_cast<uint32_t*>(at);
+    madvise(pixels, whole, MADV_HUGEPAGE);
+  }
   for (size_t i = 0; i < count; ++i) pixels[i] = fill;
+  *block = b;
   return pixels;
 }
 
@@ -88,17 +108,19 @@ void MakeStock() {
 GdiObject* NewBitmap(int32_t width, int32_t height, int32_t bitsPixel) {
   if (width <= 0 || height <= 0) return nullptr;
   if (int64_t(width) * height > kGdiMaxBitmapPixels) return nullptr;
-  uint32_t* pixels = NewPixels(width, height, 0xFF000000);
+  void* block = nullptr;
+  uint32_t* pixels = NewPixels(width, height, 0xFF000000, &block);
   if (!pixels) return nullptr;
   GdiObject* bitmap = NewObject(kGdiObjBitmap);
   if (!bitmap) {
-    Mem_Free(pixels);
+    Mem_Free(block);
     return nullptr;
   }
   bitmap->width = width;
   bitmap->height = height;
   bitmap->bitsPixel = bitsPixel;
   bitmap->pixels = pixels;
+  bitmap->pixelBlock = block;
   return bitmap;
 }
 
@@ -271,7 +293,7 @@ int32_t Gdi_DeleteObject(GdiObject* object) {
   if (!object || object->stock || object->uses > 0) return 0;
   if (object->kind == kGdiObjFont) GdiObj_ReleaseFont(object);
   if (object->kind == kGdiObjBitmap) {
-    Mem_Free(object->pixels);
+    Mem_Free(object->pixelBlock);
     if (object->dib) {
       GdiDib_Forget(object);
       Mem_Free(object->dib->bits);

@@ -7,6 +7,7 @@
 
 #include "engine/base/mem.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_backend.h"
 #include "platform/gdi/gdi_recording.h"
 #include "tests/engine/base/mem_fixture.h"
 #include "tests/support/gdi_balance.h"
@@ -265,6 +266,37 @@ TEST_F(GdiFailingTest, FailedAllocationsMakeNothing) {
   EXPECT_EQ(Gdi_CreateCompatibleBitmap(dc, 10, 10), nullptr);
   Mem_TestFailReset();
   EXPECT_EQ(Gdi_LiveObjectCount(), live);
+  Gdi_DeleteDC(dc);
+}
+
+// Bitmaps of every size, window-sized ones laid out for huge pages too:
+// black in every pixel, written to their last one, freed whole; a refused
+// allocation of their pixels or of their record makes nothing.
+TEST_F(GdiFailingTest, BitmapsOfEverySizeAreBlackAndFreedWhole) {
+  struct Size {
+    int32_t width;
+    int32_t height;
+  } sizes[] = {{10, 10}, {511, 512}, {512, 512}, {670, 449}, {1024, 1024}, {1920, 1080}};
+  GdiRecOptions o = GdiRec_DefaultOptions("view");
+  GdiDc* dc = GdiRec_CreateDc(&o);
+  const int32_t live = Gdi_LiveObjectCount();
+  for (const Size& size : sizes) {
+    const size_t count = size_t(size.width) * size_t(size.height);
+    GdiObject* bitmap = Gdi_CreateCompatibleBitmap(dc, size.width, size.height);
+    ASSERT_NE(bitmap, nullptr) << size.width << " x " << size.height;
+    size_t black = 0;
+    for (size_t i = 0; i < count; ++i) black += bitmap->pixels[i] == 0xFF000000u;
+    EXPECT_EQ(black, count) << size.width << " x " << size.height;
+    bitmap->pixels[count - 1] = 0xFFFFFFFFu;
+    EXPECT_EQ(Gdi_DeleteObject(bitmap), 1);
+    for (int64_t refused : {1, 2}) {
+      Mem_TestFailCalls(refused, 1);
+      EXPECT_EQ(Gdi_CreateCompatibleBitmap(dc, size.width, size.height), nullptr)
+          << size.width << " x " << size.height << ", call " << refused << " refused";
+      Mem_TestFailReset();
+    }
+    EXPECT_EQ(Gdi_LiveObjectCount(), live);
+  }
   Gdi_DeleteDC(dc);
 }
 
