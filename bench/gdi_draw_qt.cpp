@@ -1,5 +1,6 @@
 // The drawing layer's cost over QPainter: 10,000 segments and 10,000 small
-// circles on a 1920 x 1080 raster target, aliased and antialiased, through
+// circles (also as discs filled and outlined in one call) on a 1920 x 1080
+// raster target, aliased and antialiased, through
 // the layer and through QPainter directly in the same run. Prints the time
 // per object of each and, at the end, the layer's time over the direct
 // time for each pair (the layer should stay within 1.3 times). Steady
@@ -197,6 +198,35 @@ void BM_CirclesDirectAntialiased(benchmark::State& state) {
   Finish(state);
 }
 
+// The same circles filled and outlined in one call, as points are drawn,
+// and QPainter with the pen and the brush both set.
+void BM_DiscsLayerAntialiased(benchmark::State& state) {
+  LayerTarget t;
+  for (auto _ : state) {
+    for (const Circle& c : TheScene().circles) {
+      const double d = 2.0 * c.r;
+      GdiSmooth_DrawDisc(t.dc, c.x - c.r, c.y - c.r, d, d, kFill, 1.0f, kInk);
+    }
+  }
+  Finish(state);
+}
+
+void BM_DiscsDirectAntialiased(benchmark::State& state) {
+  QImage image(kWidth, kHeight, QImage::Format_RGB32);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  QPen pen(Qt(kInk), 1.0);
+  pen.setCosmetic(true);
+  p.setPen(pen);
+  p.setBrush(Qt(kFill));
+  for (auto _ : state) {
+    for (const Circle& c : TheScene().circles) {
+      p.drawEllipse(QRectF(c.x - c.r, c.y - c.r, 2.0 * c.r, 2.0 * c.r));
+    }
+  }
+  Finish(state);
+}
+
 BENCHMARK(BM_SegmentsLayer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SegmentsDirect)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SegmentsLayerAntialiased)->Unit(benchmark::kMillisecond);
@@ -205,6 +235,8 @@ BENCHMARK(BM_CirclesLayer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CirclesDirect)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CirclesLayerAntialiased)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CirclesDirectAntialiased)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiscsLayerAntialiased)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiscsDirectAntialiased)->Unit(benchmark::kMillisecond);
 
 // Prints the console table and keeps each run's time per object, then the
 // ratio of every layer run to its direct twin.
