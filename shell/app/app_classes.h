@@ -155,6 +155,7 @@ class CTRVView : public fw::CView {
   // --- printing (trv_view_print.cpp)
   bool HasPrintableContent();
   void OnFilePrint();
+  void OnFilePrintDirect();
   void OnFilePrintPreview();  // opens the preview window over the page's sheets
   bool OnPreparePrinting(fw::CPrintInfo* info) override;
   void OnBeginPrinting(fw::CDC* dc, fw::CPrintInfo* info) override;
