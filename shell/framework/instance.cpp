@@ -246,8 +246,11 @@ struct CSingleInstance::Server {
       ::unlink(temporaryPath.constData());
     }
     const QByteArray& bound = viaTemporary ? temporaryPath : path;
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&temporary), sizeof temporary) != 0 ||
-        ::chmod(bound.constData(), S_IRUSR | S_IWUSR) != 0 || ::listen(fd, SOMAXCONN) != 0 ||
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&temporary), sizeof temporary) != 0) {
+      path.clear();  // somebody else's socket, if any, stays
+      return false;
+    }
+    if (::chmod(bound.constData(), S_IRUSR | S_IWUSR) != 0 || ::listen(fd, SOMAXCONN) != 0 ||
         (viaTemporary && ::rename(temporaryPath.constData(), path.constData()) != 0)) {
       ::unlink(bound.constData());
       path.clear();
