@@ -82,6 +82,10 @@ class AppResources : public fw::ResourceProvider {
 
 // The program's icon (the application's, its windows').
 QIcon ProgramIcon();
+// Whether ProgramIcon has been made (its sizes decoded) yet; the tests may
+// have it made afresh.
+bool ProgramIconMade();
+void ForgetProgramIconForTests();
 // Gives the application and `main` the program's icon once `main` has been
 // exposed the first time (at once when it has no window yet).
 void ShowProgramIconAfterFirstFrame(QWidget* main);
@@ -151,6 +155,7 @@ class CTRVView : public fw::CView {
   // --- printing (trv_view_print.cpp)
   bool HasPrintableContent();
   void OnFilePrint();
+  void OnFilePrintDirect();
   void OnFilePrintPreview();  // opens the preview window over the page's sheets
   bool OnPreparePrinting(fw::CPrintInfo* info) override;
   void OnBeginPrinting(fw::CDC* dc, fw::CPrintInfo* info) override;

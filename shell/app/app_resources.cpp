@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QIcon>
+#include <QIconEngine>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTimer>
@@ -26,15 +27,60 @@ namespace trv {
 
 using namespace fw;
 
+namespace {
+
+bool g_programIconMade = false;
+
+// The program's icon as a window is given it before the icon has been made:
+// its sizes (decoding them all takes a while) are made when the window first
+// draws it or asks about it, which is after the window has shown, and then
+// serve as they stand.
+class ProgramIconOnDemand final : public QIconEngine {
+ public:
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    ProgramIcon().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return ProgramIcon().actualSize(size, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    // The size is in device pixels already.
+    return ProgramIcon().pixmap(size, 1.0, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return ProgramIcon().availableSizes(mode, state);
+  }
+  bool isNull() override { return false; }
+  QString key() const override { return QStringLiteral("ProgramIconOnDemand"); }
+  QIconEngine* clone() const override { return new ProgramIconOnDemand; }
+};
+
+}  // namespace
+
+static QIcon& MadeProgramIcon() {
+  static QIcon icon;
+  return icon;
+}
+
 QIcon ProgramIcon() {
-  static const QIcon icon = [] {
+  if (!g_programIconMade) {
     InitIconResources();
     QIcon made;
     for (int size : {16, 24, 32, 48, 64, 128, 256})
       made.addFile(QStringLiteral(":/icons/trivarium-%1.png").arg(size), QSize(size, size));
-    return made;
-  }();
-  return icon;
+    MadeProgramIcon() = made;
+    g_programIconMade = true;
+  }
+  return MadeProgramIcon();
+}
+
+void ForgetProgramIconForTests() {
+  MadeProgramIcon() = QIcon();
+  g_programIconMade = false;
+}
+
+bool ProgramIconMade() {
+  return g_programIconMade;
 }
 
 namespace {
@@ -167,9 +213,11 @@ QString AppResources::CommandPrompt(unsigned) {
 
 QIcon AppResources::LoadIcon(unsigned id) {
   // The document windows show the program's icon. The main window gets it
-  // after its first frame (ShowProgramIconAfterFirstFrame): handing it to
-  // the window system decodes every size, which need not delay the window.
-  return id == IDR_TRVTYPE ? ProgramIcon() : QIcon();
+  // after its first frame (ShowProgramIconAfterFirstFrame): making it
+  // decodes every size, which need not delay the window; a document window
+  // made before then draws it from the sizes made on demand.
+  if (id != IDR_TRVTYPE) return QIcon();
+  return ProgramIconMade() ? ProgramIcon() : QIcon(new ProgramIconOnDemand);
 }
 
 // ----------------------------------------------------------------- template

@@ -59,6 +59,15 @@ void CTRVView::OnFilePrint() {
   CView::OnFilePrint();
 }
 
+void CTRVView::OnFilePrintDirect() {
+  if (!HasPrintableContent()) {
+    Alert_Show(415, 0);
+    return;
+  }
+  m_layout.scalePercent = 0;
+  CView::OnFilePrintDirect();
+}
+
 void CTRVView::OnFilePrintPreview() {
   if (!HasPrintableContent()) {
     Alert_Show(415, 0);

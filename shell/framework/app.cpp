@@ -700,7 +700,8 @@ bool CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
         m_pMainWnd->SendCommand(ID_FILE_PRINT_DIRECT);
         m_pMainWnd->OnClose();
       }
-      return true;
+      // Started only to print: the program ends (its main window is gone).
+      return false;
     case CCommandLineInfo::FileNothing:
       return true;
     default:

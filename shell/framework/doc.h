@@ -224,6 +224,9 @@ class CView : public CWnd {
   // The print dialog (answered by the responder in tests); false when cancelled.
   bool DoPreparePrinting(CPrintInfo* info);
   void OnFilePrint();
+  // The same without the print dialog, on the printer as it stands (a file
+  // printed from the command line).
+  void OnFilePrintDirect();
 
   bool Create(const QString& className, const QString& windowName, uint32_t style,
               const CRect& rect, CWnd* parent, unsigned id, CCreateContext* context);
@@ -236,6 +239,7 @@ class CView : public CWnd {
   void PostNcDestroy() override;
 
  private:
+  void PrintPages(bool direct);
   CCreateContext* m_pCreateContext = nullptr;
 };
 

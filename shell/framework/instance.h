@@ -16,6 +16,9 @@
 // user is never told anything and never obeyed. A socket left behind by a
 // copy that ended badly, or one that is not ours, is replaced when the
 // socket is served. Lines longer than kMaxInstanceLine end the connection.
+//
+// The socket is a plain Unix-domain one watched through the event loop, so
+// that the program needs no networking library at start.
 #pragma once
 
 #include <QString>
@@ -23,8 +26,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-
-class QLocalServer;
 
 namespace fw {
 
@@ -91,8 +92,9 @@ class CSingleInstance {
   static Answer HandOver(const QString& name, const QString& path, int timeoutMs = 3000);
 
  private:
+  struct Server;
   Handler m_handler;
-  std::unique_ptr<QLocalServer> m_server;
+  std::unique_ptr<Server> m_server;
 };
 
 }  // namespace fw

@@ -121,8 +121,17 @@ void CWinApp::DoPrintSetup() {
 }
 
 void CView::OnFilePrint() {
+  PrintPages(false);
+}
+
+void CView::OnFilePrintDirect() {
+  PrintPages(true);
+}
+
+void CView::PrintPages(bool direct) {
   FpuGuard fpu;
   CPrintInfo info;
+  info.m_bDirect = direct;
   if (!OnPreparePrinting(&info)) return;
   QPointer<QWidget> guard(m_hWnd);
   QPrinter* printer = AfxGetPrinter();

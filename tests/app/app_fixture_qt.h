@@ -154,6 +154,13 @@ class AppTest : public ::testing::Test {
   }
 
   void Start() {
+    ASSERT_TRUE(Launch());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_app->m_pMainWnd->m_hWnd));
+    RunUntilIdle();
+  }
+  // The program's start as far as InitInstance: its answer (false: the
+  // program ends, as when it was started only to print).
+  bool Launch() {
     // Untitled documents count from 1 in every test.
     Doc_ResetForTests();
     m_modal = std::make_unique<ScriptedModal>();
@@ -168,9 +175,7 @@ class AppTest : public ::testing::Test {
     m_app->m_singleInstance = false;
     m_app->m_showSplash = false;
     if (m_beforeStart) m_beforeStart(*m_app);
-    ASSERT_TRUE(m_app->InitInstance());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_app->m_pMainWnd->m_hWnd));
-    RunUntilIdle();
+    return m_app->InitInstance();
   }
   void Stop() {
     if (m_app) {

@@ -88,6 +88,24 @@ class PrintAppTest : public AppTest {
   }
 };
 
+// Started only to print a file (its command line "/p FILE"): the program
+// prints it on the current printer and ends, its window gone.
+TEST_F(PrintAppTest, StartedToPrintAFileItPrintsItAndEnds) {
+  Make(kTypeSegment, {FreePoint(40, 100), FreePoint(300, 200)});
+  const QString file = Path("printed.trv");
+  SaveAs(file);
+  ASSERT_TRUE(QFile::exists(file));
+  Stop();
+  m_beforeStart = [&](trv::CTrvApp& app) {
+    app.m_arguments = QStringList{QStringLiteral("trivarium"), QStringLiteral("/p"), file};
+  };
+  EXPECT_FALSE(Launch());
+  m_beforeStart = nullptr;
+  EXPECT_EQ(m_app->m_pMainWnd, nullptr);
+  EXPECT_TRUE(m_modal->printDialogs.empty());
+  EXPECT_EQ(PdfPages(Path("out.pdf")), 1);
+}
+
 TEST_F(PrintAppTest, APageTwoSheetsWideComesOutAsTwoPdfPagesAndAnEmptyPageAsNone) {
   // Nothing printable: the alert, and no print dialog.
   AnswerAlert();

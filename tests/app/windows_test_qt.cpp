@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -343,6 +344,55 @@ TEST_F(WindowsTest, TheMainWindowGetsItsIconAfterItsFirstFrame) {
   const std::vector<QMdiSubWindow*> windows = Windows(QMdiArea::CreationOrder);
   ASSERT_FALSE(windows.empty());
   EXPECT_GT(IconPixelsInTitleBar(windows.front()), 0);
+}
+
+// Making the icon decodes all its sizes, which need not delay the window: a
+// document window made before the first frame is given an icon whose sizes
+// are made when it is first drawn, and which draws as the program's icon.
+TEST_F(WindowsTest, NoIconIsDecodedBeforeTheWindowShows) {
+  Stop();
+  QApplication::setWindowIcon(QIcon());
+  trv::ForgetProgramIconForTests();
+  bool madeBeforeShow = true;
+  m_beforeStart = [&](trv::CTrvApp& app) {
+    app.m_startHook = [&](trv::CTrvApp&) { madeBeforeShow = trv::ProgramIconMade(); };
+  };
+  Start();
+  m_beforeStart = nullptr;
+  EXPECT_FALSE(madeBeforeShow);
+  EXPECT_TRUE(trv::ProgramIconMade());
+  const std::vector<QMdiSubWindow*> windows = Windows(QMdiArea::CreationOrder);
+  ASSERT_FALSE(windows.empty());
+  EXPECT_GT(IconPixelsInTitleBar(windows.front()), 0);
+
+  trv::ForgetProgramIconForTests();
+  trv::AppResources resources;
+  const QIcon onDemand = resources.LoadIcon(trv::IDR_TRVTYPE);
+  EXPECT_FALSE(onDemand.isNull());
+  EXPECT_FALSE(trv::ProgramIconMade());
+  const QIcon icon = trv::ProgramIcon();
+  EXPECT_EQ(onDemand.availableSizes(), icon.availableSizes());
+  const QIcon::Mode modes[] = {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected};
+  for (int size : {16, 20, 32, 40, 100, 256, 300}) {
+    for (QIcon::Mode mode : modes) {
+      SCOPED_TRACE(testing::Message() << "size " << size << " mode " << int(mode));
+      EXPECT_EQ(onDemand.actualSize(QSize(size, size), mode),
+                icon.actualSize(QSize(size, size), mode));
+      EXPECT_EQ(onDemand.pixmap(size, mode).toImage(), icon.pixmap(size, mode).toImage());
+      // Painted into a rectangle that is not square, off the image's origin.
+      QImage painted[2];
+      for (int k = 0; k < 2; ++k) {
+        painted[k] = QImage(size + 20, size + 10, QImage::Format_ARGB32_Premultiplied);
+        painted[k].fill(Qt::transparent);
+        QPainter painter(&painted[k]);
+        (k ? icon : onDemand)
+            .paint(&painter, QRect(3, 2, size + 10, size + 5), Qt::AlignCenter, mode);
+      }
+      EXPECT_EQ(painted[0], painted[1]);
+    }
+  }
+  // A window given the icon now gets the made one itself.
+  EXPECT_EQ(resources.LoadIcon(trv::IDR_TRVTYPE).cacheKey(), icon.cacheKey());
 }
 
 }  // namespace

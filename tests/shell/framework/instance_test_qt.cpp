@@ -298,5 +298,123 @@ TEST_F(FwInstanceTest, AnOverlongLineEndsTheConnection) {
   EXPECT_EQ(CSingleInstance::Send(SocketName(), huge, 1000), Answer::Failed);
 }
 
+// What a client that is not a copy of ours sends: written as it stands (the
+// rest as the server reads), then the client either hangs up at once or
+// reads until the server does.
+struct RawExchange {
+  bool connected = false;
+  bool serverHungUp = false;
+  QByteArray answer;
+};
+
+RawExchange SendRaw(const QString& socketPath, const QByteArray& bytes, bool waitForHangUp) {
+  RawExchange result;
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+  if (fd < 0) return result;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const QByteArray path = QFile::encodeName(socketPath);
+  std::strncpy(address.sun_path, path.constData(), sizeof(address.sun_path) - 1);
+  result.connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  qsizetype sent = 0;
+  bool writing = true;
+  const auto step = [&] {
+    if (writing && sent < bytes.size()) {
+      const ssize_t n =
+          ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+      if (n > 0) sent += n;
+      if (n < 0 && errno != EAGAIN) writing = false;  // the server is gone
+    }
+    if (!waitForHangUp) return sent == bytes.size();
+    char buffer[256];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) result.answer.append(buffer, n);
+    // A hang-up with the request unread comes as a reset.
+    result.serverHungUp = n == 0 || (n < 0 && errno != EAGAIN);
+    return result.serverHungUp;
+  };
+  if (result.connected) WaitFor(step);
+  ::close(fd);
+  return result;
+}
+
+// Peers that send garbage, too much, or too little: each read is bounded,
+// nothing but a whole line of ours is handled, and the server goes on
+// answering the next copy (also while such a peer holds its connection).
+TEST_F(FwInstanceTest, PeersThatSendGarbageOrTooMuchAreBounded) {
+  int handled = 0;
+  CSingleInstance server([&](const QString&) {
+    ++handled;
+    return QStringLiteral("ok");
+  });
+  ASSERT_TRUE(server.Listen(SocketName()));
+  struct Row {
+    const char* what;
+    QByteArray bytes;
+    bool waitForHangUp;
+    int handled;
+    QByteArray answer;
+  };
+  const QByteArray endless(kMaxInstanceLine + 100, 'x');
+  const Row rows[] = {
+      {"longer than a line, no end", endless, true, 0, ""},
+      {"longer than a line, ended", QByteArray(kMaxInstanceLine + 5, 'x') + '\n', true, 0, ""},
+      {"binary bytes, ended", QByteArray("\xff\xfe\x00\x01\x7f\n", 6), true, 1, "ok\n"},
+      {"two lines at once", "activate\nactivate\n", true, 1, "ok\n"},
+      {"a line, then far too much", "activate\n" + endless + endless, true, 1, "ok\n"},
+      {"half a line, then gone", "open /a", false, 0, ""},
+      {"nothing, then gone", "", false, 0, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    handled = 0;
+    const RawExchange exchange = SendRaw(server.FullServerName(), row.bytes, row.waitForHangUp);
+    ASSERT_TRUE(exchange.connected);
+    EXPECT_EQ(exchange.serverHungUp, row.waitForHangUp);
+    EXPECT_EQ(exchange.answer, row.answer);
+    EXPECT_EQ(handled, row.handled);
+    // The next copy is answered as ever.
+    EXPECT_EQ(CSingleInstance::Send(SocketName(), QStringLiteral("activate")), Answer::Ok);
+    EXPECT_EQ(handled, row.handled + 1);
+  }
+  // A peer that said half a line and holds on does not keep others waiting.
+  const int holder = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(holder, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const QByteArray path = QFile::encodeName(server.FullServerName());
+  std::strncpy(address.sun_path, path.constData(), sizeof(address.sun_path) - 1);
+  ASSERT_EQ(::connect(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::write(holder, "open /a", 7), 7);
+  handled = 0;
+  EXPECT_EQ(CSingleInstance::Send(SocketName(), QStringLiteral("activate")), Answer::Ok);
+  EXPECT_EQ(handled, 1);
+  ::close(holder);
+}
+
+// A server that stops gives its name back; a name it no longer holds is
+// left to whoever holds it.
+TEST_F(FwInstanceTest, AStoppedServerGivesItsNameBack) {
+  const QString name = SocketName();
+  {
+    CSingleInstance server([](const QString&) { return QStringLiteral("ok"); });
+    ASSERT_TRUE(server.Listen(name));
+    ASSERT_TRUE(QFile::exists(name));
+  }
+  EXPECT_FALSE(QFile::exists(name));
+  EXPECT_EQ(CSingleInstance::Send(name, QStringLiteral("activate"), 200), Answer::NoServer);
+  // Its socket taken away and another server on the name: the first one's
+  // end leaves the new socket alone.
+  auto first =
+      std::make_unique<CSingleInstance>([](const QString&) { return QStringLiteral("ok"); });
+  ASSERT_TRUE(first->Listen(name));
+  ASSERT_TRUE(QFile::remove(name));
+  CSingleInstance second([](const QString&) { return QStringLiteral("ok"); });
+  ASSERT_TRUE(second.Listen(name));
+  first.reset();
+  EXPECT_TRUE(QFile::exists(name));
+  EXPECT_EQ(CSingleInstance::Send(name, QStringLiteral("activate")), Answer::Ok);
+}
+
 }  // namespace
 }  // namespace fwtest
