@@ -118,14 +118,11 @@ void BM_BaselineChain(benchmark::State& state) {
 }
 
 // The change the chain benchmarks time: collect what the first point
-// reaches, recompute it; the chain's sketch is freed after.
+// reaches and recompute it, as the program's one-off changes do
+// (Obj_RecomputeAffected); the chain's sketch is freed after.
 void RunFullChange(benchmark::State& state, Chain& c) {
   int64_t count = 0;
-  RunFrames(state, c, [&] {
-    SketchObject* chain = c.first;
-    count = Obj_CollectAffected(&chain, 1);
-    Obj_RecomputeChain(chain, 1, nullptr);
-  });
+  RunFrames(state, c, [&] { count = Obj_RecomputeAffected(c.first); });
   state.counters["objects"] = static_cast<double>(count);
   FreeSketch(c.sketch);
 }
@@ -311,9 +308,7 @@ void BM_MoveFreePoint(benchmark::State& state) {
   for (auto _ : state) {
     x += 1;
     PlacePoint(m.point, x, 10);
-    SketchObject* chain = m.point;
-    count = Obj_CollectAffected(&chain, 1);
-    Obj_RecomputeChain(chain, 1, nullptr);
+    count = Obj_RecomputeAffected(m.point);
   }
   state.counters["affected"] = count;
   FreeSketch(m.rest.sketch);
