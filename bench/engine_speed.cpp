@@ -125,7 +125,10 @@ void BM_BaselineChain(benchmark::State& state) {
 void RunFullChange(benchmark::State& state, Chain& c) {
   int64_t count = 0;
   RunFrames(state, c, [&] { count = Obj_RecomputeAffected(c.first); });
+  int64_t existing = 0;
+  for (SketchObject* o = c.sketch->firstObject; o; o = o->next) existing += o->exists ? 1 : 0;
   state.counters["objects"] = static_cast<double>(count);
+  state.counters["existing"] = static_cast<double>(existing);
   FreeSketch(c.sketch);
 }
 
@@ -586,6 +589,8 @@ void PrintSummary(const SummaryReporter& r) {
         base, change, change / base, collected, collected / base, frame, frame / base, step,
         step / base);
   }
+  std::printf("  (objects existing in that chain of 100000: %.0f)\n",
+              r.Median("BM_RecomputeChain/100000", "existing"));
   std::printf(
       "the same on a chain in which every object exists (free points on a spiral, segments,"
       " midpoints),\nns per object of the chain and ratio to the baseline (existing objects):\n"
