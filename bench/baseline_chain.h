@@ -125,4 +125,34 @@ inline std::vector<Object> MakeChain(int64_t objects) {
   return all;
 }
 
+// Where the i-th of `points` free points of the spiral chain lies: a
+// golden-angle spiral about (400, 300), so that no two meet.
+inline void SpiralPoint(int64_t i, int64_t points, double* x, double* y) {
+  const double golden = 3.14159265358979323846 * (3 - std::sqrt(5.0));
+  const double r = 280 * std::sqrt((static_cast<double>(i) + 0.5) / static_cast<double>(points));
+  *x = 400 + r * std::cos(static_cast<double>(i) * golden);
+  *y = 300 + r * std::sin(static_cast<double>(i) * golden);
+}
+
+// A chain in which every object exists (MakeChain's midpoints soon meet, and
+// from there on nothing exists): free points on the spiral, each joined by a
+// segment to the latest midpoint, and that segment's midpoint; about
+// `objects` in all, the first point included.
+inline std::vector<Object> MakeSpiral(int64_t objects) {
+  const int64_t points = objects / 3 + 1;
+  std::vector<Object> all;
+  all.reserve(static_cast<size_t>(points) * 3);
+  int32_t last = Add(all, kFree, -1, -1);
+  SpiralPoint(0, points, &all[0].g[0], &all[0].g[1]);
+  PointBounds(&all[0]);
+  for (int64_t i = 1; i < points; ++i) {
+    const int32_t p = Add(all, kFree, -1, -1);
+    SpiralPoint(i, points, &all[static_cast<size_t>(p)].g[0], &all[static_cast<size_t>(p)].g[1]);
+    PointBounds(&all[static_cast<size_t>(p)]);
+    const int32_t s = Add(all, kSegment, last, p);
+    last = Add(all, kMidpoint, s, -1);
+  }
+  return all;
+}
+
 }  // namespace baseline

@@ -8,7 +8,9 @@
 //   once, and a frame of a drag (the dependants listed once as a drag plans
 //   them, recomputed with their areas per frame); the change also with the
 //   records from the heap, and with half of them in slots reused in a
-//   scattered order;
+//   scattered order; and the change, the chain collected once and the drag
+//   frame again on a chain in which every object exists (the first chain's
+//   midpoints soon coincide, and nothing after them exists);
 // - a step of a pointer drag of the chain's first point through the motion
 //   engine, as the program runs it;
 // - memory per object of a 1,000,000-object chain, and what its sketch
@@ -118,15 +120,15 @@ void BM_BaselineChain(benchmark::State& state) {
 }
 
 // The change the chain benchmarks time: collect what the first point
-// reaches, recompute it; the chain's sketch is freed after.
+// reaches and recompute it, as the program's one-off changes do
+// (Obj_RecomputeAffected); the chain's sketch is freed after.
 void RunFullChange(benchmark::State& state, Chain& c) {
   int64_t count = 0;
-  RunFrames(state, c, [&] {
-    SketchObject* chain = c.first;
-    count = Obj_CollectAffected(&chain, 1);
-    Obj_RecomputeChain(chain, 1, nullptr);
-  });
+  RunFrames(state, c, [&] { count = Obj_RecomputeAffected(c.first); });
+  int64_t existing = 0;
+  for (SketchObject* o = c.sketch->firstObject; o; o = o->next) existing += o->exists ? 1 : 0;
   state.counters["objects"] = static_cast<double>(count);
+  state.counters["existing"] = static_cast<double>(existing);
   FreeSketch(c.sketch);
 }
 
@@ -195,6 +197,98 @@ void BM_RecomputeDragFrame(benchmark::State& state) {
   Mem_Free(entries);
   state.counters["objects"] = static_cast<double>(count);
   FreeSketch(c.sketch);
+}
+
+// The same rows on a chain in which every object exists (the chain above
+// soon has coinciding midpoints, and nothing after them exists or is
+// computed): free points on a golden-angle spiral, each joined by a segment
+// to the latest midpoint, and its midpoint. The first point's change reaches
+// every segment and midpoint; per object of the whole chain, so that the
+// baseline, which passes over the free points too, compares alike.
+struct Spiral {
+  Sketch* sketch = nullptr;
+  SketchObject* first = nullptr;
+  double x = 0, y = 0;  // where the first point was made
+  int64_t objects = 0;
+};
+
+Spiral NewSpiral(int64_t objects) {
+  Spiral c;
+  c.sketch = Sketch_Create(0, nullptr);
+  Doc_SetCurrentSketch(c.sketch, nullptr);
+  const int64_t points = objects / 3 + 1;
+  baseline::SpiralPoint(0, points, &c.x, &c.y);
+  SketchObject* last = c.first = Bench_FreePoint(c.x, c.y);
+  for (int64_t i = 1; i < points && last; ++i) {
+    double x, y;
+    baseline::SpiralPoint(i, points, &x, &y);
+    SketchObject* s = Bench_MakeFrom(kBenchTypeSegment, {last, Bench_FreePoint(x, y)});
+    last = s ? Bench_MakeFrom(kBenchTypeMidpoint, {s}) : nullptr;
+  }
+  for (SketchObject* o = c.sketch->firstObject; o; o = o->next) ++c.objects;
+  return c;
+}
+
+// Frames of a change at the spiral's first point, moved about its place.
+template <typename Recompute>
+void RunSpiralFrames(benchmark::State& state, Spiral& c, Recompute recompute) {
+  int step = 0;
+  for (auto _ : state) {
+    step = (step + 1) % 64;
+    PlacePoint(c.first, c.x + step, c.y - step);
+    recompute();
+    benchmark::DoNotOptimize(c.sketch->dirtyRect);
+  }
+  int64_t existing = 0;
+  for (SketchObject* o = c.sketch->firstObject; o; o = o->next) existing += o->exists ? 1 : 0;
+  state.counters["objects"] = static_cast<double>(c.objects);
+  state.counters["existing"] = static_cast<double>(existing);
+  FreeSketch(c.sketch);
+}
+
+void BM_BaselineSpiral(benchmark::State& state) {
+  std::vector<baseline::Object> all = baseline::MakeSpiral(state.range(0));
+  const double x = all[0].g[0], y = all[0].g[1];
+  ShortRect dirty = kShortRectEmpty;
+  int step = 0;
+  for (auto _ : state) {
+    step = (step + 1) % 64;
+    all[0].g[0] = x + step;
+    all[0].g[1] = y - step;
+    baseline::Recompute(all, 1, &dirty);
+    benchmark::DoNotOptimize(all.back().g[0]);
+  }
+  benchmark::DoNotOptimize(dirty);
+  int64_t existing = 0;
+  for (const baseline::Object& o : all) existing += o.exists ? 1 : 0;
+  state.counters["objects"] = static_cast<double>(all.size());
+  state.counters["existing"] = static_cast<double>(existing);
+}
+
+void BM_RecomputeSpiral(benchmark::State& state) {
+  Spiral c = NewSpiral(state.range(0));
+  RunSpiralFrames(state, c, [&] { Obj_RecomputeAffected(c.first); });
+}
+
+void BM_RecomputeSpiralCollected(benchmark::State& state) {
+  Spiral c = NewSpiral(state.range(0));
+  SketchObject* chain = c.first;
+  Obj_CollectAffected(&chain, 1);
+  RunSpiralFrames(state, c, [&] { Obj_RecomputeChain(chain, 1, nullptr); });
+}
+
+void BM_RecomputeSpiralDragFrame(benchmark::State& state) {
+  Spiral c = NewSpiral(state.range(0));
+  c.first->scratch = nullptr;
+  RecomputeEntry* entries = nullptr;
+  if (!DepGraph_ListDependents(c.first, &entries)) {
+    state.SkipWithError("listing failed");
+    FreeSketch(c.sketch);
+    return;
+  }
+  c.first->scratch = kObjUnlinked;
+  RunSpiralFrames(state, c, [&] { Obj_RecomputeList(entries, nullptr, 0); });
+  Mem_Free(entries);
 }
 
 // A step of a pointer drag of the chain's first point, as the program runs
@@ -311,9 +405,7 @@ void BM_MoveFreePoint(benchmark::State& state) {
   for (auto _ : state) {
     x += 1;
     PlacePoint(m.point, x, 10);
-    SketchObject* chain = m.point;
-    count = Obj_CollectAffected(&chain, 1);
-    Obj_RecomputeChain(chain, 1, nullptr);
+    count = Obj_RecomputeAffected(m.point);
   }
   state.counters["affected"] = count;
   FreeSketch(m.rest.sketch);
@@ -420,6 +512,10 @@ BENCHMARK(BM_RecomputeChainHeapRecords)->Arg(100000)->Arg(1000000);
 BENCHMARK(BM_RecomputeChainReusedSlots)->Arg(100000);
 BENCHMARK(BM_RecomputeCollected)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
 BENCHMARK(BM_RecomputeDragFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
+BENCHMARK(BM_BaselineSpiral)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_RecomputeSpiral)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_RecomputeSpiralCollected)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_RecomputeSpiralDragFrame)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_PointerDragStep)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
 BENCHMARK(BM_MemoryPerObject)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryAfterDeletingHalf)
@@ -492,6 +588,27 @@ void PrintSummary(const SummaryReporter& r) {
         "  %8d  %8.1f  %7.1f (%5.2f)    %7.1f (%5.2f)       %7.1f (%5.2f)       %7.1f (%5.2f)\n", n,
         base, change, change / base, collected, collected / base, frame, frame / base, step,
         step / base);
+  }
+  std::printf("  (objects existing in that chain of 100000: %.0f)\n",
+              r.Median("BM_RecomputeChain/100000", "existing"));
+  std::printf(
+      "the same on a chain in which every object exists (free points on a spiral, segments,"
+      " midpoints),\nns per object of the chain and ratio to the baseline (existing objects):\n"
+      "   objects  baseline          change (one walk)   chain collected once  drag frame\n");
+  for (int n : {10000, 100000}) {
+    const std::string arg = std::to_string(n);
+    const auto perObject = [&](const char* name) {
+      const std::string key = std::string(name) + "/" + arg;
+      return r.Median(key) / r.Median(key, "objects");
+    };
+    const double base = perObject("BM_BaselineSpiral");
+    std::printf("  %8d  %5.1f (%6.0f)", n, base, r.Median("BM_BaselineSpiral/" + arg, "existing"));
+    for (const char* name :
+         {"BM_RecomputeSpiral", "BM_RecomputeSpiralCollected", "BM_RecomputeSpiralDragFrame"}) {
+      std::printf("  %5.1f %5.2f (%6.0f)", perObject(name), perObject(name) / base,
+                  r.Median(std::string(name) + "/" + arg, "existing"));
+    }
+    std::printf("\n");
   }
   for (int n : {100000, 1000000}) {
     const std::string arg = std::to_string(n);

@@ -7,7 +7,6 @@
 #include "engine/model/current_sketch.h"
 #include "engine/model/object.h"
 #include "engine/model/sketch_record.h"
-#include "engine/sketch/dirty_area.h"
 #include "engine/sketch/selection.h"
 #include "engine/sketch/undo.h"
 #include "interact/motion.h"
@@ -63,13 +62,10 @@ void Param_StepSelected(int32_t up) {
     const double value = Param_GetValue(p) + (up ? increment : -increment);
     Param_SetValue(p, value, 0);
   }
+  // Each dependant's old and new areas are dirtied as it is recomputed.
   for (SketchObject* p : parameters) {
     p->scratch = nullptr;
-    SketchObject* chain = p;
-    if (Obj_CollectAffected(&chain, 1) <= 0) continue;
-    for (SketchObject* o = chain; o; o = o->scratch) Sketch_InvalidateObject(o);
-    Obj_RecomputeChain(chain, 1, nullptr);
-    for (SketchObject* o = chain; o; o = o->scratch) Sketch_InvalidateObject(o);
+    Obj_RecomputeAffected(p);
   }
   ViewBuf_RedrawDirty(1);
   g_run = Run{sketch, sketch->selectionChanges, up, 0};

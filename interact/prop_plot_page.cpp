@@ -125,10 +125,8 @@ void PropSheet_ExchangePlotPage(int32_t op, SketchObject* o, BoundField* f) {
   L->t0 = a;
   L->t1 = b;
   if (tool) return;
-  SketchObject* first = o;
   o->scratch = nullptr;
-  Obj_CollectAffected(&first, 1);
-  Obj_RecomputeChain(first, 1, nullptr);
+  Obj_RecomputeAffected(o);
 }
 
 void PropSheet_DomainCaption(char* buffer, SketchObject* o) {

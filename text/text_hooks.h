@@ -30,8 +30,7 @@ struct TextHooks {
   // areas dirtied.
   void (*recomputeAndInvalidate)(SketchObject* object);
   // The object and everything that depends on it recomputed in
-  // construction order with their areas dirtied (Obj_CollectAffected and
-  // Obj_RecomputeChain).
+  // construction order with their areas dirtied (Obj_RecomputeAffected).
   void (*recomputeDependants)(SketchObject* object);
   // Obj_CreateFromDescriptor of a free object without parents, inserted,
   // without undo and without a duplicate search; null on failure (the init

@@ -1,6 +1,7 @@
 #include "engine/base/rec_store.h"
 
 #include <cstring>
+#include <utility>
 
 #include "engine/base/mem.h"
 
@@ -149,6 +150,75 @@ RecStoreChunk* NewChunk(RecStore* store, size_t atLeast) {
   return c;
 }
 
+// Freed slots of a size wait in a pairing heap ordered by address, so that
+// the lowest is cut again first: after scattered deletions new records still
+// lie forward, in the order they are made. A waiting slot holds its links,
+// its first child and its next sibling, in its first two words (poisoned
+// with the rest of it); the smallest size has room for one word and is kept
+// as a plain list.
+struct FreeLinks {
+  void* child;
+  void* sibling;
+};
+constexpr size_t kHeapedSlot = sizeof(FreeLinks);
+
+FreeLinks LinksOf(void* slot) {
+  FreeLinks links;
+  UNPOISON(slot, sizeof links);
+  std::memcpy(&links, slot, sizeof links);
+  POISON(slot, sizeof links);
+  return links;
+}
+
+void SetLinks(void* slot, FreeLinks links) {
+  UNPOISON(slot, sizeof links);
+  std::memcpy(slot, &links, sizeof links);
+  POISON(slot, sizeof links);
+}
+
+// Two heaps (roots without siblings) as one; the higher root becomes the
+// lower one's first child.
+void* Meld(void* a, void* b) {
+  if (!a) return b;
+  if (!b) return a;
+  if (b < a) std::swap(a, b);
+  FreeLinks top = LinksOf(a);
+  SetLinks(b, FreeLinks{LinksOf(b).child, top.child});
+  top.child = b;
+  SetLinks(a, top);
+  return a;
+}
+
+// The heap of the root's children: melded in pairs left to right, then the
+// pairs right to left.
+void* WithoutRoot(void* root) {
+  void* pairs = nullptr;  // linked through their siblings, the last pair first
+  for (void* c = LinksOf(root).child; c;) {
+    const FreeLinks first = LinksOf(c);
+    void* second = first.sibling;
+    void* rest = nullptr;
+    SetLinks(c, FreeLinks{first.child, nullptr});
+    if (second) {
+      const FreeLinks links = LinksOf(second);
+      rest = links.sibling;
+      SetLinks(second, FreeLinks{links.child, nullptr});
+    }
+    void* pair = Meld(c, second);
+    SetLinks(pair, FreeLinks{LinksOf(pair).child, pairs});
+    pairs = pair;
+    c = rest;
+  }
+  void* heap = nullptr;
+  while (pairs) {
+    const FreeLinks links = LinksOf(pairs);
+    void* next = links.sibling;
+    SetLinks(pairs, FreeLinks{links.child, nullptr});
+    heap = Meld(heap, pairs);
+    pairs = next;
+  }
+  return heap;
+}
+
 void Unlist(RecStoreChunk* c) {
   if (g_lastFound == c) g_lastFound = nullptr;
   const size_t at = UpperBound(c) - 1;
@@ -168,8 +238,13 @@ void* RecStore_Alloc(RecStore* store, size_t size) {
   if (size > kRecStoreLargestSlot) return Mem_Alloc(size, 0);
   void** reuse = &store->freeSlots[size / kRecStoreGrain];
   if (void* slot = *reuse) {
-    UNPOISON(slot, size);
-    std::memcpy(reuse, slot, sizeof(void*));
+    if (size >= kHeapedSlot) {
+      *reuse = WithoutRoot(slot);
+      UNPOISON(slot, size);
+    } else {
+      UNPOISON(slot, size);
+      std::memcpy(reuse, slot, sizeof(void*));
+    }
     store->inUseBytes += size;
     if (store->inUseBytes > store->peakInUseBytes) store->peakInUseBytes = store->inUseBytes;
     return slot;
@@ -210,6 +285,12 @@ void RecStore_Free(void* slot) {
   const size_t size = SizeAt(c, static_cast<size_t>(static_cast<char*>(slot) - c->slots));
   store->inUseBytes -= size;
   void** list = &store->freeSlots[size / kRecStoreGrain];
+  if (size >= kHeapedSlot) {
+    std::memset(slot, 0, sizeof(FreeLinks));
+    POISON(slot, size);
+    *list = Meld(*list, slot);
+    return;
+  }
   std::memcpy(slot, list, sizeof(void*));
   *list = slot;
   POISON(slot, size);

@@ -4,11 +4,11 @@
 // forward. The store keeps its own map of slot sizes (a bit at each slot's
 // start in its chunk), so a slot is freed by the size it was cut at, whatever
 // the record in it has become since; freed slots are kept by size and cut
-// again first. Chunks stay with the store until RecStore_Release, which
-// returns them whole: a store holds its peak for its life, and the largest
-// chunks wait, a bounded few, for the next store. Slots larger than
-// kRecStoreLargestSlot come from the heap one by one; RecStore_Free also
-// frees any block of Mem_Alloc that no store cut. Chunks come from
+// again first, the lowest address first, so that records made after
+// scattered deletions still lie in making order. Chunks stay with the store until RecStore_Release,
+// which returns them whole: a store holds its peak for its life, and the largest chunks wait, a
+// bounded few, for the next store. Slots larger than kRecStoreLargestSlot come from the heap one by
+// one; RecStore_Free also frees any block of Mem_Alloc that no store cut. Chunks come from
 // Mem_Alloc, so a refused chunk is a refused record. One thread only.
 #pragma once
 
@@ -30,7 +30,7 @@ struct RecStoreChunk;
 // Plain data, zero-initialised ({}) before first use.
 struct RecStore {
   RecStoreChunk* newest;                  // slots are cut from its free tail
-  void* freeSlots[kRecStoreSizeClasses];  // freed slots by size, linked through their first word
+  void* freeSlots[kRecStoreSizeClasses];  // freed slots by size, held in the slots themselves
   size_t heldBytes;                       // the chunks' bytes
   size_t inUseBytes;                      // slots handed out and not freed (chunked ones)
   size_t peakInUseBytes;

@@ -234,8 +234,7 @@ int32_t Func_ApplyRedefineRecord(int undo, const uint8_t* item) {
   const RedefineEntry first = Func_GetRedefineEntry(body, 0);
   SketchObject* object = first.object;
   object->scratch = nullptr;
-  SketchObject* chain = object;
-  if (Obj_CollectAffected(&chain, 1) > 0) Obj_RecomputeChain(chain, 1, nullptr);
+  Obj_RecomputeAffected(object);
   if (first.expressionType != Calc(object)->expressionType ||
       Calc(object)->value.captionMode == kCaptionModeGenerated) {
     Label_PropagateToDependants(object);

@@ -166,9 +166,8 @@ int32_t Grid_SwapFormUndo(int, const uint8_t* item) {
     }
     c.x = x;
     c.y = y;
-    SketchObject* first = unit;
     unit->scratch = nullptr;
-    if (Obj_CollectAffected(&first, 1) > 0) Obj_RecomputeChain(first, 1, nullptr);
+    Obj_RecomputeAffected(unit);
   }
   if (cs->gridForm != c.form) {
     Doc_InvalidateGroup(11);

@@ -184,9 +184,8 @@ void Iter_Refresh(SketchObject* rule, int32_t full) {
     for (uint16_t c = 0; c < n; ++c) Sketch_InvalidateObject(children[c]);
     return;
   }
-  SketchObject* first = rule;
   rule->scratch = nullptr;
-  if (Obj_CollectAffected(&first, 1) > 0) Obj_RecomputeChain(first, 1, nullptr);
+  Obj_RecomputeAffected(rule);
 }
 
 SketchObject* Iter_Create(IterCreateRequest* request) {

@@ -46,9 +46,8 @@ void FreeDrag() {
 
 // The curve and what depends on it, recomputed in construction order.
 void RecomputeFrom(SketchObject* curve) {
-  SketchObject* first = curve;
   curve->scratch = nullptr;
-  if (Obj_CollectAffected(&first, 1) > 0) Obj_RecomputeChain(first, 1, nullptr);
+  Obj_RecomputeAffected(curve);
 }
 
 void PutDomain(uint8_t** cursor, SketchObject* curve, double t0, double t1) {

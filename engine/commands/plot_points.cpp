@@ -73,9 +73,8 @@ ObjList Values(double a, double b) {
 }
 
 void Recompute(SketchObject* point) {
-  SketchObject* first = point;
   point->scratch = nullptr;
-  if (Obj_CollectAffected(&first, 1) > 0) Obj_RecomputeChain(first, 1, nullptr);
+  Obj_RecomputeAffected(point);
 }
 
 }  // namespace

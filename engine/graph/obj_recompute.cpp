@@ -174,7 +174,13 @@ int Obj_AddBoundsToRect(ShortRect* rect, SketchObject* object) {
   return AddBounds(rect, object);
 }
 
-int32_t Obj_CollectAffectedByScan(SketchObject** first, int single) {
+namespace {
+
+// The scan behind Obj_CollectAffectedByScan; found(o) is called for each
+// object as it joins the chain, so that a caller can work on a record while
+// the scan has it.
+template <typename Found>
+int32_t ScanAffected(SketchObject** first, int single, Found found) {
   Sketch* sketch = g_CurrentSketch;
   const uint32_t stamp = ++sketch->visitCounter;
   SketchObject* seed = *first;
@@ -190,6 +196,7 @@ int32_t Obj_CollectAffectedByScan(SketchObject** first, int single) {
     }
     head = tail = seed;
     count = 1;
+    found(seed);
     scan = seed->next;
   } else {
     for (SketchObject* o = seed; o; o = o->scratch) o->visitStamp = stamp;
@@ -209,13 +216,12 @@ int32_t Obj_CollectAffectedByScan(SketchObject** first, int single) {
     }
     tail = o;
     ++count;
+    found(o);
   }
   if (tail) tail->scratch = nullptr;
   *first = head;
   return count;
 }
-
-namespace {
 
 // A growable array, first in a local buffer, then on the engine's heap.
 template <typename T>
@@ -285,9 +291,9 @@ bool PushChildren(WorkArray<SketchObject*>* stack, SketchObject* o, uint32_t sta
   return true;
 }
 
-}  // namespace
-
-int32_t Obj_CollectAffected(SketchObject** first, int single) {
+// The walk of Obj_CollectAffected: false when it gave up (too many, or out
+// of memory), *first back at the seed, for the scan to answer.
+bool CollectByWalk(SketchObject** first, int single, int32_t* collected) {
   Sketch* sketch = g_CurrentSketch;
   SketchObject* seed = *first;
   const bool one = single || !seed->scratch;
@@ -296,7 +302,8 @@ int32_t Obj_CollectAffected(SketchObject** first, int single) {
     seed->visitStamp = stamp;
     if (!Obj_IsInSketch(seed)) {
       *first = nullptr;
-      return 0;
+      *collected = 0;
+      return true;
     }
   } else {
     for (SketchObject* o = seed; o; o = o->scratch) o->visitStamp = stamp;
@@ -331,9 +338,8 @@ int32_t Obj_CollectAffected(SketchObject** first, int single) {
          PushChildren(&stack, o, stamp, false);
   }
   if (!ok) {
-    // Too many, or out of memory (the scan needs none).
     *first = seed;
-    return Obj_CollectAffectedByScan(first, single);
+    return false;
   }
   bool sorted = true;
   for (uint32_t i = 1; i < found.count && sorted; ++i)
@@ -346,7 +352,34 @@ int32_t Obj_CollectAffected(SketchObject** first, int single) {
     found.items[i].object->scratch = found.items[i + 1].object;
   if (found.count) found.items[found.count - 1].object->scratch = nullptr;
   *first = found.count ? found.items[0].object : nullptr;
-  return static_cast<int32_t>(found.count);
+  *collected = static_cast<int32_t>(found.count);
+  return true;
+}
+
+}  // namespace
+
+int32_t Obj_CollectAffectedByScan(SketchObject** first, int single) {
+  return ScanAffected(first, single, [](SketchObject*) {});
+}
+
+int32_t Obj_CollectAffected(SketchObject** first, int single) {
+  int32_t count = 0;
+  if (CollectByWalk(first, single, &count)) return count;
+  // Too many, or out of memory (the scan needs none).
+  return Obj_CollectAffectedByScan(first, single);
+}
+
+int32_t Obj_RecomputeAffected(SketchObject* seed) {
+  SketchObject* first = seed;
+  int32_t count = 0;
+  if (CollectByWalk(&first, 1, &count)) {
+    // Few enough that their records are still in the cache.
+    Obj_RecomputeChain(first, 1, nullptr);
+    return count;
+  }
+  // Parents come before their children in the list, so each object can be
+  // recomputed as the scan finds it: every record is read once.
+  return ScanAffected(&first, 1, [](SketchObject* o) { RecomputeAndInvalidate(o); });
 }
 
 void Obj_RecomputeChain(SketchObject* first, int viaChain, SketchObject** array) {

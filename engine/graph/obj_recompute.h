@@ -33,6 +33,11 @@ int32_t Obj_CollectAffected(SketchObject** first, int single);
 // the first object): the reference the walk is tested against, and what
 // answers when the walk's work array cannot be had.
 int32_t Obj_CollectAffectedByScan(SketchObject** first, int single);
+// Obj_CollectAffected(&seed, 1) followed by Obj_RecomputeChain of what it
+// collected, with the same results and the same scratch chain left from the
+// seed; when the change reaches far, in one scan that recomputes each object
+// as it finds it. Answers how many.
+int32_t Obj_RecomputeAffected(SketchObject* seed);
 // Recomputes with invalidation every object of the scratch chain at first
 // (viaChain), or of a null-terminated array.
 void Obj_RecomputeChain(SketchObject* first, int viaChain, SketchObject** array);

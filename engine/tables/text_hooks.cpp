@@ -13,8 +13,7 @@
 namespace {
 
 void RecomputeDependants(SketchObject* object) {
-  SketchObject* first = object;
-  if (Obj_CollectAffected(&first, 1) > 0) Obj_RecomputeChain(first, 1, nullptr);
+  Obj_RecomputeAffected(object);
 }
 
 SketchObject* CreateFree(const CreationDescriptor* descriptor, void* initContext) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "engine/base/mem.h"
@@ -67,6 +68,51 @@ TEST_F(RecStoreTest, FreedSlotsAreReusedBySizeAsCut) {
   EXPECT_EQ(RecStore_Alloc(&store, 297), b);  // any size that rounds to 304
   EXPECT_EQ(RecStore_Alloc(&store, 248), a);
   EXPECT_NE(RecStore_Alloc(&store, 248), a);
+}
+
+// Freed slots are cut again lowest address first, whatever order they were
+// freed in, so that records made after scattered deletions lie forward:
+// frees and cuts mixed at random over slots of several chunks, each cut
+// checked against the lowest free slot of its size (a sorted set), for the
+// smallest size kept so and for record sizes.
+TEST_F(RecStoreTest, FreedSlotsComeBackLowestAddressFirst) {
+  const size_t sizes[] = {16, 248, 304, 2048};
+  for (size_t size : sizes) {
+    SCOPED_TRACE(size);
+    RecStore_Release(&store);
+    std::vector<char*> used;
+    for (int i = 0; i < 3000; ++i) used.push_back(static_cast<char*>(RecStore_Alloc(&store, size)));
+    ASSERT_GE(store.chunkCount, 3u);
+    std::set<char*> free;
+    uint64_t seed = 0x2545F4914F6CDD1Du + size;
+    auto below = [&seed](size_t n) {
+      seed = seed * 6364136223846793005u + 1442695040888963407u;
+      return static_cast<size_t>((seed >> 33) % n);
+    };
+    for (int step = 0; step < 20000; ++step) {
+      // Mostly frees at first, then mostly cuts.
+      const bool freeOne =
+          !used.empty() && (free.empty() || below(20000) > static_cast<size_t>(step));
+      if (freeOne) {
+        const size_t at = below(used.size());
+        char* slot = used[at];
+        used[at] = used.back();
+        used.pop_back();
+        RecStore_Free(slot);
+        free.insert(slot);
+        continue;
+      }
+      char* slot = static_cast<char*>(RecStore_Alloc(&store, size));
+      ASSERT_EQ(slot, *free.begin()) << "step " << step;
+      std::memset(slot, 0xA5, size);
+      free.erase(free.begin());
+      used.push_back(slot);
+    }
+    while (!free.empty()) {
+      ASSERT_EQ(RecStore_Alloc(&store, size), *free.begin());
+      free.erase(free.begin());
+    }
+  }
 }
 
 // A store holds its peak: deleting half of its records keeps every chunk,

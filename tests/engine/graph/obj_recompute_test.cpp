@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "engine/model/kind_table.h"
@@ -175,6 +177,111 @@ TEST_F(RecomputeTest, ArraysOfEveryLengthAroundTheLookAhead) {
       EXPECT_EQ(all[i]->changeCounter, before[i] + (i < length ? 2 : 0)) << i;
     if (length) EXPECT_DOUBLE_EQ(Line(all[0]).x1, static_cast<double>(length));
   }
+}
+
+// One call that collects and recomputes gives what collecting and then
+// recomputing the chain give: the same objects recomputed once each, in
+// construction order (a child sees its parents' new geometry), the same
+// dirty area and the same chain left from the seed, on changes small enough
+// for the walk through the children and on ones that reach far, where each
+// object is recomputed as the scan of the list finds it.
+TEST_F(ObjTest, RecomputeAffectedGivesWhatCollectingThenRecomputingGives) {
+  struct Built {
+    Sketch* sketch;
+    std::vector<SketchObject*> all;  // in the list's order
+  };
+  // Two free points, a chain of segments and midpoints from them, a hidden
+  // midpoint in it, and a free point joined to a midpoint midway.
+  auto build = [this](int pairs) {
+    Built b{Sketch_Create(0, nullptr), {}};
+    Doc_SetCurrentSketch(b.sketch, nullptr);
+    SketchObject* p0 = Point(0, 0);
+    SketchObject* p1 = Point(400, 300);
+    std::vector<SketchObject*> made;
+    SegmentMidpointChain(p0, p1, pairs, &made);
+    made[made.size() / 2 + 1]->hiddenState = kHiddenByUser;
+    SketchObject* r = Point(-50, 20);
+    Make(kTypeSegment, {r, made[made.size() / 2 + 1]});
+    for (SketchObject* o = b.sketch->firstObject; o; o = o->next) b.all.push_back(o);
+    return b;
+  };
+  struct Outcome {
+    int32_t count;
+    ShortRect dirty;
+    std::vector<size_t> chain;  // indices along the scratch chain from the seed
+  };
+  auto index = [](const Built& b, SketchObject* o) {
+    return static_cast<size_t>(std::find(b.all.begin(), b.all.end(), o) - b.all.begin());
+  };
+  auto change = [&](Built& b, size_t seed, double x, double y, bool oneCall) {
+    Doc_SetCurrentSketch(b.sketch, nullptr);
+    for (SketchObject* o : b.all) o->scratch = kObjUnlinked;
+    SketchObject* s = b.all[seed];
+    MovePoint(s, x, y);
+    b.sketch->dirtyRect = kShortRectEmpty;
+    Outcome out{};
+    if (oneCall) {
+      out.count = Obj_RecomputeAffected(s);
+    } else {
+      SketchObject* chain = s;
+      out.count = Obj_CollectAffected(&chain, 1);
+      if (out.count > 0) Obj_RecomputeChain(chain, 1, nullptr);
+    }
+    out.dirty = b.sketch->dirtyRect;
+    for (SketchObject* o = out.count ? s : nullptr; o; o = o->scratch) {
+      out.chain.push_back(index(b, o));
+      if (out.chain.size() > b.all.size()) break;
+    }
+    return out;
+  };
+  struct Case {
+    const char* what;
+    int pairs;
+    size_t seed;  // index of a free point in the list
+    double x, y;
+  };
+  // 2 * 400 objects are past what the walk collects before it leaves the
+  // change to the scan.
+  const Case cases[] = {
+      {"small chain, the first point", 10, 0, 30, -40},
+      {"small chain, the second point", 10, 1, 7, 9},
+      {"small chain, the joined free point", 10, 22, 300, 10},
+      {"small chain, the segments vanish", 10, 1, 0, 0},
+      {"long chain, the first point", 400, 0, 30, -40},
+      {"long chain, the second point", 400, 1, -120, 75},
+      {"long chain, the joined free point", 400, 802, 300, 10},
+      {"long chain, the segments vanish", 400, 1, 0, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Built two = build(k.pairs);
+    Built one = build(k.pairs);
+    ASSERT_EQ(two.all[k.seed]->type, kTypeFree);
+    const Outcome expected = change(two, k.seed, k.x, k.y, false);
+    const Outcome got = change(one, k.seed, k.x, k.y, true);
+    EXPECT_EQ(got.count, expected.count);
+    EXPECT_EQ(got.chain, expected.chain);
+    EXPECT_EQ(got.dirty.left, expected.dirty.left);
+    EXPECT_EQ(got.dirty.top, expected.dirty.top);
+    EXPECT_EQ(got.dirty.right, expected.dirty.right);
+    EXPECT_EQ(got.dirty.bottom, expected.dirty.bottom);
+    for (size_t i = 0; i < one.all.size(); ++i) {
+      SketchObject* a = one.all[i];
+      SketchObject* b = two.all[i];
+      EXPECT_EQ(a->exists, b->exists) << i;
+      EXPECT_EQ(a->changeCounter, b->changeCounter) << i;
+      EXPECT_EQ(std::memcmp(&a->bounds, &b->bounds, sizeof a->bounds), 0) << i;
+      const size_t size = ObjectKindTable[a->kind].size;
+      EXPECT_EQ(std::memcmp(reinterpret_cast<char*>(a) + sizeof(SketchObject),
+                            reinterpret_cast<char*>(b) + sizeof(SketchObject),
+                            size - sizeof(SketchObject)),
+                0)
+          << i;
+    }
+    Sketch_Free(one.sketch);
+    Sketch_Free(two.sketch);
+  }
+  Doc_SetCurrentSketch(sketch, nullptr);
 }
 
 TEST_F(RecomputeTest, Incidence) {
