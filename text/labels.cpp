@@ -204,6 +204,26 @@ int32_t Layout(const SketchObject* object) {
   return ObjectKindTable[object->kind].layoutClass;
 }
 
+// StoreCutText of a numbered text into a label never given one (state,
+// text, length and subscript all 0, not shown), when it fits inline; false,
+// with nothing changed, otherwise.
+bool StoreFirstShortText(SketchObject* object, const char* text, int32_t n) {
+  LabelBlock& label = object->label;
+  if (n <= 0 || static_cast<size_t>(n) > kInlineLabelLength || label.state != kLabelStateNone ||
+      label.shown || label.length != 0 || label.subscriptPos != 0) {
+    return false;
+  }
+  char cleared[sizeof label.text.inlineText] = {};
+  if (std::memcmp(label.text.inlineText, cleared, sizeof cleared) != 0) return false;
+  int16_t sub = 0;
+  Label_FindSubscript(&sub, n, text);
+  std::memcpy(label.text.inlineText, text, static_cast<size_t>(n));
+  label.subscriptPos = sub;
+  label.state = kLabelStateNumbered;
+  if (Layout(object) == kLayoutLabel) Label_UpdateExtent(object);
+  return true;
+}
+
 }  // namespace
 
 int32_t Label_PolygonVertexCount(const SketchObject* object) {
@@ -316,6 +336,9 @@ void Label_AssignByRule(SketchObject* object, int32_t level, const char* given, 
         }
         LabelCounter& c = g_CurrentSketch->labelCounters[Label_SequenceOf(object)];
         n = FillNumber(text, *format, c.number++);
+        // A new object's label is still empty: its short number goes
+        // inline without the general store's comparing and freeing.
+        if (!propagate && StoreFirstShortText(object, text, n)) return;
       }
       break;
     case kLabelStateComposed:
@@ -458,8 +481,11 @@ const char* Label_GetText(SketchObject* object, int32_t level, int32_t* length) 
     *length = label.length;
     return label.text.heapText;
   }
-  const void* end = std::memchr(label.text.inlineText, 0, sizeof label.text.inlineText);
-  *length = end ? static_cast<int32_t>(static_cast<const char*>(end) - label.text.inlineText)
+  // Eight bytes at most: a loop, not a call.
+  int32_t n = 0;
+  while (n < static_cast<int32_t>(sizeof label.text.inlineText) && label.text.inlineText[n]) ++n;
+  *length = n < static_cast<int32_t>(sizeof label.text.inlineText)
+                ? n
                 : static_cast<int32_t>(kUnterminatedInlineLength);
   return label.text.inlineText;
 }

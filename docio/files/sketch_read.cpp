@@ -656,8 +656,13 @@ ErrorCode ReadObject(BodyReader& r, uint32_t number) {
     if (tag != kTagObjectEnd) return drop(kErrDamaged);
   }
   Mem_Free(kindImage);
-  if (number >= r.table.size()) r.table.resize(number + 1, nullptr);
-  r.table[number] = object;
+  // Numbers come in order: the table mostly grows by this one entry.
+  while (r.table.size() < number) r.table.push_back(nullptr);
+  if (r.table.size() == number) {
+    r.table.push_back(object);
+  } else {
+    r.table[number] = object;
+  }
   return status;
 }
 
