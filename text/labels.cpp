@@ -204,20 +204,39 @@ int32_t Layout(const SketchObject* object) {
   return ObjectKindTable[object->kind].layoutClass;
 }
 
-// StoreCutText of a numbered text into a label never given one (state,
-// text, length and subscript all 0, not shown), when it fits inline; false,
-// with nothing changed, otherwise.
-bool StoreFirstShortText(SketchObject* object, const char* text, int32_t n) {
+// FillNumber and StoreCutText at once, for a label never given one (state,
+// text, length and subscript all 0, not shown) whose numbered text fits
+// inline: the text is written in place. False, with nothing changed,
+// otherwise. Every object read without a label comes here.
+bool StoreFirstNumber(SketchObject* object, const PlaceholderFormat& format, int32_t number) {
   LabelBlock& label = object->label;
-  if (n <= 0 || static_cast<size_t>(n) > kInlineLabelLength || label.state != kLabelStateNone ||
-      label.shown || label.length != 0 || label.subscriptPos != 0) {
+  if (format.before < 0 || label.state != kLabelStateNone || label.shown || label.length != 0 ||
+      label.subscriptPos != 0) {
     return false;
   }
-  char cleared[sizeof label.text.inlineText] = {};
-  if (std::memcmp(label.text.inlineText, cleared, sizeof cleared) != 0) return false;
+  uint64_t inlineBytes;
+  static_assert(sizeof inlineBytes == sizeof label.text.inlineText);
+  std::memcpy(&inlineBytes, label.text.inlineText, sizeof inlineBytes);
+  if (inlineBytes != 0) return false;
+  const bool negative = number < 0;
+  const uint32_t v = negative ? 0u - static_cast<uint32_t>(number) : static_cast<uint32_t>(number);
+  int32_t digits = 1;
+  for (uint32_t rest = v; rest >= 10; rest /= 10) ++digits;
+  const size_t before = static_cast<size_t>(format.before);
+  const size_t n = before + (negative ? 1 : 0) + static_cast<size_t>(digits) + format.afterLength;
+  if (n == 0 || n > kInlineLabelLength) return false;
+  char* out = label.text.inlineText;
+  for (size_t i = 0; i < before; ++i) *out++ = format.text[i];
+  if (negative) *out++ = '-';
+  uint32_t rest = v;
+  for (int32_t i = digits - 1; i >= 0; --i) {
+    out[i] = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  }
+  out += digits;
+  for (size_t i = 0; i < format.afterLength; ++i) *out++ = format.after[i];
   int16_t sub = 0;
-  Label_FindSubscript(&sub, n, text);
-  std::memcpy(label.text.inlineText, text, static_cast<size_t>(n));
+  Label_FindSubscript(&sub, static_cast<int32_t>(n), label.text.inlineText);
   label.subscriptPos = sub;
   label.state = kLabelStateNumbered;
   if (Layout(object) == kLayoutLabel) Label_UpdateExtent(object);
@@ -335,10 +354,9 @@ void Label_AssignByRule(SketchObject* object, int32_t level, const char* given, 
           format = &loaded;
         }
         LabelCounter& c = g_CurrentSketch->labelCounters[Label_SequenceOf(object)];
-        n = FillNumber(text, *format, c.number++);
-        // A new object's label is still empty: its short number goes
-        // inline without the general store's comparing and freeing.
-        if (!propagate && StoreFirstShortText(object, text, n)) return;
+        const int32_t number = c.number++;
+        if (!propagate && StoreFirstNumber(object, *format, number)) return;
+        n = FillNumber(text, *format, number);
       }
       break;
     case kLabelStateComposed:
