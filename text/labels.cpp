@@ -148,6 +148,12 @@ int32_t CopyCut(char* text, const char* source) {
   return static_cast<int32_t>(n);
 }
 
+// "00" to "99", for writing numbers two digits a step.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // The placeholder format with its "%d" replaced by the number, cut at
 // kLabelMaxLength characters; answers the length. Every new object gets
 // one, so it is built by hand rather than through the C library's
@@ -155,10 +161,7 @@ int32_t CopyCut(char* text, const char* source) {
 int32_t FillNumber(char* text, const PlaceholderFormat& format, int32_t number) {
   if (format.before < 0) return CopyCut(text, format.text);
   // Two digits a step, from the last: each step waits for the one before.
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
+  const char* const kPairs = kDigitPairs;
   char digits[16];
   int32_t d = 0;
   const bool negative = number < 0;
@@ -214,29 +217,51 @@ bool StoreFirstNumber(SketchObject* object, const PlaceholderFormat& format, int
       label.subscriptPos != 0) {
     return false;
   }
-  uint64_t inlineBytes;
-  static_assert(sizeof inlineBytes == sizeof label.text.inlineText);
-  std::memcpy(&inlineBytes, label.text.inlineText, sizeof inlineBytes);
-  if (inlineBytes != 0) return false;
+  uint64_t word;
+  static_assert(sizeof word == sizeof label.text.inlineText);
+  std::memcpy(&word, label.text.inlineText, sizeof word);
+  if (word != 0) return false;
+  const size_t before = static_cast<size_t>(format.before);
+  const size_t after = format.afterLength;
+  if (before + after >= kInlineLabelLength) return false;  // no room for a digit
   const bool negative = number < 0;
   const uint32_t v = negative ? 0u - static_cast<uint32_t>(number) : static_cast<uint32_t>(number);
-  int32_t digits = 1;
-  for (uint32_t rest = v; rest >= 10; rest /= 10) ++digits;
-  const size_t before = static_cast<size_t>(format.before);
-  const size_t n = before + (negative ? 1 : 0) + static_cast<size_t>(digits) + format.afterLength;
-  if (n == 0 || n > kInlineLabelLength) return false;
-  char* out = label.text.inlineText;
-  for (size_t i = 0; i < before; ++i) *out++ = format.text[i];
-  if (negative) *out++ = '-';
+  // Compares, not divisions: the count does not wait on a chain of them.
+  const size_t digits = 1 + (v >= 10) + (v >= 100) + (v >= 1000) + (v >= 10000) + (v >= 100000) +
+                        (v >= 1000000) + (v >= 10000000) + (v >= 100000000) + (v >= 1000000000);
+  const size_t n = before + (negative ? 1 : 0) + digits + after;
+  if (n > kInlineLabelLength) return false;
+  // Built in eight-byte moves: the prefix (and what follows it), the
+  // number over that, the suffix, then everything past the text cleared.
+  // The format's text is far longer than the bytes read of it.
+  static_assert(sizeof format.text >= 2 * sizeof word + 2);
+  char buffer[2 * sizeof word] = {};
+  std::memcpy(buffer, format.text, sizeof word);
+  size_t at = before;
+  if (negative) buffer[at++] = '-';
+  at += digits;
   uint32_t rest = v;
-  for (int32_t i = digits - 1; i >= 0; --i) {
-    out[i] = static_cast<char>('0' + rest % 10);
-    rest /= 10;
+  size_t i = at;
+  while (rest >= 100) {
+    const uint32_t pair = rest % 100;
+    rest /= 100;
+    buffer[--i] = kDigitPairs[2 * pair + 1];
+    buffer[--i] = kDigitPairs[2 * pair];
   }
-  out += digits;
-  for (size_t i = 0; i < format.afterLength; ++i) *out++ = format.after[i];
+  if (rest >= 10) {
+    buffer[--i] = kDigitPairs[2 * rest + 1];
+    buffer[--i] = kDigitPairs[2 * rest];
+  } else {
+    buffer[--i] = static_cast<char>('0' + rest);
+  }
+  std::memcpy(buffer + at, format.after, sizeof word);
+  std::memcpy(&word, buffer, sizeof word);
+  word &= (uint64_t{1} << (8 * n)) - 1;  // n is at most 7
+  std::memcpy(label.text.inlineText, &word, sizeof word);
   int16_t sub = 0;
-  Label_FindSubscript(&sub, static_cast<int32_t>(n), label.text.inlineText);
+  if (label.text.inlineText[n - 1] == ']') {
+    Label_FindSubscript(&sub, static_cast<int32_t>(n), label.text.inlineText);
+  }
   label.subscriptPos = sub;
   label.state = kLabelStateNumbered;
   if (Layout(object) == kLayoutLabel) Label_UpdateExtent(object);
