@@ -4,15 +4,42 @@
 
 #include "engine/model/kind_records.h"
 
-int32_t Obj_ClassIsA(int32_t c, int32_t required) {
+namespace {
+
+int32_t WalkClassIsA(int32_t c, int32_t required) {
   if (!Obj_ClassValid(required) || !Obj_ClassValid(c)) return 0;
   if (required >= kClassFirstUnion) {
     const ObjectClass& u = ObjectClassTable[required];
-    return Obj_ClassIsA(c, u.parent) || Obj_ClassIsA(c, u.shapeClass);
+    return WalkClassIsA(c, u.parent) || WalkClassIsA(c, u.shapeClass);
   }
   if (c >= kClassFirstUnion) return 0;
   while (c > required) c = ObjectClassTable[c].parent;
   return c == required;
+}
+
+// The answers for every pair of codes, walked once: every object made or
+// read asks for each of its parents, and labels and tools ask all the time.
+struct ClassIsAMatrix {
+  static constexpr int32_t kWords = (kClassCount + 63) / 64;
+  uint64_t bits[kClassCount][kWords];
+};
+
+ClassIsAMatrix ResolveClassIsA() {
+  ClassIsAMatrix m{};
+  for (int32_t c = 1; c < kClassCount; ++c) {
+    for (int32_t r = 1; r < kClassCount; ++r) {
+      if (WalkClassIsA(c, r)) m.bits[c][r >> 6] |= uint64_t{1} << (r & 63);
+    }
+  }
+  return m;
+}
+
+}  // namespace
+
+int32_t Obj_ClassIsA(int32_t c, int32_t required) {
+  if (!Obj_ClassValid(required) || !Obj_ClassValid(c)) return 0;
+  static const ClassIsAMatrix matrix = ResolveClassIsA();
+  return (matrix.bits[c][required >> 6] >> (required & 63)) & 1;
 }
 
 int32_t Obj_CommonClass(int32_t a, int32_t b) {
