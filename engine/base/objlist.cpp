@@ -118,6 +118,11 @@ struct PoolIndex {
   // read makes its lists in address order, so the runs asked about lie a few
   // links after it; when it still heads a run, walking on from it answers.
   uint32_t near;
+  // The end run as the last cut left it, and the run before it (0: none),
+  // so that a sketch being built does not look for them again for every
+  // list. Trusted only while they still lie so in the chain.
+  uint32_t endRun;
+  uint32_t endPrev;
 };
 
 // The index pointer lies in the block right after the last cell, outside
@@ -516,13 +521,20 @@ bool FindRun(uint32_t b, uint32_t* run, uint32_t* prev) {
       }
       if (largest < x->max[x->groups + group]) HeapUpdate(x, group, largest);
     }
-    const uint32_t last = RunBefore(PoolCells());
-    if (last && ReachesEnd(last) && RunServes(RunSize(last), b)) {
-      *run = last;
-      *prev = RunBefore(last);
-      return true;
+    uint32_t last = x->endRun;
+    uint32_t before = x->endPrev;
+    const bool kept =
+        last && HeadsRun(x, last) && ReachesEnd(last) &&
+        (before ? HeadsRun(x, before) && RunNext(before) == last : FirstRun() == last);
+    if (!kept) {
+      last = RunBefore(PoolCells());
+      if (!last || !ReachesEnd(last)) return false;
+      before = RunBefore(last);
     }
-    return false;
+    if (!RunServes(RunSize(last), b)) return false;
+    *run = last;
+    *prev = before;
+    return true;
   }
   uint32_t p = 0;
   for (uint32_t r = FirstRun(); r; p = r, r = RunNext(r)) {
@@ -541,9 +553,14 @@ ObjList TakeRun(uint32_t run, uint32_t prev, uint32_t b) {
   uint32_t capacity = s;
   if (s >= b + 3) {
     const uint32_t rest = run + b + 1;
+    const bool end = ReachesEnd(run);
     SetRun(rest, next, s - b - 1);
     LinkAfter(prev, rest);
     OnRunSplit(run, rest);
+    if (end && g_index) {
+      g_index->endRun = rest;
+      g_index->endPrev = prev;
+    }
     capacity = b;
   } else {
     LinkAfter(prev, next);
