@@ -107,11 +107,7 @@ ErrorCode ReadBoundedCopy(StreamHandle h, uint32_t limit, uint32_t* tag, uint32_
 // are read where they stand.
 ErrorCode ReadBounded(StreamHandle h, uint32_t limit, uint32_t* tag, uint32_t* length,
                       const uint8_t** body) {
-  *body = nullptr;
-  uint32_t padded = 0;
-  const ErrorCode status = ReadBoundedHeader(h, limit, tag, length, &padded);
-  if (status != kErrNone || padded == 0) return status;
-  return Stream_ReadInPlace(h, body, padded);
+  return Stream_ReadBoundedInPlace(h, limit, tag, length, body);
 }
 
 // The end of the stream where a record was expected.
