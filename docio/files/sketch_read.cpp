@@ -10,6 +10,7 @@
 #include "docio/files/legacy_import.h"
 #include "docio/record.h"
 #include "docio/record_drivers.h"
+#include "docio/stream_internal.h"
 #include "engine/base/mem.h"
 #include "engine/base/objlist.h"
 #include "engine/doc/doc.h"
@@ -71,6 +72,15 @@ bool g_reportedCut = false;
 
 bool Native(const BodyReader& r) {
   return r.context.itemVersion > 1;
+}
+
+// Stream_PeekRecordTag, answered here for a stream whose next header is in
+// memory: the reader looks ahead several times for every object.
+uint32_t PeekTag(StreamHandle h) {
+  if (const uint8_t* header = Stream_PeekBytes(h, kRecordHeaderSize)) {
+    return Codec_GetU32(header + 4);
+  }
+  return Stream_PeekRecordTag(h);
 }
 
 // Steps over the next record without reading its body.
@@ -308,7 +318,7 @@ ErrorCode ReadExtraRecords(BodyReader& r, int32_t phase) {
   ErrorCode status = kErrNone;
   uint32_t tag = 0;
   for (;;) {
-    tag = Stream_PeekRecordTag(r.h);
+    tag = PeekTag(r.h);
     const bool prefs = tag >= kTagDocPrefFirst && tag <= kTagDocPrefLast;
     if (!prefs && !IsExtraRecord(tag)) break;
     const ErrorCode code = ReadExtraRecord(r, tag, phase);
@@ -384,7 +394,7 @@ ErrorCode ReadTypeData(BodyReader& r, int32_t type, ObjList* list) {
 ErrorCode ReadKindData(BodyReader& r, int32_t kind, uint8_t** image) {
   *image = nullptr;
   const ObjectKind& row = ObjectKindTable[kind];
-  const uint32_t next = Stream_PeekRecordTag(r.h);
+  const uint32_t next = PeekTag(r.h);
   if (next == 0) return Stream_Status(r.h) != kErrNone ? Stream_Status(r.h) : kErrDamaged;
   if (next < kTagKindDataBase || next > kTagKindDataBase + 255) return kErrDamaged;
   uint32_t tag = 0, length = 0;
@@ -423,7 +433,7 @@ ErrorCode ReadObjectExtras(BodyReader& r, SketchObject* object, uint32_t* next,
   *next = kTagNotPeeked;
   if (r.context.itemVersion < 2) return status;
   for (;;) {
-    const uint32_t tag = seen != kTagNotPeeked ? seen : Stream_PeekRecordTag(r.h);
+    const uint32_t tag = seen != kTagNotPeeked ? seen : PeekTag(r.h);
     seen = kTagNotPeeked;
     *next = tag;
     if (tag < kTagExtraFirst) break;
@@ -471,7 +481,7 @@ ErrorCode FitPolygon(BodyReader& r, SketchObject* object) {
 // Drops the rest of an object that is not made.
 ErrorCode SkipObject(BodyReader& r) {
   for (;;) {
-    const uint32_t tag = Stream_PeekRecordTag(r.h);
+    const uint32_t tag = PeekTag(r.h);
     if (tag == 0) return Stream_Status(r.h) != kErrNone ? Stream_Status(r.h) : kErrDamaged;
     if (!Native(r)) {
       if (tag == kTagObjectHeader || tag == kTagPageEnd || tag == kTagToolEnd ||
@@ -540,7 +550,7 @@ ErrorCode ReadObject(BodyReader& r, uint32_t number) {
   if (d.type != kTypeFree) {
     const ErrorCode code = ReadParents(r, number, &parents);
     if (fails(code)) return drop(code);
-    ahead = Stream_PeekRecordTag(r.h);
+    ahead = PeekTag(r.h);
     if (ahead == kTagTypeData) {
       ahead = kTagNotPeeked;
       const ErrorCode typed = ReadTypeData(r, d.type, &data);
@@ -556,7 +566,7 @@ ErrorCode ReadObject(BodyReader& r, uint32_t number) {
   // Cleared only for a label record: most objects have none.
   LabelBlock label;
   bool hasLabel = false;
-  if (ahead == kTagNotPeeked) ahead = Stream_PeekRecordTag(r.h);
+  if (ahead == kTagNotPeeked) ahead = PeekTag(r.h);
   if (ahead == kTagLabel) {
     // The record sets every field; a new object's first label is not asked
     // for, as it would take a placeholder number of the sketch.
@@ -627,7 +637,7 @@ ErrorCode ReadObject(BodyReader& r, uint32_t number) {
   }
 
   if (d.type == kTypeFree && kind.fixedRecord) {
-    if (next == kTagNotPeeked) next = Stream_PeekRecordTag(r.h);
+    if (next == kTagNotPeeked) next = PeekTag(r.h);
     const uint32_t tag = kTagGeometryBase + static_cast<uint32_t>(kind.fileCode);
     if (next != tag && next != kTagGeometryAlternative) {
       return drop(next == 0 && Stream_Status(r.h) != kErrNone ? Stream_Status(r.h) : kErrDamaged);
@@ -651,7 +661,7 @@ ErrorCode ReadObject(BodyReader& r, uint32_t number) {
     if (code != kErrNone) return drop(code);
     if (tag != kTagObjectEnd) return drop(kErrDamaged);
   }
-  Mem_Free(kindImage);
+  if (kindImage) Mem_Free(kindImage);  // most kinds have none
   // Numbers come in order: the table mostly grows by this one entry.
   while (r.table.size() < number) r.table.push_back(nullptr);
   if (r.table.size() == number) {
@@ -732,7 +742,7 @@ ErrorCode ReadBody(BodyReader& r, int32_t count) {
       // A body that stops without its end record, at the end of its item or
       // of the stream, was cut short (a record of tag 0 is a record: only a
       // failed look is the end).
-      const uint32_t next = Stream_PeekRecordTag(r.h);
+      const uint32_t next = PeekTag(r.h);
       const ErrorCode ended = next == 0 ? Stream_Status(r.h) : kErrNone;
       if (next == kItemEndTag || ended != kErrNone) {
         fatal(ended != kErrNone && ended != kErrEndOfStream ? ended : kErrEndOfStream);
