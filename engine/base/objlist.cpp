@@ -434,7 +434,9 @@ void CompactLists(PoolIndex* x) {
   x->listCount = kept;
 }
 
-void NoteRoom(uint32_t h) {
+// Out of line: most headers set have no room to note, and the header's
+// setter stays small enough to inline.
+[[gnu::noinline]] void NoteRoom(uint32_t h) {
   PoolIndex* x = g_index;
   if (!x || x->listsLost || DirtyBit(x, h)) return;
   if (x->listCount == x->listCapacity) {
@@ -476,7 +478,8 @@ uint32_t Count(ObjList h) {
 }
 void SetHeader(ObjList h, uint32_t capacity, uint32_t count) {
   Set(h, static_cast<ObjListCell>(capacity | (count << 16)));
-  if (HasRoom(capacity, count, kMissSpare)) NoteRoom(h);
+  if (HasRoom(capacity, count, kMissSpare)) [[unlikely]]
+    NoteRoom(h);
 }
 ObjListCell Item(ObjList h, uint32_t i) {
   return Get(h + 1 + i);
