@@ -458,6 +458,20 @@ ErrorCode ReadObjectExtras(BodyReader& r, SketchObject* object, uint32_t* next,
   return status;
 }
 
+// ReadObjectExtras, answered here when the next record is no extra (most
+// objects have none).
+ErrorCode ReadObjectExtrasIfAny(BodyReader& r, SketchObject* object, uint32_t* next,
+                                uint32_t seen = kTagNotPeeked) {
+  if (r.context.itemVersion >= 2) {
+    const uint32_t tag = seen != kTagNotPeeked ? seen : PeekTag(r.h);
+    if (tag != 0 && tag < kTagExtraFirst) {
+      *next = tag;
+      return kErrNone;
+    }
+  }
+  return ReadObjectExtras(r, object, next, seen);
+}
+
 // A free polygon's vertex arrays are sized by its geometry record's count.
 ErrorCode FitPolygon(BodyReader& r, SketchObject* object) {
   uint32_t position = 0;
@@ -619,7 +633,7 @@ ErrorCode ReadObject(BodyReader& r, uint32_t number) {
   // The tag of the next record, carried on while the stream stands still
   // (creation does not move it; a label record read did).
   uint32_t next = kTagNotPeeked;
-  if (fails(ReadObjectExtras(r, object, &next, hasLabel ? kTagNotPeeked : ahead))) {
+  if (fails(ReadObjectExtrasIfAny(r, object, &next, hasLabel ? kTagNotPeeked : ahead))) {
     return drop(status);
   }
 
@@ -633,7 +647,7 @@ ErrorCode ReadObject(BodyReader& r, uint32_t number) {
                                        : SketchFile_ReadShortStyle(r.h, &r.context, &style, &found);
     if (fails(styled)) return drop(styled);
     if (found) SketchFile_ApplyStyle(object, &style);
-    if (fails(ReadObjectExtras(r, object, &next))) return drop(status);
+    if (fails(ReadObjectExtrasIfAny(r, object, &next))) return drop(status);
   }
 
   if (d.type == kTypeFree && kind.fixedRecord) {
@@ -651,7 +665,7 @@ ErrorCode ReadObject(BodyReader& r, uint32_t number) {
                                                     kTagGeometryAlternative);
     if (fails(code)) return drop(code);
     object->exists = 1;
-    if (fails(ReadObjectExtras(r, object, &next))) return drop(status);
+    if (fails(ReadObjectExtrasIfAny(r, object, &next))) return drop(status);
   }
   if (hasLabel && kind.layoutClass == kLayoutLabel) Label_UpdatePosition(object);
   if (r.context.itemVersion >= 2) {
@@ -732,7 +746,11 @@ ErrorCode ReadBody(BodyReader& r, int32_t count) {
         const ErrorCode object = ReadObject(r, static_cast<uint32_t>(i));
         SketchFile_Report(r.h, i, 0, object);
         if (fatal(object)) break;
-        if (i < count && fatal(ReadExtraRecords(r, kPhaseBetween))) break;
+        // Most objects follow each other directly: no extra record to look for.
+        if (i < count && PeekTag(r.h) != kTagObjectHeader &&
+            fatal(ReadExtraRecords(r, kPhaseBetween))) {
+          break;
+        }
       }
     }
   }
