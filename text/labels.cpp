@@ -345,7 +345,18 @@ void Label_EndNumberingRun() {
 void Label_InitOnCreate(SketchObject* object, const char*) {
   if (Layout(object) < 5 &&
       (object->hiddenState == kHiddenShown || object->hiddenState == kHiddenByUser)) {
-    Label_AssignByRule(object, kLabelStateNumbered, nullptr, 0, 0);
+    // Inside a numbering run (a document being read) an object with no
+    // label yet takes its number here; the rule answers everything else.
+    const bool numbered =
+        g_numberingRuns > 0 && g_CurrentSketch && !IsButton(object) &&
+        object->label.state == kLabelStateNone &&
+        StoreFirstNumber(object, g_runFormat,
+                         g_CurrentSketch->labelCounters[Label_SequenceOf(object)].number);
+    if (numbered) {
+      ++g_CurrentSketch->labelCounters[Label_SequenceOf(object)].number;
+    } else {
+      Label_AssignByRule(object, kLabelStateNumbered, nullptr, 0, 0);
+    }
   }
   double noAnchor;
   static_assert(sizeof noAnchor == sizeof kLabelNoAnchorBits);
