@@ -115,8 +115,8 @@ ErrorCode ReadBoundedCopy(StreamHandle h, uint32_t limit, uint32_t* tag, uint32_
 
 // ReadBoundedCopy of a body this reader only reads: an opened file's bytes
 // are read where they stand.
-ErrorCode ReadBounded(StreamHandle h, uint32_t limit, uint32_t* tag, uint32_t* length,
-                      const uint8_t** body) {
+[[gnu::always_inline]] inline ErrorCode ReadBounded(StreamHandle h, uint32_t limit, uint32_t* tag,
+                                                    uint32_t* length, const uint8_t** body) {
   return Stream_ReadBoundedInPlace(h, limit, tag, length, body);
 }
 
@@ -460,8 +460,9 @@ ErrorCode ReadObjectExtras(BodyReader& r, SketchObject* object, uint32_t* next,
 
 // ReadObjectExtras, answered here when the next record is no extra (most
 // objects have none).
-ErrorCode ReadObjectExtrasIfAny(BodyReader& r, SketchObject* object, uint32_t* next,
-                                uint32_t seen = kTagNotPeeked) {
+[[gnu::always_inline]] inline ErrorCode ReadObjectExtrasIfAny(BodyReader& r, SketchObject* object,
+                                                              uint32_t* next,
+                                                              uint32_t seen = kTagNotPeeked) {
   if (r.context.itemVersion >= 2) {
     const uint32_t tag = seen != kTagNotPeeked ? seen : PeekTag(r.h);
     if (tag != 0 && tag < kTagExtraFirst) {
