@@ -264,7 +264,8 @@ bool StoreFirstNumber(SketchObject* object, const PlaceholderFormat& format, int
   }
   label.subscriptPos = sub;
   label.state = kLabelStateNumbered;
-  if (Layout(object) == kLayoutLabel) Label_UpdateExtent(object);
+  // Label_UpdateExtent of a label not shown: it is not measured.
+  if (Layout(object) == kLayoutLabel) object->labelBox.width = -1;
   return true;
 }
 
@@ -347,13 +348,12 @@ void Label_InitOnCreate(SketchObject* object, const char*) {
       (object->hiddenState == kHiddenShown || object->hiddenState == kHiddenByUser)) {
     // Inside a numbering run (a document being read) an object with no
     // label yet takes its number here; the rule answers everything else.
-    const bool numbered =
-        g_numberingRuns > 0 && g_CurrentSketch && !IsButton(object) &&
-        object->label.state == kLabelStateNone &&
-        StoreFirstNumber(object, g_runFormat,
-                         g_CurrentSketch->labelCounters[Label_SequenceOf(object)].number);
-    if (numbered) {
-      ++g_CurrentSketch->labelCounters[Label_SequenceOf(object)].number;
+    LabelCounter* counter = g_numberingRuns > 0 && g_CurrentSketch && !IsButton(object) &&
+                                    object->label.state == kLabelStateNone
+                                ? &g_CurrentSketch->labelCounters[Label_SequenceOf(object)]
+                                : nullptr;
+    if (counter && StoreFirstNumber(object, g_runFormat, counter->number)) {
+      ++counter->number;
     } else {
       Label_AssignByRule(object, kLabelStateNumbered, nullptr, 0, 0);
     }

@@ -221,6 +221,7 @@ TEST_F(LabelTest, NumberedLabelsKeepTheirTextLengthAndSubscript) {
       EXPECT_EQ(o->label.state, kLabelStateNumbered);
       EXPECT_EQ(o->label.length, c.length);
       EXPECT_EQ(o->label.subscriptPos, c.subscript);
+      EXPECT_EQ(o->labelBox.width, -1) << "a label not shown is not measured";
       if (c.length == 0) {
         char padded[sizeof o->label.text.inlineText] = {};
         std::memcpy(padded, c.text, std::strlen(c.text));
