@@ -501,7 +501,7 @@ bool RunServes(uint64_t s, uint32_t b) {
 }
 
 // First fit: the first run that serves b, and the run before it.
-bool FindRun(uint32_t b, uint32_t* run, uint32_t* prev) {
+[[gnu::noinline]] bool FindRunSearching(uint32_t b, uint32_t* run, uint32_t* prev) {
   if (PoolIndex* x = g_index) {
     // Groups on the left of the one reached have values below b, so none of
     // their runs serves. A run there too long to take whole, or a stale
@@ -548,6 +548,25 @@ bool FindRun(uint32_t b, uint32_t* run, uint32_t* prev) {
     }
   }
   return false;
+}
+
+// FindRunSearching, answered here when no group can serve and the end run
+// kept from the last cut still lies so (a sketch being read or built takes
+// its lists there, one after another).
+bool FindRun(uint32_t b, uint32_t* run, uint32_t* prev) {
+  if (PoolIndex* x = g_index; x && x->max[1] < b) {
+    const uint32_t last = x->endRun;
+    const uint32_t before = x->endPrev;
+    const bool kept =
+        last && HeadsRun(x, last) && ReachesEnd(last) &&
+        (before ? HeadsRun(x, before) && RunNext(before) == last : FirstRun() == last);
+    if (kept && RunServes(RunSize(last), b)) {
+      *run = last;
+      *prev = before;
+      return true;
+    }
+  }
+  return FindRunSearching(b, run, prev);
 }
 
 ObjList TakeRun(uint32_t run, uint32_t prev, uint32_t b) {
