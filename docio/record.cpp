@@ -117,6 +117,53 @@ ErrorCode Stream_ReadRecordHeader(StreamHandle h, uint32_t* tag, uint32_t* lengt
   return kErrNone;
 }
 
+namespace {
+
+// Stream_ReadBoundedInPlace on any stream, by the general reads. Out of
+// line, so that the look at memory needs no registers saved.
+[[gnu::noinline]] ErrorCode ReadBoundedInPlaceGeneral(StreamHandle h, uint32_t limit, uint32_t* tag,
+                                                      uint32_t* length, const uint8_t** body) {
+  uint32_t padded = 0;
+  const ErrorCode status = Stream_ReadRecordHeader(h, tag, length, &padded);
+  if (status != kErrNone) return status;
+  if (*length > limit) return kErrDamaged;
+  if (padded == 0) return kErrNone;
+  return Stream_ReadInPlace(h, body, padded);
+}
+
+}  // namespace
+
+ErrorCode Stream_ReadBoundedInPlace(StreamHandle h, uint32_t limit, uint32_t* tag, uint32_t* length,
+                                    const uint8_t** body) {
+  *body = nullptr;
+  StreamSlot* s = Stream_Slot(h);
+  // A memory stream holding the header and the body in its first chunk
+  // answers here; anything else takes the general path.
+  if (s && s->status == kErrNone && s->kind == kStreamMemory) {
+    const uint64_t at = s->position;
+    const uint64_t end = s->size < s->firstChunkSize ? s->size : s->firstChunkSize;
+    if (at + kRecordHeaderSize <= end) {
+      const uint8_t* header = s->first + at;
+      const uint32_t n = Codec_GetU32(header);
+      const uint64_t padded = Padded(s, n);
+      if (n > limit) {
+        *tag = Codec_GetU32(header + 4);
+        *length = n;
+        s->position += kRecordHeaderSize;
+        return kErrDamaged;
+      }
+      if (at + kRecordHeaderSize + padded <= end) {
+        *tag = Codec_GetU32(header + 4);
+        *length = n;
+        s->position += kRecordHeaderSize + static_cast<uint32_t>(padded);
+        if (padded > 0) *body = header + kRecordHeaderSize;
+        return kErrNone;
+      }
+    }
+  }
+  return ReadBoundedInPlaceGeneral(h, limit, tag, length, body);
+}
+
 ErrorCode Stream_ReadRecord(StreamHandle h, uint32_t* tag, uint32_t* length, uint8_t** body) {
   *body = nullptr;
   uint64_t padded = 0;

@@ -31,6 +31,13 @@ uint32_t Stream_PeekRecordTag(StreamHandle h);
 // Reads the 8-byte header. The length is not checked against the stream.
 ErrorCode Stream_ReadRecordHeader(StreamHandle h, uint32_t* tag, uint32_t* length,
                                   uint32_t* paddedLength);
+// Stream_ReadRecordHeader, then, when the body is at most `limit` bytes, the
+// body and its pad byte as Stream_ReadInPlace reads them (*body null when
+// the length is 0). A longer body: kErrDamaged, the stream after the
+// header. One call for both, with no look-up repeated: readers ask for
+// several records of every object.
+ErrorCode Stream_ReadBoundedInPlace(StreamHandle h, uint32_t limit, uint32_t* tag, uint32_t* length,
+                                    const uint8_t** body);
 // Reads a record; *body points into the stream's scratch buffer (valid until
 // the next scratch use or close), null when the length is 0. A body that does
 // not fit in what is left of the stream puts the stream at its end and gives

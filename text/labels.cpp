@@ -148,6 +148,12 @@ int32_t CopyCut(char* text, const char* source) {
   return static_cast<int32_t>(n);
 }
 
+// "00" to "99", for writing numbers two digits a step.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // The placeholder format with its "%d" replaced by the number, cut at
 // kLabelMaxLength characters; answers the length. Every new object gets
 // one, so it is built by hand rather than through the C library's
@@ -155,10 +161,7 @@ int32_t CopyCut(char* text, const char* source) {
 int32_t FillNumber(char* text, const PlaceholderFormat& format, int32_t number) {
   if (format.before < 0) return CopyCut(text, format.text);
   // Two digits a step, from the last: each step waits for the one before.
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
+  const char* const kPairs = kDigitPairs;
   char digits[16];
   int32_t d = 0;
   const bool negative = number < 0;
@@ -202,6 +205,68 @@ void StoreAtState(SketchObject* object, int32_t state, const char* text, int32_t
 
 int32_t Layout(const SketchObject* object) {
   return ObjectKindTable[object->kind].layoutClass;
+}
+
+// FillNumber and StoreCutText at once, for a label never given one (state,
+// text, length and subscript all 0, not shown) whose numbered text fits
+// inline: the text is written in place. False, with nothing changed,
+// otherwise. Every object read without a label comes here.
+bool StoreFirstNumber(SketchObject* object, const PlaceholderFormat& format, int32_t number) {
+  LabelBlock& label = object->label;
+  if (format.before < 0 || label.state != kLabelStateNone || label.shown || label.length != 0 ||
+      label.subscriptPos != 0) {
+    return false;
+  }
+  uint64_t word;
+  static_assert(sizeof word == sizeof label.text.inlineText);
+  std::memcpy(&word, label.text.inlineText, sizeof word);
+  if (word != 0) return false;
+  const size_t before = static_cast<size_t>(format.before);
+  const size_t after = format.afterLength;
+  if (before + after >= kInlineLabelLength) return false;  // no room for a digit
+  const bool negative = number < 0;
+  const uint32_t v = negative ? 0u - static_cast<uint32_t>(number) : static_cast<uint32_t>(number);
+  // Compares, not divisions: the count does not wait on a chain of them.
+  const size_t digits = 1 + (v >= 10) + (v >= 100) + (v >= 1000) + (v >= 10000) + (v >= 100000) +
+                        (v >= 1000000) + (v >= 10000000) + (v >= 100000000) + (v >= 1000000000);
+  const size_t n = before + (negative ? 1 : 0) + digits + after;
+  if (n > kInlineLabelLength) return false;
+  // Built in eight-byte moves: the prefix (and what follows it), the
+  // number over that, the suffix, then everything past the text cleared.
+  // The format's text is far longer than the bytes read of it.
+  static_assert(sizeof format.text >= 2 * sizeof word + 2);
+  char buffer[2 * sizeof word] = {};
+  std::memcpy(buffer, format.text, sizeof word);
+  size_t at = before;
+  if (negative) buffer[at++] = '-';
+  at += digits;
+  uint32_t rest = v;
+  size_t i = at;
+  while (rest >= 100) {
+    const uint32_t pair = rest % 100;
+    rest /= 100;
+    buffer[--i] = kDigitPairs[2 * pair + 1];
+    buffer[--i] = kDigitPairs[2 * pair];
+  }
+  if (rest >= 10) {
+    buffer[--i] = kDigitPairs[2 * rest + 1];
+    buffer[--i] = kDigitPairs[2 * rest];
+  } else {
+    buffer[--i] = static_cast<char>('0' + rest);
+  }
+  std::memcpy(buffer + at, format.after, sizeof word);
+  std::memcpy(&word, buffer, sizeof word);
+  word &= (uint64_t{1} << (8 * n)) - 1;  // n is at most 7
+  std::memcpy(label.text.inlineText, &word, sizeof word);
+  int16_t sub = 0;
+  if (label.text.inlineText[n - 1] == ']') {
+    Label_FindSubscript(&sub, static_cast<int32_t>(n), label.text.inlineText);
+  }
+  label.subscriptPos = sub;
+  label.state = kLabelStateNumbered;
+  // Label_UpdateExtent of a label not shown: it is not measured.
+  if (Layout(object) == kLayoutLabel) object->labelBox.width = -1;
+  return true;
 }
 
 }  // namespace
@@ -281,7 +346,17 @@ void Label_EndNumberingRun() {
 void Label_InitOnCreate(SketchObject* object, const char*) {
   if (Layout(object) < 5 &&
       (object->hiddenState == kHiddenShown || object->hiddenState == kHiddenByUser)) {
-    Label_AssignByRule(object, kLabelStateNumbered, nullptr, 0, 0);
+    // Inside a numbering run (a document being read) an object with no
+    // label yet takes its number here; the rule answers everything else.
+    LabelCounter* counter = g_numberingRuns > 0 && g_CurrentSketch && !IsButton(object) &&
+                                    object->label.state == kLabelStateNone
+                                ? &g_CurrentSketch->labelCounters[Label_SequenceOf(object)]
+                                : nullptr;
+    if (counter && StoreFirstNumber(object, g_runFormat, counter->number)) {
+      ++counter->number;
+    } else {
+      Label_AssignByRule(object, kLabelStateNumbered, nullptr, 0, 0);
+    }
   }
   double noAnchor;
   static_assert(sizeof noAnchor == sizeof kLabelNoAnchorBits);
@@ -315,7 +390,9 @@ void Label_AssignByRule(SketchObject* object, int32_t level, const char* given, 
           format = &loaded;
         }
         LabelCounter& c = g_CurrentSketch->labelCounters[Label_SequenceOf(object)];
-        n = FillNumber(text, *format, c.number++);
+        const int32_t number = c.number++;
+        if (!propagate && StoreFirstNumber(object, *format, number)) return;
+        n = FillNumber(text, *format, number);
       }
       break;
     case kLabelStateComposed:
@@ -458,8 +535,11 @@ const char* Label_GetText(SketchObject* object, int32_t level, int32_t* length) 
     *length = label.length;
     return label.text.heapText;
   }
-  const void* end = std::memchr(label.text.inlineText, 0, sizeof label.text.inlineText);
-  *length = end ? static_cast<int32_t>(static_cast<const char*>(end) - label.text.inlineText)
+  // Eight bytes at most: a loop, not a call.
+  int32_t n = 0;
+  while (n < static_cast<int32_t>(sizeof label.text.inlineText) && label.text.inlineText[n]) ++n;
+  *length = n < static_cast<int32_t>(sizeof label.text.inlineText)
+                ? n
                 : static_cast<int32_t>(kUnterminatedInlineLength);
   return label.text.inlineText;
 }

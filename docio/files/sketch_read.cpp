@@ -10,6 +10,7 @@
 #include "docio/files/legacy_import.h"
 #include "docio/record.h"
 #include "docio/record_drivers.h"
+#include "docio/stream_internal.h"
 #include "engine/base/mem.h"
 #include "engine/base/objlist.h"
 #include "engine/doc/doc.h"
@@ -73,6 +74,15 @@ bool Native(const BodyReader& r) {
   return r.context.itemVersion > 1;
 }
 
+// Stream_PeekRecordTag, answered here for a stream whose next header is in
+// memory: the reader looks ahead several times for every object.
+uint32_t PeekTag(StreamHandle h) {
+  if (const uint8_t* header = Stream_PeekBytes(h, kRecordHeaderSize)) {
+    return Codec_GetU32(header + 4);
+  }
+  return Stream_PeekRecordTag(h);
+}
+
 // Steps over the next record without reading its body.
 ErrorCode SkipRecord(StreamHandle h) {
   uint32_t tag = 0, length = 0, padded = 0;
@@ -105,13 +115,9 @@ ErrorCode ReadBoundedCopy(StreamHandle h, uint32_t limit, uint32_t* tag, uint32_
 
 // ReadBoundedCopy of a body this reader only reads: an opened file's bytes
 // are read where they stand.
-ErrorCode ReadBounded(StreamHandle h, uint32_t limit, uint32_t* tag, uint32_t* length,
-                      const uint8_t** body) {
-  *body = nullptr;
-  uint32_t padded = 0;
-  const ErrorCode status = ReadBoundedHeader(h, limit, tag, length, &padded);
-  if (status != kErrNone || padded == 0) return status;
-  return Stream_ReadInPlace(h, body, padded);
+[[gnu::always_inline]] inline ErrorCode ReadBounded(StreamHandle h, uint32_t limit, uint32_t* tag,
+                                                    uint32_t* length, const uint8_t** body) {
+  return Stream_ReadBoundedInPlace(h, limit, tag, length, body);
 }
 
 // The end of the stream where a record was expected.
@@ -312,7 +318,7 @@ ErrorCode ReadExtraRecords(BodyReader& r, int32_t phase) {
   ErrorCode status = kErrNone;
   uint32_t tag = 0;
   for (;;) {
-    tag = Stream_PeekRecordTag(r.h);
+    tag = PeekTag(r.h);
     const bool prefs = tag >= kTagDocPrefFirst && tag <= kTagDocPrefLast;
     if (!prefs && !IsExtraRecord(tag)) break;
     const ErrorCode code = ReadExtraRecord(r, tag, phase);
@@ -388,7 +394,7 @@ ErrorCode ReadTypeData(BodyReader& r, int32_t type, ObjList* list) {
 ErrorCode ReadKindData(BodyReader& r, int32_t kind, uint8_t** image) {
   *image = nullptr;
   const ObjectKind& row = ObjectKindTable[kind];
-  const uint32_t next = Stream_PeekRecordTag(r.h);
+  const uint32_t next = PeekTag(r.h);
   if (next == 0) return Stream_Status(r.h) != kErrNone ? Stream_Status(r.h) : kErrDamaged;
   if (next < kTagKindDataBase || next > kTagKindDataBase + 255) return kErrDamaged;
   uint32_t tag = 0, length = 0;
@@ -427,7 +433,7 @@ ErrorCode ReadObjectExtras(BodyReader& r, SketchObject* object, uint32_t* next,
   *next = kTagNotPeeked;
   if (r.context.itemVersion < 2) return status;
   for (;;) {
-    const uint32_t tag = seen != kTagNotPeeked ? seen : Stream_PeekRecordTag(r.h);
+    const uint32_t tag = seen != kTagNotPeeked ? seen : PeekTag(r.h);
     seen = kTagNotPeeked;
     *next = tag;
     if (tag < kTagExtraFirst) break;
@@ -450,6 +456,21 @@ ErrorCode ReadObjectExtras(BodyReader& r, SketchObject* object, uint32_t* next,
     Rec_KeepWorstStatus(&status, Stream_Status(r.h));
   }
   return status;
+}
+
+// ReadObjectExtras, answered here when the next record is no extra (most
+// objects have none).
+[[gnu::always_inline]] inline ErrorCode ReadObjectExtrasIfAny(BodyReader& r, SketchObject* object,
+                                                              uint32_t* next,
+                                                              uint32_t seen = kTagNotPeeked) {
+  if (r.context.itemVersion >= 2) {
+    const uint32_t tag = seen != kTagNotPeeked ? seen : PeekTag(r.h);
+    if (tag != 0 && tag < kTagExtraFirst) {
+      *next = tag;
+      return kErrNone;
+    }
+  }
+  return ReadObjectExtras(r, object, next, seen);
 }
 
 // A free polygon's vertex arrays are sized by its geometry record's count.
@@ -475,7 +496,7 @@ ErrorCode FitPolygon(BodyReader& r, SketchObject* object) {
 // Drops the rest of an object that is not made.
 ErrorCode SkipObject(BodyReader& r) {
   for (;;) {
-    const uint32_t tag = Stream_PeekRecordTag(r.h);
+    const uint32_t tag = PeekTag(r.h);
     if (tag == 0) return Stream_Status(r.h) != kErrNone ? Stream_Status(r.h) : kErrDamaged;
     if (!Native(r)) {
       if (tag == kTagObjectHeader || tag == kTagPageEnd || tag == kTagToolEnd ||
@@ -544,7 +565,7 @@ ErrorCode ReadObject(BodyReader& r, uint32_t number) {
   if (d.type != kTypeFree) {
     const ErrorCode code = ReadParents(r, number, &parents);
     if (fails(code)) return drop(code);
-    ahead = Stream_PeekRecordTag(r.h);
+    ahead = PeekTag(r.h);
     if (ahead == kTagTypeData) {
       ahead = kTagNotPeeked;
       const ErrorCode typed = ReadTypeData(r, d.type, &data);
@@ -560,7 +581,7 @@ ErrorCode ReadObject(BodyReader& r, uint32_t number) {
   // Cleared only for a label record: most objects have none.
   LabelBlock label;
   bool hasLabel = false;
-  if (ahead == kTagNotPeeked) ahead = Stream_PeekRecordTag(r.h);
+  if (ahead == kTagNotPeeked) ahead = PeekTag(r.h);
   if (ahead == kTagLabel) {
     // The record sets every field; a new object's first label is not asked
     // for, as it would take a placeholder number of the sketch.
@@ -613,7 +634,7 @@ ErrorCode ReadObject(BodyReader& r, uint32_t number) {
   // The tag of the next record, carried on while the stream stands still
   // (creation does not move it; a label record read did).
   uint32_t next = kTagNotPeeked;
-  if (fails(ReadObjectExtras(r, object, &next, hasLabel ? kTagNotPeeked : ahead))) {
+  if (fails(ReadObjectExtrasIfAny(r, object, &next, hasLabel ? kTagNotPeeked : ahead))) {
     return drop(status);
   }
 
@@ -627,11 +648,11 @@ ErrorCode ReadObject(BodyReader& r, uint32_t number) {
                                        : SketchFile_ReadShortStyle(r.h, &r.context, &style, &found);
     if (fails(styled)) return drop(styled);
     if (found) SketchFile_ApplyStyle(object, &style);
-    if (fails(ReadObjectExtras(r, object, &next))) return drop(status);
+    if (fails(ReadObjectExtrasIfAny(r, object, &next))) return drop(status);
   }
 
   if (d.type == kTypeFree && kind.fixedRecord) {
-    if (next == kTagNotPeeked) next = Stream_PeekRecordTag(r.h);
+    if (next == kTagNotPeeked) next = PeekTag(r.h);
     const uint32_t tag = kTagGeometryBase + static_cast<uint32_t>(kind.fileCode);
     if (next != tag && next != kTagGeometryAlternative) {
       return drop(next == 0 && Stream_Status(r.h) != kErrNone ? Stream_Status(r.h) : kErrDamaged);
@@ -645,7 +666,7 @@ ErrorCode ReadObject(BodyReader& r, uint32_t number) {
                                                     kTagGeometryAlternative);
     if (fails(code)) return drop(code);
     object->exists = 1;
-    if (fails(ReadObjectExtras(r, object, &next))) return drop(status);
+    if (fails(ReadObjectExtrasIfAny(r, object, &next))) return drop(status);
   }
   if (hasLabel && kind.layoutClass == kLayoutLabel) Label_UpdatePosition(object);
   if (r.context.itemVersion >= 2) {
@@ -655,9 +676,14 @@ ErrorCode ReadObject(BodyReader& r, uint32_t number) {
     if (code != kErrNone) return drop(code);
     if (tag != kTagObjectEnd) return drop(kErrDamaged);
   }
-  Mem_Free(kindImage);
-  if (number >= r.table.size()) r.table.resize(number + 1, nullptr);
-  r.table[number] = object;
+  if (kindImage) Mem_Free(kindImage);  // most kinds have none
+  // Numbers come in order: the table mostly grows by this one entry.
+  while (r.table.size() < number) r.table.push_back(nullptr);
+  if (r.table.size() == number) {
+    r.table.push_back(object);
+  } else {
+    r.table[number] = object;
+  }
   return status;
 }
 
@@ -721,7 +747,11 @@ ErrorCode ReadBody(BodyReader& r, int32_t count) {
         const ErrorCode object = ReadObject(r, static_cast<uint32_t>(i));
         SketchFile_Report(r.h, i, 0, object);
         if (fatal(object)) break;
-        if (i < count && fatal(ReadExtraRecords(r, kPhaseBetween))) break;
+        // Most objects follow each other directly: no extra record to look for.
+        if (i < count && PeekTag(r.h) != kTagObjectHeader &&
+            fatal(ReadExtraRecords(r, kPhaseBetween))) {
+          break;
+        }
       }
     }
   }
@@ -731,7 +761,7 @@ ErrorCode ReadBody(BodyReader& r, int32_t count) {
       // A body that stops without its end record, at the end of its item or
       // of the stream, was cut short (a record of tag 0 is a record: only a
       // failed look is the end).
-      const uint32_t next = Stream_PeekRecordTag(r.h);
+      const uint32_t next = PeekTag(r.h);
       const ErrorCode ended = next == 0 ? Stream_Status(r.h) : kErrNone;
       if (next == kItemEndTag || ended != kErrNone) {
         fatal(ended != kErrNone && ended != kErrEndOfStream ? ended : kErrEndOfStream);

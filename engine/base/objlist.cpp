@@ -118,6 +118,11 @@ struct PoolIndex {
   // read makes its lists in address order, so the runs asked about lie a few
   // links after it; when it still heads a run, walking on from it answers.
   uint32_t near;
+  // The end run as the last cut left it, and the run before it (0: none),
+  // so that a sketch being built does not look for them again for every
+  // list. Trusted only while they still lie so in the chain.
+  uint32_t endRun;
+  uint32_t endPrev;
 };
 
 // The index pointer lies in the block right after the last cell, outside
@@ -429,7 +434,9 @@ void CompactLists(PoolIndex* x) {
   x->listCount = kept;
 }
 
-void NoteRoom(uint32_t h) {
+// Out of line: most headers set have no room to note, and the header's
+// setter stays small enough to inline.
+[[gnu::noinline]] void NoteRoom(uint32_t h) {
   PoolIndex* x = g_index;
   if (!x || x->listsLost || DirtyBit(x, h)) return;
   if (x->listCount == x->listCapacity) {
@@ -471,7 +478,8 @@ uint32_t Count(ObjList h) {
 }
 void SetHeader(ObjList h, uint32_t capacity, uint32_t count) {
   Set(h, static_cast<ObjListCell>(capacity | (count << 16)));
-  if (HasRoom(capacity, count, kMissSpare)) NoteRoom(h);
+  if (HasRoom(capacity, count, kMissSpare)) [[unlikely]]
+    NoteRoom(h);
 }
 ObjListCell Item(ObjList h, uint32_t i) {
   return Get(h + 1 + i);
@@ -493,7 +501,7 @@ bool RunServes(uint64_t s, uint32_t b) {
 }
 
 // First fit: the first run that serves b, and the run before it.
-bool FindRun(uint32_t b, uint32_t* run, uint32_t* prev) {
+[[gnu::noinline]] bool FindRunSearching(uint32_t b, uint32_t* run, uint32_t* prev) {
   if (PoolIndex* x = g_index) {
     // Groups on the left of the one reached have values below b, so none of
     // their runs serves. A run there too long to take whole, or a stale
@@ -516,13 +524,20 @@ bool FindRun(uint32_t b, uint32_t* run, uint32_t* prev) {
       }
       if (largest < x->max[x->groups + group]) HeapUpdate(x, group, largest);
     }
-    const uint32_t last = RunBefore(PoolCells());
-    if (last && ReachesEnd(last) && RunServes(RunSize(last), b)) {
-      *run = last;
-      *prev = RunBefore(last);
-      return true;
+    uint32_t last = x->endRun;
+    uint32_t before = x->endPrev;
+    const bool kept =
+        last && HeadsRun(x, last) && ReachesEnd(last) &&
+        (before ? HeadsRun(x, before) && RunNext(before) == last : FirstRun() == last);
+    if (!kept) {
+      last = RunBefore(PoolCells());
+      if (!last || !ReachesEnd(last)) return false;
+      before = RunBefore(last);
     }
-    return false;
+    if (!RunServes(RunSize(last), b)) return false;
+    *run = last;
+    *prev = before;
+    return true;
   }
   uint32_t p = 0;
   for (uint32_t r = FirstRun(); r; p = r, r = RunNext(r)) {
@@ -535,15 +550,39 @@ bool FindRun(uint32_t b, uint32_t* run, uint32_t* prev) {
   return false;
 }
 
+// FindRunSearching, answered here when no group can serve and the end run
+// kept from the last cut still lies so (a sketch being read or built takes
+// its lists there, one after another).
+bool FindRun(uint32_t b, uint32_t* run, uint32_t* prev) {
+  if (PoolIndex* x = g_index; x && x->max[1] < b) {
+    const uint32_t last = x->endRun;
+    const uint32_t before = x->endPrev;
+    const bool kept =
+        last && HeadsRun(x, last) && ReachesEnd(last) &&
+        (before ? HeadsRun(x, before) && RunNext(before) == last : FirstRun() == last);
+    if (kept && RunServes(RunSize(last), b)) {
+      *run = last;
+      *prev = before;
+      return true;
+    }
+  }
+  return FindRunSearching(b, run, prev);
+}
+
 ObjList TakeRun(uint32_t run, uint32_t prev, uint32_t b) {
   const uint32_t s = RunSize(run);
   const uint32_t next = RunNext(run);
   uint32_t capacity = s;
   if (s >= b + 3) {
     const uint32_t rest = run + b + 1;
+    const bool end = ReachesEnd(run);
     SetRun(rest, next, s - b - 1);
     LinkAfter(prev, rest);
     OnRunSplit(run, rest);
+    if (end && g_index) {
+      g_index->endRun = rest;
+      g_index->endPrev = prev;
+    }
     capacity = b;
   } else {
     LinkAfter(prev, next);

@@ -74,6 +74,58 @@ int32_t ClassOf(const CreationDescriptor* d, SketchObject* first) {
   return c;
 }
 
+// Obj_CheckStoredObject of a descriptor without an object depends on its
+// type, kind and class and its parents' classes and kinds alone (through
+// constant tables), and a document being read asks about the same few over
+// and over: the last answers are kept, by those values.
+struct StoredCheckKey {
+  uint64_t head;     // type, kind, class, count
+  uint64_t classes;  // the parents', 16 bits each
+  uint64_t kinds;    // the parents', 8 bits each
+  bool operator==(const StoredCheckKey&) const = default;
+};
+constexpr uint16_t kStoredCheckMemoParents = 4;
+constexpr int kStoredCheckMemoSize = 4;
+struct StoredCheckMemo {
+  StoredCheckKey keys[kStoredCheckMemoSize];
+  bool passes[kStoredCheckMemoSize];
+  int used;
+  int next;
+};
+thread_local StoredCheckMemo t_storedChecks;
+
+bool StoredCheckPasses(const CreationDescriptor* d, SketchObject* const* items, uint16_t count) {
+  auto small = [](int32_t v, int32_t limit) { return v >= 0 && v < limit; };
+  bool keyed = count <= kStoredCheckMemoParents && small(d->type, kCTypeCount) &&
+               small(d->kind, kKindCount) && small(d->objClass, kClassCount);
+  StoredCheckKey key{};
+  if (keyed) {
+    key.head = static_cast<uint64_t>(d->type) | static_cast<uint64_t>(d->kind) << 16 |
+               static_cast<uint64_t>(d->objClass) << 32 | uint64_t{count} << 48;
+    for (uint16_t i = 0; i < count && keyed; ++i) {
+      const SketchObject* p = items[i];
+      keyed = p && small(p->objClass, kClassCount) && small(p->kind, kKindCount);
+      if (!keyed) break;
+      key.classes |= static_cast<uint64_t>(p->objClass) << (16 * i);
+      key.kinds |= static_cast<uint64_t>(p->kind) << (8 * i);
+    }
+  }
+  StoredCheckMemo& memo = t_storedChecks;
+  if (keyed) {
+    for (int i = 0; i < memo.used; ++i) {
+      if (memo.keys[i] == key) return memo.passes[i];
+    }
+  }
+  const bool passes = Obj_CheckStoredObject(d, items, count, nullptr) == 0;
+  if (keyed) {
+    memo.keys[memo.next] = key;
+    memo.passes[memo.next] = passes;
+    memo.next = (memo.next + 1) % kStoredCheckMemoSize;
+    if (memo.used < kStoredCheckMemoSize) ++memo.used;
+  }
+  return passes;
+}
+
 // Whether the parents fit the type: the classes the type requires, enough
 // of them, and the distinctness it asks for. A compute function reads its
 // parents as the kinds their classes promise, so nothing else may be made.
@@ -84,7 +136,7 @@ bool ParentsFit(int32_t type, int32_t kind, int32_t objClass, ObjList parents) {
   check.type = count ? type : kTypeFree;
   check.kind = kind;
   check.objClass = objClass;
-  if (Obj_CheckStoredObject(&check, items, count, nullptr) != 0) return false;
+  if (!StoredCheckPasses(&check, items, count)) return false;
   return count == 0 || CType_ParentsDistinct(type, items, count);
 }
 

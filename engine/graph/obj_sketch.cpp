@@ -96,7 +96,9 @@ void Obj_NumberInOrder(SketchObject* object) {
 void Obj_InsertIntoSketch(SketchObject* object, SketchObject* after) {
   Sketch* sketch = g_CurrentSketch;
   ++sketch->constructionChanges;
-  Mark_OnObjectEvent(object, 3);
+  // Only a marked object or a coordinate system has anything to tell the
+  // marks (the common case, a new object, has neither).
+  if (object->markBits != 0 || object->kind == kKindCoordSys) Mark_OnObjectEvent(object, 3);
   if (after == kObjInsertAtEnd) after = sketch->lastObject;
   SketchObject* next = after ? after->next : sketch->firstObject;
   object->prev = after;

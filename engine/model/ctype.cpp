@@ -119,11 +119,33 @@ int32_t CType_RequiredClass(int32_t type, uint32_t count, uint32_t i, int32_t pa
 int32_t CType_ParentsQualify(int32_t type, SketchObject* const* parents, uint32_t count,
                              const SketchObject* object) {
   if (!TypeValid(type)) return 0;
-  if (ConstructionTypeTable[type].requirementIndex == kRequirementVariable && !object) return 1;
+  const ConstructionType& row = ConstructionTypeTable[type];
+  if (row.requirementIndex == kRequirementVariable) {
+    if (!object) return 1;
+    for (uint32_t i = 0; i < count; ++i) {
+      const int32_t parentClass = parents[i]->objClass;
+      const int32_t required = CType_RequiredClass(type, count, i, parentClass, object);
+      if (!Obj_ClassIsA(parentClass, required)) return 0;
+    }
+    return 1;
+  }
+  // CType_RequiredClass for each parent in turn: its walk to parent i is
+  // the walk to parent i - 1 and one step more, so it is walked once.
+  int32_t pos = row.requirementIndex;
+  if (Entry(pos) == kReqByCount) {
+    const uint32_t m = static_cast<uint32_t>(Entry(pos + 1));
+    pos += 3 + (count == m ? 0 : Entry(pos + 2));
+  }
   for (uint32_t i = 0; i < count; ++i) {
+    // A repeat marker holds the walk where it stands.
+    const int32_t code = Entry(pos);
+    if (i > 0 && code != kReqRepeat) {
+      if (pos >= kParentRequirementCount) return 0;  // no class required: none qualifies
+      pos += code == kReqEitherClass ? 3 : 1;
+    }
     const int32_t parentClass = parents[i]->objClass;
-    const int32_t required = CType_RequiredClass(type, count, i, parentClass, object);
-    if (!Obj_ClassIsA(parentClass, required)) return 0;
+    const int32_t at = Entry(pos) == kReqRepeat ? pos + 1 : pos;
+    if (!Obj_ClassIsA(parentClass, EvaluateEntry(at, parentClass))) return 0;
   }
   return 1;
 }

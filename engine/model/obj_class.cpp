@@ -1,18 +1,63 @@
 #include "engine/model/obj_class.h"
 
+#include <atomic>
 #include <initializer_list>
 
 #include "engine/model/kind_records.h"
 
-int32_t Obj_ClassIsA(int32_t c, int32_t required) {
+namespace {
+
+int32_t WalkClassIsA(int32_t c, int32_t required) {
   if (!Obj_ClassValid(required) || !Obj_ClassValid(c)) return 0;
   if (required >= kClassFirstUnion) {
     const ObjectClass& u = ObjectClassTable[required];
-    return Obj_ClassIsA(c, u.parent) || Obj_ClassIsA(c, u.shapeClass);
+    return WalkClassIsA(c, u.parent) || WalkClassIsA(c, u.shapeClass);
   }
   if (c >= kClassFirstUnion) return 0;
   while (c > required) c = ObjectClassTable[c].parent;
   return c == required;
+}
+
+// The answers for every pair of codes, walked once: every object made or
+// read asks for each of its parents, and labels and tools ask all the time.
+struct ClassIsAMatrix {
+  static constexpr int32_t kWords = (kClassCount + 63) / 64;
+  uint64_t bits[kClassCount][kWords];
+};
+
+ClassIsAMatrix ResolveClassIsA() {
+  ClassIsAMatrix m{};
+  for (int32_t c = 1; c < kClassCount; ++c) {
+    for (int32_t r = 1; r < kClassCount; ++r) {
+      if (WalkClassIsA(c, r)) m.bits[c][r >> 6] |= uint64_t{1} << (r & 63);
+    }
+  }
+  return m;
+}
+
+}  // namespace
+
+namespace {
+
+std::atomic<const ClassIsAMatrix*> g_classIsA{nullptr};
+
+// The first call makes the matrix and answers, out of line as
+// FitsKindFirst below.
+[[gnu::noinline]] int32_t IsAFirst(int32_t c, int32_t required) {
+  static const ClassIsAMatrix matrix = ResolveClassIsA();
+  g_classIsA.store(&matrix, std::memory_order_release);
+  return (matrix.bits[c][required >> 6] >> (required & 63)) & 1;
+}
+
+}  // namespace
+
+int32_t Obj_ClassIsA(int32_t c, int32_t required) {
+  if (!Obj_ClassValid(required) || !Obj_ClassValid(c)) return 0;
+  const ClassIsAMatrix* matrix = g_classIsA.load(std::memory_order_acquire);
+  if (!matrix) [[unlikely]] {
+    return IsAFirst(c, required);
+  }
+  return (matrix->bits[c][required >> 6] >> (required & 63)) & 1;
 }
 
 int32_t Obj_CommonClass(int32_t a, int32_t b) {
@@ -114,9 +159,26 @@ ClassKindMasks ResolveClassKinds() {
 
 }  // namespace
 
+namespace {
+
+std::atomic<const ClassKindMasks*> g_classKinds{nullptr};
+
+// The first call makes the table and answers; out of line, so that the
+// calls after it need no registers saved for it.
+[[gnu::noinline]] int32_t FitsKindFirst(int32_t c, int32_t kind) {
+  static const ClassKindMasks masks = ResolveClassKinds();
+  g_classKinds.store(&masks, std::memory_order_release);
+  return (masks.kinds[c] >> kind) & 1u;
+}
+
+}  // namespace
+
 int32_t Obj_ClassFitsKind(int32_t c, int32_t kind) {
   if (kind < 0 || kind >= kKindCount) return 0;
   if (!Obj_ClassValid(c)) return 0;
-  static const ClassKindMasks masks = ResolveClassKinds();
-  return (masks.kinds[c] >> kind) & 1u;
+  const ClassKindMasks* masks = g_classKinds.load(std::memory_order_acquire);
+  if (!masks) [[unlikely]] {
+    return FitsKindFirst(c, kind);
+  }
+  return (masks->kinds[c] >> kind) & 1u;
 }

@@ -219,6 +219,80 @@ TEST_F(RecordTest, DamagedLengthsEndTheStreamWithoutAllocating) {
   }
 }
 
+// Reading a bounded record in one call gives what its header read and then
+// its body read in place give, step by step to the end, on every form of
+// stream: bodies odd and even, empty, over the bound, running past the end,
+// and a header cut short.
+TEST_F(RecordTest, BoundedInPlaceReadsAsHeaderThenBodyDo) {
+  constexpr uint32_t kLimit = 40;
+  const std::vector<uint8_t> body = Pattern(64);
+  std::vector<uint8_t> bytes;
+  for (uint32_t n : {5u, 0u, 6u, 41u, 40u, 1u, 30u}) {
+    Append(&bytes, Header(n, 200 + n));
+    // The record over the bound is followed by its body all the same.
+    bytes.insert(bytes.end(), body.begin(), body.begin() + n + (n % 2));
+  }
+  const size_t full = bytes.size();
+  enum Form { kMemory, kFile, kFileInMemory };
+  // 13: the first body whole but its pad byte cut.
+  for (size_t cut : {full, full - 3, full - 31, full - 36, size_t{13}, size_t{12}}) {
+    const std::vector<uint8_t> prefix(bytes.begin(), bytes.begin() + static_cast<long>(cut));
+    for (Form form : {kMemory, kFile, kFileInMemory}) {
+      SCOPED_TRACE(testing::Message() << "form " << form << " cut to " << cut);
+      TempFolder folder;
+      const std::string path = folder.File("bounded.bin");
+      WriteWholeFile(path, prefix);
+      StreamHandle one = 0, two = 0;
+      for (StreamHandle* h : {&one, &two}) {
+        if (form == kMemory) {
+          void* block = Mem_Alloc(prefix.size(), 0);
+          std::memcpy(block, prefix.data(), prefix.size());
+          ASSERT_EQ(Stream_OpenOnBuffer(block, static_cast<uint32_t>(prefix.size()), h), kErrNone);
+        } else if (form == kFile) {
+          ASSERT_EQ(Stream_OpenFileRead(path.c_str(), h), kErrNone);
+        } else {
+          ASSERT_EQ(Stream_OpenFileInMemory(path.c_str(), 1u << 20, 0, nullptr, h), kErrNone);
+        }
+      }
+      for (int step = 0; step < 9; ++step) {
+        SCOPED_TRACE(step);
+        uint32_t tag1 = 0, length1 = 0, padded = 0, tag2 = 0, length2 = 0;
+        const uint8_t* body1 = nullptr;
+        const uint8_t* body2 = nullptr;
+        ErrorCode status1 = Stream_ReadRecordHeader(one, &tag1, &length1, &padded);
+        if (status1 == kErrNone && length1 > kLimit) {
+          status1 = kErrDamaged;
+        } else if (status1 == kErrNone && padded > 0) {
+          status1 = Stream_ReadInPlace(one, &body1, padded);
+        }
+        const ErrorCode status2 = Stream_ReadBoundedInPlace(two, kLimit, &tag2, &length2, &body2);
+        EXPECT_EQ(status2, status1);
+        if (status1 == kErrNone || status1 == kErrDamaged) {
+          EXPECT_EQ(tag2, tag1);
+          EXPECT_EQ(length2, length1);
+        }
+        ASSERT_EQ(body2 == nullptr, body1 == nullptr);
+        if (body1) EXPECT_EQ(std::memcmp(body1, body2, length1), 0);
+        uint32_t at1 = 0, at2 = 0;
+        Stream_Tell(one, &at1);
+        Stream_Tell(two, &at2);
+        EXPECT_EQ(at2, at1);
+        EXPECT_EQ(Stream_Status(two), Stream_Status(one));
+        // Past a body over the bound the stream stands at that body: step
+        // over it on both, as a reader that skips would.
+        if (status1 == kErrDamaged) {
+          Stream_Seek(one, (length1 + 1) & ~1u, kStreamSeekRelative);
+          Stream_Seek(two, (length2 + 1) & ~1u, kStreamSeekRelative);
+        }
+      }
+      for (StreamHandle h : {one, two}) {
+        Stream_Close(h, nullptr);
+        if (Stream_Kind(h) == kStreamMemory) Stream_FreeMemory(h);
+      }
+    }
+  }
+}
+
 TEST_F(RecordTest, PeekLeavesThePosition) {
   std::vector<uint8_t> bytes = Header(2, 77);
   Append(&bytes, {'a', 'b'});

@@ -182,6 +182,56 @@ TEST_F(LabelTest, NumberingRunsKeepThePlaceholderFormatTheyBeganWith) {
   }
 }
 
+// A new object's numbered label as a whole, in and out of a numbering run:
+// inline up to seven characters, on the heap beyond, its subscript found
+// whatever the format puts around the number.
+TEST_F(LabelTest, NumberedLabelsKeepTheirTextLengthAndSubscript) {
+  const uint32_t placeholder =
+      static_cast<uint32_t>(Win_GroupFirstId(kStrLabelAlphabets) + kLabelSequencePlaceholder);
+  struct Case {
+    const char* format;
+    int32_t number;
+    const char* text;
+    int16_t length;  // 0: inline
+    int16_t subscript;
+  };
+  const Case cases[] = {
+      {"#%d", 7, "#7", 0, 0},
+      {"#%d", 999999, "#999999", 0, 0},
+      {"#%d", 1000000, "#1000000", 8, 0},
+      {"#%d", -99999, "#-99999", 0, 0},
+      {"#%d", -999999, "#-999999", 8, 0},
+      {"P[%d]", 42, "P[42]", 0, 1},
+      {"P[%d]", 12345, "P[12345]", 8, 1},
+      {"[%d]", 3, "[3]", 0, 0},
+      {"%d]", 3, "3]", 0, 0},
+      {"x[%d]y", 5, "x[5]y", 0, 0},
+      {"%d", 0, "0", 0, 0},
+      {"abcdefg%d", 1, "abcdefg1", 8, 0},
+  };
+  for (bool inRun : {false, true}) {
+    for (const Case& c : cases) {
+      fake::OverrideString(placeholder, c.format);
+      if (inRun) Label_BeginNumberingRun();
+      sketch->labelCounters[kKindPoint].number = c.number;
+      SketchObject* o = Point(10, 10);
+      if (inRun) Label_EndNumberingRun();
+      SCOPED_TRACE(std::string(c.format) + (inRun ? " in a run" : ""));
+      EXPECT_EQ(Text(o), c.text);
+      EXPECT_EQ(o->label.state, kLabelStateNumbered);
+      EXPECT_EQ(o->label.length, c.length);
+      EXPECT_EQ(o->label.subscriptPos, c.subscript);
+      EXPECT_EQ(o->labelBox.width, -1) << "a label not shown is not measured";
+      if (c.length == 0) {
+        char padded[sizeof o->label.text.inlineText] = {};
+        std::memcpy(padded, c.text, std::strlen(c.text));
+        EXPECT_EQ(std::memcmp(o->label.text.inlineText, padded, sizeof padded), 0) << "NULs";
+      }
+      EXPECT_EQ(sketch->labelCounters[kKindPoint].number, c.number + 1);
+    }
+  }
+}
+
 // Outside a run every new object takes the format as the resources hold it
 // now: a format kept from an earlier object must not outlive a change of
 // its text, whether the text is replaced, removed or too long to keep.

@@ -246,6 +246,52 @@ TEST_F(ObjTest, ParentsThatDoNotFitMakeNothing) {
   Obj_Destroy(outside, 0, 1);
 }
 
+// The check of a parent list answers by the parents' classes and kinds as
+// they are now, whatever was asked before with the same objects or the same
+// types: answers alternate, a parent changes class between two asks, and
+// more lists are asked about than are ever kept.
+TEST_F(ObjTest, ParentsAreCheckedAsTheyAreNow) {
+  SketchObject* a = Point(0, 0);
+  SketchObject* b = Point(10, 0);
+  SketchObject* c = Point(0, 10);
+  SketchObject* ab = Make(kTypeSegment, {a, b});
+  ASSERT_NE(ab, nullptr);
+  struct Step {
+    const char* name;
+    int32_t bClass;  // b's class for this step
+    int32_t type;
+    std::vector<SketchObject*> parents;
+    bool made;
+  };
+  const Step steps[] = {
+      {"segment", kClassPoint, kTypeSegment, {b, c}, true},
+      {"segment to a point posing as a circle", kClassCircle, kTypeSegment, {b, c}, false},
+      {"the same, the point a point again", kClassPoint, kTypeSegment, {b, c}, true},
+      {"line", kClassPoint, kTypeLine, {a, c}, true},
+      {"ray", kClassPoint, kTypeRay, {c, a}, true},
+      {"midpoint", kClassPoint, kTypeMidpoint, {ab}, true},
+      {"midpoint of a point", kClassPoint, kTypeMidpoint, {a}, false},
+      {"segment of a segment", kClassPoint, kTypeSegment, {ab, c}, false},
+      {"ray from a point posing as a circle", kClassCircle, kTypeRay, {b, a}, false},
+      {"ray again", kClassPoint, kTypeRay, {b, a}, true},
+      {"segment once more", kClassPoint, kTypeSegment, {c, b}, true},
+      {"and refused once more", kClassCircle, kTypeSegment, {c, b}, false},
+      {"line back", kClassPoint, kTypeLine, {a, c}, true},
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const Step& step : steps) {
+      SCOPED_TRACE(testing::Message() << step.name << ", round " << round);
+      b->objClass = step.bClass;
+      ObjList parents = 0;
+      for (SketchObject* p : step.parents) ObjList_Append(&parents, p);
+      SketchObject* made = Obj_Create(step.type, nullptr, parents, 0, 1, 0, &status);
+      EXPECT_EQ(made != nullptr, step.made);
+    }
+  }
+  b->objClass = kClassPoint;
+  CheckGraph();
+}
+
 // A type that takes parents, given none, makes a free object of its kind.
 TEST_F(ObjTest, NoParentsMakeAFreeObject) {
   SketchObject* s = Make(kTypeSegment, {});

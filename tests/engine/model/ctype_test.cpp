@@ -150,6 +150,44 @@ TEST(CTypeRequiredClass, WalksTheRequirementList) {
   }
 }
 
+// The whole check of a parent list answers what asking for each parent's
+// required class in turn answers, for every fixed requirement (counts past
+// the list's end and repeat markers included) and parents of every class.
+TEST(CTypeParentsQualify, AgreesWithEachParentsRequiredClass) {
+  std::vector<SketchObject> records(8);
+  SketchObject* parents[8];
+  for (int k = 0; k < 8; ++k) parents[k] = &records[k];
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  int qualified = 0, refused = 0;
+  for (int32_t type = 0; type < kCTypeCount; ++type) {
+    if (ConstructionTypeTable[type].requirementIndex == kRequirementVariable) continue;
+    for (uint32_t count = 1; count <= 8; ++count) {
+      for (int round = 0; round < 300; ++round) {
+        // Mostly the required classes themselves, so that long lists qualify.
+        for (uint32_t i = 0; i < count; ++i) {
+          const int32_t wanted = CType_RequiredClass(type, count, i, kClassPoint, nullptr);
+          const bool exact = next() % 4 != 0 && Obj_ClassValid(wanted) && wanted < kClassFirstUnion;
+          records[i].objClass = exact ? wanted : static_cast<int32_t>(next() % kClassCount);
+        }
+        bool expected = true;
+        for (uint32_t i = 0; i < count; ++i) {
+          const int32_t c = records[i].objClass;
+          expected = expected && Obj_ClassIsA(c, CType_RequiredClass(type, count, i, c, nullptr));
+        }
+        ASSERT_EQ(CType_ParentsQualify(type, parents, count, nullptr) != 0, expected)
+            << "type " << type << " count " << count << " round " << round;
+        ++(expected ? qualified : refused);
+      }
+    }
+  }
+  EXPECT_GT(qualified, 1000);
+  EXPECT_GT(refused, 1000);
+}
+
 // Stored objects are checked with real records, so that a test would show
 // a compute function reading a parent of the wrong kind.
 class StoredObjectCheck : public ::testing::Test {
