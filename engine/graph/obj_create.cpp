@@ -93,6 +93,8 @@ struct StoredCheckMemo {
   int next;
 };
 thread_local StoredCheckMemo t_storedChecks;
+// The key packs each code into its field's width.
+static_assert(kCTypeCount <= 0x10000 && kClassCount <= 0x10000 && kKindCount <= 0x100);
 
 bool StoredCheckPasses(const CreationDescriptor* d, SketchObject* const* items, uint16_t count) {
   auto small = [](int32_t v, int32_t limit) { return v >= 0 && v < limit; };
