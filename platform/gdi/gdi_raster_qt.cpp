@@ -14,6 +14,7 @@
 #include "platform/gdi/gdi_dib.h"
 #include "platform/gdi/gdi_pixels.h"
 #include "platform/gdi/gdi_qt_font_qt.h"
+#include "platform/gdi/raster_arc.h"
 
 namespace {
 
@@ -154,6 +155,7 @@ struct RasterData {
   bool smoothBrushValid = false;
   bool smoothBrush = false;
   ColorRef smoothBrushColor = 0;
+  std::vector<int32_t> arcPixels;  // kept between arcs for its room
 };
 
 RasterData* Data(const GdiDc* dc) {
@@ -769,6 +771,65 @@ double AngleOf(const QRectF& rect, const GdiPoint& p) {
   return std::atan2(-(p.y - c.y()) / ry, (p.x - c.x()) / rx);
 }
 
+// Tests turn the stepping off to draw the same arcs the general way, and
+// count the arcs stepped.
+bool g_stepArcs = true;
+int32_t g_steppedArcs = 0;
+
+// A one-pixel solid arc copied onto the target by stepping its outline
+// (raster_arc.h): the pixels the painter gives for the ellipse through the
+// sector path from `apex` out to `first`, on to `last` in `steps` equal
+// steps `far` times the radii out, and back (or the whole ellipse), for a
+// fraction of its cost. False, having drawn nothing, where the stepping
+// does not cover the case.
+bool StepArc(GdiDc* dc, const QRectF& rect, bool whole, QPointF apex, QPointF first, QPointF last,
+             double far, int32_t steps, double sweep) {
+  if (!g_stepArcs || !PenVisible(dc) || GdiBackend_PenDeviceWidth(dc) > 1 || StyledPen(dc) ||
+      dc->state.rop2 != kR2CopyPen) {
+    return false;
+  }
+  const int32_t w = static_cast<int32_t>(rect.width()), h = static_cast<int32_t>(rect.height());
+  if (!RasterArc_Fits(w, h)) return false;
+  // The path's outer edges must stay well clear of every outline pixel.
+  if (!whole && (far * std::cos(sweep / steps / 2) - 1) * std::min(w, h) / 2 <= 2) return false;
+  RasterArcSector sector;
+  sector.left = int32_t(rect.left());
+  sector.top = int32_t(rect.top());
+  sector.width = w;
+  sector.height = h;
+  sector.whole = whole ? 1 : 0;
+  sector.apexX = RasterArc_Fixed(apex.x());
+  sector.apexY = RasterArc_Fixed(apex.y());
+  sector.startX = RasterArc_Fixed(first.x());
+  sector.startY = RasterArc_Fixed(first.y());
+  sector.endX = RasterArc_Fixed(last.x());
+  sector.endY = RasterArc_Fixed(last.y());
+  RasterData* r = Data(dc);
+  std::vector<int32_t>& pixels = r->arcPixels;
+  pixels.clear();
+  if (!RasterArc_Pixels(&sector, &pixels)) return false;
+  GdiObject* t = r->target;
+  const uint32_t pen = Gdi_ColorToPixel(dc->state.pen->pen.color);
+  const GdiDcState& s = dc->state;
+  for (size_t i = 0; i < pixels.size(); i += 2) {
+    const int32_t x = pixels[i], y = pixels[i + 1];
+    if (x < 0 || y < 0 || x >= t->width || y >= t->height) continue;
+    if (s.hasClip) {
+      bool in = false;
+      for (const GdiRect& c : s.clip) {
+        if (x >= c.left && x < c.right && y >= c.top && y < c.bottom) {
+          in = true;
+          break;
+        }
+      }
+      if (!in) continue;
+    }
+    t->pixels[size_t(y) * size_t(t->width) + size_t(x)] = pen;
+  }
+  ++g_steppedArcs;
+  return true;
+}
+
 void Arc(GdiDc* dc, int32_t kind, const GdiRect* box, GdiPoint start, GdiPoint end) {
   if (!Begin(dc)) return;
   const GdiRect d = GdiBackend_BoxToDevice(dc, box);
@@ -787,10 +848,15 @@ void Arc(GdiDc* dc, int32_t kind, const GdiRect* box, GdiPoint start, GdiPoint e
   const double far = (std::max(rx, ry) + GdiBackend_PenDeviceWidth(dc) + 3) / std::min(rx, ry);
   const bool whole = sweep >= 2 * M_PI - 1e-9;
   Shape shape{kShapeEllipse, rect, nullptr, 0, Qt::OddEvenFill, {}, {}};
+  const int32_t steps = std::max(2, static_cast<int32_t>(std::ceil(sweep / (M_PI / 12))));
+  // The same far points as the path's first and last.
+  if (kind == kGdiArc && StepArc(dc, rect, whole, apex, on(a0, far),
+                                 on(a0 + sweep * steps / steps, far), far, steps, sweep)) {
+    return End(dc);
+  }
   if (!whole) {
     QPolygonF region;
     region << (kind == kGdiChord ? on(a0, 1) : apex);
-    const int32_t steps = std::max(2, static_cast<int32_t>(std::ceil(sweep / (M_PI / 12))));
     for (int32_t i = 0; i <= steps; ++i) region << on(a0 + sweep * i / steps, far);
     region << (kind == kGdiChord ? on(a0 + sweep, 1) : apex);
     shape.clip.addPolygon(region);
@@ -1132,6 +1198,13 @@ void GdiRaster_SetSurface(GdiDc* dc, GdiObject* surface) {
     dc->caps.widthMm = surface->width * 254 / (dpiX * 10);
     dc->caps.heightMm = surface->height * 254 / (dpiY * 10);
   }
+}
+
+int32_t GdiRaster_TestStepArcs(int32_t on) {
+  g_stepArcs = on != 0;
+  const int32_t stepped = g_steppedArcs;
+  g_steppedArcs = 0;
+  return stepped;
 }
 
 int32_t GdiRaster_IsRaster(const GdiDc* dc) {
