@@ -771,10 +771,10 @@ double AngleOf(const QRectF& rect, const GdiPoint& p) {
   return std::atan2(-(p.y - c.y()) / ry, (p.x - c.x()) / rx);
 }
 
-// Tests turn the stepping off to draw the same arcs the general way, and
-// count the arcs stepped.
-bool g_stepArcs = true;
-int32_t g_steppedArcs = 0;
+// Tests turn the shortcuts (stepped arcs, split level lines) off to draw
+// the same shapes the general way, and count the shortcuts taken.
+bool g_shortcuts = true;
+int32_t g_shortcutsTaken = 0;
 
 // A one-pixel solid arc copied onto the target by stepping its outline
 // (raster_arc.h): the pixels the painter gives for the ellipse through the
@@ -784,7 +784,7 @@ int32_t g_steppedArcs = 0;
 // does not cover the case.
 bool StepArc(GdiDc* dc, const QRectF& rect, bool whole, QPointF apex, QPointF first, QPointF last,
              double far, int32_t steps, double sweep) {
-  if (!g_stepArcs || !PenVisible(dc) || GdiBackend_PenDeviceWidth(dc) > 1 || StyledPen(dc) ||
+  if (!g_shortcuts || !PenVisible(dc) || GdiBackend_PenDeviceWidth(dc) > 1 || StyledPen(dc) ||
       dc->state.rop2 != kR2CopyPen) {
     return false;
   }
@@ -826,7 +826,7 @@ bool StepArc(GdiDc* dc, const QRectF& rect, bool whole, QPointF apex, QPointF fi
     }
     t->pixels[size_t(y) * size_t(t->width) + size_t(x)] = pen;
   }
-  ++g_steppedArcs;
+  ++g_shortcutsTaken;
   return true;
 }
 
@@ -1070,13 +1070,37 @@ void UseSmooth(RasterData* r, float width, ColorRef penColor, int32_t dashed, bo
   }
 }
 
+// The painter draws an anti-aliased one-pixel line that runs along a row
+// of pixel centres pixel by pixel, its slowest way; the same pixels come
+// from its two ends alone (each the partly covered pixel and the whole one
+// after it) and the whole pixels between filled with the pen's colour, in
+// a fraction of the time. False, having drawn nothing, for other lines.
+bool SplitLevelLine(RasterData* r, const QLineF& line, float width, int32_t dashed) {
+  const double x1 = line.x1(), x2 = line.x2(), y = line.y1();
+  if (!g_shortcuts || (width > 0 && width != 1.0f) || dashed || line.y2() != y ||
+      y - std::floor(y) != 0.5 || std::fabs(x2 - x1) < 4 || !r->smoothTransform.isIdentity() ||
+      std::fabs(x1) > 1e6 || std::fabs(x2) > 1e6 || std::fabs(y) > 1e6) {
+    return false;
+  }
+  const bool forward = x2 > x1;
+  r->painter.drawLine(QLineF(x1, y, forward ? std::floor(x1) + 2 : std::ceil(x1) - 2, y));
+  r->painter.drawLine(QLineF(forward ? std::ceil(x2) - 2 : std::floor(x2) + 2, y, x2, y));
+  const int32_t left = static_cast<int32_t>(std::ceil(std::min(x1, x2)));
+  const int32_t right = static_cast<int32_t>(std::floor(std::max(x1, x2)));
+  r->painter.fillRect(QRect(left, static_cast<int32_t>(y - 0.5), right - left, 1),
+                      r->painter.pen().color());
+  ++g_shortcutsTaken;
+  return true;
+}
+
 int32_t SmoothLines(GdiDc* dc, const GdiPointF* points, int32_t count, int32_t, float width,
                     ColorRef color, int32_t dashed) {
   if (!BeginSmooth(dc)) return 0;
   RasterData* r = Data(dc);
   UseSmooth(r, width <= 0 ? 1.0f : width, color, dashed, false, 0);
   if (count == 2) {
-    r->painter.drawLine(QLineF(points[0].x, points[0].y, points[1].x, points[1].y));
+    const QLineF line(points[0].x, points[0].y, points[1].x, points[1].y);
+    if (!SplitLevelLine(r, line, width, dashed)) r->painter.drawLine(line);
   } else {
     std::vector<QPointF> q(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) q[size_t(i)] = QPointF(points[i].x, points[i].y);
@@ -1200,11 +1224,11 @@ void GdiRaster_SetSurface(GdiDc* dc, GdiObject* surface) {
   }
 }
 
-int32_t GdiRaster_TestStepArcs(int32_t on) {
-  g_stepArcs = on != 0;
-  const int32_t stepped = g_steppedArcs;
-  g_steppedArcs = 0;
-  return stepped;
+int32_t GdiRaster_TestShortcuts(int32_t on) {
+  g_shortcuts = on != 0;
+  const int32_t taken = g_shortcutsTaken;
+  g_shortcutsTaken = 0;
+  return taken;
 }
 
 int32_t GdiRaster_IsRaster(const GdiDc* dc) {

@@ -190,9 +190,9 @@ TEST_F(RasterArcTest, SteppedArcsDrawThePixelsOfTheGeneralWay) {
         Gdi_SelectClipRgn(dc, region);
         Gdi_DeleteObject(region);
       }
-      GdiRaster_TestStepArcs(step);
+      GdiRaster_TestShortcuts(step);
       Gdi_Arc(dc, x0, y0, x1, y1, s.x, s.y, e.x, e.y);
-      const int32_t n = GdiRaster_TestStepArcs(1);
+      const int32_t n = GdiRaster_TestShortcuts(1);
       Gdi_RestoreDC(dc, -1);
       return n;
     };
