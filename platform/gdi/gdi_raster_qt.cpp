@@ -650,17 +650,22 @@ QRect BoundsOf(const std::vector<QPoint>& points) {
 // segments as one path.
 void Polyline(GdiDc* dc, const GdiPoint* points, int32_t count) {
   if (!PenVisible(dc) || !Begin(dc)) return;
-  const std::vector<QPoint> device = DevicePoints(dc, points, count);
   RasterData* r = Data(dc);
   SetComposition(r, ModeOf(dc->state.rop2));
   if (GdiBackend_PenDeviceWidth(dc) <= 1) {
     r->chainValid = false;  // a polyline starts its pattern afresh
+    // The points are mapped as they come: most polylines are one segment,
+    // not worth a list.
+    GdiPoint a = GdiBackend_ToDevice(dc, points[0]);
     for (int32_t i = 1; i < count; ++i) {
-      const GdiPoint a{device[size_t(i - 1)].x(), device[size_t(i - 1)].y()};
-      const GdiPoint b{device[size_t(i)].x(), device[size_t(i)].y()};
+      const GdiPoint b = GdiBackend_ToDevice(dc, points[i]);
       if (a.x != b.x || a.y != b.y) CosmeticLine(dc, a, b);
+      a = b;
     }
-  } else if (count == 2) {
+    return End(dc);
+  }
+  const std::vector<QPoint> device = DevicePoints(dc, points, count);
+  if (count == 2) {
     UsePen(dc, 0);
     GdiLine(dc, {device[0].x(), device[0].y()}, {device[1].x(), device[1].y()});
   } else {
