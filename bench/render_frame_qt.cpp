@@ -277,6 +277,15 @@ void BM_KindDirect(benchmark::State& state) {
   state.SetLabel(kKindNames[state.range(0)]);
   Direct(state, 1u << state.range(0), 0);
 }
+// The same, anti-aliased.
+void BM_KindRenderersAntialiased(benchmark::State& state) {
+  state.SetLabel(kKindNames[state.range(0)]);
+  Renderers(state, 1u << state.range(0), 1);
+}
+void BM_KindDirectAntialiased(benchmark::State& state) {
+  state.SetLabel(kKindNames[state.range(0)]);
+  Direct(state, 1u << state.range(0), 1);
+}
 
 }  // namespace
 
@@ -286,6 +295,8 @@ BENCHMARK(BM_FrameRenderersAntialiased)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameDirectAntialiased)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KindRenderers)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KindDirect)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KindRenderersAntialiased)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KindDirectAntialiased)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "platform/gdi/gdi_dib.h"
 #include "platform/gdi/gdi_pixels.h"
 #include "platform/gdi/gdi_qt_font_qt.h"
+#include "platform/gdi/raster_arc.h"
 
 namespace {
 
@@ -154,6 +155,7 @@ struct RasterData {
   bool smoothBrushValid = false;
   bool smoothBrush = false;
   ColorRef smoothBrushColor = 0;
+  std::vector<int32_t> arcPixels;  // kept between arcs for its room
 };
 
 RasterData* Data(const GdiDc* dc) {
@@ -648,17 +650,22 @@ QRect BoundsOf(const std::vector<QPoint>& points) {
 // segments as one path.
 void Polyline(GdiDc* dc, const GdiPoint* points, int32_t count) {
   if (!PenVisible(dc) || !Begin(dc)) return;
-  const std::vector<QPoint> device = DevicePoints(dc, points, count);
   RasterData* r = Data(dc);
   SetComposition(r, ModeOf(dc->state.rop2));
   if (GdiBackend_PenDeviceWidth(dc) <= 1) {
     r->chainValid = false;  // a polyline starts its pattern afresh
+    // The points are mapped as they come: most polylines are one segment,
+    // not worth a list.
+    GdiPoint a = GdiBackend_ToDevice(dc, points[0]);
     for (int32_t i = 1; i < count; ++i) {
-      const GdiPoint a{device[size_t(i - 1)].x(), device[size_t(i - 1)].y()};
-      const GdiPoint b{device[size_t(i)].x(), device[size_t(i)].y()};
+      const GdiPoint b = GdiBackend_ToDevice(dc, points[i]);
       if (a.x != b.x || a.y != b.y) CosmeticLine(dc, a, b);
+      a = b;
     }
-  } else if (count == 2) {
+    return End(dc);
+  }
+  const std::vector<QPoint> device = DevicePoints(dc, points, count);
+  if (count == 2) {
     UsePen(dc, 0);
     GdiLine(dc, {device[0].x(), device[0].y()}, {device[1].x(), device[1].y()});
   } else {
@@ -769,6 +776,65 @@ double AngleOf(const QRectF& rect, const GdiPoint& p) {
   return std::atan2(-(p.y - c.y()) / ry, (p.x - c.x()) / rx);
 }
 
+// Tests turn the shortcuts (stepped arcs, split level lines) off to draw
+// the same shapes the general way, and count the shortcuts taken.
+bool g_shortcuts = true;
+int32_t g_shortcutsTaken = 0;
+
+// A one-pixel solid arc copied onto the target by stepping its outline
+// (raster_arc.h): the pixels the painter gives for the ellipse through the
+// sector path from `apex` out to `first`, on to `last` in `steps` equal
+// steps `far` times the radii out, and back (or the whole ellipse), for a
+// fraction of its cost. False, having drawn nothing, where the stepping
+// does not cover the case.
+bool StepArc(GdiDc* dc, const QRectF& rect, bool whole, QPointF apex, QPointF first, QPointF last,
+             double far, int32_t steps, double sweep) {
+  if (!g_shortcuts || !PenVisible(dc) || GdiBackend_PenDeviceWidth(dc) > 1 || StyledPen(dc) ||
+      dc->state.rop2 != kR2CopyPen) {
+    return false;
+  }
+  const int32_t w = static_cast<int32_t>(rect.width()), h = static_cast<int32_t>(rect.height());
+  if (!RasterArc_Fits(w, h)) return false;
+  // The path's outer edges must stay well clear of every outline pixel.
+  if (!whole && (far * std::cos(sweep / steps / 2) - 1) * std::min(w, h) / 2 <= 2) return false;
+  RasterArcSector sector;
+  sector.left = int32_t(rect.left());
+  sector.top = int32_t(rect.top());
+  sector.width = w;
+  sector.height = h;
+  sector.whole = whole ? 1 : 0;
+  sector.apexX = RasterArc_Fixed(apex.x());
+  sector.apexY = RasterArc_Fixed(apex.y());
+  sector.startX = RasterArc_Fixed(first.x());
+  sector.startY = RasterArc_Fixed(first.y());
+  sector.endX = RasterArc_Fixed(last.x());
+  sector.endY = RasterArc_Fixed(last.y());
+  RasterData* r = Data(dc);
+  std::vector<int32_t>& pixels = r->arcPixels;
+  pixels.clear();
+  if (!RasterArc_Pixels(&sector, &pixels)) return false;
+  GdiObject* t = r->target;
+  const uint32_t pen = Gdi_ColorToPixel(dc->state.pen->pen.color);
+  const GdiDcState& s = dc->state;
+  for (size_t i = 0; i < pixels.size(); i += 2) {
+    const int32_t x = pixels[i], y = pixels[i + 1];
+    if (x < 0 || y < 0 || x >= t->width || y >= t->height) continue;
+    if (s.hasClip) {
+      bool in = false;
+      for (const GdiRect& c : s.clip) {
+        if (x >= c.left && x < c.right && y >= c.top && y < c.bottom) {
+          in = true;
+          break;
+        }
+      }
+      if (!in) continue;
+    }
+    t->pixels[size_t(y) * size_t(t->width) + size_t(x)] = pen;
+  }
+  ++g_shortcutsTaken;
+  return true;
+}
+
 void Arc(GdiDc* dc, int32_t kind, const GdiRect* box, GdiPoint start, GdiPoint end) {
   if (!Begin(dc)) return;
   const GdiRect d = GdiBackend_BoxToDevice(dc, box);
@@ -787,10 +853,15 @@ void Arc(GdiDc* dc, int32_t kind, const GdiRect* box, GdiPoint start, GdiPoint e
   const double far = (std::max(rx, ry) + GdiBackend_PenDeviceWidth(dc) + 3) / std::min(rx, ry);
   const bool whole = sweep >= 2 * M_PI - 1e-9;
   Shape shape{kShapeEllipse, rect, nullptr, 0, Qt::OddEvenFill, {}, {}};
+  const int32_t steps = std::max(2, static_cast<int32_t>(std::ceil(sweep / (M_PI / 12))));
+  // The same far points as the path's first and last.
+  if (kind == kGdiArc && StepArc(dc, rect, whole, apex, on(a0, far),
+                                 on(a0 + sweep * steps / steps, far), far, steps, sweep)) {
+    return End(dc);
+  }
   if (!whole) {
     QPolygonF region;
     region << (kind == kGdiChord ? on(a0, 1) : apex);
-    const int32_t steps = std::max(2, static_cast<int32_t>(std::ceil(sweep / (M_PI / 12))));
     for (int32_t i = 0; i <= steps; ++i) region << on(a0 + sweep * i / steps, far);
     region << (kind == kGdiChord ? on(a0 + sweep, 1) : apex);
     shape.clip.addPolygon(region);
@@ -1004,13 +1075,37 @@ void UseSmooth(RasterData* r, float width, ColorRef penColor, int32_t dashed, bo
   }
 }
 
+// The painter draws an anti-aliased one-pixel line that runs along a row
+// of pixel centres pixel by pixel, its slowest way; the same pixels come
+// from its two ends alone (each the partly covered pixel and the whole one
+// after it) and the whole pixels between filled with the pen's colour, in
+// a fraction of the time. False, having drawn nothing, for other lines.
+bool SplitLevelLine(RasterData* r, const QLineF& line, float width, int32_t dashed) {
+  const double x1 = line.x1(), x2 = line.x2(), y = line.y1();
+  if (!g_shortcuts || (width > 0 && width != 1.0f) || dashed || line.y2() != y ||
+      y - std::floor(y) != 0.5 || std::fabs(x2 - x1) < 4 || !r->smoothTransform.isIdentity() ||
+      std::fabs(x1) > 1e6 || std::fabs(x2) > 1e6 || std::fabs(y) > 1e6) {
+    return false;
+  }
+  const bool forward = x2 > x1;
+  r->painter.drawLine(QLineF(x1, y, forward ? std::floor(x1) + 2 : std::ceil(x1) - 2, y));
+  r->painter.drawLine(QLineF(forward ? std::ceil(x2) - 2 : std::floor(x2) + 2, y, x2, y));
+  const int32_t left = static_cast<int32_t>(std::ceil(std::min(x1, x2)));
+  const int32_t right = static_cast<int32_t>(std::floor(std::max(x1, x2)));
+  r->painter.fillRect(QRect(left, static_cast<int32_t>(y - 0.5), right - left, 1),
+                      r->painter.pen().color());
+  ++g_shortcutsTaken;
+  return true;
+}
+
 int32_t SmoothLines(GdiDc* dc, const GdiPointF* points, int32_t count, int32_t, float width,
                     ColorRef color, int32_t dashed) {
   if (!BeginSmooth(dc)) return 0;
   RasterData* r = Data(dc);
   UseSmooth(r, width <= 0 ? 1.0f : width, color, dashed, false, 0);
   if (count == 2) {
-    r->painter.drawLine(QLineF(points[0].x, points[0].y, points[1].x, points[1].y));
+    const QLineF line(points[0].x, points[0].y, points[1].x, points[1].y);
+    if (!SplitLevelLine(r, line, width, dashed)) r->painter.drawLine(line);
   } else {
     std::vector<QPointF> q(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) q[size_t(i)] = QPointF(points[i].x, points[i].y);
@@ -1148,6 +1243,13 @@ void GdiRaster_SetSurface(GdiDc* dc, GdiObject* surface) {
     dc->caps.widthMm = surface->width * 254 / (dpiX * 10);
     dc->caps.heightMm = surface->height * 254 / (dpiY * 10);
   }
+}
+
+int32_t GdiRaster_TestShortcuts(int32_t on) {
+  g_shortcuts = on != 0;
+  const int32_t taken = g_shortcutsTaken;
+  g_shortcutsTaken = 0;
+  return taken;
 }
 
 int32_t GdiRaster_IsRaster(const GdiDc* dc) {

@@ -37,6 +37,11 @@ GdiDc* GdiRaster_CreateDc(GdiObject* surface, const GdiRasterOptions* options);
 void GdiRaster_SetSurface(GdiDc* dc, GdiObject* surface);
 // 1 for DCs of the raster backend.
 int32_t GdiRaster_IsRaster(const GdiDc* dc);
+// Tests: 0 draws every shape the general way (arcs as the painter's ellipse
+// through a sector clip, anti-aliased lines whole), 1 (the default) lets
+// one-pixel solid arcs be stepped and anti-aliased level lines be split;
+// answers how many shapes took such a shortcut since the last call.
+int32_t GdiRaster_TestShortcuts(int32_t on);
 
 // A view of a bitmap's pixels as an RGB32 image, sharing them (valid while
 // the bitmap lives and keeps its size); a null image for other objects.

@@ -2,6 +2,9 @@
 // radial point to the second; coincident points give the whole ellipse.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "platform/gdi/gdi_backend.h"
 #include "tests/platform/gdi/raster_fixture_qt.h"
 
 namespace {
@@ -140,6 +143,127 @@ TEST_F(RasterArcTest, ArcsDrawTheSamePixelsAnywhereOnTheSurface) {
     EXPECT_GT(pixels, 200);
     EXPECT_GT(drawn, 2);  // something was drawn to compare
   }
+}
+
+// One-pixel solid arcs are stepped rather than drawn as the painter's
+// ellipse through a sector clip; the general way stays for everything
+// else. Each case is drawn both ways on the same surface and every pixel
+// compared: boxes of odd and even sizes, circles and near-circles, thin and
+// flat ellipses (drawn the general way), centred, near every edge, partly
+// and wholly off the surface; sectors tiny, around the axes and the
+// diagonals, reversed, all round; pens and clips of every kind the arcs
+// meet; then many arcs at random, where an edge now and then passes a
+// hair's breadth from a pixel's centre.
+TEST_F(RasterArcTest, SteppedArcsDrawThePixelsOfTheGeneralWay) {
+  constexpr int32_t kWidth = 150, kHeight = 110;
+  enum Variant { kPlain, kWidePen1, kWidePen3, kDashed, kXor, kOneClip, kTwoClips, kVariants };
+  Reset(kWidth, kHeight);
+  int32_t cases = 0, stepped = 0, wrong = 0;
+  // Start and end angles in degrees, counter-clockwise from 3 o'clock;
+  // with `near`, the radial points are the centre's pixel moved by them
+  // (whole pixels), so that the edges run through rows of pixel centres.
+  auto check = [&](int32_t x0, int32_t y0, int32_t w, int32_t h, double start, double end,
+                   int32_t variant, bool near = false) {
+    const int32_t x1 = x0 + w, y1 = y0 + h;
+    // Radial points far out, so that small sweeps survive rounding.
+    const double cx = (x0 + x1) / 2.0, cy = (y0 + y1) / 2.0, far = 40.0 * (w + h);
+    auto radial = [&](double degrees) {
+      const double a = degrees * M_PI / 180;
+      return GdiPoint{int32_t(std::lround(cx + far * std::cos(a))),
+                      int32_t(std::lround(cy - far * std::sin(a)))};
+    };
+    GdiPoint s = radial(start), e = radial(end);
+    if (near) {
+      s = {int32_t(cx) + int32_t(start), int32_t(cy) + int32_t(end)};
+      e = {int32_t(cx) - int32_t(end), int32_t(cy) + int32_t(start) / 2};
+    }
+    auto draw = [&](int32_t step) {
+      Fill(kWhite);
+      const int32_t width = variant == kWidePen1 ? 1 : variant == kWidePen3 ? 3 : 0;
+      Pen(variant == kDashed ? kPsDash : kPsSolid, width, kBlue);
+      Gdi_SaveDC(dc);
+      if (variant == kXor) Gdi_SetROP2(dc, kR2XorPen);
+      if (variant == kOneClip) Gdi_IntersectClipRect(dc, x0 + w / 3, 0, kWidth, y1 - 3);
+      if (variant == kTwoClips) {
+        GdiObject* region = Gdi_CreateRectRgn(0, 0, kWidth, int32_t(cy) - 1);
+        region->rects.push_back({x0 + 2, int32_t(cy) + 2, int32_t(cx) + 1, kHeight});
+        Gdi_SelectClipRgn(dc, region);
+        Gdi_DeleteObject(region);
+      }
+      GdiRaster_TestShortcuts(step);
+      Gdi_Arc(dc, x0, y0, x1, y1, s.x, s.y, e.x, e.y);
+      const int32_t n = GdiRaster_TestShortcuts(1);
+      Gdi_RestoreDC(dc, -1);
+      return n;
+    };
+    draw(0);
+    const QImage general = GdiRaster_Image(surface).copy();
+    stepped += draw(1);
+    ++cases;
+    if (GdiRaster_Image(surface) != general && ++wrong <= 5) {
+      ADD_FAILURE() << "box " << x0 << "," << y0 << " " << w << "x" << h << " from " << start
+                    << " to " << end << " variant " << variant;
+    }
+  };
+
+  struct Size {
+    int32_t w, h;  // the box
+  };
+  const Size sizes[] = {{9, 9},   {10, 10}, {11, 11}, {16, 16},   {17, 17},  {24, 24},
+                        {25, 25}, {40, 40}, {41, 41}, {64, 64},   {65, 65},  {101, 101},
+                        {30, 24}, {24, 33}, {41, 30}, {20, 45},   {45, 12},  {7, 7},
+                        {3, 12},  {2, 2},   {1, 1},   {201, 201}, {240, 170}};
+  // Where the box's centre goes, as fractions of the surface, and beyond it.
+  struct Place {
+    double x, y;
+  };
+  const Place places[] = {{0.5, 0.5},  {0.0, 0.5},  {1.0, 0.5},   {0.5, 0.0},  {0.5, 1.0},
+                          {0.02, 0.9}, {0.97, 0.1}, {-0.05, 0.3}, {1.05, 0.7}, {0.4, -0.1},
+                          {0.6, 1.1},  {-0.5, 0.5}, {0.5, 1.6}};
+  struct Sweep {
+    double start, end;
+  };
+  std::vector<Sweep> sweeps = {
+      {180, 0},     {0, 180},     {0, 90},        {90, 0},        {90, 270},    {270, 90},
+      {45, 135},    {135, 45},    {225, 315},     {0, 0},         {30, 30},     {359.5, 0.5},
+      {0.5, 359.5}, {89.8, 90.3}, {179.7, 180.2}, {269.9, 270.4}, {10, 10.4},   {200, 199.7},
+      {0.1, 180},   {180, 359.9}, {90.2, 270.2},  {44.9, 45.1},   {315, 44.99}, {1, 2}};
+  uint32_t seed = 2024;
+  auto next = [&seed](int32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return int32_t((seed >> 8) % uint32_t(n));
+  };
+  for (int32_t i = 0; i < 16; ++i) sweeps.push_back({next(3600) / 10.0, next(3600) / 10.0});
+  for (const Size& size : sizes) {
+    for (const Place& place : places) {
+      for (const Sweep& sweep : sweeps) {
+        const int32_t x0 = int32_t(std::lround(place.x * kWidth)) - size.w / 2;
+        const int32_t y0 = int32_t(std::lround(place.y * kHeight)) - size.h / 2;
+        check(x0, y0, size.w, size.h, sweep.start, sweep.end, cases % kVariants);
+      }
+    }
+  }
+  // Anywhere, or within half a degree of an axis or a diagonal, where
+  // edges run close to rows and columns of pixel centres.
+  auto angle = [&](int32_t i) {
+    if (i % 3 == 0) return next(36000) / 100.0;
+    return next(8) * (i % 3 == 1 ? 90 : 45) + (next(101) - 50) / 100.0;
+  };
+  for (int32_t i = 0; i < 4000; ++i) {
+    const int32_t w = 9 + next(70), h = w + (i % 4 ? 0 : next(w / 3 + 1) - w / 6);
+    const double start = angle(i), end = angle(i + next(3));
+    check(next(kWidth + 40) - w / 2 - 20, next(kHeight + 40) - h / 2 - 20, w, h, start, end,
+          kPlain);
+  }
+  for (int32_t i = 0; i < 1500; ++i) {
+    const int32_t w = 9 + next(70), h = w + (i % 4 ? 0 : next(w / 3 + 1) - w / 6);
+    check(next(kWidth + 40) - w / 2 - 20, next(kHeight + 40) - h / 2 - 20, w, h, next(9) - 4,
+          next(9) - 4, kPlain, true);
+  }
+  EXPECT_EQ(wrong, 0) << "of " << cases;
+  // Both ways were taken: most plain arcs are stepped.
+  EXPECT_GT(stepped, cases / 3);
+  EXPECT_LT(stepped, cases);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Antialiased drawing on a raster DC: logical coordinates, the clip,
 // ordinary drawing between smoothed calls staying aliased, and a disc drawn
-// in one call giving the pixels of its fill and outline drawn apart.
+// in one call giving the pixels of its fill and outline drawn apart, and
+// level lines drawn in parts giving the pixels of whole lines.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -132,6 +133,64 @@ TEST_F(RasterSmoothTest, DiscInOneCallGivesTheFillAndOutlinePixels) {
   }
   Gdi_DeleteDC(disc);
   Gdi_DeleteObject(other);
+}
+
+// Anti-aliased one-pixel lines along a row of pixel centres are drawn as
+// their two ends and the whole pixels between; the pixels are those of the
+// line drawn whole. Each case draws a few lines over each other both ways
+// on a coloured surface and compares every pixel: ends on whole, half and
+// odd fractions of a pixel, either way along the row, short and long,
+// partly off the surface, under a clip, and the lines that stay whole
+// (off the pixel centres, wider, dashed, under a mapping).
+TEST_F(RasterSmoothTest, SplitLevelLinesDrawThePixelsOfWholeLines) {
+  constexpr int32_t kWidth = 120, kHeight = 24;
+  Reset(kWidth, kHeight);
+  const double starts[] = {10, 10.5, 10.25, 10.015625, 10.984375, 10.3, 10.7, -3.4, 0.5, 113.6};
+  const double lengths[] = {3.9, 4, 4.2, 5.5, 17, 36.75, -4, -6.3, -25.5, 80, 200};
+  enum Variant { kPlain, kWidthZero, kOffCentre, kWide, kDashed, kClipped, kMapped, kVariants };
+  uint32_t seed = 7;
+  auto next = [&seed](int32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return int32_t((seed >> 8) % uint32_t(n));
+  };
+  int32_t cases = 0, split = 0, wrong = 0;
+  for (const double start : starts) {
+    for (const double length : lengths) {
+      for (int32_t variant = 0; variant < kVariants; ++variant) {
+        const uint32_t caseSeed = seed;
+        auto draw = [&](int32_t shortcuts) {
+          seed = caseSeed;
+          FillArea(0, 0, kWidth, kHeight, 0x3070A0);
+          Gdi_SaveDC(dc);
+          if (variant == kClipped) Gdi_IntersectClipRect(dc, 13, 2, 40, 20);
+          if (variant == kMapped) Gdi_SetViewportOrgEx(dc, 1, 0, nullptr);
+          GdiRaster_TestShortcuts(shortcuts);
+          for (int32_t i = 0; i < 4; ++i) {
+            const double x = start + i * 1.75,
+                         y = (i & 1 ? 6 : 11) + (variant == kOffCentre ? 0.25 : 0.5);
+            const ColorRef color = ColorRef(next(1 << 24));
+            const float width = variant == kWidthZero ? 0.0f : variant == kWide ? 2.0f : 1.0f;
+            GdiSmooth_DrawLine(dc, x, y, x + length * (i == 3 ? -1 : 1), y, width, color,
+                               variant == kDashed ? 1 : 0);
+          }
+          const int32_t n = GdiRaster_TestShortcuts(1);
+          Gdi_RestoreDC(dc, -1);
+          return n;
+        };
+        draw(0);
+        const QImage whole = GdiRaster_Image(surface).copy();
+        split += draw(1);
+        ++cases;
+        if (GdiRaster_Image(surface) != whole && ++wrong <= 5) {
+          ADD_FAILURE() << "from " << start << " length " << length << " variant " << variant;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "of " << cases;
+  // Both ways were taken.
+  EXPECT_GT(split, cases);
+  EXPECT_LT(split, 4 * cases);
 }
 
 }  // namespace
