@@ -850,10 +850,14 @@ void Arc(GdiDc* dc, int32_t kind, const GdiRect* box, GdiPoint start, GdiPoint e
   auto on = [&](double a, double k) {
     return apex + QPointF(k * rx * std::cos(a), -k * ry * std::sin(a));
   };
-  const double far = (std::max(rx, ry) + GdiBackend_PenDeviceWidth(dc) + 3) / std::min(rx, ry);
   const bool whole = sweep >= 2 * M_PI - 1e-9;
   Shape shape{kShapeEllipse, rect, nullptr, 0, Qt::OddEvenFill, {}, {}};
   const int32_t steps = std::max(2, static_cast<int32_t>(std::ceil(sweep / (M_PI / 12))));
+  // The path's outer edge is a polygon through points this many radii out:
+  // its chords dip in by the cosine of half a step, so the points go out by
+  // as much again, or a large ellipse would lose pixels midway along each.
+  const double far = (std::max(rx, ry) + GdiBackend_PenDeviceWidth(dc) + 3) / std::min(rx, ry) /
+                     std::cos(sweep / steps / 2);
   // The same far points as the path's first and last.
   if (kind == kGdiArc && StepArc(dc, rect, whole, apex, on(a0, far),
                                  on(a0 + sweep * steps / steps, far), far, steps, sweep)) {

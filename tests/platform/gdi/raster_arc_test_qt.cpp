@@ -91,6 +91,39 @@ TEST_F(RasterArcTest, TheArcLiesOnTheEllipseOfTheSameBox) {
   EXPECT_LE(off, 2);
 }
 
+// A large arc or pie loses none of its ellipse's pixels: the sector's outer
+// edge stays beyond the outline all along, not only at its corners. Each
+// lower half is compared with the whole ellipse drawn alone, below the
+// centre's row, both by stepping and the general way.
+TEST_F(RasterArcTest, LargeArcsAndPiesKeepEveryPixelOfTheirEllipse) {
+  const int32_t sizes[] = {601, 801, 1201, 2001};
+  for (const int32_t size : sizes) {
+    for (const bool pie : {false, true}) {
+      for (const int32_t shortcuts : {0, 1}) {
+        Reset(size, size);
+        if (!pie) NullBrush();
+        GdiRaster_TestShortcuts(shortcuts);
+        const int32_t c = size / 2;
+        if (pie) {
+          Gdi_Pie(dc, 0, 0, size, size, -size, c, 2 * size, c);
+        } else {
+          Gdi_Arc(dc, 0, 0, size, size, -size, c, 2 * size, c);
+        }
+        const QImage half = GdiRaster_Image(surface).copy();
+        Fill(kWhite);
+        Gdi_Ellipse(dc, 0, 0, size, size);
+        GdiRaster_TestShortcuts(1);
+        const QImage ellipse = GdiRaster_Image(surface);
+        int32_t lost = 0;
+        for (int32_t y = c + 2; y < size; ++y) {
+          for (int32_t x = 0; x < size; ++x) lost += ellipse.pixel(x, y) != half.pixel(x, y);
+        }
+        EXPECT_EQ(lost, 0) << size << (pie ? " pie" : " arc") << " shortcuts " << shortcuts;
+      }
+    }
+  }
+}
+
 // An arc's pixels do not depend on where on the surface it is drawn: near
 // an edge, partly off the surface, far down a tall one, under a clip of the
 // device or not. Each is compared with the same arc drawn whole near the
