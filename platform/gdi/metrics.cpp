@@ -98,6 +98,7 @@ const DoubleMetric kDoubles[] = {
 constexpr char kNumberLabel[] = "-0.123456";
 
 bool g_labelMeasured = false;
+bool g_labelPending = false;  // the screen's block waits for the label
 int32_t g_labelHeight = 0;
 int32_t g_labelWidth = 0;
 GdiObject* g_numberFont = nullptr;
@@ -135,8 +136,42 @@ int32_t Win_RoundMetric(double v) {
   return static_cast<int16_t>(static_cast<int32_t>(std::floor(v + 0.5)));
 }
 
+namespace {
+
+// The number label measured in a number font of the desktop's resolution,
+// made for the purpose: the fonts in use may be a printer's by now.
+bool MeasureNumberLabelLate() {
+  GdiDc* dc = Gdi_GetDesktopDC();
+  if (!dc) return false;
+  GdiObject* font = NumberFont(-(10 * Gdi_GetDeviceCaps(dc, kCapLogPixelsX) / 96));
+  if (font) {
+    GdiObject* old = Gdi_SelectObject(dc, font);
+    GdiRect r{0, 0, 1, 1};
+    Gdi_DrawText(dc, kNumberLabel, -1, &r, kDtNoPrefix | kDtCalcRect | kDtSingleLine);
+    Gdi_SelectObject(dc, old);
+    Gdi_DeleteObject(font);
+    g_labelHeight = r.bottom;
+    g_labelWidth = r.right;
+    g_labelMeasured = true;
+  }
+  Gdi_ReleaseDesktopDC(dc);
+  return font != nullptr;
+}
+
+}  // namespace
+
 int32_t Win_Metric(int32_t slot) {
-  return slot >= 0 && slot < kMetricSlotCount ? g_DrawingMetrics[slot] : 0;
+  if (slot < 0 || slot >= kMetricSlotCount) return 0;
+  // The label's size is measured when first asked for: loading the font
+  // for it is the most costly step of filling the block, and a sketch
+  // without axes never asks. Scaling for print measures it first, so an
+  // unmeasured label always belongs to the screen's block.
+  if ((slot == kMetricLabelHeight || slot == kMetricLabelWidth) && !g_labelMeasured &&
+      g_labelPending && MeasureNumberLabelLate()) {
+    g_DrawingMetrics[kMetricLabelHeight] = g_labelHeight;
+    g_DrawingMetrics[kMetricLabelWidth] = g_labelWidth;
+  }
+  return g_DrawingMetrics[slot];
 }
 
 double Win_MetricDouble(int32_t slot) {
@@ -180,6 +215,7 @@ int32_t Win_MeasureNumberLabel() {
 
 void Win_ForgetNumberLabel() {
   g_labelMeasured = false;
+  g_labelPending = false;
 }
 
 void Win_UsePrintNumberFonts(int32_t deviceDpi) {
@@ -200,7 +236,15 @@ void Win_RestoreNumberFonts() {
 }
 
 int32_t Win_SetDrawingMetrics() {
-  if (!g_labelMeasured && !Win_MeasureNumberLabel()) return 0;
+  if (!g_labelMeasured && !g_labelPending) {
+    // The fonts now, the label's size when first asked for.
+    GdiDc* dc = Gdi_GetDesktopDC();
+    if (!dc) return 0;
+    const int32_t made = Win_CreateNumberFonts(Gdi_GetDeviceCaps(dc, kCapLogPixelsX));
+    Gdi_ReleaseDesktopDC(dc);
+    if (!made) return 0;
+    g_labelPending = true;
+  }
   for (int32_t slot = 0; slot < kMetricSlotCount; ++slot) {
     g_DrawingMetrics[slot] = kMetricRows[slot].screen;
   }
@@ -217,6 +261,7 @@ void Win_ScaleDrawingMetrics(int32_t deviceDpi, double printScale) {
   const double f = double(deviceDpi) / ScreenDpi();
   const double s = printScale;
   Win_SetDrawingMetrics();
+  Win_Metric(kMetricLabelHeight);  // measured before it is scaled
   for (int32_t slot = 0; slot < kMetricSlotCount; ++slot) {
     int32_t& v = g_DrawingMetrics[slot];
     switch (kMetricRows[slot].rule) {
@@ -267,6 +312,7 @@ void Win_StopPlatform() {
   DeleteFonts(&g_keptNumberFont, &g_keptSmallFont);
   DeleteFonts(&g_numberFont, &g_smallFont);
   g_labelMeasured = false;
+  g_labelPending = false;
   g_PlatformHooks.menuShutdown();
 }
 

@@ -56,8 +56,9 @@ int32_t Win_Metric(int32_t slot);
 double Win_MetricDouble(int32_t slot);
 
 // Fills the block for the screen (the point radius for a printer while
-// output goes to one), measuring the number label first when it has not
-// been measured: 1, or 0 when the number font cannot be made.
+// output goes to one), making the number fonts first when they have not
+// been made: 1, or 0 when they cannot be. The number label's height and
+// width are measured when Win_Metric is first asked for either.
 int32_t Win_SetDrawingMetrics();
 // Refills the block, then scales it for a device of deviceDpi at the print
 // scale (f = deviceDpi / the preferences' screen resolution).

@@ -551,9 +551,9 @@ bool CWinApp::DoPromptFileName(QString& fileName, unsigned titleId, uint32_t fla
 }
 
 void CWinApp::AddToRecentFileList(const QString& path) {
-  if (m_pRecentFileList == nullptr) return;
-  m_pRecentFileList->Add(path);
-  // Kept at once, so that the list survives a program that does not end well.
+  if (m_pRecentFileList == nullptr || !m_pRecentFileList->Add(path)) return;
+  // Kept at once, so that the list survives a program that does not end well;
+  // an unchanged list leaves the profile file as it is.
   if (QSettings* profile = Profile()) m_pRecentFileList->WriteList(*profile);
 }
 
@@ -1049,12 +1049,14 @@ QString CRecentFileList::operator[](int index) const {
   return index >= 0 && index < GetCount() ? m_arrNames[static_cast<size_t>(index)] : QString();
 }
 
-void CRecentFileList::Add(const QString& path) {
-  if (path.isEmpty()) return;
+bool CRecentFileList::Add(const QString& path) {
+  if (path.isEmpty()) return false;
   const QString full = QFileInfo(path).absoluteFilePath();
+  if (!m_arrNames.empty() && m_arrNames.front() == full) return false;
   std::erase(m_arrNames, full);
   m_arrNames.insert(m_arrNames.begin(), full);
   if (GetCount() > m_nSize) m_arrNames.resize(static_cast<size_t>(m_nSize));
+  return true;
 }
 
 void CRecentFileList::Remove(int index) {

@@ -228,7 +228,8 @@ class CRecentFileList {
   int GetSize() const { return m_nSize; }
   int GetCount() const { return static_cast<int>(m_arrNames.size()); }
   QString operator[](int index) const;
-  void Add(const QString& path);
+  // False when the list stays as it was (the path already first, or empty).
+  bool Add(const QString& path);
   void Remove(int index);
   void ReadList(QSettings& profile);
   void WriteList(QSettings& profile) const;

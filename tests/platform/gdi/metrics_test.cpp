@@ -5,6 +5,7 @@
 #include "engine/base/mem.h"
 #include "engine/base/prefs.h"
 #include "platform/gdi/draw_targets.h"
+#include "platform/gdi/gdi_recording.h"
 #include "platform/gdi/metrics.h"
 #include "platform/menus/menu_build.h"
 #include "platform/services.h"
@@ -48,6 +49,72 @@ TEST_F(MetricsTest, ScreenValuesAndTheMeasuredNumberLabel) {
   EXPECT_EQ(Win_Metric(kMetricLabelWidth), 45);
   EXPECT_EQ(HeightOf(Win_NumberFont()), -10);
   EXPECT_EQ(HeightOf(Win_SmallNumberFont()), -8);
+}
+
+// The desktop's fonts realised by the fixed-metric engine, counted: loading
+// a desktop font is what costs.
+int g_realized = 0;
+GdiFontEngine CountingEngine() {
+  GdiFontEngine engine = *GdiFixedFont_Engine();
+  static auto* const realize = engine.realize;
+  engine.realize = [](const GdiLogFont* font, int32_t height, int32_t width, GdiTextMetric* out) {
+    ++g_realized;
+    return realize(font, height, width, out);
+  };
+  return engine;
+}
+const GdiFontEngine g_countingEngine = CountingEngine();
+GdiDc* CountingDesktop() {
+  GdiRecOptions options = GdiRec_DefaultOptions("desktop");
+  options.fontEngine = &g_countingEngine;
+  return GdiRec_CreateDc(&options);
+}
+
+// Filling the block loads no font: the label is measured when its height or
+// width is first read (or the block is scaled for print), once, with the
+// same result whichever is read first and whatever fonts are in use then.
+TEST_F(MetricsTest, TheNumberLabelIsMeasuredWhenFirstAskedFor) {
+  struct Row {
+    const char* what;
+    void (*first)();
+  };
+  const Row rows[] = {
+      {"height", [] { Win_Metric(kMetricLabelHeight); }},
+      {"width", [] { Win_Metric(kMetricLabelWidth); }},
+      {"printer fonts in use",
+       [] {
+         Win_UsePrintNumberFonts(600);
+         Win_Metric(kMetricLabelWidth);
+         Win_RestoreNumberFonts();
+       }},
+      {"scaled for print",
+       [] {
+         DrawTarget_SetPrinting(1, 1);
+         Win_ScaleDrawingMetrics(600, 6.25);
+         EXPECT_EQ(Win_Metric(kMetricLabelWidth), 281);
+         DrawTarget_SetPrinting(0, 0);
+         Win_SetDrawingMetrics();
+       }},
+  };
+  Gdi_SetScreenDcFactory(CountingDesktop);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Win_ForgetNumberLabel();
+    g_realized = 0;
+    ASSERT_EQ(Win_SetDrawingMetrics(), 1);
+    EXPECT_EQ(g_realized, 0);
+    EXPECT_EQ(Win_Metric(kMetricArrowhead), 8);
+    EXPECT_EQ(g_realized, 0);
+    row.first();
+    EXPECT_EQ(g_realized, 1);
+    EXPECT_EQ(Win_Metric(kMetricLabelHeight), 10);
+    EXPECT_EQ(Win_Metric(kMetricLabelWidth), 45);
+    EXPECT_EQ(HeightOf(Win_NumberFont()), -10);
+    Win_SetDrawingMetrics();
+    EXPECT_EQ(Win_Metric(kMetricLabelWidth), 45);
+    EXPECT_EQ(g_realized, 1);
+  }
+  Gdi_SetScreenDcFactory(nullptr);
 }
 
 TEST_F(MetricsTest, PrintingScalesByResolutionOrPrintScale) {

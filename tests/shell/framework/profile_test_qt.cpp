@@ -2,6 +2,7 @@
 #include "tests/shell/framework/fw_testapp_qt.h"
 
 #include <QAction>
+#include <QFile>
 #include <QMenu>
 #include <QSettings>
 
@@ -36,6 +37,46 @@ TEST_F(FwProfileTest, RecentFilesAreMostRecentFirstWithoutRepeatsAndPersist) {
   std::vector<QString> read;
   for (int i = 0; i < next.GetCount(); ++i) read.push_back(next[i]);
   EXPECT_EQ(read, expected);
+}
+
+TEST_F(FwProfileTest, OnlyAChangedRecentListRewritesTheProfileFile) {
+  struct Row {
+    const char* added;  // after the list c, b, a
+    bool rewritten;
+  };
+  const Row rows[] = {
+      {"c.tst", false},  // already first
+      {"", false},       // nothing to add
+      {"b.tst", true},   // moves to the front
+      {"a.tst", true},   // the last moves to the front
+      {"d.tst", true},   // a new name
+  };
+  for (const Row& row : rows) {
+    for (const char* name : {"a.tst", "b.tst", "c.tst"})
+      m_app->AddToRecentFileList(Path(QString::fromLatin1(name)));
+    m_app->Profile()->sync();
+    // A comment of the user's: QSettings drops it whenever it writes the file.
+    QFile file(Path("profile.ini"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray marked = "; kept unless rewritten\n" + file.readAll();
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(marked);
+    file.close();
+
+    const QString added = *row.added ? Path(QString::fromLatin1(row.added)) : QString();
+    m_app->AddToRecentFileList(added);
+    m_app->Profile()->sync();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray now = file.readAll();
+    file.close();
+    EXPECT_EQ(now != marked, row.rewritten) << row.added;
+    // Whether written or not, the next run reads the list as it stands.
+    QSettings profile(Path("profile.ini"), QSettings::IniFormat);
+    EXPECT_EQ(profile.value("Recent File List/File1").toString(),
+              *row.added ? added : Path("c.tst"))
+        << row.added;
+  }
 }
 
 TEST_F(FwProfileTest, ARecentFileThatCannotOpenLeavesTheList) {
