@@ -1267,6 +1267,15 @@ QImage GdiRaster_Image(GdiObject* bitmap) {
                 qsizetype(bitmap->width) * 4, QImage::Format_RGB32);
 }
 
+void GdiRaster_PaintCopy(QPainter* painter, const QRect& target, GdiObject* bitmap) {
+  const QImage image = GdiRaster_Image(bitmap).copy();
+  if (!painter || image.isNull()) return;
+  painter->save();
+  painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+  painter->drawImage(target, image);
+  painter->restore();
+}
+
 QPainter* GdiRaster_Painter(GdiDc* dc) {
   if (!GdiRaster_IsRaster(dc) || !Begin(dc)) return nullptr;
   RasterData* r = Data(dc);

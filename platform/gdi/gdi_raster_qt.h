@@ -46,6 +46,10 @@ int32_t GdiRaster_TestShortcuts(int32_t on);
 // A view of a bitmap's pixels as an RGB32 image, sharing them (valid while
 // the bitmap lives and keeps its size); a null image for other objects.
 QImage GdiRaster_Image(GdiObject* bitmap);
+// Draws the bitmap smoothly scaled into `target` through a copy of its
+// pixels: a recording painter (a print preview's pages) keeps the image it
+// is given, and would read the bitmap after it is freed.
+void GdiRaster_PaintCopy(QPainter* painter, const QRect& target, GdiObject* bitmap);
 
 // The DC's painter on its target for drawing of one's own (antialiased
 // drawing, a widget copying the surface): open, clip set, state reset to

@@ -156,11 +156,8 @@ void CTRVView::PrintPage(CDC* dc) {
       Print_DrawPage(page, &copy, &m_layout);
     }
     Gdi_Flush();
-    painter->save();
-    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter->drawImage(QRect(0, 0, dc->GetDeviceCaps(HORZRES), dc->GetDeviceCaps(VERTRES)),
-                       GdiRaster_Image(tile));
-    painter->restore();
+    GdiRaster_PaintCopy(painter,
+                        QRect(0, 0, dc->GetDeviceCaps(HORZRES), dc->GetDeviceCaps(VERTRES)), tile);
     Gdi_DeleteDC(tileDc);
   }
   Gdi_DeleteObject(tile);

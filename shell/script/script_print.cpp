@@ -75,11 +75,8 @@ void ScriptPrint::OnDraw(fw::CDC* dc) {
       ScriptPrint_Page(&m_job, tileDc, m_currentPage, w, h, m_layout.resolution);
     }
     Gdi_Flush();
-    painter->save();
-    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter->drawImage(QRect(0, 0, dc->GetDeviceCaps(fw::HORZRES), dc->GetDeviceCaps(fw::VERTRES)),
-                       GdiRaster_Image(tile));
-    painter->restore();
+    GdiRaster_PaintCopy(
+        painter, QRect(0, 0, dc->GetDeviceCaps(fw::HORZRES), dc->GetDeviceCaps(fw::VERTRES)), tile);
     Gdi_DeleteDC(tileDc);
   }
   Gdi_DeleteObject(tile);
