@@ -180,17 +180,25 @@ void BM_RecomputeCollected(benchmark::State& state) {
 
 // A frame of a drag: the dependants listed once, as a drag plans them, and
 // recomputed per frame with their old and new areas.
+// The first object's dependants listed as a drag plans them; null (the
+// sketch freed, the row skipped) when listing fails.
+RecomputeEntry* ListDragged(benchmark::State& state, Sketch* sketch, SketchObject* first) {
+  first->scratch = nullptr;
+  RecomputeEntry* entries = nullptr;
+  if (!DepGraph_ListDependents(first, &entries)) {
+    state.SkipWithError("listing failed");
+    FreeSketch(sketch);
+    return nullptr;
+  }
+  first->scratch = kObjUnlinked;
+  return entries;
+}
+
 void BM_RecomputeDragFrame(benchmark::State& state) {
   Chain c = NewChain();
   Extend(&c, state.range(0));
-  c.first->scratch = nullptr;
-  RecomputeEntry* entries = nullptr;
-  if (!DepGraph_ListDependents(c.first, &entries)) {
-    state.SkipWithError("listing failed");
-    FreeSketch(c.sketch);
-    return;
-  }
-  c.first->scratch = kObjUnlinked;
+  RecomputeEntry* entries = ListDragged(state, c.sketch, c.first);
+  if (!entries) return;
   int64_t count = 0;
   while (entries[count].object) ++count;
   RunFrames(state, c, [&] { Obj_RecomputeList(entries, nullptr, 0); });
@@ -279,14 +287,8 @@ void BM_RecomputeSpiralCollected(benchmark::State& state) {
 
 void BM_RecomputeSpiralDragFrame(benchmark::State& state) {
   Spiral c = NewSpiral(state.range(0));
-  c.first->scratch = nullptr;
-  RecomputeEntry* entries = nullptr;
-  if (!DepGraph_ListDependents(c.first, &entries)) {
-    state.SkipWithError("listing failed");
-    FreeSketch(c.sketch);
-    return;
-  }
-  c.first->scratch = kObjUnlinked;
+  RecomputeEntry* entries = ListDragged(state, c.sketch, c.first);
+  if (!entries) return;
   RunSpiralFrames(state, c, [&] { Obj_RecomputeList(entries, nullptr, 0); });
   Mem_Free(entries);
 }
