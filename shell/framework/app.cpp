@@ -583,6 +583,8 @@ QString CWinApp::LoadFrameworkString(unsigned id) const {
       return QString::fromUtf8("Αποθήκευση αλλαγών στο %1;");
     case AFX_IDP_COMMAND_FAILURE:
       return QString::fromUtf8("Η εντολή απέτυχε.");
+    case AFX_IDP_FAILED_TO_START_PRINT:
+      return QString::fromUtf8("Δεν είναι δυνατή η εκτύπωση αυτού του εγγράφου.");
     default:
       return QString();
   }

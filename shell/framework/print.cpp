@@ -198,6 +198,9 @@ void CView::PrintPages(bool direct) {
   info.m_pAbortDialog = nullptr;
   abortDialog.hide();
   if (guard) OnEndPrinting(&dc, &info);
+  // The printer (or the file printed to) could not be opened: say so
+  // rather than end as if the pages had gone out.
+  if (error && !started) AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT, MB_ICONEXCLAMATION);
 }
 
 }  // namespace fw

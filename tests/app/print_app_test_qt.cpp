@@ -106,6 +106,30 @@ TEST_F(PrintAppTest, StartedToPrintAFileItPrintsItAndEnds) {
   EXPECT_EQ(PdfPages(Path("out.pdf")), 1);
 }
 
+// A printer that cannot be opened (here a file in a folder that does not
+// exist) is reported, from the dialog and when printing directly.
+TEST_F(PrintAppTest, APrinterThatCannotBeOpenedIsReported) {
+  Make(kTypeSegment, {FreePoint(40, 100), FreePoint(300, 200)});
+  const QString file = Path("missing-folder/out.pdf");
+  AfxGetPrinter()->setOutputFileName(file);
+  for (const bool direct : {false, true}) {
+    m_modal->messageBoxes.clear();
+    m_modal->messageBoxAnswers.push_back(IDOK);
+    if (direct) {
+      View()->OnFilePrintDirect();
+    } else {
+      m_modal->printAnswers.push_back({IDOK, 0, 0});
+      View()->OnFilePrint();
+    }
+    RunUntilIdle();
+    ASSERT_EQ(m_modal->messageBoxes.size(), 1u) << direct;
+    EXPECT_EQ(m_modal->messageBoxes[0].text,
+              QString::fromUtf8("Δεν είναι δυνατή η εκτύπωση αυτού του εγγράφου."));
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(Print_IsPrinting(), 0);
+  }
+}
+
 TEST_F(PrintAppTest, APageTwoSheetsWideComesOutAsTwoPdfPagesAndAnEmptyPageAsNone) {
   // Nothing printable: the alert, and no print dialog.
   AnswerAlert();
