@@ -1077,6 +1077,16 @@ void CRecentFileList::ReadList(QSettings& profile) {
 }
 
 void CRecentFileList::WriteList(QSettings& profile) const {
+  // An unchanged list leaves the file as it is (a rewrite syncs to disk).
+  profile.beginGroup(m_strSection);
+  const QStringList stored = profile.childKeys();
+  profile.endGroup();
+  bool same = stored.size() == GetCount();
+  for (int i = 0; i < GetCount() && same; ++i) {
+    same = profile.value(m_strSection + u'/' + m_strEntryFormat.arg(i + 1)).toString() ==
+           m_arrNames[static_cast<size_t>(i)];
+  }
+  if (same) return;
   profile.remove(m_strSection);
   for (int i = 0; i < GetCount(); ++i) {
     profile.setValue(m_strSection + u'/' + m_strEntryFormat.arg(i + 1),

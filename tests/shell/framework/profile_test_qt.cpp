@@ -19,6 +19,23 @@ class FwProfileTest : public AppTest {
       names.push_back((*m_app->m_pRecentFileList)[i]);
     return names;
   }
+  // Puts a comment of the user's at the top of the profile file: QSettings
+  // drops it whenever it writes the file, so Rewritten() tells whether it did.
+  void MarkProfile() {
+    m_app->Profile()->sync();
+    QFile file(Path("profile.ini"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    m_marked = "; kept unless rewritten\n" + file.readAll();
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(m_marked);
+  }
+  bool Rewritten() {
+    m_app->Profile()->sync();
+    QFile file(Path("profile.ini"));
+    return !file.open(QIODevice::ReadOnly) || file.readAll() != m_marked;
+  }
+  QByteArray m_marked;
 };
 
 TEST_F(FwProfileTest, RecentFilesAreMostRecentFirstWithoutRepeatsAndPersist) {
@@ -54,29 +71,35 @@ TEST_F(FwProfileTest, OnlyAChangedRecentListRewritesTheProfileFile) {
   for (const Row& row : rows) {
     for (const char* name : {"a.tst", "b.tst", "c.tst"})
       m_app->AddToRecentFileList(Path(QString::fromLatin1(name)));
-    m_app->Profile()->sync();
-    // A comment of the user's: QSettings drops it whenever it writes the file.
-    QFile file(Path("profile.ini"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray marked = "; kept unless rewritten\n" + file.readAll();
-    file.close();
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(marked);
-    file.close();
-
+    MarkProfile();
     const QString added = *row.added ? Path(QString::fromLatin1(row.added)) : QString();
     m_app->AddToRecentFileList(added);
-    m_app->Profile()->sync();
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray now = file.readAll();
-    file.close();
-    EXPECT_EQ(now != marked, row.rewritten) << row.added;
+    EXPECT_EQ(Rewritten(), row.rewritten) << row.added;
     // Whether written or not, the next run reads the list as it stands.
     QSettings profile(Path("profile.ini"), QSettings::IniFormat);
     EXPECT_EQ(profile.value("Recent File List/File1").toString(),
               *row.added ? added : Path("c.tst"))
         << row.added;
   }
+}
+
+// Leaving the program writes the recent files only where the profile holds
+// another list (edited meanwhile by another copy, say).
+TEST_F(FwProfileTest, LeavingWritesTheRecentListOnlyWhenTheProfileDiffers) {
+  for (const char* name : {"a.tst", "b.tst"})
+    m_app->AddToRecentFileList(Path(QString::fromLatin1(name)));
+  MarkProfile();
+  m_app->SaveStdProfileSettings();
+  EXPECT_FALSE(Rewritten());
+
+  m_app->Profile()->setValue("Recent File List/File3", Path("other.tst"));
+  m_app->Profile()->sync();
+  MarkProfile();
+  m_app->SaveStdProfileSettings();
+  EXPECT_TRUE(Rewritten());
+  QSettings profile(Path("profile.ini"), QSettings::IniFormat);
+  EXPECT_EQ(profile.value("Recent File List/File1").toString(), Path("b.tst"));
+  EXPECT_FALSE(profile.contains("Recent File List/File3"));
 }
 
 TEST_F(FwProfileTest, ARecentFileThatCannotOpenLeavesTheList) {
