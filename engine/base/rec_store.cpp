@@ -1,6 +1,7 @@
 #include "engine/base/rec_store.h"
 
 #include <cstring>
+#include <functional>
 #include <utility>
 
 #include "engine/base/mem.h"
@@ -181,7 +182,7 @@ void SetLinks(void* slot, FreeLinks links) {
 void* Meld(void* a, void* b) {
   if (!a) return b;
   if (!b) return a;
-  if (b < a) std::swap(a, b);
+  if (std::less<void*>()(b, a)) std::swap(a, b);  // total across chunks
   FreeLinks top = LinksOf(a);
   SetLinks(b, FreeLinks{LinksOf(b).child, top.child});
   top.child = b;
